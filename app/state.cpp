@@ -1,0 +1,52 @@
+#include "app/state.h"
+
+#include "expr/compiler.h"
+#include "platform/shell.h"
+
+AppStateRec AppState;
+
+void FillColorTable() {
+    static const plat::Color colors[SLOT_COUNT] = {
+        plat::Rgb(255, 0, 0),    plat::Rgb(255, 165, 0), plat::Rgb(138, 43, 226),
+        plat::Rgb(50, 205, 50),  plat::Rgb(0, 0, 255),   plat::Rgb(255, 0, 255),
+        plat::Rgb(0, 255, 255),  plat::Rgb(0, 0, 0),     plat::Rgb(105, 105, 105),
+    };
+    for (int i = 0; i < SLOT_COUNT; ++i) AppState.ColorTable[i] = colors[i];
+}
+
+plat::Color SlotColor(const FunctionSlot& slot) {
+    if (slot.color < 1 || slot.color > SLOT_COUNT) return plat::Rgb(0, 0, 0);
+    return AppState.ColorTable[slot.color - 1];
+}
+
+const wchar_t* TypePrefix(int32_t type) {
+    switch (type) {
+        case Polar: return L" r(x)=";
+        case Decart: return L" Y(x)=";
+        case Parametric: return L" X;Y=";
+        case File: return L" F=";
+        case Implicit: return L"G(x,y)=";
+        default: return L" Y(x)=";
+    }
+}
+
+bool AnySelected() {
+    for (const FunctionSlot& s : AppState.Slots)
+        if (s.selected == 1) return true;
+    return false;
+}
+
+bool IsPocketPC() { return plat::PlatformType() == L"PocketPC"; }
+
+void ReleaseSlotData(FunctionSlot& slot) {
+    ReleaseExpression(slot.tree);
+    ReleaseExpression(slot.tree2);
+    slot.tree = nullptr;
+    slot.tree2 = nullptr;
+    slot.samples.clear();
+    slot.sampleCount = 0;
+    slot.points.clear();
+    slot.pointCount = 0;
+    slot.expr2.clear();
+    slot.expr2Text.clear();
+}

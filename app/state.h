@@ -1,0 +1,114 @@
+// The one global application state: the nine equation slots, the colour table,
+// the view, the display options and the handles of the running program.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "graph/types.h"
+#include "platform/handles.h"
+
+struct CompiledExpr;
+
+// Graph kinds of a slot.
+enum EquationType : int32_t {
+    Polar = 1,
+    Decart = 2,
+    Parametric = 3,
+    File = 4,
+    Implicit = 5,
+};
+
+// Menu commands that set a slot's kind, colour and approximation method.
+constexpr int ID_POLAR = 32787;
+constexpr int ID_DECART = 32788;
+constexpr int ID_PARAMETRIC = 32789;
+constexpr int ID_FILE = 32910;
+constexpr int ID_IMPLICIT = 32932;
+constexpr int TYPE_MENU_BASE = 32786;   // Polar, Decart, Parametric: code = id - base
+constexpr int ID_COLOR_FIRST = 32777;   // "Red" .. "Great" = 32777 .. 32785
+constexpr int COLOR_MENU_BASE = 32776;  // colour number = id - base
+constexpr int ID_APPROX_FIRST = 32919;  // "Least squares polyn." .. "Largange" = 32919 .. 32931
+constexpr int APPROX_MENU_BASE = 32919; // method code = id - base
+
+// Approximation methods of a File slot, in the order of the approximation menu.
+enum ApproxMethod : uint32_t {
+    LeastSquares = 0,
+    DividedDifferences = 1,
+    BSpline = 2,
+    BetaSpline = 3,
+    OverhauserNonuniform = 4,
+    OverhauserUniform = 5,
+    Overhauser = 6,
+    SplineConstant = 7,
+    SplineLinear = 8,
+    SplineQuadratic = 9,
+    SplineCubic = 10,
+    CubicHermite = 11,
+    Lagrange = 12,
+};
+
+constexpr int SLOT_COUNT = 9;
+
+struct FunctionSlot {
+    int32_t type = 0;     // EquationType code
+    uint32_t color = 0;   // colour number 1 to 9
+    uint32_t approx = 0;  // ApproxMethod code
+    std::wstring text;       // the row's text as typed at "Draw"; File: the file name only
+    std::wstring expr;       // normalised working copy; Parametric: X half; File: full path
+    std::wstring expr2;      // Parametric: Y half
+    std::wstring expr2Text;  // Parametric: kept with expr2
+    std::vector<CurveSample> samples;
+    uint8_t selected = 0;
+    int32_t sampleCount = 0;
+    int32_t pointCount = 0;
+    CompiledExpr* tree = nullptr;   // owned; released with ReleaseExpression
+    CompiledExpr* tree2 = nullptr;  // owned; Parametric Y half
+    std::vector<DataPoint> points;  // File: capacity one per line, pointCount used
+    int32_t approxVal = 0;   // least squares: terms; cubic spline: left boundary flag
+    int32_t approxVal2 = 0;  // cubic spline: right boundary flag
+    double beta1 = 0;        // beta spline B1; cubic spline: left value
+    double beta2 = 0;        // beta spline B2; cubic spline: right value
+};
+
+struct AppStateRec {
+    FunctionSlot Slots[SLOT_COUNT];
+    plat::Color ColorTable[SLOT_COUNT] = {};
+    ::ViewWindow ViewWindow;
+    bool Label = false;      // names of the drawn functions
+    bool Diff = false;       // derivative in trace mode
+    bool Axex = false;       // axes
+    bool Setka = false;      // grid
+    bool ColorText = false;  // row texts in their slot colour
+    bool Coord = false;      // coordinate labels
+    uint32_t Screen = 0;     // number of the next saved picture
+    uint32_t Wight = 0;      // curve line width, 1 or 2
+    double MaxAngle = 0;     // largest polar angle in whole turns
+    double MinParam = 0;
+    double MaxParam = 0;
+    uint32_t TextSize = 0;           // font size of names and trace texts
+    uint32_t InterpolationType = 0;  // 0 Linear, 1 Quadratic
+    plat::Instance hInstance = nullptr;
+    int ShowCommand = 0;
+    plat::Lock InstanceMutex = nullptr;
+    plat::Window MainDialog = nullptr;
+    plat::Window RowEdits[SLOT_COUNT] = {};
+    plat::Window RowLabels[SLOT_COUNT] = {};
+    uint32_t EditSlot = 0;
+    bool RegistryErrorShown = false;
+};
+
+extern AppStateRec AppState;
+
+// Fills ColorTable with the nine colours in menu order.
+void FillColorTable();
+// The colour of a slot; slots with a colour number outside 1..9 draw black.
+plat::Color SlotColor(const FunctionSlot& slot);
+// The row prefix of a kind; kinds outside 1..5 keep " Y(x)=".
+const wchar_t* TypePrefix(int32_t type);
+// True when at least one slot is selected.
+bool AnySelected();
+// True on a touch-screen device (the platform type is "PocketPC").
+bool IsPocketPC();
+// Releases what "Draw" prepared for a slot: trees, samples, points, working texts.
+void ReleaseSlotData(FunctionSlot& slot);

@@ -1,0 +1,19 @@
+# Locates the Debian packages the project builds on (see scripts/bootstrap).
+
+find_path(ALGLIB_INCLUDE_DIR specialfunctions.h PATH_SUFFIXES libalglib REQUIRED)
+find_library(ALGLIB_LIBRARY NAMES alglib REQUIRED)
+add_library(alglib::alglib UNKNOWN IMPORTED)
+set_target_properties(alglib::alglib PROPERTIES
+  IMPORTED_LOCATION ${ALGLIB_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${ALGLIB_INCLUDE_DIR})
+
+find_package(fmt REQUIRED)
+
+if(KALVORA_BUILD_GUI)
+  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network Test)
+endif()
+
+if(KALVORA_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()

@@ -1,0 +1,31 @@
+// Evaluation of compiled expressions with the built-in functions, their domain
+// checks and the error kinds; failed points yield ERROR_VALUE.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CompiledExpr;
+
+using EvalError = int32_t;
+constexpr double ERROR_VALUE = 1e30;
+
+struct EvalResult {
+    double value = 0;
+    EvalError kind = 0;
+};
+
+// Binds each xs[i] to x in turn and evaluates; one result per abscissa.
+std::vector<EvalResult> EvaluateAt(const double* xs, int n, const CompiledExpr* tree);
+// Binds x and y and evaluates once (implicit equations).
+EvalResult EvaluateXY(double x, double y, const CompiledExpr* tree);
+
+struct EvalErrorText {
+    std::wstring title;        // "%s error" with the kind's name
+    std::wstring explanation;  // string-table text; empty for unknown kinds
+};
+EvalErrorText DescribeEvalError(EvalError kind);
+
+// The message of the last error raised by a special-function routine during the
+// most recent evaluation entry call ("Overflow in BesselKN"); empty when none.
+const std::string& LastRaisedMessage();

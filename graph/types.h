@@ -1,0 +1,60 @@
+// Plain records shared by the graph view, trace, analysis and the data files:
+// the visible range, one stored sample of a curve, and the pointer.
+#pragma once
+#include <cstdint>
+
+// Twelve doubles in this order; copied whole as the previous view.
+struct ViewWindow {
+    double OriginX = 0;  // pixel column of world x = 0
+    double OriginY = 0;  // pixel row of world y = 0
+    double ScaleX = 0;   // pixels per world unit along x
+    double ScaleY = 0;   // pixels per world unit along y
+    double Xmin = 0;
+    double Xmax = 0;
+    double Ymin = 0;
+    double Ymax = 0;
+    double Xfactor = 0;  // zoom factors of Zoom In / Zoom Out
+    double Yfactor = 0;
+    double StepX = 0;  // pan steps: a tenth of the visible size
+    double StepY = 0;
+};
+
+// One sample of a plotted curve. screenX = screenY = 0 marks an undefined sample.
+struct CurveSample {
+    int32_t screenX = 0;
+    int32_t screenY = 0;
+    double x = 0;
+    double y = 0;      // 1e30 when the function has no value there
+    double param = 0;  // polar angle or parametric T
+    int32_t error = 0; // EvalError kind; 0 when defined
+};
+
+// A data point of a File row has the layout of a sample.
+using DataPoint = CurveSample;
+
+// The movable pointer shared by Box, ZoomCentre and trace mode.
+struct PointerRec {
+    int32_t screenX = 0;
+    int32_t screenY = 0;
+    double x = 0;
+    double y = 0;
+    int32_t index = 0;  // sample index in trace mode
+    int32_t error = 0;  // error kind of that sample
+};
+
+// First corner of a zoom box, or the chosen centre of Zoom In / Zoom Out.
+struct CornerRec {
+    int32_t screenX = 0;
+    int32_t screenY = 0;
+    double x = 0;
+    double y = 0;
+};
+
+enum GraphModeCode : int {
+    Normal = 0,
+    Trace = 1,
+    Box = 2,
+    ZoomCentre = 3,
+    MenuClosed = 99,
+    MenuOpen = 100,
+};
