@@ -1,0 +1,17 @@
+#include "expr/calcformat.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "resources/format.h"
+
+std::wstring FormatCalculatorValue(const EvalResult& result) {
+    if (result.kind != 0) return DescribeEvalError(result.kind).title;
+    const double v = result.value;
+    if (std::isnan(v)) return L"nan";
+    if (std::isinf(v)) return v > 0 ? L"inf" : L"-inf";
+    // A whole value outside the 32-bit range keeps "%f" rather than wrapping.
+    if (v - std::floor(v) == 0 && v >= INT32_MIN && v <= INT32_MAX)
+        return WFormat(L"%d", static_cast<int32_t>(v));
+    return WFormat(L"%f", v);
+}

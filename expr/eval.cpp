@@ -1,0 +1,92 @@
+#include "expr/eval.h"
+
+#include "expr/compiled.h"
+#include "expr/evalstate.h"
+#include "resources/format.h"
+#include "resources/strings.h"
+
+namespace {
+
+// Far deeper than any checked text nests; guards trees of unchecked text.
+constexpr int kMaxWalkDepth = 10000;
+
+// One node of the walk. `inherited` is the value a parent hands down to a node
+// without an operand of its own; a node with neither has no left operand.
+double Walk(const ExprNode* node, const double* inherited, int depth) {
+    if (g_currentError != 0) return 1.0;
+    if (depth > kMaxWalkDepth) {
+        g_currentError = kEvalUnknown;
+        return 1.0;
+    }
+    const double* own = node->operand ? node->operand : inherited;
+    if (node->sub && node->next) {
+        const double t = Walk(node->sub, own, depth + 1);
+        return Walk(node->next, &t, depth + 1);
+    }
+    if (node->sub) return Walk(node->sub, own, depth + 1);
+    if (node->op >= 6 || (own && node->next)) {
+        const double right = node->next ? Walk(node->next, nullptr, depth + 1) : 0.0;
+        if (g_currentError != 0) return right;
+        return ApplyOperator(node->op, own ? *own : 0.0, right);
+    }
+    if (node->next) return Walk(node->next, nullptr, depth + 1);
+    return own ? *own : 0.0;
+}
+
+// One point: the variables are already bound.
+EvalResult EvaluateOnce(const CompiledExpr* tree) {
+    g_currentError = 0;
+    g_arguments.count = 0;
+    double value = ERROR_VALUE;
+    try {
+        value = Walk(tree->root, nullptr, 0);
+    } catch (...) {
+        // Built-ins catch what the special routines raise; this is a last guard.
+        g_currentError = kEvalUnknown;
+    }
+    if (g_currentError != 0) return {ERROR_VALUE, g_currentError};
+    return {value, 0};
+}
+
+struct KindText {
+    const wchar_t* name;
+    int explanationId;
+};
+
+const KindText kKindTexts[] = {
+    {L"Devide", 57}, {L"Pow", 61},  {L"ln", 58},    {L"lg", 58},    {L"acos", 59}, {L"asin", 60},
+    {L"Ci", 62},     {L"Chi", 63},  {L"Psi", 64},   {L"Ei", 65},    {L"Beta", 66}, {L"J", 67},
+    {L"Y", 67},      {L"K", 68},    {L"I", 68},     {L"Hyper", 69}, {L"log", 58},  {L"Cheb", 70},
+    {L"Hi", 71},     {L"Lag", 72},  {L"Leg", 73},
+};
+
+}  // namespace
+
+std::vector<EvalResult> EvaluateAt(const double* xs, int n, const CompiledExpr* tree) {
+    g_lastRaised.clear();
+    if (n <= 0 || !xs) return {};
+    if (!tree) return std::vector<EvalResult>(n, EvalResult{ERROR_VALUE, kEvalUnknown});
+    std::vector<EvalResult> results(n);
+    for (int i = 0; i < n; ++i) {
+        Variables().entries[0].value = xs[i];
+        results[i] = EvaluateOnce(tree);
+    }
+    return results;
+}
+
+EvalResult EvaluateXY(double x, double y, const CompiledExpr* tree) {
+    g_lastRaised.clear();
+    if (!tree) return {ERROR_VALUE, kEvalUnknown};
+    Variables().entries[0].value = x;
+    Variables().entries[1].value = y;
+    return EvaluateOnce(tree);
+}
+
+EvalErrorText DescribeEvalError(EvalError kind) {
+    constexpr int count = sizeof(kKindTexts) / sizeof(kKindTexts[0]);
+    if (kind < 1 || kind > count) return {WFormat(LoadStr(56), L"Unknown"), L""};
+    const KindText& text = kKindTexts[kind - 1];
+    return {WFormat(LoadStr(56), text.name), LoadStr(text.explanationId)};
+}
+
+const std::string& LastRaisedMessage() { return g_lastRaised; }
