@@ -1,0 +1,43 @@
+// The application entry: command line, the device screen and the message loop.
+#pragma once
+#include <string>
+
+namespace plat {
+
+// Parses the command line (--script FILE, --settings PATH, --documents DIR,
+// --platform-type NAME, --screen WxH, --help, --version), creates the screen,
+// runs `programMain` (which returns when the message loop has ended) and returns
+// the exit status: programMain's result, 2 for a bad command line or a failed
+// script line, 0 after --help/--version or at the end of a script.
+int RunProgram(int argc, char** argv, int (*programMain)());
+
+// Sets the platform up without running anything (unit tests, tools): the
+// application object and the screen. Options as for RunProgram; false on a bad
+// command line. Safe to call more than once.
+bool InitPlatform(int argc, char** argv);
+
+// The value given on the command line for option `name` ("settings",
+// "documents", "script", "platform-type", "screen"); empty when absent.
+std::wstring CommandLineOption(const std::string& name);
+
+// The program's name and version for --version and the About box.
+std::wstring ProgramVersion();
+
+// Runs the message loop until PostQuitMessage; returns the quit code.
+int RunMessageLoop();
+// Ends the innermost message loop with `code` (modal loops return first).
+void PostQuitMessage(int code);
+
+// Processes pending input and paints without waiting (long computations).
+void ProcessPendingEvents();
+
+// The full path of the running program file.
+std::wstring ProgramFilePath();
+
+// Registered by the program: prints the lines of the script action `state`.
+void SetStateDumper(void (*dumper)());
+
+// Writes one line to standard output in order with the automation log.
+void LogLine(const std::wstring& line);
+
+}  // namespace plat

@@ -1,0 +1,394 @@
+// Drawing surfaces on QImage (RGB32, 8 bits per channel). Thin solid and dashed
+// lines are rasterised here so that end pixels and dash phases are exact; wide
+// pens, ellipses and text go through QPainter with antialiasing off.
+#include <QFontMetrics>
+#include <QPainter>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/qt/surface_rec.h"
+
+namespace plat {
+namespace {
+
+// The thinnest dashed line: 6 pixels drawn, 4 left out.
+constexpr int kDashOn = 6;
+constexpr int kDashCycle = 10;
+constexpr int kDefaultFontPixels = 16;
+
+PenRec gBlackPen{PenStyle::Solid, 1, 0, true};
+BrushRec gNullBrush{true, 0, true};
+BrushRec gWhiteBrush{false, 0xFFFFFF, true};
+
+FontRec* DefaultFontRec() {
+    static FontRec* rec = [] {
+        auto* f = new FontRec;
+        f->font.setPixelSize(kDefaultFontPixels);
+        f->font.setStyleHint(QFont::SansSerif);
+        f->font.setStyleStrategy(QFont::NoAntialias);
+        f->stock = true;
+        return f;
+    }();
+    return rec;
+}
+
+QImage& Img(Surface s) { return *s->image; }
+
+bool Inside(const QImage& img, int x, int y) {
+    return x >= 0 && y >= 0 && x < img.width() && y < img.height();
+}
+
+void Put(QImage& img, int x, int y, QRgb c) {
+    if (Inside(img, x, y)) reinterpret_cast<QRgb*>(img.scanLine(y))[x] = c;
+}
+
+void Done(Surface s) {
+    if (s->window) FlushWindowSurface(s->window);
+}
+
+// A one-pixel line from (x0, y0) towards (x1, y1), the end pixel excluded.
+void ThinLine(Surface s, int x0, int y0, int x1, int y1) {
+    const PenRec& pen = *s->pen;
+    QImage& img = Img(s);
+    const QRgb c = ToQRgb(pen.color);
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    int x = x0, y = y0;
+    while (x != x1 || y != y1) {
+        if (pen.style != PenStyle::Dash || s->dashPhase % kDashCycle < kDashOn) Put(img, x, y, c);
+        ++s->dashPhase;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+QPen ToQPen(const PenRec* p) {
+    if (!p || p->style == PenStyle::Null) return QPen(Qt::NoPen);
+    QPen q(ToQColor(p->color));
+    q.setWidth(std::max(1, p->width));
+    q.setStyle(p->style == PenStyle::Dash ? Qt::DashLine : Qt::SolidLine);
+    q.setCapStyle(Qt::RoundCap);
+    q.setJoinStyle(Qt::RoundJoin);
+    return q;
+}
+
+QBrush ToQBrush(const BrushRec* b) {
+    if (!b || b->hollow) return QBrush(Qt::NoBrush);
+    return QBrush(ToQColor(b->color));
+}
+
+void Segment(Surface s, int x0, int y0, int x1, int y1) {
+    if (!s->pen || s->pen->style == PenStyle::Null) return;
+    if (s->pen->width <= 1) {
+        ThinLine(s, x0, y0, x1, y1);
+        return;
+    }
+    QPainter p(s->image);
+    p.setPen(ToQPen(s->pen));
+    p.drawLine(x0, y0, x1, y1);
+}
+
+const QFont& CurrentFont(Surface s) { return (s->font ? s->font : DefaultFontRec())->font; }
+int Escapement(Surface s) { return s->font ? s->font->escapement : 0; }
+
+int ToQtAlign(unsigned format) {
+    int f = 0;
+    f |= (format & TextCenter)  ? Qt::AlignHCenter
+         : (format & TextRight) ? Qt::AlignRight
+                                : Qt::AlignLeft;
+    if (format & TextSingleLine) {
+        f |= Qt::TextSingleLine;
+        f |= (format & TextVCenter)  ? Qt::AlignVCenter
+             : (format & TextBottom) ? Qt::AlignBottom
+                                     : Qt::AlignTop;
+    } else {
+        f |= Qt::AlignTop;
+    }
+    if (format & TextWordBreak) f |= Qt::TextWordWrap;
+    return f;
+}
+
+// Sets up the painter for text; a rotated font turns the frame about (x, y).
+void PrepareText(QPainter& p, Surface s, int x, int y) {
+    p.setFont(CurrentFont(s));
+    p.setPen(ToQColor(s->textColor));
+    p.translate(x, y);
+    if (int e = Escapement(s)) p.rotate(-e / 10.0);
+}
+
+// Clips a copy of w x h pixels between two images; false when nothing is left.
+bool ClipCopy(const QImage& dst, int& x, int& y, int& w, int& h, const QImage& src, int& sx,
+              int& sy) {
+    if (sx < 0) {
+        x -= sx;
+        w += sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        y -= sy;
+        h += sy;
+        sy = 0;
+    }
+    if (x < 0) {
+        sx -= x;
+        w += x;
+        x = 0;
+    }
+    if (y < 0) {
+        sy -= y;
+        h += y;
+        y = 0;
+    }
+    w = std::min({w, dst.width() - x, src.width() - sx});
+    h = std::min({h, dst.height() - y, src.height() - sy});
+    return w > 0 && h > 0;
+}
+
+}  // namespace
+
+// --- surfaces ---
+Surface CreateSurface(int width, int height) {
+    auto* s = new SurfaceRec;
+    s->own = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    s->own.fill(Qt::white);
+    return s;
+}
+
+void DestroySurface(Surface s) { delete s; }
+int SurfaceWidth(Surface s) { return s ? Img(s).width() : 0; }
+int SurfaceHeight(Surface s) { return s ? Img(s).height() : 0; }
+
+Surface LoadBitmapSurface(int id) {
+    QImage img(QStringLiteral(":/kalvora/bitmaps/%1.bmp").arg(id));
+    if (img.isNull()) return nullptr;
+    auto* s = new SurfaceRec;
+    s->own = img.convertToFormat(QImage::Format_RGB32);
+    return s;
+}
+
+// --- pens, brushes, fonts ---
+Pen CreatePen(PenStyle style, int width, Color color) {
+    return new PenRec{style, std::max(1, width), color & 0xFFFFFF, false};
+}
+Pen StockBlackPen() { return &gBlackPen; }
+void DeletePen(Pen p) {
+    if (p && !p->stock) delete p;
+}
+Pen SelectPen(Surface s, Pen p) {
+    Pen old = s->pen ? s->pen : &gBlackPen;
+    s->pen = p;
+    return old;
+}
+
+Brush CreateSolidBrush(Color color) { return new BrushRec{false, color & 0xFFFFFF, false}; }
+Brush StockNullBrush() { return &gNullBrush; }
+Brush StockWhiteBrush() { return &gWhiteBrush; }
+void DeleteBrush(Brush b) {
+    if (b && !b->stock) delete b;
+}
+Brush SelectBrush(Surface s, Brush b) {
+    Brush old = s->brush ? s->brush : &gWhiteBrush;
+    s->brush = b;
+    return old;
+}
+
+Font CreateFont(int pixelHeight, const std::wstring& face, int escapement, bool bold) {
+    auto* f = new FontRec;
+    f->font = DefaultFontRec()->font;
+    if (!face.empty()) f->font.setFamily(QString::fromStdWString(face));
+    f->font.setPixelSize(std::max(1, pixelHeight));
+    f->font.setBold(bold);
+    f->escapement = escapement;
+    return f;
+}
+Font StockDefaultFont() { return DefaultFontRec(); }
+void DeleteFont(Font f) {
+    if (f && !f->stock) delete f;
+}
+Font SelectFont(Surface s, Font f) {
+    Font old = s->font ? s->font : DefaultFontRec();
+    s->font = f;
+    return old;
+}
+
+Color SetTextColor(Surface s, Color c) { return std::exchange(s->textColor, c & 0xFFFFFF); }
+Color SetBkColor(Surface s, Color c) { return std::exchange(s->bkColor, c & 0xFFFFFF); }
+BkMode SetBkMode(Surface s, BkMode m) { return std::exchange(s->bkMode, m); }
+
+// --- drawing ---
+void MoveTo(Surface s, int x, int y) {
+    s->curX = x;
+    s->curY = y;
+    s->dashPhase = 0;
+}
+
+void LineTo(Surface s, int x, int y) {
+    if (!s->pen) s->pen = &gBlackPen;
+    Segment(s, s->curX, s->curY, x, y);
+    s->curX = x;
+    s->curY = y;
+    Done(s);
+}
+
+void Polyline(Surface s, const Point* points, int count) {
+    if (!s->pen) s->pen = &gBlackPen;
+    s->dashPhase = 0;
+    for (int i = 1; i < count; ++i)
+        Segment(s, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+    Done(s);
+}
+
+void Ellipse(Surface s, int left, int top, int right, int bottom) {
+    QPainter p(s->image);
+    p.setPen(ToQPen(s->pen ? s->pen : &gBlackPen));
+    p.setBrush(ToQBrush(s->brush ? s->brush : &gWhiteBrush));
+    p.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+    p.end();
+    Done(s);
+}
+
+void RectangleShape(Surface s, int left, int top, int right, int bottom) {
+    Brush b = s->brush ? s->brush : &gWhiteBrush;
+    if (!b->hollow) FillRectColor(s, Rect{left, top, right, bottom}, b->color);
+    if (!s->pen) s->pen = &gBlackPen;
+    if (s->pen->width <= 1) {
+        const int r = right - 1, btm = bottom - 1;
+        s->dashPhase = 0;
+        Segment(s, left, top, r, top);
+        Segment(s, r, top, r, btm);
+        Segment(s, r, btm, left, btm);
+        Segment(s, left, btm, left, top);
+    } else {
+        QPainter p(s->image);
+        p.setPen(ToQPen(s->pen));
+        p.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+    }
+    Done(s);
+}
+
+void FillRect(Surface s, const Rect& r, Brush b) {
+    if (b && !b->hollow) FillRectColor(s, r, b->color);
+}
+
+void FillRectColor(Surface s, const Rect& r, Color c) {
+    QImage& img = Img(s);
+    const int l = std::max(0, r.left), t = std::max(0, r.top);
+    const int rt = std::min(img.width(), r.right), b = std::min(img.height(), r.bottom);
+    const QRgb q = ToQRgb(c);
+    for (int y = t; y < b; ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(img.scanLine(y)) + l, std::max(0, rt - l), q);
+    Done(s);
+}
+
+void SetPixel(Surface s, int x, int y, Color c) {
+    Put(Img(s), x, y, ToQRgb(c));
+    Done(s);
+}
+
+Color GetPixel(Surface s, int x, int y) {
+    const QImage& img = Img(s);
+    if (!Inside(img, x, y)) return 0xFFFFFFFF;
+    return FromQRgb(reinterpret_cast<const QRgb*>(img.constScanLine(y))[x]);
+}
+
+// --- text ---
+void TextOut(Surface s, int x, int y, const std::wstring& text) {
+    const QString t = QString::fromStdWString(text);
+    QPainter p(s->image);
+    PrepareText(p, s, x, y);
+    const QFontMetrics fm(CurrentFont(s));
+    const QRect box(0, 0, fm.horizontalAdvance(t), fm.height());
+    if (s->bkMode == BkMode::Opaque) p.fillRect(box, ToQColor(s->bkColor));
+    p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, t);
+    p.end();
+    Done(s);
+}
+
+int DrawText(Surface s, const std::wstring& text, const Rect& r, unsigned format) {
+    const QString t = QString::fromStdWString(text);
+    QPainter p(s->image);
+    // A rotated font lays the text out along the rotated frame of the rectangle.
+    QRect box(0, 0, r.Width(), r.Height());
+    const int e = Escapement(s);
+    if (e == 900) {
+        PrepareText(p, s, r.left, r.bottom);
+        box = QRect(0, 0, r.Height(), r.Width());
+    } else if (e == 2700) {
+        PrepareText(p, s, r.right, r.top);
+        box = QRect(0, 0, r.Height(), r.Width());
+    } else {
+        PrepareText(p, s, r.left, r.top);
+    }
+    const int flags = ToQtAlign(format);
+    const QRect used = p.boundingRect(box, flags, t);
+    if (!(format & TextNoClip)) p.setClipRect(box);
+    if (s->bkMode == BkMode::Opaque) p.fillRect(used, ToQColor(s->bkColor));
+    p.drawText(box, flags, t);
+    p.end();
+    Done(s);
+    if (format & TextSingleLine) return QFontMetrics(CurrentFont(s)).height();
+    return used.height();
+}
+
+Size TextExtent(Surface s, const std::wstring& text) {
+    const QFontMetrics fm(CurrentFont(s));
+    return Size{fm.horizontalAdvance(QString::fromStdWString(text)), fm.height()};
+}
+
+TextMetrics GetTextMetrics(Surface s) {
+    const QFontMetrics fm(CurrentFont(s));
+    return TextMetrics{fm.height(), fm.averageCharWidth(), fm.ascent()};
+}
+
+// --- copies ---
+void BitBlt(Surface dst, int x, int y, int width, int height, Surface src, int srcX, int srcY,
+            RasterOp op) {
+    if (!dst || !src) return;
+    QImage& d = Img(dst);
+    const QImage& sImg = Img(src);
+    if (!ClipCopy(d, x, y, width, height, sImg, srcX, srcY)) return;
+    for (int row = 0; row < height; ++row) {
+        const QRgb* from = reinterpret_cast<const QRgb*>(sImg.constScanLine(srcY + row)) + srcX;
+        QRgb* to = reinterpret_cast<QRgb*>(d.scanLine(y + row)) + x;
+        if (op == RasterOp::And) {
+            for (int i = 0; i < width; ++i) to[i] = (to[i] & from[i]) | 0xFF000000u;
+        } else {
+            std::copy_n(from, width, to);
+        }
+    }
+    Done(dst);
+}
+
+void TransparentBlt(Surface dst, int x, int y, int width, int height, Surface src, int srcX,
+                    int srcY, int srcWidth, int srcHeight, Color transparent) {
+    if (!dst || !src || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return;
+    QImage& d = Img(dst);
+    const QImage& sImg = Img(src);
+    const QRgb key = ToQRgb(transparent) & 0xFFFFFF;
+    for (int row = 0; row < height; ++row) {
+        const int ty = y + row;
+        const int sy = srcY + static_cast<int>(static_cast<long long>(row) * srcHeight / height);
+        if (ty < 0 || ty >= d.height() || sy < 0 || sy >= sImg.height()) continue;
+        const QRgb* from = reinterpret_cast<const QRgb*>(sImg.constScanLine(sy));
+        QRgb* to = reinterpret_cast<QRgb*>(d.scanLine(ty));
+        for (int col = 0; col < width; ++col) {
+            const int tx = x + col;
+            const int sx = srcX + static_cast<int>(static_cast<long long>(col) * srcWidth / width);
+            if (tx < 0 || tx >= d.width() || sx < 0 || sx >= sImg.width()) continue;
+            if ((from[sx] & 0xFFFFFF) != key) to[tx] = from[sx] | 0xFF000000u;
+        }
+    }
+    Done(dst);
+}
+
+}  // namespace plat

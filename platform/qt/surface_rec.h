@@ -1,0 +1,50 @@
+// Records behind the drawing handles. Internal to the Qt implementation.
+#pragma once
+#include <QFont>
+#include <QImage>
+
+#include "platform/surface.h"
+
+namespace plat {
+
+struct PenRec {
+    PenStyle style = PenStyle::Solid;
+    int width = 1;
+    Color color = 0;
+    bool stock = false;
+};
+
+struct BrushRec {
+    bool hollow = false;
+    Color color = 0;
+    bool stock = false;
+};
+
+struct FontRec {
+    QFont font;
+    int escapement = 0;  // tenths of a degree, counter-clockwise
+    bool stock = false;
+};
+
+struct SurfaceRec {
+    QImage own;                   // off-screen pictures keep their pixels here
+    QImage* image = &own;         // window surfaces point at the window's screen buffer
+    WindowRec* window = nullptr;  // set for a window's screen surface
+    Pen pen = nullptr;
+    Brush brush = nullptr;
+    Font font = nullptr;
+    Color textColor = 0;
+    Color bkColor = 0xFFFFFF;
+    BkMode bkMode = BkMode::Opaque;
+    int curX = 0, curY = 0;
+    int dashPhase = 0;  // position in the dash pattern, carried across joined segments
+};
+
+inline QRgb ToQRgb(Color c) { return qRgb(RedOf(c), GreenOf(c), BlueOf(c)); }
+inline Color FromQRgb(QRgb c) { return Rgb(qRed(c), qGreen(c), qBlue(c)); }
+inline QColor ToQColor(Color c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+
+// Makes what was drawn on a window's screen surface visible now (outside a paint).
+void FlushWindowSurface(WindowRec* w);
+
+}  // namespace plat
