@@ -1,0 +1,170 @@
+// The single-instance lock: an flock'ed file in an owner-only runtime folder
+// (the kernel drops it when a run crashes, so no stale lock survives), and a
+// local socket beside it on which the holder accepts one fixed raise request.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTimer>
+#include <cerrno>
+
+#include "platform/lock.h"
+
+namespace plat {
+
+struct LockRec {
+    int fd = -1;                     // the locked file; -1 when another instance holds it
+    QLocalServer* server = nullptr;  // raise requests, while the lock is held
+};
+
+namespace {
+
+const QByteArray kRaiseRequest("kalvora-raise 1\n");
+const QByteArray kRaiseAnswer("kalvora-raised\n");
+constexpr int kClientTimeoutMs = 2000;
+void (*g_raiseHandler)() = nullptr;
+
+bool OwnDir(const QByteArray& path, struct stat& st) {
+    return lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+}
+
+// An owner-only folder of this user, created when missing; empty when unsafe.
+QString PrivateFolder(const QString& dir, bool create) {
+    QByteArray path = QFile::encodeName(dir);
+    struct stat st;
+    if (!OwnDir(path, st)) {
+        if (!create || errno != ENOENT || mkdir(path.constData(), 0700) != 0) return QString();
+        if (!OwnDir(path, st)) return QString();
+    }
+    if ((st.st_mode & 077) != 0 && chmod(path.constData(), 0700) != 0) return QString();
+    return dir;
+}
+
+QString RuntimeFolder(bool create) {
+    QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (!xdg.isEmpty() && OwnDir(QFile::encodeName(xdg), st))
+        return PrivateFolder(xdg + QStringLiteral("/kalvora"), create);
+    QString tmp = QDir::tempPath() + QStringLiteral("/kalvora-") + QString::number(geteuid());
+    return PrivateFolder(tmp, create);
+}
+
+// The lock name as a file name: letters, digits, '_' and '-' only.
+QString FileBase(const std::wstring& name) {
+    QString base;
+    for (QChar c : QString::fromStdWString(name))
+        base += (c.isLetterOrNumber() && c.unicode() < 128) || c == '-' ? c : QChar('_');
+    return base.isEmpty() ? QStringLiteral("_") : base;
+}
+
+bool PeerIsThisUser(QLocalSocket* socket) {
+    struct ucred cred {};
+    socklen_t len = sizeof cred;
+    int fd = static_cast<int>(socket->socketDescriptor());
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid();
+}
+
+void Drop(QLocalSocket* socket) {
+    socket->abort();
+    socket->deleteLater();
+}
+
+// Accepts exactly the raise request; anything else closes the connection.
+void ReadRequest(QLocalSocket* socket) {
+    QByteArray got = socket->peek(kRaiseRequest.size() + 1);
+    if (got.size() > kRaiseRequest.size() || !kRaiseRequest.startsWith(got)) return Drop(socket);
+    if (got.size() < kRaiseRequest.size()) return;
+    socket->readAll();
+    socket->write(kRaiseAnswer);
+    socket->flush();
+    socket->disconnectFromServer();
+    socket->deleteLater();
+    if (g_raiseHandler) g_raiseHandler();
+}
+
+void AcceptConnections(QLocalServer* server) {
+    while (QLocalSocket* socket = server->nextPendingConnection()) {
+        if (!PeerIsThisUser(socket)) {
+            Drop(socket);
+            continue;
+        }
+        QTimer::singleShot(kClientTimeoutMs, socket, [socket] { Drop(socket); });
+        QObject::connect(socket, &QLocalSocket::readyRead, socket,
+                         [socket] { ReadRequest(socket); });
+        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+QLocalServer* Listen(const QString& path) {
+    QLocalServer::removeServer(path);  // left by a crashed run; we hold the lock
+    auto* server = new QLocalServer;
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(path)) {
+        delete server;
+        return nullptr;
+    }
+    QObject::connect(server, &QLocalServer::newConnection, server,
+                     [server] { AcceptConnections(server); });
+    return server;
+}
+
+}  // namespace
+
+Lock CreateInstanceLock(const std::wstring& name, bool& alreadyExisted) {
+    alreadyExisted = false;
+    QString dir = RuntimeFolder(true);
+    if (dir.isEmpty()) return nullptr;
+    QString base = dir + QLatin1Char('/') + FileBase(name);
+    QByteArray lockPath = QFile::encodeName(base + QStringLiteral(".lock"));
+    int fd = open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return nullptr;
+    auto* lock = new LockRec;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        alreadyExisted = errno == EWOULDBLOCK;
+        if (!alreadyExisted) {
+            delete lock;
+            return nullptr;
+        }
+        return lock;
+    }
+    lock->fd = fd;
+    lock->server = Listen(base + QStringLiteral(".sock"));
+    return lock;
+}
+
+void CloseInstanceLock(Lock lock) {
+    if (!lock) return;
+    if (lock->server) {
+        lock->server->close();
+        delete lock->server;
+    }
+    if (lock->fd >= 0) close(lock->fd);  // closing releases the flock
+    delete lock;
+}
+
+bool RequestRaiseRunningInstance(const std::wstring& name) {
+    QString dir = RuntimeFolder(false);
+    if (dir.isEmpty()) return false;
+    QLocalSocket socket;
+    socket.connectToServer(dir + QLatin1Char('/') + FileBase(name) + QStringLiteral(".sock"));
+    if (!socket.waitForConnected(500)) return false;
+    socket.write(kRaiseRequest);
+    if (!socket.waitForBytesWritten(500)) return false;
+    QByteArray answer;
+    while (answer.size() < kRaiseAnswer.size() && socket.waitForReadyRead(1000))
+        answer += socket.readAll();
+    answer += socket.readAll();
+    return answer.startsWith(kRaiseAnswer);
+}
+
+void SetRaiseHandler(void (*handler)()) { g_raiseHandler = handler; }
+
+}  // namespace plat

@@ -1,0 +1,215 @@
+// The settings store as one JSON file: an object whose members are key paths,
+// each an object of values {"type": "dword", "value": N} or
+// {"type": "string", "value": "TEXT", "bytes": N}. Every call reads the file
+// afresh, so two running instances see each other's writes.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include "platform/paths.h"
+#include "platform/registry.h"
+
+namespace plat {
+
+struct RegKeyRec {
+    QString path;  // the key's name as the store spells it
+};
+
+namespace {
+
+enum class StoreState { Ok, Missing, Broken };
+
+QString StorePath() { return QString::fromStdWString(SettingsFilePath()); }
+
+StoreState LoadStore(QJsonObject& root) {
+    QFile file(StorePath());
+    if (!file.exists()) return StoreState::Missing;
+    if (!file.open(QIODevice::ReadOnly)) return StoreState::Broken;
+    QJsonParseError error;
+    QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return StoreState::Broken;
+    root = doc.object();
+    return StoreState::Ok;
+}
+
+// The folder is made owner-only when this call creates it.
+bool MakeFolder(const QString& dir) {
+    if (QFileInfo(dir).isDir()) return true;
+    if (!QDir().mkpath(dir)) return false;
+    return QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool SaveStore(const QJsonObject& root) {
+    QString path = StorePath();
+    bool created = !QFileInfo::exists(path);
+    if (created && !MakeFolder(QFileInfo(path).absolutePath())) return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (created) file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QByteArray data = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// "Software\Kalvora\" and "Software\Kalvora" name the same key.
+QString KeyName(const std::wstring& path) {
+    QString name = QString::fromStdWString(path);
+    while (name.endsWith(QLatin1Char('\\'))) name.chop(1);
+    return name;
+}
+
+// The member of `object` whose name equals `name` without regard to case; null if none.
+QString FindMember(const QJsonObject& object, const QString& name) {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        QString member = it.key();
+        while (member.endsWith(QLatin1Char('\\'))) member.chop(1);
+        if (member.compare(name, Qt::CaseInsensitive) == 0) return it.key();
+    }
+    return QString();
+}
+
+// The values of the key, read afresh; false when the store or the key is gone.
+bool LoadKey(RegKey key, QJsonObject& root, QString& keyMember, QJsonObject& values) {
+    if (!key || LoadStore(root) != StoreState::Ok) return false;
+    keyMember = FindMember(root, key->path);
+    if (keyMember.isNull() || !root.value(keyMember).isObject()) return false;
+    values = root.value(keyMember).toObject();
+    return true;
+}
+
+bool FindValue(RegKey key, const std::wstring& name, const char* type, QJsonObject& value) {
+    QJsonObject root, values;
+    QString keyMember;
+    if (!LoadKey(key, root, keyMember, values)) return false;
+    QString member = FindMember(values, QString::fromStdWString(name));
+    if (member.isNull() || !values.value(member).isObject()) return false;
+    value = values.value(member).toObject();
+    return value.value(QLatin1String("type")).toString() == QLatin1String(type);
+}
+
+bool IsCount(const QJsonValue& v, double max) {
+    if (!v.isDouble()) return false;
+    double d = v.toDouble();
+    return d >= 0 && d <= max && d == static_cast<double>(static_cast<int64_t>(d));
+}
+
+// The stored text and its data length; a hand-edited length shorter than the text cuts it.
+bool StringValue(const QJsonObject& value, QString& text, long& bytes) {
+    if (!value.value(QLatin1String("value")).isString()) return false;
+    text = value.value(QLatin1String("value")).toString();
+    qsizetype zero = text.indexOf(QChar(0));
+    if (zero >= 0) text.truncate(zero);
+    QJsonValue stored = value.value(QLatin1String("bytes"));
+    if (stored.isUndefined()) {
+        bytes = 2 * (text.size() + 1);
+    } else {
+        if (!IsCount(stored, 1e9)) return false;
+        bytes = static_cast<long>(stored.toDouble());
+    }
+    if (text.size() > bytes / 2) text.truncate(bytes / 2);
+    return true;
+}
+
+bool SetValue(RegKey key, const std::wstring& name, const QJsonObject& value) {
+    QJsonObject root, values;
+    QString keyMember;
+    if (!LoadKey(key, root, keyMember, values)) return false;
+    QString member = FindMember(values, QString::fromStdWString(name));
+    if (member.isNull()) member = QString::fromStdWString(name);
+    values.insert(member, value);
+    root.insert(keyMember, values);
+    return SaveStore(root);
+}
+
+}  // namespace
+
+bool RegOpenKey(const std::wstring& path, RegKey& key) {
+    key = nullptr;
+    QJsonObject root;
+    if (LoadStore(root) != StoreState::Ok) return false;
+    QString member = FindMember(root, KeyName(path));
+    if (member.isNull() || !root.value(member).isObject()) return false;
+    key = new RegKeyRec{member};
+    return true;
+}
+
+void RegCloseKey(RegKey key) { delete key; }
+
+bool RegQueryDword(RegKey key, const std::wstring& name, uint32_t& value) {
+    QJsonObject stored;
+    if (!FindValue(key, name, "dword", stored)) return false;
+    QJsonValue v = stored.value(QLatin1String("value"));
+    if (!IsCount(v, 4294967295.0)) return false;
+    value = static_cast<uint32_t>(v.toDouble());
+    return true;
+}
+
+bool RegQueryString(RegKey key, const std::wstring& name, size_t bufferBytes, std::wstring& text) {
+    QJsonObject stored;
+    QString value;
+    long bytes = 0;
+    if (!FindValue(key, name, "string", stored) || !StringValue(stored, value, bytes)) return false;
+    if (static_cast<size_t>(bytes) > bufferBytes) return false;
+    text = value.toStdWString();
+    return true;
+}
+
+long RegStringBytes(RegKey key, const std::wstring& name) {
+    QJsonObject stored;
+    QString value;
+    long bytes = 0;
+    if (!FindValue(key, name, "string", stored) || !StringValue(stored, value, bytes)) return -1;
+    return bytes;
+}
+
+bool RegSetDword(RegKey key, const std::wstring& name, uint32_t value) {
+    QJsonObject stored{{QLatin1String("type"), QLatin1String("dword")},
+                       {QLatin1String("value"), static_cast<double>(value)}};
+    return SetValue(key, name, stored);
+}
+
+bool RegSetString(RegKey key, const std::wstring& name, const std::wstring& text, size_t bytes) {
+    QString value = QString::fromStdWString(text);
+    qsizetype zero = value.indexOf(QChar(0));
+    if (zero >= 0) value.truncate(zero);
+    if (static_cast<size_t>(value.size()) > bytes / 2) value.truncate(bytes / 2);
+    QJsonObject stored{{QLatin1String("type"), QLatin1String("string")},
+                       {QLatin1String("value"), value},
+                       {QLatin1String("bytes"), static_cast<double>(bytes)}};
+    return SetValue(key, name, stored);
+}
+
+bool RegCreateKey(const std::wstring& path, RegKey& key) {
+    key = nullptr;
+    QJsonObject root;
+    StoreState state = LoadStore(root);
+    if (state == StoreState::Broken) return false;
+    QString name = KeyName(path);
+    QString member = FindMember(root, name);
+    if (member.isNull() || state == StoreState::Missing) {
+        if (member.isNull()) member = name;
+        if (!root.value(member).isObject()) root.insert(member, QJsonObject());
+        if (!SaveStore(root)) return false;
+    }
+    if (!root.value(member).isObject()) return false;
+    key = new RegKeyRec{member};
+    return true;
+}
+
+bool RegStoreExists() {
+    return QFileInfo::exists(StorePath()) || QFileInfo(StorePath()).isSymLink();
+}
+
+bool RegResetStore() {
+    QString path = StorePath();
+    if (!MakeFolder(QFileInfo(path).absolutePath())) return false;
+    return SaveStore(QJsonObject());
+}
+
+}  // namespace plat
