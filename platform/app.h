@@ -31,13 +31,14 @@ void PostQuitMessage(int code);
 // Processes pending input and paints without waiting (long computations).
 void ProcessPendingEvents();
 
-// The full path of the running program file.
-std::wstring ProgramFilePath();
-
 // Registered by the program: prints the lines of the script action `state`.
 void SetStateDumper(void (*dumper)());
 
-// Writes one line to standard output in order with the automation log.
+// Writes one line (UTF-8) to standard output, in order with the automation log.
 void LogLine(const std::wstring& line);
+
+// True while a script drives the program (popups, message boxes and file dialogs
+// take their answers from it instead of waiting for a person).
+bool ScriptRunning();
 
 }  // namespace plat
