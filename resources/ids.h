@@ -1,0 +1,353 @@
+// Numbers of the program's resources: menus, command ids, dialog templates,
+// control ids, bitmaps, the icon and string-table entries. Several codes are
+// computed from command ids (type = id - kCmdTypeBase, colour = id -
+// kCmdColourBase, method = id - kCmdApproxBase), so the fixed ids must not move.
+#pragma once
+
+// --- menu resources ---
+constexpr int kMenuFunctionList = 130;  // soft keys "Menu" (popup) and "Draw"
+constexpr int kMenuFunctions = 131;     // function insertion menu (first submenu)
+constexpr int kMenuGraph = 132;         // graph window: "Menu" (popup) and "Trace"
+constexpr int kMenuTrace = 136;         // graph window: "Escape" and "Analyze"
+constexpr int kMenuOk = 139;            // single key "Ok" (help, donate)
+constexpr int kMenuOptions = 140;       // "Save" and "Cancel" of the Options dialog
+constexpr int kMenuViewWindow = 141;    // "Save" and "Cancel" of the View Window dialog
+constexpr int kMenuSmallDialog = 142;   // empty bar of small dialogs on keypad devices
+constexpr int kMenuGraphContext = 150;  // tap-and-hold menu of the graph window
+constexpr int kMenuAbout = 158;         // "OK" and "Donate!"
+constexpr int kMenuReport = 159;        // analysis report: "Ok" and "Export" (popup)
+constexpr int kMenuRowType = 221;       // row label menu ("Context" submenu)
+constexpr int kMenuApprox = 224;        // approximation methods (first submenu)
+
+// --- commands of the function list (menu 130, 221, 224) ---
+constexpr int kCmdSelect = 32772;
+constexpr int kCmdDraw = 32773;
+constexpr int kCmdDelete = 32774;
+constexpr int kCmdExit = 32775;
+constexpr int kCmdColourBase = 32776;  // colour number = id - base
+constexpr int kCmdRed = 32777;
+constexpr int kCmdOrange = 32778;
+constexpr int kCmdViolet = 32779;
+constexpr int kCmdGreen = 32780;
+constexpr int kCmdBlue = 32781;
+constexpr int kCmdMagenta = 32782;
+constexpr int kCmdCyan = 32783;
+constexpr int kCmdBlack = 32784;
+constexpr int kCmdGrey = 32785;      // the item reads "Great"
+constexpr int kCmdTypeBase = 32786;  // type code = id - base for Polar, Decart, Parametric
+constexpr int kCmdPolar = 32787;
+constexpr int kCmdDecart = 32788;
+constexpr int kCmdParametric = 32789;
+constexpr int kCmdOptions = 32790;
+constexpr int kCmdAbout = 32791;
+constexpr int kCmdHelp = 32867;
+constexpr int kCmdFile = 32910;
+constexpr int kCmdUnselectAll = 32915;
+constexpr int kCmdImplicit = 32932;
+
+constexpr int kCmdApproxBase = 32919;  // method code = id - base
+constexpr int kCmdLeastSquares = 32919;
+constexpr int kCmdDividedDiff = 32920;
+constexpr int kCmdBSplines = 32921;
+constexpr int kCmdBetaSplines = 32922;
+constexpr int kCmdOverhauserNonuniform = 32923;
+constexpr int kCmdOverhauserUniform = 32924;
+constexpr int kCmdOverhauser = 32925;
+constexpr int kCmdSplineConstant = 32926;
+constexpr int kCmdSplineLinear = 32927;
+constexpr int kCmdSplineQuadratic = 32928;
+constexpr int kCmdSplineCubic = 32929;
+constexpr int kCmdCubicHermite = 32930;
+constexpr int kCmdLagrange = 32931;  // the item reads "Largange"
+
+// Position of the "Approx. type" submenu in the "Menu" popup of menu 130.
+constexpr int kApproxMenuPosition = 6;
+
+// --- function insertion menu (131) ---
+constexpr int kCmdFnSin = 32800;
+constexpr int kCmdFnCos = 32801;
+constexpr int kCmdFnTg = 32802;
+constexpr int kCmdFnCtg = 32803;
+constexpr int kCmdFnAcos = 32843;
+constexpr int kCmdFnAsin = 32844;
+constexpr int kCmdFnAtg = 32845;
+constexpr int kCmdFnSh = 32846;
+constexpr int kCmdFnCh = 32847;
+constexpr int kCmdFnTh = 32848;
+constexpr int kCmdFnInt = 32850;
+constexpr int kCmdFnFrac = 32851;
+constexpr int kCmdFnAbs = 32852;
+constexpr int kCmdFnGamma = 32882;
+constexpr int kCmdFnPsi = 32887;
+constexpr int kCmdFnDawsonF = 32888;
+constexpr int kCmdFnEi = 32889;
+constexpr int kCmdFnErf = 32892;
+constexpr int kCmdFnLi = 32893;
+constexpr int kCmdFnAi = 32895;
+constexpr int kCmdFnBi = 32896;
+constexpr int kCmdFnCf = 32898;
+constexpr int kCmdFnSf = 32899;
+constexpr int kCmdFnSi = 32901;
+constexpr int kCmdFnChi = 32903;
+constexpr int kCmdFnShi = 32904;
+constexpr int kCmdFnCi = 32905;
+// The "Text Edit" submenu and "Help" are shown disabled and do nothing.
+constexpr int kCmdEditCut = 33050;
+constexpr int kCmdEditCopy = 33051;
+constexpr int kCmdEditPaste = 33052;
+constexpr int kCmdEditUndo = 33053;
+constexpr int kCmdEditSelect = 33054;
+constexpr int kCmdFnHelp = 33055;
+
+// --- soft keys of the dialogs ---
+constexpr int kCmdOptionsSave = 32838;
+constexpr int kCmdOptionsCancel = 32840;
+constexpr int kCmdOk = 32841;
+constexpr int kCmdViewSave = 32855;
+constexpr int kCmdViewCancel = 32856;
+constexpr int kCmdDonate = 32875;
+constexpr int kCmdAboutOk = 32877;
+
+// --- graph window (menus 132, 136, 150) ---
+constexpr int kCmdGraphTable = 33000;
+constexpr int kCmdBox = 33001;
+constexpr int kCmdFactor = 33002;
+constexpr int kCmdZoomIn = 33003;
+constexpr int kCmdZoomOut = 33004;
+constexpr int kCmdAuto = 33005;
+constexpr int kCmdPre = 33006;
+constexpr int kCmdQuickInit = 33007;
+constexpr int kCmdQuickTrig = 33008;
+constexpr int kCmdQuickLog = 33009;
+constexpr int kCmdQuickExp = 33010;
+constexpr int kCmdQuickSquare = 33011;
+constexpr int kCmdQuickNegSquare = 33012;
+constexpr int kCmdQuickStandart = 33013;
+constexpr int kCmdFullScreen = 33014;
+constexpr int kCmdViewWindow = 33015;
+constexpr int kCmdGraphOptions = 33016;
+constexpr int kCmdCalculator = 33017;
+constexpr int kCmdPicture = 33018;
+constexpr int kCmdGraphHelp = 33019;
+constexpr int kCmdGraphAbout = 33020;
+constexpr int kCmdGraphExit = 33021;
+constexpr int kCmdTrace = 33022;
+constexpr int kCmdEscape = 33023;
+constexpr int kCmdAnalyze = 33024;
+// Context menu items have ids of their own: they act at the held position.
+constexpr int kCmdCtxFullScreen = 33030;
+constexpr int kCmdCtxZoomIn = 33031;
+constexpr int kCmdCtxZoomOut = 33032;
+constexpr int kCmdCtxHelp = 33033;
+
+// --- analysis report (menu 159) ---
+constexpr int kCmdReportOk = 33040;
+constexpr int kCmdExportFunction = 33041;  // "Function to file", export mode 0
+constexpr int kCmdExportReport = 33042;    // "Analiz function", export mode 1
+
+// --- dialog templates ---
+constexpr int kDlgAbout = 107;
+constexpr int kDlgFunctionList = 138;  // empty: rows are created at run time
+constexpr int kDlgOptions = 139;
+constexpr int kDlgCalculator = 140;
+constexpr int kDlgFactor = 141;
+constexpr int kDlgViewWindow = 142;
+constexpr int kDlgReportSingle = 143;  // single-page report (keypad devices)
+constexpr int kDlgReportGeneral = 144;
+constexpr int kDlgReportRoots = 145;
+constexpr int kDlgReportMaximums = 146;
+constexpr int kDlgReportMinimums = 147;
+constexpr int kDlgDonate = 149;
+constexpr int kDlgHelp = 150;  // empty: the HTML viewer is created at run time
+constexpr int kDlgLeastSquares = 151;
+constexpr int kDlgBetaSpline = 152;
+constexpr int kDlgCubicSpline = 153;
+
+// --- controls ---
+constexpr int kCtlStatic = -1;          // static text that nothing addresses
+constexpr int kCtlPicker = 50;          // function picker list of the function list
+constexpr int kCtlRowEditBase = 1000;   // row i: 1000 + i
+constexpr int kCtlRowLabelBase = 2000;  // row i: 2000 + i
+
+// Options (139)
+constexpr int kCtlWight = 1036;
+constexpr int kCtlWightLabel = 1038;
+constexpr int kCtlMaxAngle = 1037;
+constexpr int kCtlMaxAngleLabel = 1039;
+constexpr int kCtlTextSize = 1071;
+constexpr int kCtlTextSizeLabel = 1072;
+constexpr int kCtlMinParam = 1000;
+constexpr int kCtlMinParamLabel = 1040;
+constexpr int kCtlMaxParam = 1001;
+constexpr int kCtlMaxParamLabel = 1041;
+constexpr int kCtlColorText = 1049;
+constexpr int kCtlShowGroup = 1069;
+constexpr int kCtlLabel = 1019;
+constexpr int kCtlAxex = 1020;
+constexpr int kCtlSetka = 1021;
+constexpr int kCtlCoord = 1022;
+constexpr int kCtlDiff = 1023;
+constexpr int kCtlInterpolation = 1052;
+constexpr int kCtlInterpolationLabel = 1053;
+
+// View Window (142)
+constexpr int kCtlXmin = 1031;
+constexpr int kCtlXmax = 1032;
+constexpr int kCtlYmin = 1033;
+constexpr int kCtlYmax = 1034;
+constexpr int kCtlXminLabel = 1045;
+constexpr int kCtlXmaxLabel = 1046;
+constexpr int kCtlYminLabel = 1047;
+constexpr int kCtlYmaxLabel = 1048;
+
+// Factor (141)
+constexpr int kCtlFactorSave = 1027;
+constexpr int kCtlFactorCancel = 1028;
+constexpr int kCtlXfactor = 1029;
+constexpr int kCtlYfactor = 1030;
+
+// Calculator (140)
+constexpr int kCtlCalcButton = 1009;
+constexpr int kCtlCalcCancel = 1024;
+constexpr int kCtlCalcField = 1025;
+
+// Approximation options (151, 152, 153)
+constexpr int kCtlApproxValue = 1000;   // terms; B1; L
+constexpr int kCtlApproxValue2 = 1001;  // B2; R
+constexpr int kCtlLeastSave = 1080;
+constexpr int kCtlBetaSave = 1081;
+constexpr int kCtlCubicSave = 1082;
+constexpr int kCtlLeftFlag = 1083;
+constexpr int kCtlRightFlag = 1084;
+
+// About (107) and Donate (149)
+constexpr int kCtlDonateAccounts = 1070;
+constexpr int kCtlAboutPicture = 1073;
+constexpr int kCtlAboutName = 1074;
+constexpr int kCtlAboutVersion = 1075;
+constexpr int kCtlAboutNotice = 1076;
+constexpr int kCtlAboutQuestions = 1077;
+constexpr int kCtlAboutContact = 1078;
+
+// Analysis report pages (143 to 147): one multi-line read-only edit box
+constexpr int kCtlReportText = 1090;
+
+// --- bitmaps, icon and the help page ---
+constexpr int kBmpBall = 149;  // busy indicator, 32 x 32, transparent RGB(255, 0, 128)
+constexpr int kIconProgram = 151;
+constexpr int kBmpProgram = 152;  // picture of the About box
+constexpr int kBmpCursor = 174;   // trace pointer, 17 x 17, white is transparent
+constexpr int kHtmlHelp = 172;
+
+// --- string table ---
+constexpr int kStrTitle = 1;       // "Kalvora"
+constexpr int kStrGraphClass = 2;  // "RIRAlbumClass"
+constexpr int kStrReportSummarySingle = 11;
+constexpr int kStrNoneSelected = 17;
+constexpr int kStrWarning = 18;
+constexpr int kStrPictureName = 24;  // "\My Documents\Kalvora_%d.bmp"
+constexpr int kStrError = 27;
+constexpr int kStrSaveRegistryError = 28;
+constexpr int kStrRegistryRestart = 29;
+constexpr int kStrRegistryError = 30;
+constexpr int kStrParametricOne = 31;
+constexpr int kStrErrorInFunction = 32;  // "Error in %d function:\n%s\n%s"
+constexpr int kStrCalcError = 33;        // "Error %s"
+constexpr int kStrReportSummaryTabbed = 44;
+constexpr int kStrMaxParamError = 45;
+constexpr int kStrOptionsTitle = 46;
+constexpr int kStrCalcPrompt = 49;
+constexpr int kStrSelect = 54;
+constexpr int kStrUnselect = 55;
+constexpr int kStrEvalErrorTitle = 56;  // "%s error"
+constexpr int kStrApproxType = 78;
+
+constexpr int kStrPrefixPolar = 300;
+constexpr int kStrPrefixDecart = 301;
+constexpr int kStrPrefixParametric = 302;
+constexpr int kStrPrefixFile = 303;
+constexpr int kStrPrefixImplicit = 304;
+constexpr int kStrInstanceLock = 305;
+constexpr int kStrOpenFileTitle = 306;
+constexpr int kStrFilterAll = 307;
+constexpr int kStrPatternAll = 308;
+constexpr int kStrFilterTxt = 309;
+constexpr int kStrPatternTxt = 310;
+constexpr int kStrFilterKv = 311;
+constexpr int kStrPatternKv = 312;
+
+constexpr int kStrWight1 = 320;  // "1 pix"
+constexpr int kStrWight2 = 321;
+constexpr int kStrAngle2Pi = 322;  // "2 pi" ... "8 pi"
+constexpr int kStrAngle4Pi = 323;
+constexpr int kStrAngle6Pi = 324;
+constexpr int kStrAngle8Pi = 325;
+constexpr int kStrTextSizeFormat = 326;  // "%d %s"
+constexpr int kStrPt = 327;
+constexpr int kStrLinear = 328;
+constexpr int kStrQuadratic = 329;
+constexpr int kStrFlag0 = 330;  // boundary flags "0", "1", "2"
+constexpr int kStrFlag1 = 331;
+constexpr int kStrFlag2 = 332;
+constexpr int kStrFormatFloat = 333;  // "%f"
+constexpr int kStrFormatInt = 334;    // "%d"
+constexpr int kStrViewWindowTitle = 335;
+constexpr int kStrFactorTitle = 336;
+constexpr int kStrCalculatorTitle = 337;
+
+constexpr int kStrHelpUrl = 340;
+constexpr int kStrHelpUrlLanguage = 341;
+constexpr int kStrDonateTitle = 342;
+constexpr int kStrDonateAccounts = 343;
+
+constexpr int kStrChooseMiddle = 350;
+constexpr int kStrChooseFirst = 351;
+constexpr int kStrChooseSecond = 352;
+constexpr int kStrSamePoints = 353;
+constexpr int kStrAutoTooBig = 354;
+constexpr int kStrAutoUnknown = 355;
+constexpr int kStrNamePolar = 360;  // "%s (r)"
+constexpr int kStrName = 361;       // "%s"
+constexpr int kStrNoBall = 365;
+constexpr int kStrNoCursor = 366;
+
+constexpr int kStrTraceT = 370;
+constexpr int kStrTraceX = 371;
+constexpr int kStrTraceY = 372;
+constexpr int kStrTraceDerivative = 373;
+constexpr int kStrTraceDerivativeError = 374;
+constexpr int kStrTraceDerivatives3 = 375;
+constexpr int kStrTraceDerivatives3Error = 376;
+constexpr int kStrSlideStrip = 377;
+constexpr int kStrTouchStrip = 378;
+constexpr int kStrPictureSaved = 380;  // "Save"
+constexpr int kStrInfo = 381;
+
+constexpr int kStrIntegral = 390;
+constexpr int kStrIntegralUndefined = 391;
+constexpr int kStrRootsFound = 392;
+constexpr int kStrRootsNone = 393;
+constexpr int kStrRootLine = 394;
+constexpr int kStrMaximaFound = 395;
+constexpr int kStrMaximaNone = 396;
+constexpr int kStrMinimaFound = 397;
+constexpr int kStrMinimaNone = 398;
+constexpr int kStrExtremumLine = 399;
+constexpr int kStrReportTitle = 400;  // "Analysis function"
+constexpr int kStrPageGeneral = 401;
+constexpr int kStrPageRoots = 402;
+constexpr int kStrPageMaximums = 403;
+constexpr int kStrPageMinimums = 404;
+constexpr int kStrMenuCreationError = 405;
+constexpr int kStrMenuCreationCaption = 406;  // "error!"
+constexpr int kStrSaveFileAs = 407;
+constexpr int kStrFilterText = 408;  // "Text (*.txt)"; patterns 310, 311, 312
+constexpr int kStrResultFile = 409;
+constexpr int kStrDefaultExtension = 410;
+constexpr int kStrFileError = 411;
+constexpr int kStrFileErrorCaption = 412;  // "endl"
+constexpr int kStrSaved = 413;
+
+constexpr int kStrErrorInFile = 420;
+constexpr int kStrTooFewPoints = 421;
+constexpr int kStrManyLines = 422;
