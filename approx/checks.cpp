@@ -1,0 +1,158 @@
+#include "approx/checks.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/state.h"
+#include "approx/curve.h"
+#include "approx/methods.h"
+#include "approx/notify.h"
+#include "approx/reader.h"
+#include "approx/texts.h"
+#include "platform/msgbox.h"
+#include "resources/format.h"
+#include "resources/strings.h"
+
+namespace {
+
+constexpr int STR_WARNING = 18;
+constexpr int MANY_POINTS = 50;
+
+bool IsSelectedFile(const FunctionSlot& slot) { return slot.selected && slot.type == File; }
+
+// 0-based index of the first abscissa not above its predecessor, or -1.
+int FirstNotIncreasing(const std::vector<double>& t) {
+    for (size_t k = 1; k < t.size(); ++k)
+        if (!(t[k] > t[k - 1])) return static_cast<int>(k);
+    return -1;
+}
+
+// A pair of points with equal abscissas (0-based, i < j), by sorting: files can be long.
+bool FindEqualPair(const std::vector<double>& t, int* i, int* j) {
+    std::vector<int> order(t.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return t[a] < t[b]; });
+    bool found = false;
+    for (size_t k = 1; k < order.size(); ++k) {
+        if (t[order[k]] != t[order[k - 1]]) continue;
+        int a = std::min(order[k], order[k - 1]), b = std::max(order[k], order[k - 1]);
+        if (!found || b < *j || (b == *j && a < *i)) {
+            *i = a;
+            *j = b;
+            found = true;
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+int FirstBadTermsRow() {
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        const FunctionSlot& slot = AppState.Slots[i];
+        if (!IsSelectedFile(slot) || slot.approx != LeastSquares) continue;
+        if (slot.pointCount < slot.approxVal || slot.approxVal < 1) return i + 1;
+    }
+    return 0;
+}
+
+bool CheckMethodData(int slotIndex, std::wstring& problem) {
+    const FunctionSlot& slot = AppState.Slots[slotIndex];
+    const int n = slot.pointCount;
+    std::vector<double> t(n);
+    for (int k = 0; k < n; ++k) t[k] = slot.points[k].x;
+    if (slot.approx > Lagrange) return true;  // no method: only the markers are drawn
+    const int needed = MethodMinimumPoints(slot.approx);
+    if (n < needed) {
+        problem = WFormat(TOO_FEW_POINTS_TEXT, needed, n);
+        return false;
+    }
+    int i = 0, j = 0, k = -1;
+    switch (slot.approx) {
+        case LeastSquares: {
+            int distinct = CountDistinct(n, t.data(), 0.0);
+            if (slot.approxVal >= 1 && distinct < slot.approxVal) {
+                problem = WFormat(FEW_DISTINCT_TEXT, slot.approxVal, distinct);
+                return false;
+            }
+            return true;
+        }
+        case DividedDifferences:
+        case Lagrange:
+            if (FindEqualPair(t, &i, &j)) {
+                problem = WFormat(EQUAL_ABSCISSAS_TEXT, i + 1, j + 1);
+                return false;
+            }
+            return true;
+        case SplineQuadratic:
+            if (n % 2 == 0) {
+                problem = WFormat(EVEN_POINTS_TEXT, n);
+                return false;
+            }
+            k = FirstNotIncreasing(t);
+            break;
+        case SplineCubic:
+            if (slot.approxVal < 0 || slot.approxVal > 2 || slot.approxVal2 < 0 ||
+                slot.approxVal2 > 2) {
+                problem = BOUNDARY_FLAG_TEXT;
+                return false;
+            }
+            k = FirstNotIncreasing(t);
+            break;
+        case CubicHermite:
+        case Overhauser:
+            k = FirstNotIncreasing(t);
+            break;
+        default:
+            break;
+    }
+    if (k >= 0) {
+        problem = WFormat(NOT_INCREASING_TEXT, k + 1);
+        return false;
+    }
+    return true;
+}
+
+bool DrawCheckDataFiles() {
+    if (ReadDataFiles()) return true;
+    ApproxMessageBox(AppState.MainDialog, ERROR_IN_FILE_TEXT, LoadStr(STR_WARNING),
+                     plat::MbIconExclamation);
+    return false;
+}
+
+bool DrawCheckLeastTerms() {
+    int row = FirstBadTermsRow();
+    if (row == 0) return true;
+    ApproxMessageBox(AppState.MainDialog, WFormat(LEAST_TERMS_TEXT, row), LoadStr(STR_WARNING),
+                     plat::MbIconExclamation);
+    return false;
+}
+
+bool DrawCheckMethodData() {
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        if (!IsSelectedFile(AppState.Slots[i])) continue;
+        std::wstring problem;
+        if (CheckMethodData(i, problem)) continue;
+        ApproxMessageBox(AppState.MainDialog, WFormat(METHOD_DATA_TEXT, i + 1, problem),
+                         LoadStr(STR_WARNING), plat::MbIconExclamation);
+        return false;
+    }
+    return true;
+}
+
+bool DrawCheckManyPoints() {
+    bool go = true;
+    for (const FunctionSlot& slot : AppState.Slots) {
+        if (!IsSelectedFile(slot) || slot.pointCount <= MANY_POINTS) continue;
+        int answer =
+            ApproxMessageBox(nullptr, WFormat(MANY_LINES_TEXT, slot.text), LoadStr(STR_WARNING),
+                             plat::MbYesNo | plat::MbIconInformation);
+        if (answer == plat::IdNo) go = false;
+    }
+    return go;
+}
+
+bool DrawCheckFileFunctions() {
+    return DrawCheckDataFiles() && DrawCheckLeastTerms() && DrawCheckMethodData() &&
+           DrawCheckManyPoints();
+}

@@ -1,0 +1,24 @@
+// The checks of "Draw" for File functions, in the order the function list
+// calls them. Each shows its own message box and returns whether drawing
+// goes on.
+#pragma once
+#include <string>
+
+// Reads the data files; "Error in file!" when one cannot be read.
+bool DrawCheckDataFiles();
+// Least squares needs 1 to pointCount terms; the first row that has not is named.
+bool DrawCheckLeastTerms();
+// Data the chosen method cannot use (too few points, abscissas that repeat or
+// do not increase where the method needs them to): the first such row is named.
+bool DrawCheckMethodData();
+// Asks about every file of more than 50 points; any No stops drawing.
+bool DrawCheckManyPoints();
+// All four in order.
+bool DrawCheckFileFunctions();
+
+// Row (1 to 9) of the first selected least-squares File function whose number of
+// terms is below 1 or above its number of points; 0 when there is none.
+int FirstBadTermsRow();
+// Checks the data of one File slot against its method. False with the problem
+// described when the method could not draw it.
+bool CheckMethodData(int slotIndex, std::wstring& problem);

@@ -1,0 +1,23 @@
+// The curve of a File function: its method set up and evaluated on the
+// graph's grid, drawn with markers at the data points.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "app/state.h"
+#include "graph/types.h"
+#include "platform/handles.h"
+
+// Fewest data points a method can draw a curve from.
+int MethodMinimumPoints(uint32_t method);
+
+// Runs the slot's method (its setup once, then its value routine) on the data
+// t, y at every abscissa of grid. Values that are not finite become ERROR_VALUE.
+// False, with the method's diagnostic on standard output, when the method
+// cannot use the data; values is then all ERROR_VALUE.
+bool ApproximateValues(const FunctionSlot& slot, const std::vector<double>& t,
+                       const std::vector<double>& y, const std::vector<double>& grid,
+                       std::vector<double>& values);
+
+// Draws the File function of slot slotIndex on the picture and replaces its samples.
+void DrawFileFunction(ViewWindow view, int slotIndex, plat::Surface surface);

@@ -1,0 +1,111 @@
+// Least squares, divided-difference and Lagrange polynomials.
+#include <iostream>
+#include <vector>
+
+#include "approx/methods.h"
+#include "approx/notify.h"
+#include "approx/texts.h"
+
+int CountDistinct(int n, const double t[], double tol) {
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        bool unique = true;
+        for (int j = 0; j < i; ++j) {
+            if (t[i] - t[j] <= tol && t[j] - t[i] <= tol) {
+                unique = false;
+                break;
+            }
+        }
+        if (unique) ++count;
+    }
+    return count;
+}
+
+bool LEAST_SET(int n, const double t[], const double y[], const double w[], int m, double b[],
+               double g[], double d[]) {
+    int distinct = CountDistinct(n, t, 0.0);
+    if (distinct < m) {
+        if (!LeastSetBoxShown) {
+            LeastSetBoxShown = true;
+            ApproxMessageBox(nullptr, LEAST_SET_FAILED_TEXT, LEAST_SET_FAILED_CAPTION, 0);
+        }
+        std::cout << "\nLEAST_SET - Fatal error!\n"
+                  << "  The number of distinct X values must be\n"
+                  << "  at least NTERMS = " << m << "\n"
+                  << "  but the input data has only " << distinct << "\n"
+                  << "  distinct entries.\n"
+                  << std::flush;
+        return false;
+    }
+    std::vector<double> s(m, 0.0), pprev(n, 0.0), p(n, 1.0);
+    for (int j = 0; j < m; ++j) b[j] = g[j] = d[j] = 0.0;
+    for (int j = 0; j < m; ++j) {
+        for (int k = 0; k < n; ++k) {
+            d[j] += (y[k] * p[k]) * w[k];
+            b[j] += (p[k] * p[k] * w[k]) * t[k];
+            s[j] += p[k] * p[k] * w[k];
+        }
+        d[j] = d[j] / s[j];
+        if (j == m - 1) {
+            g[j] = 0.0;
+            break;
+        }
+        b[j] = b[j] / s[j];
+        g[j] = j == 0 ? 0.0 : s[j] / s[j - 1];
+        for (int k = 0; k < n; ++k) {
+            double next = (t[k] - b[j]) * p[k] - g[j] * pprev[k];
+            pprev[k] = p[k];
+            p[k] = next;
+        }
+    }
+    return true;
+}
+
+double LEAST_VALUE(int m, const double b[], const double g[], const double d[], double tval) {
+    double r = d[m - 1];
+    if (m == 1) return r;
+    double r1 = 0.0;
+    for (int i = m - 2; i >= 0; --i) {
+        double r2 = r1;
+        r1 = r;
+        r = d[i] + (tval - b[i]) * r1;
+        if (i != m - 2) r -= g[i + 1] * r2;
+    }
+    return r;
+}
+
+bool DATA_TO_DIF(int n, const double t[], const double y[], double dif[]) {
+    for (int i = 0; i < n; ++i) dif[i] = y[i];
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            if (t[i] - t[j] == 0.0) {
+                std::cout << "\nDATA_TO_DIF - Fatal error!\n"
+                          << "  Two entries of XTAB are equal!\n"
+                          << "  XTAB[%d] = " << t[i] << "\n"
+                          << "  XTAB[%d] = " << t[j] << "\n"
+                          << std::flush;
+                return false;
+            }
+        }
+    }
+    for (int i = 1; i <= n - 1; ++i)
+        for (int j = n - 1; j >= i; --j) dif[j] = (dif[j] - dif[j - 1]) / (t[j] - t[j - i]);
+    return true;
+}
+
+double DIF_VALUE(int n, const double t[], const double dif[], double tval) {
+    double r = dif[n - 1];
+    for (int i = n - 2; i >= 0; --i) r = dif[i] + (tval - t[i]) * r;
+    return r;
+}
+
+double LAGRANGE_VALUE(const double t[], const double y[], int n, double tval) {
+    double value = 0.0;
+    for (int i = 0; i < n; ++i) {
+        double product = 1.0;
+        for (int j = 0; j < n; ++j)
+            if (j != i) product *= (tval - t[j]) / (t[i] - t[j]);
+        value += y[i] * product;
+    }
+    return value;
+}

@@ -1,0 +1,131 @@
+#include "approx/reader.h"
+
+#include <locale.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "app/state.h"
+#include "approx/notify.h"
+
+namespace {
+
+// Numbers use "." whatever the user's locale.
+locale_t CLocale() {
+    static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+// The standard text-to-double conversion; returns the characters consumed
+// (0 when there is no number).
+size_t ConvertNumber(std::string_view text, double* value) {
+    std::string copy(text);  // NUL-terminated; an embedded NUL ends the number
+    char* end = nullptr;
+    *value = strtod_l(copy.c_str(), &end, CLocale());
+    return static_cast<size_t>(end - copy.c_str());
+}
+
+std::string NarrowPath(const std::wstring& path) {
+    std::string out;
+    for (wchar_t wc : path) {
+        auto c = static_cast<uint32_t>(wc);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Only regular files: a directory reads as empty and a pipe would block.
+bool OpenRegular(const std::string& path, std::ifstream& in) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    in.open(path, std::ios::binary);
+    return in.is_open();
+}
+
+// Reads the next line whole; its line feed, a carriage return before it and a
+// byte-order mark at the start of the file are removed. Returns the length the
+// line had with its line feed.
+bool NextLine(std::ifstream& in, std::string& line, bool first, size_t* length) {
+    if (!std::getline(in, line)) return false;
+    bool newline = !in.eof();
+    if (newline && !line.empty() && line.back() == '\r') line.pop_back();
+    if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    *length = line.size() + (newline ? 1 : 0);
+    return true;
+}
+
+}  // namespace
+
+bool ParseDataLine(std::string_view line, double* x, double* y) {
+    size_t first = line.find(' ');
+    if (first == std::string_view::npos) return false;
+    size_t last = line.rfind(' ');
+    std::string_view xText = line.substr(0, first);
+    std::string_view yText = line.substr(last + 1);
+    *x = 0.0;
+    if (!xText.empty() && ConvertNumber(xText, x) != xText.size()) return false;
+    // Nothing after the last blank reads as 0, as the conversion of an empty text does.
+    *y = 0.0;
+    if (!yText.empty() && ConvertNumber(yText, y) != yText.size()) return false;
+    return std::isfinite(*x) && std::isfinite(*y);
+}
+
+int ReadDataFile(const std::wstring& path, std::vector<DataPoint>& points, long long* badLine) {
+    const std::string narrow = NarrowPath(path);
+    std::ifstream in;
+    std::string line;
+    size_t length = 0;
+    // First pass: count the lines that can hold a point, to allocate once.
+    if (!OpenRegular(narrow, in)) return DataFileCannotOpen;
+    size_t candidates = 0;
+    for (bool first = true; NextLine(in, line, first, &length); first = false)
+        if (length >= 3) ++candidates;
+    if (in.bad()) return DataFileReadError;
+    in.close();
+
+    if (!OpenRegular(narrow, in)) return DataFileCannotOpen;
+    std::vector<DataPoint> read;
+    read.reserve(candidates);
+    long long number = 0;
+    for (bool first = true; NextLine(in, line, first, &length); first = false) {
+        ++number;
+        if (length < 3) continue;  // empty and short lines are no points
+        DataPoint p;
+        if (!ParseDataLine(line, &p.x, &p.y)) {
+            if (badLine) *badLine = number;
+            return DataFileMalformed;
+        }
+        read.push_back(p);
+    }
+    if (in.bad()) return DataFileReadError;
+    points = std::move(read);
+    return DataFileOk;
+}
+
+bool ReadDataFiles() {
+    LeastSetBoxShown = false;  // a new reading may show the box again
+    for (FunctionSlot& slot : AppState.Slots) {
+        if (!slot.selected || slot.type != File) continue;
+        std::vector<DataPoint> points;
+        if (ReadDataFile(slot.expr, points) != DataFileOk) return false;
+        slot.points = std::move(points);
+        slot.pointCount = static_cast<int32_t>(slot.points.size());
+    }
+    return true;
+}

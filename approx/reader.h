@@ -1,0 +1,29 @@
+// Data files of File functions: one point a line, x and y separated by blanks.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "graph/types.h"
+
+enum DataFileStatus : int {
+    DataFileOk = 0,
+    DataFileCannotOpen = -1,  // missing, not a regular file, no permission
+    DataFileMalformed = -2,   // a line that is not a point
+    DataFileReadError = -3,
+};
+
+// Parses one line (its line end removed). False when the line is no point.
+// Lines shorter than 3 characters (counting the line feed) are not points and
+// are skipped by the reader before this is called.
+bool ParseDataLine(std::string_view line, double* x, double* y);
+
+// Reads the points of one file. On failure points is left alone and badLine
+// (when given) receives the 1-based number of the malformed line.
+int ReadDataFile(const std::wstring& path, std::vector<DataPoint>& points,
+                 long long* badLine = nullptr);
+
+// Reads the data file of every selected File function, rows 1 to 9, into its
+// points and pointCount. False as soon as one file cannot be read or holds a
+// line that is not a point; that function keeps its previous points.
+bool ReadDataFiles();

@@ -1,0 +1,376 @@
+// The approximation methods against independently computed values, their
+// edge cases, and their diagnostics on data they cannot use.
+#include "approx/methods.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "approx/curve.h"
+#include "approx/notify.h"
+#include "expr/eval.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+struct RefData {
+    const char* name;
+    std::vector<double> t, y;
+};
+struct RefRow {
+    const char* name;
+    const char* data;
+    int method, ival, ival2;
+    double b1, b2, tval, expected;
+};
+#include "reference_values.inc"
+
+const RefData& FindData(const char* name) {
+    for (const RefData& d : REF_DATA)
+        if (std::string(d.name) == name) return d;
+    return REF_DATA[0];
+}
+
+FunctionSlot MethodSlot(int method, int ival = 0, int ival2 = 0, double b1 = 0, double b2 = 0) {
+    FunctionSlot slot;
+    slot.type = File;
+    slot.approx = method;
+    slot.approxVal = ival;
+    slot.approxVal2 = ival2;
+    slot.beta1 = b1;
+    slot.beta2 = b2;
+    return slot;
+}
+
+double ValueAt(const FunctionSlot& slot, const std::vector<double>& t, const std::vector<double>& y,
+               double tval) {
+    std::vector<double> values;
+    EXPECT_TRUE(ApproximateValues(slot, t, y, {tval}, values));
+    return values[0];
+}
+
+int BoxCount = 0;
+std::wstring BoxText, BoxCaption;
+int FakeBox(plat::Window, const std::wstring& text, const std::wstring& caption, unsigned) {
+    ++BoxCount;
+    BoxText = text;
+    BoxCaption = caption;
+    return plat::IdOk;
+}
+
+}  // namespace
+
+TEST(ApproxMethods, MatchReferenceTable) {
+    for (const RefRow& row : REF_ROWS) {
+        const RefData& data = FindData(row.data);
+        FunctionSlot slot = MethodSlot(row.method, row.ival, row.ival2, row.b1, row.b2);
+        double got = ValueAt(slot, data.t, data.y, row.tval);
+        EXPECT_NEAR(got, row.expected, 1e-9 * std::fmax(1.0, std::fabs(row.expected)))
+            << row.name << " on " << row.data << " at " << row.tval;
+    }
+}
+
+TEST(ApproxMethods, BracketIntervalTakesKnotsToTheRightPiece) {
+    const double t[] = {0, 1, 2, 3};
+    struct Case {
+        double tval;
+        int left;
+    } cases[] = {{-5, 1}, {0, 1}, {0.5, 1}, {1, 2}, {2, 3}, {2.5, 3}, {3, 3}, {9, 3}};
+    for (const Case& c : cases) {
+        int l = 0, r = 0;
+        BracketInterval(4, t, c.tval, &l, &r);
+        EXPECT_EQ(l, c.left) << c.tval;
+        EXPECT_EQ(r, c.left + 1) << c.tval;
+    }
+}
+
+TEST(ApproxMethods, ConstantSplineIgnoresLastAbscissa) {
+    std::vector<double> t = {0, 1, 2}, y = {1, 2, 3};
+    FunctionSlot slot = MethodSlot(SplineConstant);
+    struct Case {
+        double tval, value;
+    } cases[] = {{-1, 1}, {0, 1}, {0.01, 2}, {1, 2}, {1.01, 3}, {2, 3}, {7, 3}};
+    for (const Case& c : cases) EXPECT_EQ(ValueAt(slot, t, y, c.tval), c.value) << c.tval;
+}
+
+TEST(ApproxMethods, LinearSplineContinuesLastSegment) {
+    std::vector<double> t = {0, 1, 2}, y = {0, 1, 4};
+    EXPECT_DOUBLE_EQ(ValueAt(MethodSlot(SplineLinear), t, y, 4.0), 10.0);
+}
+
+TEST(ApproxMethods, NaturalCubicSpline) {
+    const double t[] = {0, 1, 2}, y[] = {0, 1, 0};
+    std::vector<double> ypp;
+    ASSERT_TRUE(SPLINE_CUBIC_SET(3, t, y, 2, 0.0, 2, 0.0, ypp));
+    EXPECT_NEAR(ypp[0], 0.0, 1e-15);
+    EXPECT_NEAR(ypp[1], -3.0, 1e-15);
+    EXPECT_NEAR(ypp[2], 0.0, 1e-15);
+    double v, s, s2;
+    SPLINE_CUBIC_VALUE(3, t, y, ypp.data(), 0.5, &v, &s, &s2);
+    EXPECT_DOUBLE_EQ(v, 0.6875);
+}
+
+TEST(ApproxMethods, CubicSplineQuadraticEndsOnTwoPointsIsTheLine) {
+    std::vector<double> t = {1, 3}, y = {2, 6};
+    FunctionSlot slot = MethodSlot(SplineCubic, 0, 0);
+    for (double tv : {0.0, 1.0, 2.0, 3.5}) EXPECT_DOUBLE_EQ(ValueAt(slot, t, y, tv), 2 * tv);
+}
+
+TEST(ApproxMethods, HermiteKeepsFlatStretchFlat) {
+    const double t[] = {0, 1, 2, 3}, y[] = {0, 1, 1, 2};
+    double d[4], table[16];
+    ASSERT_EQ(SPLINE_PCHIP_SET(4, t, y, d), 0);
+    EXPECT_EQ(d[1], 0.0);
+    EXPECT_EQ(d[2], 0.0);
+    SPLINE_HERMITE_COEFFS(4, t, y, d, table);
+    for (double tv = 0.0; tv <= 3.0; tv += 0.05) {
+        double v, s;
+        SPLINE_HERMITE_VALUE(4, t, table, tv, &v, &s);
+        if (tv >= 1.0 && tv <= 2.0) {
+            EXPECT_EQ(v, 1.0) << tv;
+        }
+        EXPECT_GE(v, 0.0 - 1e-15);
+        EXPECT_LE(v, 2.0 + 1e-15);
+    }
+}
+
+TEST(ApproxMethods, HermiteOnTwoPointsIsTheLine) {
+    const double t[] = {0, 2}, y[] = {1, 5};
+    double d[2];
+    ASSERT_EQ(SPLINE_PCHIP_SET(2, t, y, d), 0);
+    EXPECT_EQ(d[0], 2.0);
+    EXPECT_EQ(d[1], 2.0);
+}
+
+TEST(ApproxMethods, BetaWithoutBiasOrTensionIsTheBSpline) {
+    const RefData& data = FindData("uneven");
+    const int n = static_cast<int>(data.t.size());
+    for (double tv = -1.0; tv <= 6.0; tv += 0.1) {
+        EXPECT_NEAR(SPLINE_BETA_VALUE(1.0, 0.0, n, data.t.data(), data.y.data(), tv),
+                    SPLINE_B_VALUE(n, data.t.data(), data.y.data(), tv), 1e-13)
+            << tv;
+    }
+}
+
+TEST(ApproxMethods, BSplineReproducesEquallySpacedLine) {
+    const double t[] = {0, 1, 2, 3, 4}, y[] = {1, 3, 5, 7, 9};
+    for (double tv : {-2.0, 0.0, 0.4, 2.7, 4.0, 5.5})
+        EXPECT_NEAR(SPLINE_B_VALUE(5, t, y, tv), 1 + 2 * tv, 1e-13) << tv;
+}
+
+TEST(ApproxMethods, UniformOverhauserNeedsUnitSpacing) {
+    const double y[] = {0.5, 2, 1, -1, 0.5};
+    const double unit[] = {0, 1, 2, 3, 4};
+    for (int k = 0; k < 5; ++k) {
+        double v;
+        ASSERT_EQ(SPLINE_OVERHAUSER_UNI_VAL(5, unit, y, unit[k], &v), 0);
+        EXPECT_NEAR(v, y[k], 1e-14) << k;
+    }
+    // Spaced by 2 the interior pieces do not meet the data: at abscissa 4 the
+    // piece from 2 ends at parameter 2, far from point 3.
+    const double wide[] = {0, 2, 4, 6};
+    double from2, at4;
+    ASSERT_EQ(SPLINE_OVERHAUSER_UNI_VAL(4, wide, y, 3.999999, &from2), 0);
+    ASSERT_EQ(SPLINE_OVERHAUSER_UNI_VAL(4, wide, y, 4.0, &at4), 0);
+    EXPECT_GT(std::fabs(from2 - y[2]), 0.1);
+    EXPECT_GT(std::fabs(from2 - at4), 0.1);
+}
+
+TEST(ApproxMethods, OverhauserPassesThroughEveryPoint) {
+    const RefData& data = FindData("uneven");
+    const int n = static_cast<int>(data.t.size());
+    for (int k = 0; k < n; ++k) {
+        double v;
+        ASSERT_EQ(SPLINE_OVERHAUSER_VAL(1, n, data.t.data(), data.y.data(), data.t[k], &v), 0);
+        EXPECT_NEAR(v, data.y[k], 1e-13) << k;
+    }
+}
+
+TEST(ApproxMethods, PolynomialsThroughThreePoints) {
+    const double t[] = {0, 1, 2}, y[] = {1, 3, 7};
+    double dif[3];
+    ASSERT_TRUE(DATA_TO_DIF(3, t, y, dif));
+    EXPECT_EQ(dif[0], 1.0);
+    EXPECT_EQ(dif[1], 2.0);
+    EXPECT_EQ(dif[2], 1.0);
+    EXPECT_EQ(DIF_VALUE(3, t, dif, 3.0), 13.0);
+    EXPECT_EQ(LAGRANGE_VALUE(t, y, 3, 3.0), 13.0);
+    const double one[] = {2.5}, oneY[] = {-4};
+    EXPECT_EQ(LAGRANGE_VALUE(one, oneY, 1, 100.0), -4.0);
+    EXPECT_EQ(LAGRANGE_VALUE(t, y, 0, 1.0), 0.0);
+}
+
+TEST(ApproxMethods, LeastSquaresWithOneTermIsTheMean) {
+    std::vector<double> t = {0, 1, 1, 5}, y = {2, 4, 4, 10};
+    EXPECT_DOUBLE_EQ(ValueAt(MethodSlot(LeastSquares, 1), t, y, 3.3), 5.0);
+    EXPECT_EQ(CountDistinct(4, t.data(), 0.0), 3);
+}
+
+TEST(ApproxMethods, AbscissaOrder) {
+    struct Case {
+        std::vector<double> t;
+        int order;
+    } cases[] = {
+        {{1}, 0},          {{2, 2, 2}, 0},  {{0, 1, 2}, 2},     {{0, 1, 1, 2}, 1},
+        {{0, 0, 1, 2}, 1}, {{3, 2, 1}, 4},  {{3, 2, 2, 1}, 3},  {{3, 3, 1}, 3},
+        {{0, 2, 1}, -1},   {{3, 1, 2}, -1}, {{0, 1, 1, 0}, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AbscissaOrder(static_cast<int>(c.t.size()), c.t.data()), c.order)
+            << c.t.size() << " points";
+}
+
+TEST(ApproxMethods, TridiagonalSolveRefusesZeroDiagonal) {
+    TridiagonalSystem s{{0, 1}, {1, 0}, {1, 0}, {1, 1}};
+    std::vector<double> x;
+    EXPECT_FALSE(TridiagonalSolve(2, s, x));
+}
+
+// Data that used to end the program: each method writes its diagnostic and
+// returns without a curve.
+TEST(ApproxMethods, BadDataGivesDiagnosticAndNoCurve) {
+    struct Case {
+        const char* name;
+        int method, ival, ival2;
+        std::vector<double> t, y;
+        std::string output;
+    } cases[] = {
+        {"dif equal",
+         DividedDifferences,
+         0,
+         0,
+         {0, 1, 1},
+         {1, 2, 3},
+         "\nDATA_TO_DIF - Fatal error!\n  Two entries of XTAB are equal!\n  XTAB[%d] = 1\n"
+         "  XTAB[%d] = 1\n"},
+        {"quad even",
+         SplineQuadratic,
+         0,
+         0,
+         {0, 1, 2, 3},
+         {0, 1, 0, 1},
+         "\nSPLINE_QUADRATIC_VAL - Fatal error!\n  NDATA must be odd.\n"},
+        {"quad few",
+         SplineQuadratic,
+         0,
+         0,
+         {0, 1},
+         {0, 1},
+         "\nSPLINE_QUADRATIC_VAL - Fatal error!\n  NDATA < 3.\n"},
+        {"linear one point", SplineLinear, 0, 0, {1}, {1}, ""},
+        {"dif no points", DividedDifferences, 0, 0, {}, {}, ""},
+        {"quad order",
+         SplineQuadratic,
+         0,
+         0,
+         {0, 2, 1},
+         {0, 1, 0},
+         "\nSPLINE_QUADRATIC_VAL - Fatal error!\n  T2 <= T1 or T3 <= T2.\n"},
+        {"cubic decreasing",
+         SplineCubic,
+         2,
+         2,
+         {2, 1, 0},
+         {0, 1, 0},
+         "\nSPLINE_CUBIC_SET - Fatal error!\n  The knots must be strictly increasing, but\n"
+         "  T(0) = 2\n  T(1) = 1\n"},
+        {"cubic left flag",
+         SplineCubic,
+         3,
+         2,
+         {0, 1, 2},
+         {0, 1, 0},
+         "\nSPLINE_CUBIC_SET - Fatal error!\n  IBCBEG must be 0, 1 or 2.\n"
+         "  The input value is 3.\n"},
+        {"cubic right flag",
+         SplineCubic,
+         1,
+         -1,
+         {0, 1, 2},
+         {0, 1, 0},
+         "\nSPLINE_CUBIC_SET - Fatal error!\n  IBCEND must be 0, 1 or 2.\n"
+         "  The input value is -1.\n"},
+        {"pchip order",
+         CubicHermite,
+         0,
+         0,
+         {0, 1, 1},
+         {0, 1, 2},
+         "\nSPLINE_PCHIP_SET - Fatal error!\n  X array not strictly increasing.\n"},
+        {"uniform few",
+         OverhauserUniform,
+         0,
+         0,
+         {0, 1},
+         {0, 1},
+         "\nSPLINE_OVERHAUSER_UNI_VAL - Fatal error!\n  NDATA < 3.\n"},
+        {"nonuniform few",
+         OverhauserNonuniform,
+         0,
+         0,
+         {0, 1},
+         {0, 1},
+         "\nSPLINE_OVERHAUSER_NONUNI_VAL - Fatal error!\n  NDATA < 3.\n"},
+        {"overhauser repeat",
+         Overhauser,
+         0,
+         0,
+         {0, 1, 1, 2},
+         {0, 1, 2, 3},
+         "\nSPLINE_OVERHAUSER_VAL - Fatal error!\n"
+         "  The data abscissas are not strictly ascending.\n"},
+    };
+    for (const Case& c : cases) {
+        FunctionSlot slot = MethodSlot(c.method, c.ival, c.ival2);
+        std::vector<double> values;
+        testing::internal::CaptureStdout();
+        bool ok = ApproximateValues(slot, c.t, c.y, {0.5, 1.5, 2.5}, values);
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_EQ(out, c.output) << c.name;
+        for (double v : values) EXPECT_EQ(v, ERROR_VALUE) << c.name;
+    }
+}
+
+// The routines below the method minimum of the curve are reached directly.
+TEST(ApproxMethods, RoutineGuardsBelowMinimum) {
+    const double t[] = {0, 1}, y[] = {0, 1};
+    double v, s;
+    std::vector<double> ypp;
+    double d[2];
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(SPLINE_QUADRATIC_VAL(2, t, y, 0.5, &v, &s), -1);
+    EXPECT_FALSE(SPLINE_CUBIC_SET(1, t, y, 2, 0, 2, 0, ypp));
+    EXPECT_EQ(SPLINE_PCHIP_SET(1, t, y, d), -1);
+    EXPECT_EQ(SPLINE_OVERHAUSER_VAL(1, 2, t, y, 0.5, &v), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\nSPLINE_QUADRATIC_VAL - Fatal error!\n  NDATA < 3.\n"
+              "\nSPLINE_CUBIC_SET - Fatal error!\n"
+              "  The number of data points N must be at least 2.\n  The input value is 1.\n"
+              "\nSPLINE_PCHIP_SET - Fatal error!\n  Number of data points less than 2.\n"
+              "\nSPLINE_OVERHAUSER_VAL - Fatal error!\n  NDATA < 3.\n");
+}
+
+TEST(ApproxMethods, LeastSetWithRepeatedAbscissasShowsItsBoxOnce) {
+    ApproxMessageBoxFn saved = ApproxMessageBox;
+    ApproxMessageBox = &FakeBox;
+    LeastSetBoxShown = false;
+    BoxCount = 0;
+    std::vector<double> t = {1, 1, 2}, y = {1, 2, 3}, values;
+    FunctionSlot slot = MethodSlot(LeastSquares, 3);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(ApproximateValues(slot, t, y, {0.0}, values));
+    EXPECT_FALSE(ApproximateValues(slot, t, y, {0.0}, values));  // the next repaint
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(BoxCount, 1);
+    EXPECT_EQ(BoxText, L"LEAST_SET - Fatal error!");
+    EXPECT_EQ(BoxCaption, L"error");
+    const std::string lines =
+        "\nLEAST_SET - Fatal error!\n  The number of distinct X values must be\n"
+        "  at least NTERMS = 3\n  but the input data has only 2\n  distinct entries.\n";
+    EXPECT_EQ(out, lines + lines);
+    EXPECT_EQ(values[0], ERROR_VALUE);
+    ApproxMessageBox = saved;
+}
