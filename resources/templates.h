@@ -38,6 +38,7 @@ enum class ControlKind {
     TooltipLabel,     // static text whose text holds "~~": the part after it is a tooltip
     TooltipCheckBox,  // check box with the same "~~" convention
     HtmlView,         // HTML viewer control
+    Picture,          // static picture showing the bitmap resource `image`
 };
 
 enum ControlStyle : unsigned {
@@ -61,6 +62,7 @@ struct ControlTemplate {
     std::wstring text;
     int x = 0, y = 0, width = 0, height = 0;  // pixels, from the dialog's top-left
     unsigned style = StyleNone;
+    int image = 0;  // Picture: bitmap resource number
 };
 
 struct DialogTemplate {
