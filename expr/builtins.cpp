@@ -45,7 +45,9 @@ double Special(EvalError kind, F&& routine) {
 }
 
 double Ln(double x) { return x <= 0 ? Fail(3) : std::log(x); }
-double Ei(double x) { return x <= 0 ? Fail(10) : Special(10, [&] { return CatEi(x); }); }
+double Ei(double x) {
+    return x <= 0 ? Fail(10) : Special(10, [&] { return CatEi(x); });
+}
 
 double Power(double a, double b) { return a < 0 && !IsInteger(b) ? Fail(2) : std::pow(a, b); }
 
@@ -91,35 +93,64 @@ double Legendre(double n, double x) {
 // One-argument functions, codes 6 to 34.
 double ApplyFunction1(int op, double x) {
     switch (op) {
-        case 6: return std::sin(x);
-        case 7: return std::cos(x);
-        case 8: return std::tan(x);
-        case 9: return Ln(x);
-        case 10: return x <= 0 ? Fail(4) : std::log10(x);
-        case 11: return std::sinh(x);
-        case 12: return std::cosh(x);
-        case 13: return std::tanh(x);
-        case 14: return std::exp(x);
-        case 15: return std::fabs(x) > 1 ? Fail(5) : std::acos(x);
-        case 16: return std::fabs(x) > 1 ? Fail(6) : std::asin(x);
-        case 17: return std::atan(x);
-        case 18: return std::floor(x);
-        case 19: return x - std::floor(x);
-        case 20: return std::fabs(x);
-        case 21: return Special(kEvalUnknown, [&] { return CatGamma(x); });
-        case 22: return Special(kEvalUnknown, [&] { return CatSi(x); });
-        case 23: return x == 0 ? Fail(7) : Special(7, [&] { return CatCi(x); });
-        case 24: return Special(kEvalUnknown, [&] { return CatShi(x); });
-        case 25: return x == 0 ? Fail(8) : Special(8, [&] { return CatChi(x); });
-        case 26: return x <= 0 && IsInteger(x) ? Fail(9) : Special(9, [&] { return CatPsi(x); });
-        case 27: return Special(kEvalUnknown, [&] { return CatDawson(x); });
-        case 28: return Ei(x);
-        case 29: return Special(kEvalUnknown, [&] { return CatFresnelS(x); });
-        case 30: return Special(kEvalUnknown, [&] { return CatFresnelC(x); });
-        case 31: return Special(kEvalUnknown, [&] { return CatAiryAi(x); });
-        case 32: return Special(kEvalUnknown, [&] { return CatAiryBi(x); });
-        case 33: return Special(kEvalUnknown, [&] { return CatErf(x); });
-        case 34: return Ei(Ln(x));  // Li: the ln entry, then the Ei entry
+        case 6:
+            return std::sin(x);
+        case 7:
+            return std::cos(x);
+        case 8:
+            return std::tan(x);
+        case 9:
+            return Ln(x);
+        case 10:
+            return x <= 0 ? Fail(4) : std::log10(x);
+        case 11:
+            return std::sinh(x);
+        case 12:
+            return std::cosh(x);
+        case 13:
+            return std::tanh(x);
+        case 14:
+            return std::exp(x);
+        case 15:
+            return std::fabs(x) > 1 ? Fail(5) : std::acos(x);
+        case 16:
+            return std::fabs(x) > 1 ? Fail(6) : std::asin(x);
+        case 17:
+            return std::atan(x);
+        case 18:
+            return std::floor(x);
+        case 19:
+            return x - std::floor(x);
+        case 20:
+            return std::fabs(x);
+        case 21:
+            return Special(kEvalUnknown, [&] { return CatGamma(x); });
+        case 22:
+            return Special(kEvalUnknown, [&] { return CatSi(x); });
+        case 23:
+            return x == 0 ? Fail(7) : Special(7, [&] { return CatCi(x); });
+        case 24:
+            return Special(kEvalUnknown, [&] { return CatShi(x); });
+        case 25:
+            return x == 0 ? Fail(8) : Special(8, [&] { return CatChi(x); });
+        case 26:
+            return x <= 0 && IsInteger(x) ? Fail(9) : Special(9, [&] { return CatPsi(x); });
+        case 27:
+            return Special(kEvalUnknown, [&] { return CatDawson(x); });
+        case 28:
+            return Ei(x);
+        case 29:
+            return Special(kEvalUnknown, [&] { return CatFresnelS(x); });
+        case 30:
+            return Special(kEvalUnknown, [&] { return CatFresnelC(x); });
+        case 31:
+            return Special(kEvalUnknown, [&] { return CatAiryAi(x); });
+        case 32:
+            return Special(kEvalUnknown, [&] { return CatAiryBi(x); });
+        case 33:
+            return Special(kEvalUnknown, [&] { return CatErf(x); });
+        case 34:
+            return Ei(Ln(x));  // Li: the ln entry, then the Ei entry
     }
     return std::numeric_limits<double>::quiet_NaN();
 }
@@ -127,12 +158,15 @@ double ApplyFunction1(int op, double x) {
 // Multi-argument functions, codes 35 to 45, with a[0] the first argument.
 double ApplyFunctionN(int op, const double* a) {
     switch (op) {
-        case 35: return a[1] <= 0 ? Fail(11) : Special(11, [&] { return CatBeta(a[0], a[1]); });
+        case 35:
+            return a[1] <= 0 ? Fail(11) : Special(11, [&] { return CatBeta(a[0], a[1]); });
         case 36:
             return a[1] < 0 && !IsInteger(a[0]) ? Fail(12)
                                                 : Special(12, [&] { return BesselJV(a[0], a[1]); });
-        case 37: return BesselY(a[0], a[1]);
-        case 38: return BesselK(a[0], a[1]);
+        case 37:
+            return BesselY(a[0], a[1]);
+        case 38:
+            return BesselK(a[0], a[1]);
         case 39:
             return a[0] < 0 || a[1] <= 0 ? Fail(15)
                                          : Special(15, [&] { return BesselIV(a[0], a[1]); });
@@ -140,20 +174,28 @@ double ApplyFunctionN(int op, const double* a) {
             return a[3] <= -1 || a[3] >= 1
                        ? Fail(16)
                        : Special(16, [&] { return Hypergeometric2F1(a[0], a[1], a[2], a[3]); });
-        case 41: return Log(a[0], a[1]);
-        case 42: return Chebyshev(a[0], a[1], a[2]);
-        case 43: return Hermite(a[0], a[1]);
-        case 44: return Laguerre(a[0], a[1]);
-        case 45: return Legendre(a[0], a[1]);
+        case 41:
+            return Log(a[0], a[1]);
+        case 42:
+            return Chebyshev(a[0], a[1], a[2]);
+        case 43:
+            return Hermite(a[0], a[1]);
+        case 44:
+            return Laguerre(a[0], a[1]);
+        case 45:
+            return Legendre(a[0], a[1]);
     }
     return std::numeric_limits<double>::quiet_NaN();
 }
 
 int Arity(int op) {
     switch (op) {
-        case 40: return 4;  // Hyper
-        case 42: return 3;  // Cheb
-        default: return 2;
+        case 40:
+            return 4;  // Hyper
+        case 42:
+            return 3;  // Cheb
+        default:
+            return 2;
     }
 }
 
@@ -174,11 +216,16 @@ double ApplyOperator(int op, double left, double right) {
         case 0:
             if (g_arguments.count < 10) g_arguments.values[g_arguments.count++] = right;
             return left;
-        case 1: return left + right;
-        case 2: return left - right;
-        case 3: return left * right;
-        case 4: return right == 0 ? Fail(1) : left / right;
-        case 5: return Power(left, right);
+        case 1:
+            return left + right;
+        case 2:
+            return left - right;
+        case 3:
+            return left * right;
+        case 4:
+            return right == 0 ? Fail(1) : left / right;
+        case 5:
+            return Power(left, right);
     }
     if (op >= 6 && op <= 34) return ApplyFunction1(op, right);
     if (op >= 35 && op <= 45) return CallWithArguments(op, right);

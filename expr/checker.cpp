@@ -72,12 +72,15 @@ bool HasUnknownToken(std::wstring_view text, CheckMode mode) {
     return false;
 }
 
-std::wstring Widen(const char* name) { return std::wstring(name, name + std::char_traits<char>::length(name)); }
+std::wstring Widen(const char* name) {
+    return std::wstring(name, name + std::char_traits<char>::length(name));
+}
 
 // Occurrences of a name as a substring, each search going on after the previous end.
 size_t CountOccurrences(const std::wstring& text, const std::wstring& name) {
     size_t count = 0;
-    for (size_t at = text.find(name); at != std::wstring::npos; at = text.find(name, at + name.size()))
+    for (size_t at = text.find(name); at != std::wstring::npos;
+         at = text.find(name, at + name.size()))
         ++count;
     return count;
 }
@@ -136,17 +139,28 @@ bool CodePlacement(const std::wstring& text, std::vector<int>& seq) {
     while (pos < text.size()) {
         if (seq.size() == kMaxPlacementTokens) return false;
         const wchar_t c = text[pos];
-        if (In(kOperatorSet, c)) seq.push_back(kOperator), ++pos;
-        else if (c == L',') seq.push_back(kComma), ++pos;
-        else if (c == L'(') seq.push_back(kOpen), ++pos;
-        else if (c == L')') seq.push_back(kClose), ++pos;
-        else if (size_t n = ReadNumberLength(text.data(), text.size(), pos)) seq.push_back(kOperand), pos += n;
-        else if (size_t m1 = CallAt(text, pos, 1)) seq.push_back(kCall1), pos += m1;
-        else if (size_t m2 = CallAt(text, pos, 2)) seq.push_back(kCall2), pos += m2;
-        else if (size_t m3 = CallAt(text, pos, 3)) seq.push_back(kCall3), pos += m3;
-        else if (size_t m4 = CallAt(text, pos, 4)) seq.push_back(kCall4), pos += m4;
-        else if (c == L'x' || c == L'y') seq.push_back(kOperand), ++pos;
-        else return false;
+        if (In(kOperatorSet, c))
+            seq.push_back(kOperator), ++pos;
+        else if (c == L',')
+            seq.push_back(kComma), ++pos;
+        else if (c == L'(')
+            seq.push_back(kOpen), ++pos;
+        else if (c == L')')
+            seq.push_back(kClose), ++pos;
+        else if (size_t n = ReadNumberLength(text.data(), text.size(), pos))
+            seq.push_back(kOperand), pos += n;
+        else if (size_t m1 = CallAt(text, pos, 1))
+            seq.push_back(kCall1), pos += m1;
+        else if (size_t m2 = CallAt(text, pos, 2))
+            seq.push_back(kCall2), pos += m2;
+        else if (size_t m3 = CallAt(text, pos, 3))
+            seq.push_back(kCall3), pos += m3;
+        else if (size_t m4 = CallAt(text, pos, 4))
+            seq.push_back(kCall4), pos += m4;
+        else if (c == L'x' || c == L'y')
+            seq.push_back(kOperand), ++pos;
+        else
+            return false;
     }
     return true;
 }
@@ -171,7 +185,9 @@ size_t PatternAt(const std::vector<int>& seq, size_t i) {
 
 void NormalizeExplicit(std::wstring& text) { Normalize(text, false); }
 
+// An empty equation stays empty, so that it is refused as "Empty string".
 void NormalizeImplicit(std::wstring& text) {
+    if (text.empty()) return;
     Normalize(text, true);
     text.insert(0, L"x*0+");
 }

@@ -54,10 +54,10 @@ struct KindText {
 };
 
 const KindText kKindTexts[] = {
-    {L"Devide", 57}, {L"Pow", 61},  {L"ln", 58},    {L"lg", 58},    {L"acos", 59}, {L"asin", 60},
-    {L"Ci", 62},     {L"Chi", 63},  {L"Psi", 64},   {L"Ei", 65},    {L"Beta", 66}, {L"J", 67},
-    {L"Y", 67},      {L"K", 68},    {L"I", 68},     {L"Hyper", 69}, {L"log", 58},  {L"Cheb", 70},
-    {L"Hi", 71},     {L"Lag", 72},  {L"Leg", 73},
+    {L"Devide", 57}, {L"Pow", 61}, {L"ln", 58},  {L"lg", 58},    {L"acos", 59}, {L"asin", 60},
+    {L"Ci", 62},     {L"Chi", 63}, {L"Psi", 64}, {L"Ei", 65},    {L"Beta", 66}, {L"J", 67},
+    {L"Y", 67},      {L"K", 68},   {L"I", 68},   {L"Hyper", 69}, {L"log", 58},  {L"Cheb", 70},
+    {L"Hi", 71},     {L"Lag", 72}, {L"Leg", 73},
 };
 
 }  // namespace

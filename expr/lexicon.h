@@ -8,10 +8,10 @@
 // The built-in functions; a function's index here fixes its operator code (6 + index).
 inline constexpr int kFunctionCount = 40;
 inline constexpr const char* kFunctionNames[kFunctionCount] = {
-    "sin",   "cos", "tg",  "ln",  "lg",    "sh",  "ch",   "th", "exp", "acos",
-    "asin",  "atg", "int", "frac", "abs",  "Gamma", "Si", "Ci", "Shi", "Chi",
-    "Psi",   "DawsonF", "Ei", "Sf", "Cf",  "Ai",  "Bi",   "erf", "Li", "Beta",
-    "J",     "Y",   "K",   "I",   "Hyper", "log", "Cheb", "Hi", "Lag", "Leg"};
+    "sin",  "cos",     "tg",  "ln",   "lg",    "sh",    "ch",   "th",  "exp", "acos",
+    "asin", "atg",     "int", "frac", "abs",   "Gamma", "Si",   "Ci",  "Shi", "Chi",
+    "Psi",  "DawsonF", "Ei",  "Sf",   "Cf",    "Ai",    "Bi",   "erf", "Li",  "Beta",
+    "J",    "Y",       "K",   "I",    "Hyper", "log",   "Cheb", "Hi",  "Lag", "Leg"};
 
 // Number of arguments a function takes, by index.
 inline int FunctionArity(int index) {
