@@ -1,0 +1,348 @@
+#include "graph/plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "expr/eval.h"
+#include "graph/globals.h"
+#include "graph/viewport.h"
+
+namespace {
+
+using plat::Point;
+
+// Pixels beyond the picture that a clipped line may still reach (covers wide pens).
+constexpr double kClipMargin = 64;
+// Upper bound of polar samples (1000 turns); settings hold 1 to 4.
+constexpr double kMaxPolarTurns = 1000;
+
+// Evaluates G at every xs[i] on the row y; the one place implicit plots evaluate.
+void EvaluateRow(const CompiledExpr* tree, const std::vector<double>& xs, double y,
+                 std::vector<EvalResult>& out) {
+    out.resize(xs.size());
+    for (size_t i = 0; i < xs.size(); ++i) out[i] = EvaluateXY(xs[i], y, tree);
+}
+
+// The pixel of a world point; false when it has none (NaN).
+bool PixelOf(const ViewWindow& v, double x, double y, Point& p) {
+    const double col = v.ScaleX * x + v.OriginX;
+    const double row = v.OriginY - v.ScaleY * y;
+    if (std::isnan(col) || std::isnan(row)) return false;
+    p = {SaturateToInt(col), SaturateToInt(row)};
+    return true;
+}
+
+// Liang-Barsky clip of one segment to the box; false when nothing is left.
+bool ClipSegment(double box[4], double& x0, double& y0, double& x1, double& y1) {
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - box[0], box[1] - x0, y0 - box[2], box[3] - y0};
+    double t0 = 0, t1 = 1;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+    const double ax = x0 + t0 * dx, ay = y0 + t0 * dy;
+    x1 = x0 + t1 * dx;
+    y1 = y0 + t1 * dy;
+    x0 = ax;
+    y0 = ay;
+    return true;
+}
+
+void FlushRun(plat::Surface s, std::vector<Point>& run) {
+    if (run.size() >= 2) plat::Polyline(s, run.data(), static_cast<int>(run.size()));
+    run.clear();
+}
+
+struct PenScope {
+    plat::Surface surface;
+    plat::Pen pen;
+    plat::Pen old;
+    PenScope(plat::Surface s, plat::Pen p) : surface(s), pen(p), old(plat::SelectPen(s, p)) {}
+    ~PenScope() {
+        plat::SelectPen(surface, old);
+        plat::DeletePen(pen);
+    }
+};
+
+bool PrepareSlot(const ViewWindow& view, FunctionSlot& slot) {
+    slot.samples.clear();
+    slot.sampleCount = 0;
+    return ViewDrawable(view) && slot.tree != nullptr && ClientWidth > 0 && ClientHeight > 0;
+}
+
+// Draws the segments i -> i+1 marked in `drawn` as joined polylines.
+void DrawSegments(plat::Surface s, const std::vector<Point>& pts, const std::vector<char>& drawn) {
+    std::vector<Point> run;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        if (!drawn[i]) {
+            DrawClippedPolyline(s, run.data(), static_cast<int>(run.size()));
+            run.clear();
+            continue;
+        }
+        if (run.empty()) run.push_back(pts[i]);
+        run.push_back(pts[i + 1]);
+    }
+    DrawClippedPolyline(s, run.data(), static_cast<int>(run.size()));
+}
+
+void SetUndefined(CurveSample& c) { c.screenX = c.screenY = 0; }
+
+}  // namespace
+
+int PolarSampleCount() {
+    const double turns = AppState.MaxAngle;
+    if (!(turns > 0)) return 0;
+    return static_cast<int>(std::min(turns, kMaxPolarTurns) * 180);
+}
+
+plat::Pen CreateCurvePen(const FunctionSlot& slot) {
+    const int width = static_cast<int>(std::clamp<uint32_t>(AppState.Wight, 1, 16));
+    return plat::CreatePen(plat::PenStyle::Solid, width, SlotColor(slot));
+}
+
+void DrawClippedPolyline(plat::Surface s, const Point* points, int count) {
+    double box[4] = {-kClipMargin, ClientWidth + kClipMargin, -kClipMargin,
+                     ClientHeight + kClipMargin};
+    std::vector<Point> run;
+    for (int i = 0; i + 1 < count; ++i) {
+        double x0 = points[i].x, y0 = points[i].y, x1 = points[i + 1].x, y1 = points[i + 1].y;
+        if (!ClipSegment(box, x0, y0, x1, y1)) {
+            FlushRun(s, run);
+            continue;
+        }
+        const Point a{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0))};
+        const Point b{static_cast<int>(std::lround(x1)), static_cast<int>(std::lround(y1))};
+        const bool startClipped = a.x != points[i].x || a.y != points[i].y;
+        if (run.empty() || startClipped) {
+            FlushRun(s, run);
+            run.push_back(a);
+        }
+        run.push_back(b);
+        if (b.x != points[i + 1].x || b.y != points[i + 1].y) FlushRun(s, run);
+    }
+    FlushRun(s, run);
+}
+
+void ResetPointerToCurve(const FunctionSlot& slot) {
+    if (KeepTrace) return;
+    PointerPos.index = ClientWidth / 2;
+    PointerPos.screenX = PointerPos.screenY = PointerPos.error = 0;
+    if (slot.samples.empty()) return;
+    // Curves with fewer samples than half the width (polar) use their last one.
+    const size_t i = std::min<size_t>(PointerPos.index, slot.samples.size() - 1);
+    PointerPos.screenX = slot.samples[i].screenX;
+    PointerPos.screenY = slot.samples[i].screenY;
+    PointerPos.error = slot.samples[i].error;
+}
+
+void PlotDecart(ViewWindow view, int slotIndex, plat::Surface surface) {
+    FunctionSlot& slot = AppState.Slots[slotIndex];
+    if (!PrepareSlot(view, slot)) return ResetPointerToCurve(slot);
+    const int W = ClientWidth, H = ClientHeight;
+    // 1. One sample per pixel column.
+    const int n = W;
+    const double dx = (view.Xmax - view.Xmin) / std::max(W - 1, 1);
+    // 2. All abscissas in one evaluation.
+    std::vector<double> xs(n);
+    for (int i = 0; i < n; ++i) xs[i] = view.Xmin + i * dx;
+    const std::vector<EvalResult> ys = EvaluateAt(xs.data(), n, slot.tree);
+    // 3. Samples; a value without a pixel (1e30, NaN) also undefines its left neighbour.
+    std::vector<Point> pts(n);
+    std::vector<char> plottable(n);
+    std::vector<Point> pixel(n);
+    double x = view.Xmin;
+    for (int i = 0; i < n; ++i, x += dx) {
+        xs[i] = x;
+        plottable[i] = ys[i].value != ERROR_VALUE && PixelOf(view, x, ys[i].value, pixel[i]);
+    }
+    slot.samples.resize(n);
+    for (int i = 0; i < n; ++i) {
+        CurveSample& c = slot.samples[i];
+        c.x = xs[i];
+        c.y = ys[i].value;
+        c.error = ys[i].kind;
+        const int next = i + 1 < n ? i + 1 : i;
+        if (plottable[i] && plottable[next]) {
+            c.screenX = pixel[i].x;
+            c.screenY = pixel[i].y;
+        } else {
+            SetUndefined(c);
+        }
+        pts[i] = {c.screenX, c.screenY};
+    }
+    slot.sampleCount = n;
+    // 4. Polylines, broken at undefined points and at jumps of more than five heights.
+    PenScope pen(surface, CreateCurvePen(slot));
+    const long long jump = 5LL * H;
+    int s = 0;
+    for (int k = 1; k < n; ++k) {
+        const long long rows = std::llabs(static_cast<long long>(pts[k - 1].y) - pts[k].y);
+        if (rows > jump || (pts[k - 1].x == 0 && pts[k - 1].y == 0)) {
+            DrawClippedPolyline(surface, pts.data() + s, k - 1 - s);
+            s = k;
+        }
+    }
+    DrawClippedPolyline(surface, pts.data() + s, n - s);
+    ResetPointerToCurve(slot);
+}
+
+void PlotPolar(ViewWindow view, int slotIndex, plat::Surface surface) {
+    FunctionSlot& slot = AppState.Slots[slotIndex];
+    if (!PrepareSlot(view, slot)) return ResetPointerToCurve(slot);
+    // 1. MaxAngle turns at 2 degrees.
+    const int n = PolarSampleCount();
+    std::vector<double> angles(n);
+    for (int i = 0; i < n; ++i) angles[i] = i * kPolarStep;
+    // 2. r for every angle in one evaluation.
+    const std::vector<EvalResult> rs = EvaluateAt(angles.data(), n, slot.tree);
+    // 3. Cartesian points and their pixels.
+    slot.samples.resize(n);
+    std::vector<Point> pts(n);
+    std::vector<char> defined(n);
+    for (int i = 0; i < n; ++i) {
+        CurveSample& c = slot.samples[i];
+        const double r = rs[i].value;
+        c.x = r == ERROR_VALUE ? ERROR_VALUE : r * std::cos(angles[i]);
+        c.y = r == ERROR_VALUE ? ERROR_VALUE : r * std::sin(angles[i]);
+        c.param = angles[i];
+        c.error = rs[i].kind;
+        defined[i] = r != ERROR_VALUE && PixelOf(view, c.x, c.y, pts[i]);
+    }
+    // 4, 5. A sample keeps its pixel when its segment is drawn; the last one when defined.
+    std::vector<char> drawn(n);
+    for (int i = 0; i < n; ++i) {
+        drawn[i] = i + 1 < n ? defined[i] && defined[i + 1] : 0;
+        const bool keep = i + 1 < n ? drawn[i] : defined[i];
+        CurveSample& c = slot.samples[i];
+        if (keep) {
+            c.screenX = pts[i].x;
+            c.screenY = pts[i].y;
+        } else {
+            SetUndefined(c);
+        }
+    }
+    slot.sampleCount = n;
+    // 6. Segments without a jump test.
+    PenScope pen(surface, CreateCurvePen(slot));
+    DrawSegments(surface, pts, drawn);
+    ResetPointerToCurve(slot);
+}
+
+void PlotParametric(ViewWindow view, int slotIndex, plat::Surface surface) {
+    FunctionSlot& slot = AppState.Slots[slotIndex];
+    if (!PrepareSlot(view, slot) || slot.tree2 == nullptr) return ResetPointerToCurve(slot);
+    // 1. W parameter values; dT divides by n, so T stops short of MaxParam.
+    const int n = ClientWidth;
+    const double dT = (AppState.MaxParam - AppState.MinParam) / n;
+    std::vector<double> ts(n);
+    for (int i = 0; i < n; ++i) ts[i] = AppState.MinParam + i * dT;
+    // 2. X and Y, one evaluation each.
+    const std::vector<EvalResult> X = EvaluateAt(ts.data(), n, slot.tree);
+    const std::vector<EvalResult> Y = EvaluateAt(ts.data(), n, slot.tree2);
+    std::vector<Point> pts(n);
+    std::vector<char> ok(n);
+    for (int i = 0; i < n; ++i) {
+        ok[i] = X[i].value != ERROR_VALUE && Y[i].value != ERROR_VALUE &&
+                std::fabs(std::trunc(Y[i].value)) <= kParametricLimit &&
+                PixelOf(view, X[i].value, Y[i].value, pts[i]);
+    }
+    // 3, 4, 5. Samples: drawn segments keep their start pixel, the last one its own.
+    slot.samples.resize(n);
+    std::vector<char> drawn(n);
+    for (int i = 0; i < n; ++i) {
+        drawn[i] = i + 1 < n ? ok[i] && ok[i + 1] : 0;
+        const bool keep = i + 1 < n ? drawn[i] : ok[i];
+        CurveSample& c = slot.samples[i];
+        c.x = X[i].value;
+        c.y = Y[i].value;
+        c.param = ts[i];
+        if (keep) {
+            c.screenX = pts[i].x;
+            c.screenY = pts[i].y;
+            c.error = 0;
+        } else {
+            SetUndefined(c);
+            c.error = X[i].value == ERROR_VALUE ? X[i].kind : Y[i].kind;
+        }
+    }
+    slot.sampleCount = n;
+    // 6. Segments without a jump test.
+    PenScope pen(surface, CreateCurvePen(slot));
+    DrawSegments(surface, pts, drawn);
+    ResetPointerToCurve(slot);
+}
+
+namespace {
+
+// The bar along the top edge of the screen that shows how far the scan got.
+void DrawImplicitProgress(plat::Surface screen, int j) {
+    const double perRow = static_cast<double>(ClientWidth) / ClientHeight;
+    const int end = SaturateToInt(j * perRow);
+    for (int c = SaturateToInt((j - 1) * perRow + 1); c < end; ++c) {
+        plat::MoveTo(screen, c, 0);
+        plat::LineTo(screen, c, 4);
+    }
+    plat::MoveTo(screen, end, 0);
+    plat::LineTo(screen, end, 4);
+}
+
+void ResetPointerImplicit() {
+    if (KeepTrace) return;
+    PointerPos.index = ClientWidth / 2;
+    PointerPos.screenX = PointerPos.screenY = ClientWidth / 2;
+}
+
+}  // namespace
+
+void PlotImplicit(ViewWindow view, int slotIndex, plat::Surface surface, plat::Surface screen) {
+    FunctionSlot& slot = AppState.Slots[slotIndex];
+    if (!PrepareSlot(view, slot)) return ResetPointerImplicit();
+    const int W = ClientWidth, H = ClientHeight;
+    const plat::Color color = SlotColor(slot);
+    // 1. Pixel steps and the row buffers.
+    const double dx = (view.Xmax - view.Xmin) / std::max(W - 1, 1);
+    const double dy = (view.Ymax - view.Ymin) / std::max(H - 1, 1);
+    std::vector<double> columns(W), between(W + 1);
+    between[0] = view.Xmin - dx / 2;
+    for (int i = 0; i < W; ++i) {
+        columns[i] = view.Xmin + i * dx;
+        between[i + 1] = columns[i] + dx / 2;
+    }
+    std::vector<EvalResult> previous, current, across;
+    // 2. Half a pixel above the top row.
+    EvaluateRow(slot.tree, columns, view.Ymax + dy / 2, previous);
+    plat::Pen barPen = screen ? plat::CreatePen(plat::PenStyle::Solid, 1, color) : nullptr;
+    plat::Pen oldPen = screen ? plat::SelectPen(screen, barPen) : nullptr;
+    // 3. Each row: sign changes across the pixel horizontally, then vertically.
+    for (int j = 0; j < H; ++j) {
+        const double y = view.Ymax - j * dy;
+        EvaluateRow(slot.tree, between, y, across);
+        EvaluateRow(slot.tree, columns, y - dy / 2, current);
+        double left = across[0].value;
+        for (int i = 0; i < W; ++i) {
+            const double a = across[i + 1].value;
+            if (left * a <= 0 || previous[i].value * current[i].value <= 0)
+                plat::SetPixel(surface, i, j, color);
+            previous[i] = current[i];
+            left = a;
+        }
+        if (screen) DrawImplicitProgress(screen, j);
+    }
+    if (screen) {
+        plat::SelectPen(screen, oldPen);
+        plat::DeletePen(barPen);
+    }
+    ResetPointerImplicit();
+}

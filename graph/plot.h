@@ -1,0 +1,33 @@
+// Sampling and drawing of the curves of one picture: Cartesian, polar, parametric
+// and implicit equations. Each plot stores its samples in the slot for trace mode,
+// Auto and the analysis, and draws into the picture being composed.
+#pragma once
+#include "app/state.h"
+#include "graph/types.h"
+#include "platform/surface.h"
+
+// The angle step of polar curves: 2 degrees.
+constexpr double kPolarStep = 0.03490658503988659;
+// Parametric points beyond this magnitude of y are not drawn.
+constexpr double kParametricLimit = 2147483640.0;
+
+// Each plot samples slot `slot` over `view` (its derived fields as UpdateViewScale
+// left them) on a ClientWidth x ClientHeight picture. A view that is not drawable
+// leaves the slot without samples and draws nothing.
+void PlotDecart(ViewWindow view, int slot, plat::Surface surface);
+void PlotPolar(ViewWindow view, int slot, plat::Surface surface);
+void PlotParametric(ViewWindow view, int slot, plat::Surface surface);
+// `screen` is the window's own surface for the progress bar; nullptr for none.
+void PlotImplicit(ViewWindow view, int slot, plat::Surface surface, plat::Surface screen);
+
+// Number of polar samples for the MaxAngle option.
+int PolarSampleCount();
+
+// Shared with the plots of data files.
+// The curve's pen: solid, Wight pixels wide, in the slot's colour.
+plat::Pen CreateCurvePen(const FunctionSlot& slot);
+// Draws a polyline, clipped to a margin around the picture so that saturated
+// coordinates of steep branches are drawn to the edge.
+void DrawClippedPolyline(plat::Surface s, const plat::Point* points, int count);
+// Puts the pointer on sample ClientWidth/2 of the slot unless KeepTrace is set.
+void ResetPointerToCurve(const FunctionSlot& slot);

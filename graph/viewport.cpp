@@ -1,0 +1,385 @@
+#include "graph/viewport.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "app/state.h"
+#include "expr/eval.h"
+#include "graph/globals.h"
+#include "platform/msgbox.h"
+#include "resources/ids.h"
+#include "resources/strings.h"
+
+namespace {
+
+// Auto refuses sampled values beyond this magnitude.
+constexpr double kAutoLimit = 131;
+constexpr double kNoValue = -1e30;
+
+struct Bounds {
+    double Xmin, Xmax, Ymin, Ymax;
+};
+
+// Xmin, Xmax, Ymin, Ymax of the presets, in menu order.
+constexpr Bounds kPresets[PresetCount] = {
+    {-6.5, 6.5, -3.3, 3.3},        // "Init"
+    {-9.4245, 9.4245, -1.5, 1.5},  // "Trig"
+    {-0.5, 5.5, -3.75, 2.75},      // "Log(X)"
+    {-2.2, 2.2, -0.5, 4.0},        // "exp(X)"
+    {-6.5, 6.5, -0.5, 8.0},        // "X^2"
+    {-6.5, 6.5, -8.0, 0.5},        // "-X^2"
+    {-10, 10, -10, 10},            // "Standart"
+};
+
+bool ValidRange(double lo, double hi) { return std::isfinite(lo) && std::isfinite(hi) && hi > lo; }
+
+// One axis of the derived fields; a range that cannot be shown gets zeros.
+void AxisScale(double lo, double hi, int pixels, bool rowsDown, double& origin, double& scale,
+               double& step) {
+    const double span = hi - lo;
+    origin = scale = step = 0;
+    if (!ValidRange(lo, hi) || !std::isfinite(span)) return;
+    const double s = pixels / span;
+    const double o = rowsDown ? (pixels * hi) / span : -(pixels * lo) / span;
+    if (!std::isfinite(s) || s <= 0 || !std::isfinite(o)) return;
+    origin = o;
+    scale = s;
+    step = 0.1 * span;
+}
+
+ViewAction ErrorMessage(const std::wstring& text) {
+    ViewAction a;
+    a.repaint = true;
+    a.message = true;
+    a.caption = LoadStr(kStrError);
+    a.text = text;
+    a.icon = plat::MbIconStop;
+    return a;
+}
+
+ViewAction BackToNormal(ViewAction a) {
+    FirstCornerSet = false;
+    GraphMode = Normal;
+    a.showBar = BarMain;
+    a.setTitle = true;
+    a.title = LoadStr(kStrTitle);
+    a.repaint = true;
+    return a;
+}
+
+// Highest and lowest sampled value of one curve, in the order Auto scans them.
+bool CurveRange(const FunctionSlot& slot, double& lo, double& hi) {
+    const int n = std::min<int>(slot.sampleCount, static_cast<int>(slot.samples.size()));
+    hi = kNoValue;
+    int first = 0;
+    while (first < n && (slot.samples[first].y == ERROR_VALUE || std::isnan(slot.samples[first].y)))
+        ++first;
+    if (first == n) return false;
+    hi = slot.samples[first].y;
+    lo = std::isnan(slot.samples[0].y) ? ERROR_VALUE : slot.samples[0].y;
+    for (int j = 1; j < n; ++j) {
+        const double y = slot.samples[j].y;
+        if (hi < y && y < 1e29) hi = y;
+        if (lo > y) lo = y;
+    }
+    return true;
+}
+
+// A constant curve gives an empty range: centre it instead.
+void WidenFlatRange(double value, double& ymin, double& ymax) {
+    const double half = std::fabs(value) > 1e-100 ? 0.1 * std::fabs(value) : 1.0;
+    ymin = value - half;
+    ymax = value + half;
+}
+
+void MovePointerBy(int dcol, int drow) {
+    const int col = std::clamp(PointerPos.screenX + dcol, 0, std::max(ClientWidth - 1, 0));
+    const int row = std::clamp(PointerPos.screenY + drow, 0, std::max(ClientHeight - 1, 0));
+    SetChoicePointer(col, row);
+}
+
+ViewAction TakeFirstCorner(bool repaint) {
+    FirstCorner.screenX = PointerPos.screenX;
+    FirstCorner.screenY = PointerPos.screenY;
+    const WorldPoint w = ScreenToWorld(FirstCorner.screenX, FirstCorner.screenY);
+    FirstCorner.x = w.x;
+    FirstCorner.y = w.y;
+    FirstCornerSet = true;
+    ViewAction a;
+    a.setTitle = true;
+    a.title = LoadStr(kStrChooseSecond);
+    a.repaint = repaint;
+    return a;
+}
+
+ViewAction TakeSecondCorner() {
+    ViewAction a;
+    const double x1 = FirstCorner.x, x2 = PointerPos.x;
+    const double y1 = FirstCorner.y, y2 = PointerPos.y;
+    if (x1 != x2 && y1 != y2) {
+        ViewWindow& v = AppState.ViewWindow;
+        v.Xmin = std::min(x1, x2);
+        v.Xmax = std::max(x1, x2);
+        v.Ymin = std::min(y1, y2);
+        v.Ymax = std::max(y1, y2);
+    } else {
+        a = ErrorMessage(LoadStr(kStrSamePoints));
+    }
+    return BackToNormal(a);
+}
+
+ViewAction FinishZoomCentre() {
+    const WorldPoint c = ScreenToWorld(PointerPos.screenX, PointerPos.screenY);
+    ZoomAtCentre(c.x, c.y, ZoomOutFlag);
+    return BackToNormal(ViewAction{});
+}
+
+}  // namespace
+
+void ComputeViewScale(ViewWindow& v, int width, int height) {
+    AxisScale(v.Xmin, v.Xmax, width, false, v.OriginX, v.ScaleX, v.StepX);
+    AxisScale(v.Ymin, v.Ymax, height, true, v.OriginY, v.ScaleY, v.StepY);
+}
+
+void UpdateViewScale(int width, int height) {
+    // A collapsed client still converts without dividing by zero.
+    ClientWidth = std::max(width, 1);
+    ClientHeight = std::max(height, 1);
+    ComputeViewScale(AppState.ViewWindow, ClientWidth, ClientHeight);
+}
+
+bool ViewDrawable(const ViewWindow& v) {
+    return v.ScaleX > 0 && v.ScaleY > 0 && std::isfinite(v.ScaleX) && std::isfinite(v.ScaleY) &&
+           std::isfinite(v.OriginX) && std::isfinite(v.OriginY);
+}
+
+int SaturateToInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+plat::Point WorldToScreen(const ViewWindow& v, double x, double y) {
+    return {SaturateToInt(v.ScaleX * x + v.OriginX), SaturateToInt(v.OriginY - v.ScaleY * y)};
+}
+
+plat::Point WorldToScreen(double x, double y) { return WorldToScreen(AppState.ViewWindow, x, y); }
+
+WorldPoint ScreenToWorld(const ViewWindow& v, int column, int row) {
+    const double w = std::max(ClientWidth, 1), h = std::max(ClientHeight, 1);
+    const double c = column, r = row;
+    return {((w - c) * v.Xmin + c * v.Xmax) / w, v.Ymax - (v.Ymax - v.Ymin) * r / h};
+}
+
+WorldPoint ScreenToWorld(int column, int row) {
+    return ScreenToWorld(AppState.ViewWindow, column, row);
+}
+
+void SavePreviousView() { PreviousView = AppState.ViewWindow; }
+
+void RestorePreviousView() {
+    ViewWindow& v = AppState.ViewWindow;
+    v.Xmin = PreviousView.Xmin;
+    v.Xmax = PreviousView.Xmax;
+    v.Ymin = PreviousView.Ymin;
+    v.Ymax = PreviousView.Ymax;
+    GraphMode = Normal;
+}
+
+void ZoomAtCentre(double cx, double cy, bool zoomOut) {
+    ViewWindow& v = AppState.ViewWindow;
+    double hw, hh;
+    if (zoomOut) {
+        hw = (v.Xmax - v.Xmin) * v.Xfactor * 0.5;
+        hh = (v.Ymax - v.Ymin) * v.Yfactor * 0.5;
+    } else {
+        hw = (v.Xmax - v.Xmin) / (v.Xfactor * 2);
+        hh = (v.Ymax - v.Ymin) / (v.Yfactor * 2);
+    }
+    if (ValidRange(cx - hw, cx + hw)) {
+        v.Xmin = cx - hw;
+        v.Xmax = cx + hw;
+    }
+    if (ValidRange(cy - hh, cy + hh)) {
+        v.Ymin = cy - hh;
+        v.Ymax = cy + hh;
+    }
+}
+
+ViewAction AutoZoom() {
+    GraphMode = Normal;
+    bool seeded = false;
+    double lo = 0, hi = kNoValue;
+    for (const FunctionSlot& slot : AppState.Slots) {
+        double fmin, fmax;
+        if (!slot.selected || !CurveRange(slot, fmin, fmax)) continue;
+        if (!seeded) {
+            lo = fmin;
+            hi = fmax;
+            seeded = true;
+        }
+        if (lo > fmin && fmin > -kAutoLimit) lo = fmin;
+        if (fmin < -kAutoLimit) return ErrorMessage(LoadStr(kStrAutoTooBig));
+        if (hi < fmax && fmax < kAutoLimit) hi = fmax;
+        if (fmax > kAutoLimit) return ErrorMessage(LoadStr(kStrAutoTooBig));
+    }
+    if (hi == kNoValue) return ErrorMessage(LoadStr(kStrAutoUnknown));
+    double ymin = lo != 0 ? 1.1 * lo : -0.1 * hi;
+    double ymax = hi != 0 ? 1.1 * hi : -0.1 * lo;
+    if (!(ymax > ymin)) WidenFlatRange(lo, ymin, ymax);
+    AppState.ViewWindow.Ymin = ymin;
+    AppState.ViewWindow.Ymax = ymax;
+    ViewAction a;
+    a.repaint = true;
+    return a;
+}
+
+void ApplyPreset(int preset) {
+    if (preset < 0 || preset >= PresetCount) return;
+    const Bounds& b = kPresets[preset];
+    ViewWindow& v = AppState.ViewWindow;
+    v.Xmin = b.Xmin;
+    v.Xmax = b.Xmax;
+    v.Ymin = b.Ymin;
+    v.Ymax = b.Ymax;
+}
+
+ViewAction QuickPreset(int preset) {
+    GraphMode = Normal;
+    SavePreviousView();
+    ApplyPreset(preset);
+    ViewAction a;
+    a.repaint = true;
+    return a;
+}
+
+void PanByKey(PanDirection direction) {
+    ViewWindow& v = AppState.ViewWindow;
+    switch (direction) {
+        case PanDirection::Left:
+            v.Xmin -= v.StepX, v.Xmax -= v.StepX;
+            break;
+        case PanDirection::Right:
+            v.Xmin += v.StepX, v.Xmax += v.StepX;
+            break;
+        case PanDirection::Up:
+            v.Ymin += v.StepY, v.Ymax += v.StepY;
+            break;
+        case PanDirection::Down:
+            v.Ymin -= v.StepY, v.Ymax -= v.StepY;
+            break;
+    }
+}
+
+void PanByDrag(int fromCol, int fromRow, int toCol, int toRow) {
+    ViewWindow& v = AppState.ViewWindow;
+    // A view that cannot be drawn has no scale to pan by.
+    if (v.ScaleX > 0 && std::isfinite(v.ScaleX)) {
+        const double dx = (static_cast<double>(fromCol) - toCol) / v.ScaleX;
+        v.Xmin += dx;
+        v.Xmax += dx;
+    }
+    if (v.ScaleY > 0 && std::isfinite(v.ScaleY)) {
+        const double dy = (static_cast<double>(fromRow) - toRow) / v.ScaleY;
+        v.Ymin -= dy;
+        v.Ymax -= dy;
+    }
+}
+
+void SetChoicePointer(int column, int row) {
+    PointerPos.screenX = column;
+    PointerPos.screenY = row;
+    const WorldPoint w = ScreenToWorld(column, row);
+    PointerPos.x = w.x;
+    PointerPos.y = w.y;
+}
+
+ViewAction BeginBoxZoom() {
+    SavePreviousView();
+    FirstCornerSet = false;
+    GraphMode = Box;
+    ViewAction a;
+    a.showBar = BarTrace;
+    a.setTitle = true;
+    a.title = LoadStr(kStrChooseFirst);
+    a.repaint = true;
+    return a;
+}
+
+ViewAction BeginZoomCentre(bool zoomOut) {
+    SavePreviousView();
+    SetChoicePointer(ClientWidth / 2, ClientHeight / 2);
+    GraphMode = ZoomCentre;
+    ZoomOutFlag = zoomOut;
+    ViewAction a;
+    a.showBar = BarTrace;
+    a.setTitle = true;
+    a.title = LoadStr(kStrChooseMiddle);
+    a.repaint = true;
+    return a;
+}
+
+ViewAction ZoomAtPoint(int column, int row, bool zoomOut) {
+    SavePreviousView();
+    ZoomOutFlag = zoomOut;
+    const WorldPoint c = ScreenToWorld(column, row);
+    ZoomAtCentre(c.x, c.y, zoomOut);
+    GraphMode = Normal;
+    ViewAction a;
+    a.setTitle = true;
+    a.title = LoadStr(kStrTitle);
+    a.repaint = true;
+    return a;
+}
+
+ViewAction ChoiceStylusDown(int column, int row) {
+    ViewAction a;
+    if (GraphMode != Box && GraphMode != ZoomCentre) return a;
+    SetChoicePointer(column, row);
+    if (GraphMode == Box && !FirstCornerSet) return TakeFirstCorner(true);
+    a.repaint = true;
+    return a;
+}
+
+ViewAction ChoiceStylusMove(int column, int row) {
+    ViewAction a;
+    if (GraphMode != Box && GraphMode != ZoomCentre) return a;
+    SetChoicePointer(column, row);
+    a.repaint = true;
+    return a;
+}
+
+ViewAction ChoiceStylusUp(int, int) {
+    if (GraphMode == ZoomCentre) return FinishZoomCentre();
+    // Without a first corner there is no box to finish (the press began elsewhere).
+    if (GraphMode == Box && FirstCornerSet) return TakeSecondCorner();
+    return ViewAction{};
+}
+
+ViewAction ChoiceKeyDown(ChoiceKey key) {
+    ViewAction a;
+    if (GraphMode != Box && GraphMode != ZoomCentre) return a;
+    switch (key) {
+        case ChoiceKey::Left:
+            MovePointerBy(-kPointerKeyStep, 0);
+            break;
+        case ChoiceKey::Right:
+            MovePointerBy(kPointerKeyStep, 0);
+            break;
+        case ChoiceKey::Up:
+            MovePointerBy(0, -kPointerKeyStep);
+            break;
+        case ChoiceKey::Down:
+            MovePointerBy(0, kPointerKeyStep);
+            break;
+        case ChoiceKey::Enter:
+            if (GraphMode == ZoomCentre) return FinishZoomCentre();
+            return FirstCornerSet ? TakeSecondCorner() : TakeFirstCorner(false);
+    }
+    a.repaint = true;
+    return a;
+}
+
+ViewAction EscapeChoice() { return BackToNormal(ViewAction{}); }

@@ -1,0 +1,97 @@
+// The view window: world/pixel conversions, panning, the zoom commands and the
+// Box and centre-choice state machines. Nothing here touches a window; whatever
+// the graph window must do afterwards is returned as a ViewAction.
+#pragma once
+#include <string>
+
+#include "graph/types.h"
+#include "platform/handles.h"
+
+// Which soft-key bar the window shows after an operation (the other is hidden).
+enum ViewBar : int { BarUnchanged = 0, BarMain = 1, BarTrace = 2 };
+
+// What the graph window has to do after a view operation.
+struct ViewAction {
+    bool repaint = false;
+    bool setTitle = false;
+    std::wstring title;
+    int showBar = BarUnchanged;
+    bool message = false;  // show a message box with caption, text and icon
+    std::wstring caption;
+    std::wstring text;
+    unsigned icon = 0;  // plat::MessageBoxFlags
+};
+
+enum class PanDirection { Left, Right, Up, Down };
+enum class ChoiceKey { Left, Right, Up, Down, Enter };
+
+// The seven quick presets, in menu order.
+enum QuickPresetCode : int {
+    PresetInit = 0,
+    PresetTrig,
+    PresetLog,
+    PresetExp,
+    PresetSquare,
+    PresetMinusSquare,
+    PresetStandart,
+    PresetCount
+};
+
+struct WorldPoint {
+    double x = 0;
+    double y = 0;
+};
+
+// Pixels the pointer moves per arrow key while a point is being chosen.
+constexpr int kPointerKeyStep = 5;
+
+// Stores the client size and recomputes origin, scale and pan steps of the view.
+// An axis whose range is empty, reversed or not finite gets zero scale, origin and
+// step: such a view is not drawable (see ViewDrawable) and nothing divides by zero.
+void UpdateViewScale(int width, int height);
+// The same for any view record with a given client size.
+void ComputeViewScale(ViewWindow& view, int width, int height);
+// True when both axes have a finite positive scale and a finite origin.
+bool ViewDrawable(const ViewWindow& view);
+
+// Converts a pixel value to int, truncating towards zero and saturating at the
+// 32-bit range; NaN gives 0.
+int SaturateToInt(double v);
+// World to pixel: column = (int)(ScaleX*x + OriginX), row = (int)(OriginY - ScaleY*y).
+plat::Point WorldToScreen(const ViewWindow& view, double x, double y);
+plat::Point WorldToScreen(double x, double y);
+// Pixel to world over ClientWidth x ClientHeight; column W maps to Xmax.
+WorldPoint ScreenToWorld(const ViewWindow& view, int column, int row);
+WorldPoint ScreenToWorld(int column, int row);
+
+void SavePreviousView();
+// "Pre": the four bounds of PreviousView come back; GraphMode becomes Normal.
+void RestorePreviousView();
+// Zooms about (cx, cy) by Xfactor and Yfactor. An axis whose zoomed range would be
+// empty, reversed or not finite (a factor of 0 or below) keeps its range.
+void ZoomAtCentre(double cx, double cy, bool zoomOut);
+// "Auto": fits Ymin and Ymax to the sampled values of the selected curves.
+ViewAction AutoZoom();
+// Sets the four bounds of a preset.
+void ApplyPreset(int preset);
+// The preset command: Normal mode, previous view saved, bounds set, repaint.
+ViewAction QuickPreset(int preset);
+void PanByKey(PanDirection direction);
+// The picture follows the stylus from (fromCol, fromRow) to (toCol, toRow).
+void PanByDrag(int fromCol, int fromRow, int toCol, int toRow);
+
+// --- Box and centre choice, fed by the graph window ---
+ViewAction BeginBoxZoom();
+// "Zoom In" / "Zoom Out" of the menu: the user picks the centre next.
+ViewAction BeginZoomCentre(bool zoomOut);
+// "Zoom In" / "Zoom Out" of the context menu: zoom about the held position at once.
+ViewAction ZoomAtPoint(int column, int row, bool zoomOut);
+// Stylus and key events while GraphMode is Box or ZoomCentre; other modes are ignored.
+ViewAction ChoiceStylusDown(int column, int row);
+ViewAction ChoiceStylusMove(int column, int row);
+ViewAction ChoiceStylusUp(int column, int row);
+ViewAction ChoiceKeyDown(ChoiceKey key);
+// "Escape": leaves a choice, the view as it was.
+ViewAction EscapeChoice();
+// Places the pointer and stores its world position (what a Box paint shows).
+void SetChoicePointer(int column, int row);
