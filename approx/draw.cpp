@@ -1,0 +1,99 @@
+// Drawing of a File function: markers at the data points, then the method's
+// curve sampled once per pixel column like a Cartesian function.
+#include <cstdlib>
+#include <vector>
+
+#include "app/state.h"
+#include "approx/curve.h"
+#include "expr/eval.h"
+#include "graph/globals.h"
+#include "graph/plot.h"
+#include "graph/viewport.h"
+#include "platform/surface.h"
+
+namespace {
+
+// Markers further off the picture are not drawn (their box would overflow).
+constexpr int kMarkerLimit = 1 << 24;
+constexpr int kMarkerRadius = 3;
+
+void DrawMarkers(const ViewWindow& view, FunctionSlot& slot, plat::Surface surface) {
+    const int W = ClientWidth, H = ClientHeight;
+    plat::Pen pen = plat::CreatePen(plat::PenStyle::Solid, 1, SlotColor(slot));
+    plat::Pen oldPen = plat::SelectPen(surface, pen);
+    plat::Brush oldBrush = plat::SelectBrush(surface, plat::StockWhiteBrush());
+    for (int k = 0; k < slot.pointCount; ++k) {
+        DataPoint& p = slot.points[k];
+        p.screenX = SaturateToInt((p.x - view.Xmin) * W / (view.Xmax - view.Xmin));
+        p.screenY = SaturateToInt((view.Ymax - p.y) * H / (view.Ymax - view.Ymin));
+        if (std::abs(p.screenX) > kMarkerLimit || std::abs(p.screenY) > kMarkerLimit) continue;
+        plat::Ellipse(surface, p.screenX - kMarkerRadius, p.screenY - kMarkerRadius,
+                      p.screenX + kMarkerRadius, p.screenY + kMarkerRadius);
+    }
+    plat::SelectBrush(surface, oldBrush);
+    plat::SelectPen(surface, oldPen);
+    plat::DeletePen(pen);
+}
+
+}  // namespace
+
+void DrawFileFunction(ViewWindow view, int slotIndex, plat::Surface surface) {
+    FunctionSlot& slot = AppState.Slots[slotIndex];
+    slot.samples.clear();
+    slot.sampleCount = 0;
+    const int W = ClientWidth, H = ClientHeight;
+    if (!ViewDrawable(view) || W <= 0 || H <= 0) return ResetPointerToCurve(slot);
+    // 1. Markers at the data points.
+    DrawMarkers(view, slot, surface);
+    // 2. The curve's pen.
+    plat::Pen pen = CreateCurvePen(slot);
+    plat::Pen oldPen = plat::SelectPen(surface, pen);
+    // 3. One sample per pixel column.
+    slot.samples.resize(W);
+    slot.sampleCount = W;
+    // 4. The grid, each abscissa by one multiplication.
+    const double s = (view.Xmax - view.Xmin) / (W > 1 ? W - 1 : 1);
+    std::vector<double> grid(W);
+    for (int i = 0; i < W; ++i) grid[i] = view.Xmin + i * s;
+    // 5. and 6. The data, the method's setup and its values.
+    std::vector<double> t(slot.pointCount), y(slot.pointCount), values;
+    for (int k = 0; k < slot.pointCount; ++k) {
+        t[k] = slot.points[k].x;
+        y[k] = slot.points[k].y;
+    }
+    ApproximateValues(slot, t, y, grid, values);  // on failure every value is undefined
+    // 7. Samples as in a Cartesian plot: x by repeated addition.
+    std::vector<plat::Point> pts(W);
+    double x = view.Xmin;
+    for (int i = 0; i < W; ++i, x += s) {
+        CurveSample& c = slot.samples[i];
+        c.x = x;
+        c.y = values[i];
+        c.error = 0;
+        const int next = i + 1 < W ? i + 1 : i;
+        if (values[i] == ERROR_VALUE || values[next] == ERROR_VALUE) {
+            c.screenX = c.screenY = 0;
+        } else {
+            const plat::Point p = WorldToScreen(view, x, values[i]);
+            c.screenX = p.x;
+            c.screenY = p.y;
+        }
+        pts[i] = {c.screenX, c.screenY};
+    }
+    // 8. Polylines, broken at undefined points and at jumps of more than five heights.
+    const long long jump = 5LL * H;
+    int start = 0;
+    for (int k = 1; k < W; ++k) {
+        const long long rows = std::llabs(static_cast<long long>(pts[k - 1].y) - pts[k].y);
+        if (rows > jump || (pts[k - 1].x == 0 && pts[k - 1].y == 0)) {
+            DrawClippedPolyline(surface, pts.data() + start, k - 1 - start);
+            start = k;
+        }
+    }
+    DrawClippedPolyline(surface, pts.data() + start, W - start);
+    // 9. The pointer follows the last curve drawn.
+    ResetPointerToCurve(slot);
+    // 10. The previous pen comes back.
+    plat::SelectPen(surface, oldPen);
+    plat::DeletePen(pen);
+}

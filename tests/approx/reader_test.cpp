@@ -1,0 +1,312 @@
+// Data files: the line grammar, files that are awkward or hostile, and the
+// checks of "Draw" that follow the reading.
+#include "approx/reader.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/state.h"
+#include "approx/checks.h"
+#include "approx/notify.h"
+#include "platform/msgbox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Box {
+    std::wstring text, caption;
+    unsigned flags;
+    plat::Window owner;
+};
+std::vector<Box> Boxes;
+int BoxAnswer = plat::IdYes;
+int RecordBox(plat::Window owner, const std::wstring& text, const std::wstring& caption,
+              unsigned flags) {
+    Boxes.push_back({text, caption, flags, owner});
+    return BoxAnswer;
+}
+
+class DataFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("kalvora_approx_" + std::to_string(getpid()) + "_" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        saved_ = ApproxMessageBox;
+        ApproxMessageBox = &RecordBox;
+        Boxes.clear();
+        BoxAnswer = plat::IdYes;
+        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot();
+    }
+    void TearDown() override {
+        ApproxMessageBox = saved_;
+        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot();
+        std::error_code ec;
+        fs::permissions(dir_ / "locked", fs::perms::owner_all, ec);
+        fs::remove_all(dir_, ec);
+    }
+    std::wstring Write(const std::string& name, const std::string& content) {
+        fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary) << content;
+        return p.wstring();
+    }
+    void UseFile(int slot, const std::wstring& path, uint32_t method = SplineLinear) {
+        FunctionSlot& s = AppState.Slots[slot];
+        s.type = File;
+        s.selected = 1;
+        s.approx = method;
+        s.expr = path;
+        s.text = fs::path(path).filename().wstring();
+    }
+    std::vector<DataPoint> Read(const std::string& content, int expect = DataFileOk) {
+        std::vector<DataPoint> points;
+        EXPECT_EQ(ReadDataFile(Write("data.txt", content), points), expect);
+        return points;
+    }
+    fs::path dir_;
+    ApproxMessageBoxFn saved_ = nullptr;
+};
+
+}  // namespace
+
+TEST(DataLine, Grammar) {
+    struct Case {
+        std::string line;
+        bool ok;
+        double x, y;
+    } cases[] = {
+        {"0 1.5", true, 0, 1.5},
+        {"1.25 -2e-1", true, 1.25, -0.2},
+        {"2   3", true, 2, 3},
+        {"1 2 3", true, 1, 3},  // the middle is ignored
+        {"1 junk 3", true, 1, 3},
+        {"1 2 ", true, 1, 0},  // nothing after the last blank reads as 0
+        {" 5", true, 0, 5},    // empty x
+        {"+1 -2", true, 1, -2},
+        {"\t1 2", true, 1, 2},  // leading white space of a number
+        {"1 \t2", true, 1, 2},
+        {"1\t2", false, 0, 0},   // a tab is no separator
+        {"1,5 2", false, 0, 0},  // "." is the decimal point, whatever the locale
+        {"1 2,5", false, 0, 0},
+        {"1 2x", false, 0, 0},
+        {"x 2", false, 0, 0},
+        {"- 2", false, 0, 0},
+        {"1 \t", false, 0, 0},
+        {"nan 1", false, 0, 0},
+        {"1 inf", false, 0, 0},
+        {"1e999 1", false, 0, 0},
+        {"1 -1e999", false, 0, 0},
+        {std::string("1\0 2", 4), false, 0, 0},
+        {std::string("1 2\0", 4), false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        double x = -7, y = -7;
+        EXPECT_EQ(ParseDataLine(c.line, &x, &y), c.ok) << c.line;
+        if (!c.ok) continue;
+        EXPECT_EQ(x, c.x) << c.line;
+        EXPECT_EQ(y, c.y) << c.line;
+    }
+}
+
+TEST_F(DataFiles, LinesAndLineEnds) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::vector<std::pair<double, double>> points;
+    } cases[] = {
+        {"example", "0 1.5\n1.25 -2e-1\n2   3\n", {{0, 1.5}, {1.25, -0.2}, {2, 3}}},
+        {"extra empty line", "0 1\n1 2\n\n", {{0, 1}, {1, 2}}},
+        {"no final line feed", "0 1\n1 2", {{0, 1}, {1, 2}}},
+        {"carriage returns", "0 1\r\n1 2\r\n\r\n", {{0, 1}, {1, 2}}},
+        {"short lines between", "0 1\n\n1 2\nx\n\n2 3\n", {{0, 1}, {1, 2}, {2, 3}}},
+        {"byte-order mark",
+         "\xEF\xBB\xBF"
+         "4 5\n",
+         {{4, 5}}},
+        {"empty", "", {}},
+        {"only short lines", "\n\n1\n", {}},
+        {"trailing blank", "1 2 \n", {{1, 0}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<DataPoint> points = Read(c.content);
+        ASSERT_EQ(points.size(), c.points.size()) << c.name;
+        for (size_t k = 0; k < points.size(); ++k) {
+            EXPECT_EQ(points[k].x, c.points[k].first) << c.name << " " << k;
+            EXPECT_EQ(points[k].y, c.points[k].second) << c.name << " " << k;
+        }
+    }
+}
+
+TEST_F(DataFiles, MalformedLineNamesItsNumberAndKeepsPoints) {
+    std::vector<DataPoint> points(2);
+    long long line = 0;
+    std::wstring path = Write("bad.txt", "0 1\n\n1\t2\n3 4\n");
+    EXPECT_EQ(ReadDataFile(path, points, &line), DataFileMalformed);
+    EXPECT_EQ(line, 3);
+    EXPECT_EQ(points.size(), 2u);
+    Read(std::string("1 2\n\0\0\0\n", 8), DataFileMalformed);
+    Read("12\n", DataFileMalformed);  // three characters with its line feed: no blank
+}
+
+TEST_F(DataFiles, LongLinesAreReadWhole) {
+    std::string line = "1" + std::string(1 << 20, ' ') + "2\n";
+    std::vector<DataPoint> points = Read(line + "3" + std::string(300, '0') + " 4\n");
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].x, 1);
+    EXPECT_EQ(points[0].y, 2);
+    EXPECT_EQ(points[1].x, 3e300);
+}
+
+TEST_F(DataFiles, ManyLines) {
+    std::string blank(1000000, '\n');
+    EXPECT_TRUE(Read(blank).empty());
+    std::string content;
+    for (int i = 0; i < 200000; ++i) content += std::to_string(i) + " 1\n";
+    EXPECT_EQ(Read(content).size(), 200000u);
+}
+
+TEST_F(DataFiles, FilesThatCannotBeRead) {
+    std::vector<DataPoint> points;
+    EXPECT_EQ(ReadDataFile((dir_ / "missing.txt").wstring(), points), DataFileCannotOpen);
+    EXPECT_EQ(ReadDataFile(dir_.wstring(), points), DataFileCannotOpen);
+    EXPECT_EQ(ReadDataFile(L"/dev/zero", points), DataFileCannotOpen);
+    if (geteuid() != 0) {  // root reads everything
+        std::wstring locked = Write("locked", "1 2\n");
+        fs::permissions(dir_ / "locked", fs::perms::none);
+        EXPECT_EQ(ReadDataFile(locked, points), DataFileCannotOpen);
+    }
+    std::ofstream(dir_ / "d\xC3\xA4ta.txt") << "1 2\n";  // names are UTF-8 on disk
+    std::wstring unicode = dir_.wstring() + L"/d\u00e4ta.txt";
+    EXPECT_EQ(ReadDataFile(unicode, points), DataFileOk);
+    EXPECT_EQ(points.size(), 1u);
+}
+
+TEST_F(DataFiles, ReadDataFilesFillsSelectedFileRows) {
+    UseFile(0, Write("a.txt", "0 1\n1 2\n"));
+    UseFile(2, Write("b.txt", "5 5\n"));
+    AppState.Slots[1] = AppState.Slots[0];
+    AppState.Slots[1].selected = 0;
+    AppState.Slots[1].expr = (dir_ / "missing").wstring();  // not selected: not read
+    ASSERT_TRUE(ReadDataFiles());
+    EXPECT_EQ(AppState.Slots[0].pointCount, 2);
+    EXPECT_EQ(AppState.Slots[0].points[1].y, 2);
+    EXPECT_EQ(AppState.Slots[2].pointCount, 1);
+    EXPECT_EQ(AppState.Slots[1].pointCount, 0);
+
+    // A bad file stops the reading and keeps that row's previous points.
+    UseFile(2, Write("c.txt", "oops\n"));
+    EXPECT_FALSE(DrawCheckDataFiles());
+    EXPECT_EQ(AppState.Slots[2].pointCount, 1);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].text, L"Error in file!");
+    EXPECT_EQ(Boxes[0].caption, L"Warning!");
+    EXPECT_EQ(Boxes[0].flags, unsigned(plat::MbIconExclamation));
+}
+
+TEST_F(DataFiles, LeastSquaresTermCheck) {
+    std::wstring three = Write("3.txt", "0 0\n1 1\n2 4\n");
+    std::wstring four = Write("4.txt", "0 0\n1 1\n2 4\n3 9\n");
+    UseFile(1, four, LeastSquares);
+    AppState.Slots[1].approxVal = 4;
+    UseFile(4, three, LeastSquares);
+    AppState.Slots[4].approxVal = 4;
+    ASSERT_TRUE(ReadDataFiles());
+    EXPECT_EQ(FirstBadTermsRow(), 5);
+    EXPECT_FALSE(DrawCheckLeastTerms());
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].text,
+              L"In function 5:\nThe number of terms to use in the approximating polynomial, must "
+              L"be at least 1 and it must less than the number of input points.");
+    EXPECT_EQ(Boxes[0].caption, L"Warning!");
+    AppState.Slots[4].approxVal = 3;
+    EXPECT_TRUE(DrawCheckLeastTerms());
+    AppState.Slots[1].approxVal = 0;
+    EXPECT_EQ(FirstBadTermsRow(), 2);
+}
+
+TEST_F(DataFiles, QuestionAboveFiftyPoints) {
+    std::string fifty, fiftyOne;
+    for (int i = 0; i < 50; ++i) fifty += std::to_string(i) + " 0\n";
+    fiftyOne = fifty + "50 0\n";
+    UseFile(0, Write("fifty.txt", fifty));
+    UseFile(3, Write("big.txt", fiftyOne));
+    UseFile(5, Write("big2.txt", fiftyOne));
+    ASSERT_TRUE(ReadDataFiles());
+    BoxAnswer = plat::IdNo;
+    EXPECT_FALSE(DrawCheckManyPoints());
+    ASSERT_EQ(Boxes.size(), 2u);  // every large file is asked about
+    EXPECT_EQ(Boxes[0].text,
+              L"The file big.txt has very many lines, the construction schedule can take a "
+              L"very long time. Continue?");
+    EXPECT_EQ(Boxes[0].flags, unsigned(plat::MbYesNo | plat::MbIconInformation));
+    EXPECT_EQ(Boxes[0].owner, nullptr);
+    Boxes.clear();
+    BoxAnswer = plat::IdYes;
+    EXPECT_TRUE(DrawCheckFileFunctions());
+    EXPECT_EQ(Boxes.size(), 2u);
+}
+
+TEST_F(DataFiles, MethodDataCheckedBeforeDrawing) {
+    struct Case {
+        const char* name;
+        uint32_t method;
+        std::string content;
+        bool ok;
+        std::wstring problem;
+    } cases[] = {
+        {"dif repeated", DividedDifferences, "0 1\n1 2\n0 3\n", false,
+         L"Data points 1 and 3 have the same abscissa."},
+        {"lagrange repeated", Lagrange, "0 1\n2 2\n2 3\n", false,
+         L"Data points 2 and 3 have the same abscissa."},
+        {"dif fine", DividedDifferences, "0 1\n2 2\n1 3\n", true, L""},
+        {"quadratic even", SplineQuadratic, "0 1\n1 2\n2 3\n3 4\n", false,
+         L"The quadratic spline needs an odd number of data points; the file has 4."},
+        {"quadratic order", SplineQuadratic, "0 1\n1 2\n1 3\n", false,
+         L"The abscissas must be strictly increasing for this method (data point 3)."},
+        {"hermite order", CubicHermite, "0 1\n2 2\n1 3\n", false,
+         L"The abscissas must be strictly increasing for this method (data point 3)."},
+        {"overhauser order", Overhauser, "0 1\n1 2\n1 3\n2 2\n", false,
+         L"The abscissas must be strictly increasing for this method (data point 3)."},
+        {"uniform two", OverhauserUniform, "0 1\n1 2\n", false,
+         L"The method needs at least 3 data points, but the file has 2."},
+        {"linear one", SplineLinear, "0 1\n", false,
+         L"The method needs at least 2 data points, but the file has 1."},
+        {"constant one", SplineConstant, "0 1\n", true, L""},
+        {"b spline any order", BSpline, "2 1\n0 2\n", true, L""},
+    };
+    for (const Case& c : cases) {
+        UseFile(6, Write("m.txt", c.content), c.method);
+        ASSERT_TRUE(ReadDataFiles()) << c.name;
+        std::wstring problem;
+        EXPECT_EQ(CheckMethodData(6, problem), c.ok) << c.name;
+        EXPECT_EQ(problem, c.problem) << c.name;
+    }
+    // Least squares: distinct abscissas against the number of terms.
+    UseFile(6, Write("l.txt", "1 1\n1 2\n2 3\n"), LeastSquares);
+    AppState.Slots[6].approxVal = 3;
+    ASSERT_TRUE(ReadDataFiles());
+    std::wstring problem;
+    EXPECT_FALSE(CheckMethodData(6, problem));
+    EXPECT_EQ(problem,
+              L"The number of distinct X values must be at least the number of terms "
+              L"(3), but the data has only 2.");
+    // The cubic spline's boundary flags.
+    AppState.Slots[6].approx = SplineCubic;
+    AppState.Slots[6].approxVal = 2;
+    AppState.Slots[6].approxVal2 = 5;
+    Boxes.clear();
+    EXPECT_FALSE(DrawCheckMethodData());
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].text,
+              L"In function 7:\nThe boundary conditions of the cubic spline must be 0, 1 or 2.");
+    EXPECT_EQ(Boxes[0].caption, L"Warning!");
+}
