@@ -1,0 +1,41 @@
+// The export command of the report pages: the save dialog, the file, the outcome.
+#include "analysis/analysis.h"
+#include "analysis/export.h"
+#include "analysis/report.h"
+#include "platform/filedlg.h"
+#include "platform/msgbox.h"
+#include "resources/ids.h"
+#include "resources/strings.h"
+
+bool ExportAnalysis(plat::Window page, int slotIndex, int mode) {
+    if (slotIndex < 0 || slotIndex >= SLOT_COUNT) return false;
+    if (mode != ExportFunction && mode != ExportReport) return false;
+
+    // 1. The save dialog; a cancel ends the export quietly.
+    plat::FileDialog dlg;
+    dlg.owner = page;
+    dlg.title = LoadStr(kStrSaveFileAs);
+    dlg.filters = {{LoadStr(kStrFilterText), LoadStr(kStrPatternTxt)},
+                   {LoadStr(kStrFilterKv), LoadStr(kStrPatternKv)}};
+    dlg.filterIndex = 0;
+    dlg.fileName = LoadStr(kStrResultFile);
+    dlg.defaultExt = LoadStr(kStrDefaultExtension);
+    dlg.maxLength = 260;
+    if (!plat::GetSaveFileName(dlg)) return false;
+
+    // 2. to 5. Create the file and write it whole.
+    const FunctionSlot& slot = AppState.Slots[slotIndex];
+    const bool written =
+        mode == ExportReport
+            ? WriteReportFile(dlg.fileName, ReportSinglePageText(AnalysisResult, slot))
+            : WriteFunctionFile(dlg.fileName, slot);
+    if (!written) {
+        plat::MessageBox(nullptr, LoadStr(kStrFileError), LoadStr(kStrFileErrorCaption),
+                         plat::MbOk);
+        return false;
+    }
+
+    // 6. Only a complete file is reported as saved.
+    plat::MessageBox(nullptr, LoadStr(kStrSaved), LoadStr(kStrSaved), plat::MbIconInformation);
+    return true;
+}

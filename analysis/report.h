@@ -1,0 +1,18 @@
+// Texts of the analysis report: the four pages of the tabbed form, the single
+// page of keypad devices, which is also the text of the report file. CR LF line ends.
+#pragma once
+#include <string>
+
+#include "analysis/analysis.h"
+#include "app/state.h"
+
+// Summary; for any kind but File embedded in the integral sentence.
+std::wstring ReportGeneralText(const AnalysisResultRec& r, const FunctionSlot& slot);
+// Header, then one line per root.
+std::wstring ReportRootsText(const AnalysisResultRec& r, const FunctionSlot& slot);
+// Header, then one line per local maximum.
+std::wstring ReportMaximumsText(const AnalysisResultRec& r, const FunctionSlot& slot);
+// Header, then one line per local minimum.
+std::wstring ReportMinimumsText(const AnalysisResultRec& r, const FunctionSlot& slot);
+// Summary, roots, maxima and minima, without the integral.
+std::wstring ReportSinglePageText(const AnalysisResultRec& r, const FunctionSlot& slot);

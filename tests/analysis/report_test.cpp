@@ -1,0 +1,118 @@
+#include "analysis/report.h"
+
+#include <gtest/gtest.h>
+
+#include <locale>
+#include <string>
+
+namespace {
+
+// Roots at 0.5, one maximum, no minima on (-1, 2).
+struct ReportFixture : ::testing::Test {
+    AnalysisResultRec r;
+    FunctionSlot slot;
+    void SetUp() override {
+        r.low = -1;
+        r.high = 2;
+        r.roots = {0.5};
+        r.rootCount = 1;
+        CurveSample top;
+        top.x = 1;
+        top.y = 2;
+        r.maxima = {top};
+        r.maximumCount = 1;
+        r.maxValue = 2;
+        r.minValue = -1.25;
+        r.mean = 0.25;
+        r.integral = 1.5;
+        slot.text = L"x^2";
+        slot.type = Decart;
+    }
+};
+
+const std::wstring TABBED_SUMMARY =
+    L"On the interval (-1.000000,2.000000)\r\nx^2 has:\r\n  1 roots (See 'Roots Tab')\r\n"
+    L"  1 maximums (See 'Maximums Tab')\r\n  0 minimums  (See 'Minimums Tab')\r\n\r\n"
+    L"x^2 reaches a maximum:\r\n  y=2.000000\r\nx^2 reaches a minimum:\r\n  y=-1.250000\r\n"
+    L"\r\nMean value of function: 0.250000";
+
+TEST_F(ReportFixture, GeneralPageOfEachKind) {
+    EXPECT_EQ(ReportGeneralText(r, slot),
+              TABBED_SUMMARY +
+                  L"\r\nThe integral of a function x^2\r\nin the range of -1.000000 to 2.000000 "
+                  L"is 1.500000");
+    r.integralUndefined = true;
+    EXPECT_EQ(ReportGeneralText(r, slot),
+              TABBED_SUMMARY +
+                  L"\r\nThe integral of a function x^2\r\nin the range of -1.000000 to 2.000000 "
+                  L"is not defined.");
+    slot.type = File;
+    EXPECT_EQ(ReportGeneralText(r, slot), TABBED_SUMMARY);
+}
+
+TEST_F(ReportFixture, ListPages) {
+    EXPECT_EQ(ReportRootsText(r, slot),
+              L"The roots of x^2\r\non the interval (-1.000000,2.000000):\r\n  x=0.500000\r\n");
+    EXPECT_EQ(ReportMaximumsText(r, slot),
+              L"The maximums of x^2\r\non the interval (-1.000000,2.000000):\r\n"
+              L"  x=1.000000  y=2.000000\r\n");
+    EXPECT_EQ(ReportMinimumsText(r, slot),
+              L"Minimums of x^2 on the interval (-1.000000,2.000000) not found.\r\n");
+    r.roots.clear();
+    r.rootCount = 0;
+    r.maxima.clear();
+    r.maximumCount = 0;
+    EXPECT_EQ(ReportRootsText(r, slot),
+              L"Roots of x^2 on the interval (-1.000000,2.000000) not found.\r\n");
+    EXPECT_EQ(ReportMaximumsText(r, slot),
+              L"Maximums of x^2 on the interval (-1.000000,2.000000) not found.\r\n");
+}
+
+TEST_F(ReportFixture, SinglePageHasNoIntegral) {
+    const std::wstring expected =
+        L"On the interval (-1.000000,2.000000)\r\nx^2 has:\r\n  1 roots (See below)\r\n"
+        L"  1 maximums (See below)\r\n  0 minimums  (See below)\r\n\r\n"
+        L"x^2 reaches a maximum:\r\n  y=2.000000\r\nx^2 reaches a minimum:\r\n  y=-1.250000\r\n"
+        L"Mean value of function: 0.250000\r\n"
+        L"The roots of x^2\r\non the interval (-1.000000,2.000000):\r\n  x=0.500000\r\n"
+        L"The maximums of x^2\r\non the interval (-1.000000,2.000000):\r\n"
+        L"  x=1.000000  y=2.000000\r\n"
+        L"Minimums of x^2 on the interval (-1.000000,2.000000) not found.\r\n";
+    EXPECT_EQ(ReportSinglePageText(r, slot), expected);
+    slot.type = File;
+    EXPECT_EQ(ReportSinglePageText(r, slot), expected);
+}
+
+std::wstring ReplaceAll(std::wstring text, const std::wstring& from, const std::wstring& to) {
+    for (size_t at = text.find(from); at != std::wstring::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST_F(ReportFixture, LongFunctionTextIsNeverCut) {
+    const std::wstring shortGeneral = ReportGeneralText(r, slot);
+    const std::wstring shortSingle = ReportSinglePageText(r, slot);
+    const std::wstring name = std::wstring(3000, L'y') + L"+1";
+    slot.text = name;
+    EXPECT_EQ(ReportGeneralText(r, slot), ReplaceAll(shortGeneral, L"x^2", name));
+    EXPECT_EQ(ReportSinglePageText(r, slot), ReplaceAll(shortSingle, L"x^2", name));
+}
+
+// A decimal comma in the user's locale must not reach the texts.
+struct CommaPoint : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+};
+struct CommaPointW : std::numpunct<wchar_t> {
+    wchar_t do_decimal_point() const override { return L','; }
+};
+
+TEST_F(ReportFixture, NumbersIgnoreTheLocale) {
+    const std::locale before = std::locale::global(
+        std::locale(std::locale(std::locale::classic(), new CommaPoint), new CommaPointW));
+    const std::wstring text = ReportRootsText(r, slot);
+    std::locale::global(before);
+    EXPECT_NE(text.find(L"x=0.500000"), std::wstring::npos);
+}
+
+}  // namespace
