@@ -91,66 +91,39 @@ double Legendre(double n, double x) {
 }
 
 // One-argument functions, codes 6 to 34.
+// clang-format off
 double ApplyFunction1(int op, double x) {
     switch (op) {
-        case 6:
-            return std::sin(x);
-        case 7:
-            return std::cos(x);
-        case 8:
-            return std::tan(x);
-        case 9:
-            return Ln(x);
-        case 10:
-            return x <= 0 ? Fail(4) : std::log10(x);
-        case 11:
-            return std::sinh(x);
-        case 12:
-            return std::cosh(x);
-        case 13:
-            return std::tanh(x);
-        case 14:
-            return std::exp(x);
-        case 15:
-            return std::fabs(x) > 1 ? Fail(5) : std::acos(x);
-        case 16:
-            return std::fabs(x) > 1 ? Fail(6) : std::asin(x);
-        case 17:
-            return std::atan(x);
-        case 18:
-            return std::floor(x);
-        case 19:
-            return x - std::floor(x);
-        case 20:
-            return std::fabs(x);
-        case 21:
-            return Special(kEvalUnknown, [&] { return CatGamma(x); });
-        case 22:
-            return Special(kEvalUnknown, [&] { return CatSi(x); });
-        case 23:
-            return x == 0 ? Fail(7) : Special(7, [&] { return CatCi(x); });
-        case 24:
-            return Special(kEvalUnknown, [&] { return CatShi(x); });
-        case 25:
-            return x == 0 ? Fail(8) : Special(8, [&] { return CatChi(x); });
-        case 26:
-            return x <= 0 && IsInteger(x) ? Fail(9) : Special(9, [&] { return CatPsi(x); });
-        case 27:
-            return Special(kEvalUnknown, [&] { return CatDawson(x); });
-        case 28:
-            return Ei(x);
-        case 29:
-            return Special(kEvalUnknown, [&] { return CatFresnelS(x); });
-        case 30:
-            return Special(kEvalUnknown, [&] { return CatFresnelC(x); });
-        case 31:
-            return Special(kEvalUnknown, [&] { return CatAiryAi(x); });
-        case 32:
-            return Special(kEvalUnknown, [&] { return CatAiryBi(x); });
-        case 33:
-            return Special(kEvalUnknown, [&] { return CatErf(x); });
-        case 34:
-            return Ei(Ln(x));  // Li: the ln entry, then the Ei entry
+        case 6:  return std::sin(x);                                        // sin
+        case 7:  return std::cos(x);                                        // cos
+        case 8:  return std::tan(x);                                        // tg
+        case 9:  return Ln(x);                                              // ln
+        case 10: return x <= 0 ? Fail(4) : std::log10(x);                   // lg
+        case 11: return std::sinh(x);                                       // sh
+        case 12: return std::cosh(x);                                       // ch
+        case 13: return std::tanh(x);                                       // th
+        case 14: return std::exp(x);                                        // exp
+        case 15: return std::fabs(x) > 1 ? Fail(5) : std::acos(x);          // acos
+        case 16: return std::fabs(x) > 1 ? Fail(6) : std::asin(x);          // asin
+        case 17: return std::atan(x);                                       // atg
+        case 18: return std::floor(x);                                      // int
+        case 19: return x - std::floor(x);                                  // frac
+        case 20: return std::fabs(x);                                       // abs
+        case 21: return Special(kEvalUnknown, [&] { return CatGamma(x); }); // Gamma
+        case 22: return Special(kEvalUnknown, [&] { return CatSi(x); });    // Si
+        case 23: return x == 0 ? Fail(7) : Special(7, [&] { return CatCi(x); });   // Ci
+        case 24: return Special(kEvalUnknown, [&] { return CatShi(x); });   // Shi
+        case 25: return x == 0 ? Fail(8) : Special(8, [&] { return CatChi(x); });  // Chi
+        case 26: return x <= 0 && IsInteger(x) ? Fail(9)                    // Psi
+                                               : Special(9, [&] { return CatPsi(x); });
+        case 27: return Special(kEvalUnknown, [&] { return CatDawson(x); });   // DawsonF
+        case 28: return Ei(x);                                                 // Ei
+        case 29: return Special(kEvalUnknown, [&] { return CatFresnelS(x); }); // Sf
+        case 30: return Special(kEvalUnknown, [&] { return CatFresnelC(x); }); // Cf
+        case 31: return Special(kEvalUnknown, [&] { return CatAiryAi(x); });   // Ai
+        case 32: return Special(kEvalUnknown, [&] { return CatAiryBi(x); });   // Bi
+        case 33: return Special(kEvalUnknown, [&] { return CatErf(x); });      // erf
+        case 34: return Ei(Ln(x));  // Li: the ln entry, then the Ei entry
     }
     return std::numeric_limits<double>::quiet_NaN();
 }
@@ -158,35 +131,25 @@ double ApplyFunction1(int op, double x) {
 // Multi-argument functions, codes 35 to 45, with a[0] the first argument.
 double ApplyFunctionN(int op, const double* a) {
     switch (op) {
-        case 35:
-            return a[1] <= 0 ? Fail(11) : Special(11, [&] { return CatBeta(a[0], a[1]); });
-        case 36:
-            return a[1] < 0 && !IsInteger(a[0]) ? Fail(12)
-                                                : Special(12, [&] { return BesselJV(a[0], a[1]); });
-        case 37:
-            return BesselY(a[0], a[1]);
-        case 38:
-            return BesselK(a[0], a[1]);
-        case 39:
-            return a[0] < 0 || a[1] <= 0 ? Fail(15)
-                                         : Special(15, [&] { return BesselIV(a[0], a[1]); });
-        case 40:
-            return a[3] <= -1 || a[3] >= 1
-                       ? Fail(16)
-                       : Special(16, [&] { return Hypergeometric2F1(a[0], a[1], a[2], a[3]); });
-        case 41:
-            return Log(a[0], a[1]);
-        case 42:
-            return Chebyshev(a[0], a[1], a[2]);
-        case 43:
-            return Hermite(a[0], a[1]);
-        case 44:
-            return Laguerre(a[0], a[1]);
-        case 45:
-            return Legendre(a[0], a[1]);
+        case 35: return a[1] <= 0 ? Fail(11)                                // Beta
+                                  : Special(11, [&] { return CatBeta(a[0], a[1]); });
+        case 36: return a[1] < 0 && !IsInteger(a[0]) ? Fail(12)             // J
+                                  : Special(12, [&] { return BesselJV(a[0], a[1]); });
+        case 37: return BesselY(a[0], a[1]);                                // Y
+        case 38: return BesselK(a[0], a[1]);                                // K
+        case 39: return a[0] < 0 || a[1] <= 0 ? Fail(15)                    // I
+                                  : Special(15, [&] { return BesselIV(a[0], a[1]); });
+        case 40: return a[3] <= -1 || a[3] >= 1 ? Fail(16)                  // Hyper
+                                  : Special(16, [&] { return Hypergeometric2F1(a[0], a[1], a[2], a[3]); });
+        case 41: return Log(a[0], a[1]);                                    // log
+        case 42: return Chebyshev(a[0], a[1], a[2]);                        // Cheb
+        case 43: return Hermite(a[0], a[1]);                                // Hi
+        case 44: return Laguerre(a[0], a[1]);                               // Lag
+        case 45: return Legendre(a[0], a[1]);                               // Leg
     }
     return std::numeric_limits<double>::quiet_NaN();
 }
+// clang-format on
 
 int Arity(int op) {
     switch (op) {
