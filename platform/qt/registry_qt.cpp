@@ -47,7 +47,8 @@ bool SaveStore(const QJsonObject& root) {
     bool created = !QFileInfo::exists(path);
     if (created && !MakeFolder(QFileInfo(path).absolutePath())) return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    // Unbuffered: a short write (disk full) must show in write()'s count.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
     if (created) file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     QByteArray data = QJsonDocument(root).toJson(QJsonDocument::Indented);
     if (file.write(data) != data.size()) {

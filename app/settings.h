@@ -1,0 +1,36 @@
+// The program's use of the settings store: the equation texts and per-slot
+// settings under "Software\Kalvora\1" to "\9", the options and the view under
+// "Software\Kalvora". Loads report a failure once per run with the
+// "Registry error" message; saves return false and leave the reporting to the caller.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/handles.h"
+
+// Start-up, in this order, while the function list `dialog` initialises.
+void LoadEquations(plat::Window dialog);
+void LoadSlotSettings(plat::Window dialog);
+void LoadOptions(plat::Window dialog);
+
+// Stores row i's text ("equ"): a File slot's expr (the full path), otherwise its text.
+bool SaveEquation(int i);
+// True when SaveEquation can store `text` whole (at most 254 characters).
+bool EquationFitsStore(const std::wstring& text);
+bool SaveSlotSettings();
+bool SaveView();
+// One DWORD of the main key (the Options dialog, the picture counter "Screen").
+bool WriteOptionValue(const std::wstring& name, uint32_t value);
+
+// The leading decimal number of a stored number string, "." as decimal point
+// whatever the user's locale; 0 when the text holds no number.
+double StoredNumber(const std::wstring& text);
+
+// Where the loads send row texts, row prefixes and their message; the platform's
+// by default, replaced by tests.
+struct SettingsOutputRec {
+    void (*setWindowText)(plat::Window, const std::wstring&);
+    int (*messageBox)(plat::Window owner, const std::wstring& text, const std::wstring& caption,
+                      unsigned flags);
+};
+extern SettingsOutputRec SettingsOutput;

@@ -1,0 +1,182 @@
+// The settings store's registry semantics on its JSON file.
+#include "platform/registry.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/paths.h"
+#include "store_fixture.h"
+
+namespace {
+
+using RegistryStore = StoreFixture;
+
+const char kRowKeyStore[] = R"json({
+  "Software\\Kalvora\\1": {
+    "Color": {"type": "dword", "value": 5},
+    "equ": {"type": "string", "value": "sin(x)", "bytes": 100},
+    "plain": {"type": "string", "value": "abc"},
+    "negative": {"type": "dword", "value": -1},
+    "half": {"type": "dword", "value": 1.5}
+  }
+})json";
+
+plat::RegKey Open(const std::wstring& path) {
+    plat::RegKey key = nullptr;
+    EXPECT_TRUE(plat::RegOpenKey(path, key)) << std::string(path.begin(), path.end());
+    return key;
+}
+
+TEST_F(RegistryStore, MissingFileHasNoKeysAndIsNotCreated) {
+    plat::RegKey key = nullptr;
+    EXPECT_FALSE(plat::RegOpenKey(L"Software\\Kalvora", key));
+    EXPECT_EQ(key, nullptr);
+    EXPECT_FALSE(StoreExists());
+}
+
+TEST_F(RegistryStore, KeyPathsMatchWithoutCaseAndTrailingBackslash) {
+    WriteStore(kRowKeyStore);
+    for (const wchar_t* path :
+         {L"Software\\Kalvora\\1", L"software\\KALVORA\\1", L"Software\\Kalvora\\1\\"})
+        plat::RegCloseKey(Open(path));
+    for (const wchar_t* path : {L"Software\\Kalvora", L"Software\\Kalvora\\2", L"Software"}) {
+        plat::RegKey key = nullptr;
+        EXPECT_FALSE(plat::RegOpenKey(path, key));
+    }
+}
+
+TEST_F(RegistryStore, ValueNamesMatchWithoutCaseAndKeepTheirSpelling) {
+    WriteStore(kRowKeyStore);
+    plat::RegKey key = Open(L"Software\\Kalvora\\1");
+    uint32_t value = 0;
+    EXPECT_TRUE(plat::RegQueryDword(key, L"COLOR", value));
+    EXPECT_EQ(value, 5u);
+    EXPECT_TRUE(plat::RegSetDword(key, L"color", 7));
+    EXPECT_TRUE(plat::RegQueryDword(key, L"Color", value));
+    EXPECT_EQ(value, 7u);
+    std::string text = ReadStore();
+    EXPECT_NE(text.find("\"Color\""), std::string::npos);
+    EXPECT_EQ(text.find("\"color\""), std::string::npos);
+    plat::RegCloseKey(key);
+}
+
+TEST_F(RegistryStore, StringsKeepTheirByteLengthAndReadsRespectTheBuffer) {
+    struct Case {
+        std::wstring text;
+        size_t bytes;
+        size_t buffer;
+        bool readable;
+        const wchar_t* readBack;
+    } cases[] = {
+        {L"abc", 100, 100, true, L"abc"},
+        {L"abc", 100, 98, false, L""},
+        {L"abcdef", 6, 100, true, L"abc"},
+        {L"", 100, 512, true, L""},
+        {L"-10.000000", 100, 512, true, L"-10.000000"},
+        {std::wstring(L"ab\0cd", 5), 100, 100, true, L"ab"},
+    };
+    CreateAllKeys();
+    plat::RegKey key = Open(L"Software\\Kalvora\\1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bytes " << c.bytes << " buffer " << c.buffer);
+        ASSERT_TRUE(plat::RegSetString(key, L"equ", c.text, c.bytes));
+        EXPECT_EQ(plat::RegStringBytes(key, L"equ"), static_cast<long>(c.bytes));
+        std::wstring read = L"unchanged";
+        EXPECT_EQ(plat::RegQueryString(key, L"equ", c.buffer, read), c.readable);
+        if (c.readable) {
+            EXPECT_EQ(read, c.readBack);
+        }
+    }
+    plat::RegCloseKey(key);
+}
+
+TEST_F(RegistryStore, MissingAndMistypedValuesFail) {
+    WriteStore(kRowKeyStore);
+    plat::RegKey key = Open(L"Software\\Kalvora\\1");
+    uint32_t value = 0;
+    std::wstring text;
+    EXPECT_FALSE(plat::RegQueryDword(key, L"type", value));
+    EXPECT_FALSE(plat::RegQueryString(key, L"beta1", 512, text));
+    EXPECT_FALSE(plat::RegQueryDword(key, L"equ", value));
+    EXPECT_FALSE(plat::RegQueryString(key, L"Color", 512, text));
+    EXPECT_FALSE(plat::RegQueryDword(key, L"negative", value));
+    EXPECT_FALSE(plat::RegQueryDword(key, L"half", value));
+    // A hand-written string without a length has its text and a zero.
+    EXPECT_TRUE(plat::RegQueryString(key, L"plain", 8, text));
+    EXPECT_EQ(text, L"abc");
+    EXPECT_FALSE(plat::RegQueryString(key, L"plain", 7, text));
+    plat::RegCloseKey(key);
+}
+
+TEST_F(RegistryStore, WritesNeverCreateKeys) {
+    WriteStore(kRowKeyStore);
+    plat::RegKey key = Open(L"Software\\Kalvora\\1");
+    // The key goes away behind the open handle: writes fail instead of bringing it back.
+    WriteStore(R"({"Software\\Kalvora\\2": {}})");
+    EXPECT_FALSE(plat::RegSetDword(key, L"color", 1));
+    EXPECT_FALSE(plat::RegSetString(key, L"equ", L"x", 100));
+    EXPECT_EQ(ReadStore(), R"({"Software\\Kalvora\\2": {}})");
+    plat::RegCloseKey(key);
+}
+
+TEST_F(RegistryStore, UnparsableStoreIsNeverWritten) {
+    for (const char* broken : {"{\"Software\\\\Kalvora\": {", "[1, 2]", "", "\xff\xfe{}"}) {
+        SCOPED_TRACE(broken);
+        WriteStore(broken);
+        plat::RegKey key = nullptr;
+        EXPECT_FALSE(plat::RegOpenKey(L"Software\\Kalvora", key));
+        EXPECT_FALSE(plat::RegCreateKey(L"Software\\Kalvora", key));
+        EXPECT_TRUE(plat::RegStoreExists());
+        EXPECT_EQ(ReadStore(), broken);
+    }
+    // Only the installer's explicit reset replaces it.
+    EXPECT_TRUE(plat::RegResetStore());
+    plat::RegKey key = nullptr;
+    EXPECT_TRUE(plat::RegCreateKey(L"Software\\Kalvora", key));
+    plat::RegCloseKey(key);
+}
+
+TEST_F(RegistryStore, FailedWriteLeavesTheOldFile) {
+    CreateAllKeys();
+    plat::RegKey key = Open(L"Software\\Kalvora\\1");
+    ASSERT_TRUE(plat::RegSetString(key, L"equ", L"sin(x)", 100));
+    std::string before = ReadStore();
+    // A full disk, as far as this process is concerned: no file may outgrow the old one.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = before.size();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool written = plat::RegSetString(key, L"equ", std::wstring(200, L'x'), 402);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadStore(), before);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.exists();
+    EXPECT_EQ(files, 1) << "a temporary file was left behind";
+    plat::RegCloseKey(key);
+}
+
+TEST_F(RegistryStore, InstallerCreatesOwnerOnlyFileAndFolder) {
+    std::string nested = dir + "/config/kalvora/settings.json";
+    plat::SetCommandLineOverrides(Widen(nested), L"");
+    plat::RegKey key = nullptr;
+    ASSERT_TRUE(plat::RegCreateKey(L"Software\\Kalvora", key));
+    plat::RegCloseKey(key);
+    struct stat file {
+    }, folder{};
+    ASSERT_EQ(stat(nested.c_str(), &file), 0);
+    ASSERT_EQ(stat((dir + "/config/kalvora").c_str(), &folder), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    // Creating an existing key again does not duplicate it.
+    ASSERT_TRUE(plat::RegCreateKey(L"software\\kalvora\\", key));
+    plat::RegCloseKey(key);
+    EXPECT_EQ(ReadFileBytes(nested).find("software"), std::string::npos);
+}
+
+}  // namespace

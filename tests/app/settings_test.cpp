@@ -1,0 +1,330 @@
+// The program's loads and saves of its settings: orders, owners of the one error
+// message, number strings and whole equation texts.
+#include "app/settings.h"
+
+#include <clocale>
+#include <cwchar>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "app/state.h"
+#include "platform/msgbox.h"
+#include "platform/registry.h"
+#include "resources/strings.h"
+#include "store_fixture.h"
+
+namespace {
+
+struct ShownBox {
+    plat::Window owner;
+    std::wstring text;
+    std::wstring caption;
+    unsigned flags;
+};
+
+std::vector<ShownBox> g_boxes;
+std::map<plat::Window, std::wstring> g_texts;
+
+void RecordText(plat::Window w, const std::wstring& text) { g_texts[w] = text; }
+int RecordBox(plat::Window owner, const std::wstring& text, const std::wstring& caption,
+              unsigned flags) {
+    g_boxes.push_back({owner, text, caption, flags});
+    return plat::IdOk;
+}
+
+plat::Window FakeWindow(int n) { return reinterpret_cast<plat::Window>(static_cast<intptr_t>(n)); }
+const plat::Window kDialog = FakeWindow(1);
+plat::Window RowEdit(int i) { return FakeWindow(100 + i); }
+plat::Window RowLabel(int i) { return FakeWindow(200 + i); }
+
+const std::wstring kSixty = L"sin(x)+cos(x)*2-3/x+4^x-5*sin(x)+cos(x)*2-3/x+4^x-5*sin(x)+1";
+
+struct SettingsStore : StoreFixture {
+    void SetUp() override {
+        StoreFixture::SetUp();
+        ResetState();
+    }
+
+    // A fresh run: zero state, nothing shown yet.
+    static void ResetState() {
+        AppState = AppStateRec{};
+        for (int i = 0; i < SLOT_COUNT; ++i) {
+            AppState.RowEdits[i] = RowEdit(i);
+            AppState.RowLabels[i] = RowLabel(i);
+        }
+        SettingsOutput = {RecordText, RecordBox};
+        g_boxes.clear();
+        g_texts.clear();
+    }
+
+    void LoadAll() {
+        LoadEquations(kDialog);
+        LoadSlotSettings(kDialog);
+        LoadOptions(kDialog);
+    }
+};
+
+// A complete store as the installer writes it, without one key or one value.
+void WriteStoreWithout(const std::wstring& skipKey, const std::wstring& skipValue) {
+    for (int k = 0; k <= SLOT_COUNT; ++k) {
+        std::wstring path =
+            k == 0 ? L"Software\\Kalvora" : L"Software\\Kalvora\\" + std::to_wstring(k);
+        if (path == skipKey && skipValue.empty()) continue;
+        plat::RegKey key = nullptr;
+        ASSERT_TRUE(plat::RegCreateKey(path, key));
+        auto skipped = [&](const wchar_t* name) { return path == skipKey && name == skipValue; };
+        auto dword = [&](const wchar_t* name, uint32_t v) {
+            if (!skipped(name)) {
+                ASSERT_TRUE(plat::RegSetDword(key, name, v));
+            }
+        };
+        auto text = [&](const wchar_t* name, const wchar_t* v) {
+            if (!skipped(name)) {
+                ASSERT_TRUE(plat::RegSetString(key, name, v, 100));
+            }
+        };
+        if (k == 0) {
+            for (const wchar_t* n : {L"Axex", L"ColorText", L"Diff", L"Coord", L"Setka", L"Label"})
+                dword(n, 1);
+            dword(L"Screen", 4);
+            dword(L"TextSize", 12);
+            dword(L"InterpolationType", 1);
+            dword(L"Wight", 2);
+            dword(L"MaxAngle", 2);
+            for (const wchar_t* n : {L"Xmin", L"Ymin"}) text(n, L"-10.000000");
+            for (const wchar_t* n : {L"Xmax", L"Ymax"}) text(n, L"10.000000");
+            for (const wchar_t* n : {L"Xfactor", L"Yfactor"}) text(n, L"2.000000");
+            text(L"MinParam", L"0.000000");
+            text(L"MaxParam", L"6.283185");
+        } else {
+            text(L"equ", L"x");
+            dword(L"color", k);
+            dword(L"type", 2);
+            dword(L"approx", 10);
+            dword(L"approx_val", 0);
+            dword(L"approx_val2", 0);
+            text(L"beta1", L"1.000000");
+            text(L"beta2", L"0.000000");
+        }
+        plat::RegCloseKey(key);
+    }
+}
+
+void ExpectAllFieldsZero() {
+    for (const FunctionSlot& s : AppState.Slots) {
+        EXPECT_EQ(s.type, 0);
+        EXPECT_EQ(s.color, 0u);
+        EXPECT_EQ(s.approx, 0u);
+        EXPECT_EQ(s.approxVal, 0);
+        EXPECT_EQ(s.approxVal2, 0);
+        EXPECT_EQ(s.beta1, 0.0);
+        EXPECT_EQ(s.beta2, 0.0);
+    }
+    EXPECT_FALSE(AppState.Axex || AppState.ColorText || AppState.Diff || AppState.Coord ||
+                 AppState.Setka || AppState.Label);
+    EXPECT_EQ(AppState.Screen + AppState.TextSize + AppState.InterpolationType + AppState.Wight,
+              0u);
+    const ViewWindow& v = AppState.ViewWindow;
+    EXPECT_EQ(v.Xmin == 0 && v.Xmax == 0 && v.Ymin == 0 && v.Ymax == 0 && v.Xfactor == 0 &&
+                  v.Yfactor == 0 && AppState.MaxAngle == 0 && AppState.MinParam == 0 &&
+                  AppState.MaxParam == 0,
+              true);
+}
+
+TEST_F(SettingsStore, StoreWithoutMainKeyShowsOneMessageAndLeavesEverythingZero) {
+    for (const char* store : {"", R"({"Software\\Other": {}})"}) {
+        SCOPED_TRACE(store);
+        if (*store) WriteStore(store);
+        AppState.RegistryErrorShown = false;
+        g_boxes.clear();
+        LoadAll();
+        ASSERT_EQ(g_boxes.size(), 1u);
+        EXPECT_EQ(g_boxes[0].owner, kDialog);
+        EXPECT_EQ(g_boxes[0].text, LoadStr(29));
+        EXPECT_EQ(g_boxes[0].caption, LoadStr(30));
+        EXPECT_EQ(g_boxes[0].flags, static_cast<unsigned>(plat::MbIconInformation));
+        EXPECT_TRUE(AppState.RegistryErrorShown);
+        EXPECT_TRUE(g_texts.empty());
+        ExpectAllFieldsZero();
+        // "Draw" stops at the first row: nothing can be written.
+        EXPECT_FALSE(SaveEquation(0));
+        EXPECT_FALSE(SaveSlotSettings());
+        EXPECT_FALSE(SaveView());
+        EXPECT_FALSE(WriteOptionValue(L"Screen", 1));
+        EXPECT_EQ(StoreExists(), *store != '\0');
+    }
+}
+
+TEST_F(SettingsStore, SavedSettingsLoadBack) {
+    CreateAllKeys();
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        FunctionSlot& s = AppState.Slots[i];
+        s.type = i % 5 + 1;
+        s.color = 9 - i;
+        s.approx = i + 3;
+        s.approxVal = i;
+        s.approxVal2 = 2 - i % 3;
+        s.beta1 = 0.5 * i - 1;
+        s.beta2 = -1.25 * i;
+        s.text = L"x^" + std::to_wstring(i);
+        s.selected = 1;
+    }
+    AppState.Slots[0].text = kSixty;
+    AppState.Slots[3].expr = L"/home/user/data files/points.txt";  // a File row: its full path
+    AppState.Slots[3].text = L"points.txt";
+    AppState.ViewWindow = {0, 0, 0, 0, -10.5, 12.25, -3, 1e60, 1.5, 4};
+    AppState.MinParam = -3.141593;
+    AppState.MaxParam = 6.283185;
+    for (int i = 0; i < SLOT_COUNT; ++i) ASSERT_TRUE(SaveEquation(i));
+    ASSERT_TRUE(SaveSlotSettings());
+    ASSERT_TRUE(SaveView());
+    struct {
+        const wchar_t* name;
+        uint32_t value;
+    } options[] = {{L"Axex", 1},   {L"ColorText", 0}, {L"Diff", 1},
+                   {L"Coord", 0},  {L"Setka", 1},     {L"Label", 0x100},
+                   {L"Screen", 7}, {L"TextSize", 29}, {L"InterpolationType", 1},
+                   {L"Wight", 2},  {L"MaxAngle", 3}};
+    for (const auto& o : options) ASSERT_TRUE(WriteOptionValue(o.name, o.value));
+
+    AppStateRec saved = AppState;
+    ResetState();
+    LoadAll();
+
+    EXPECT_TRUE(g_boxes.empty());
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        SCOPED_TRACE(i);
+        const FunctionSlot& s = AppState.Slots[i];
+        const FunctionSlot& was = saved.Slots[i];
+        EXPECT_EQ(s.type, was.type);
+        EXPECT_EQ(s.color, was.color);
+        EXPECT_EQ(s.approx, was.approx);
+        EXPECT_EQ(s.approxVal, was.approxVal);
+        EXPECT_EQ(s.approxVal2, was.approxVal2);
+        EXPECT_DOUBLE_EQ(s.beta1, was.beta1);
+        EXPECT_DOUBLE_EQ(s.beta2, was.beta2);
+        EXPECT_EQ(s.selected, 0);
+        EXPECT_EQ(g_texts[RowEdit(i)], was.type == File ? was.expr : was.text);
+        EXPECT_EQ(g_texts[RowLabel(i)], TypePrefix(was.type));
+    }
+    EXPECT_EQ(g_texts[RowEdit(0)], kSixty);  // whole, not its first 50 characters
+    const ViewWindow& v = AppState.ViewWindow;
+    EXPECT_EQ(v.Xmin, -10.5);
+    EXPECT_EQ(v.Xmax, 12.25);
+    EXPECT_EQ(v.Ymin, -3);
+    EXPECT_EQ(v.Ymax, 1e60);
+    EXPECT_EQ(v.Xfactor, 1.5);
+    EXPECT_EQ(v.Yfactor, 4);
+    EXPECT_EQ(AppState.MinParam, -3.141593);
+    EXPECT_EQ(AppState.MaxParam, 6.283185);
+    EXPECT_TRUE(AppState.Axex && AppState.Diff && AppState.Setka);
+    EXPECT_FALSE(AppState.ColorText || AppState.Coord || AppState.Label);  // low byte only
+    EXPECT_EQ(AppState.Screen, 7u);
+    EXPECT_EQ(AppState.TextSize, 29u);
+    EXPECT_EQ(AppState.InterpolationType, 1u);
+    EXPECT_EQ(AppState.Wight, 2u);
+    EXPECT_EQ(AppState.MaxAngle, 3.0);
+}
+
+TEST_F(SettingsStore, StoredFormsOfValues) {
+    CreateAllKeys();
+    AppState.Slots[1].beta1 = -10;
+    AppState.Slots[1].color = 4;
+    ASSERT_TRUE(SaveSlotSettings());
+    ASSERT_TRUE(SaveEquation(1));  // an empty row
+    plat::RegKey key = nullptr;
+    ASSERT_TRUE(plat::RegOpenKey(L"Software\\Kalvora\\2", key));
+    std::wstring text;
+    ASSERT_TRUE(plat::RegQueryString(key, L"beta1", 512, text));
+    EXPECT_EQ(text, L"-10.000000");
+    EXPECT_EQ(plat::RegStringBytes(key, L"beta1"), 100);
+    EXPECT_EQ(plat::RegStringBytes(key, L"equ"), 100);
+    uint32_t color = 0;
+    EXPECT_TRUE(plat::RegQueryDword(key, L"COLOR", color));
+    EXPECT_EQ(color, 4u);
+    plat::RegCloseKey(key);
+    EXPECT_NE(ReadStore().find("\"color\""), std::string::npos);
+}
+
+TEST_F(SettingsStore, EachReadFailureHasItsOwnerAndOnlyTheFirstIsShown) {
+    struct Case {
+        const wchar_t* key;
+        const wchar_t* value;  // empty: the whole key is missing
+        plat::Window owner;
+    } cases[] = {
+        {L"Software\\Kalvora\\4", L"", kDialog},
+        {L"Software\\Kalvora\\4", L"equ", kDialog},
+        {L"Software\\Kalvora\\4", L"color", kDialog},  // read as "Color"
+        {L"Software\\Kalvora\\4", L"approx_val2", kDialog},
+        {L"Software\\Kalvora\\4", L"beta1", nullptr},
+        {L"Software\\Kalvora", L"Wight", nullptr},
+        {L"Software\\Kalvora", L"Ymax", nullptr},
+        {L"Software\\Kalvora", L"", kDialog},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.value, c.value + wcslen(c.value)));
+        std::filesystem::remove(storePath);
+        WriteStoreWithout(c.key, c.value);
+        ResetState();
+        AppState.Slots[3].beta1 = 0.25;
+        LoadAll();
+        // Later failures (every row of a missing main key) stay silent.
+        ASSERT_EQ(g_boxes.size(), 1u);
+        EXPECT_EQ(g_boxes[0].owner, c.owner);
+        EXPECT_EQ(AppState.Slots[4].color, 5u);  // the other rows were read
+        bool kept = std::wstring(c.key) == L"Software\\Kalvora\\4" &&
+                    (!*c.value || std::wstring(c.value) == L"beta1");
+        EXPECT_EQ(AppState.Slots[3].beta1, kept ? 0.25 : 1.0);
+    }
+}
+
+TEST_F(SettingsStore, UnparsableStoreIsReportedOnceAndKept) {
+    const std::string broken = "{\"Software\\\\Kalvora\": {\"Axex\": ";
+    WriteStore(broken);
+    LoadAll();
+    EXPECT_EQ(g_boxes.size(), 1u);
+    ExpectAllFieldsZero();
+    AppState.Slots[0].text = L"x";
+    EXPECT_FALSE(SaveEquation(0));
+    EXPECT_FALSE(SaveSlotSettings());
+    EXPECT_FALSE(SaveView());
+    EXPECT_FALSE(WriteOptionValue(L"Screen", 2));
+    EXPECT_EQ(ReadStore(), broken);
+}
+
+TEST_F(SettingsStore, EquationsUpToTheReadLimitAreStoredWhole) {
+    CreateAllKeys();
+    const std::wstring longest(254, L'x');
+    const std::wstring tooLong(255, L'x');
+    EXPECT_TRUE(EquationFitsStore(longest));
+    EXPECT_FALSE(EquationFitsStore(tooLong));
+    AppState.Slots[2].text = longest;
+    ASSERT_TRUE(SaveEquation(2));
+    AppState.Slots[2].text = tooLong;
+    EXPECT_FALSE(SaveEquation(2));  // refused, the stored text stays
+    LoadEquations(kDialog);
+    EXPECT_EQ(g_texts[RowEdit(2)], longest);
+}
+
+TEST_F(SettingsStore, NumberStringsReadTheirLeadingNumber) {
+    struct {
+        const wchar_t* text;
+        double value;
+    } cases[] = {
+        {L"-10.000000", -10},
+        {L"6.283185", 6.283185},
+        {L"3.5abc", 3.5},
+        {L"  -2.25", -2.25},
+        {L"1e3", 1000},
+        {L"abc", 0},
+        {L"", 0},
+        {L"3,5", 3},
+    };
+    // The user's locale never changes the decimal point.
+    const char* german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    for (const auto& c : cases) EXPECT_EQ(StoredNumber(c.text), c.value) << (german ? "de" : "C");
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+}  // namespace

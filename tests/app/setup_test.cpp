@@ -1,0 +1,116 @@
+// kalvora-setup: creates a store the program loads without complaint, leaves an
+// existing one alone and replaces it with --force.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "store_fixture.h"
+
+namespace {
+
+using SetupProgram = StoreFixture;
+
+struct SetupRun {
+    int status;
+    std::string out;
+};
+
+SetupRun RunSetup(const std::string& args) {
+    std::string command = std::string(KALVORA_SETUP_PROGRAM) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    SetupRun run{-1, ""};
+    if (!pipe) return run;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::wstring ReadString(const wchar_t* keyPath, const wchar_t* name) {
+    plat::RegKey key = nullptr;
+    std::wstring text = L"<missing>";
+    if (plat::RegOpenKey(keyPath, key)) plat::RegQueryString(key, name, 512, text);
+    plat::RegCloseKey(key);
+    return text;
+}
+
+uint32_t ReadDword(const wchar_t* keyPath, const wchar_t* name) {
+    plat::RegKey key = nullptr;
+    uint32_t value = 0xDEAD;
+    if (plat::RegOpenKey(keyPath, key)) plat::RegQueryDword(key, name, value);
+    plat::RegCloseKey(key);
+    return value;
+}
+
+TEST_F(SetupProgram, CreatesTheStoreWithItsDefaults) {
+    std::string nested = dir + "/new/settings.json";
+    SetupRun run = RunSetup("--settings " + nested);
+    ASSERT_EQ(run.status, 0) << run.out;
+    plat::SetCommandLineOverrides(Widen(nested), L"");
+    struct stat st {};
+    ASSERT_EQ(stat(nested.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat((dir + "/new").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    EXPECT_EQ(ReadDword(L"Software\\Kalvora", L"Wight"), 1u);
+    EXPECT_EQ(ReadDword(L"Software\\Kalvora", L"TextSize"), 12u);
+    EXPECT_EQ(ReadDword(L"Software\\Kalvora", L"Setka"), 1u);
+    EXPECT_EQ(ReadString(L"Software\\Kalvora", L"xmin"), L"-10.000000");
+    EXPECT_EQ(ReadString(L"Software\\Kalvora", L"MaxParam"), L"6.283185");
+    EXPECT_EQ(ReadString(L"Software\\Kalvora\\1", L"equ"), L"sin(x)");
+    EXPECT_EQ(ReadString(L"Software\\Kalvora\\9", L"equ"), L"");
+    EXPECT_EQ(ReadDword(L"Software\\Kalvora\\9", L"color"), 9u);
+    EXPECT_EQ(ReadDword(L"Software\\Kalvora\\9", L"approx"), 10u);
+    EXPECT_EQ(ReadString(L"Software\\Kalvora\\5", L"beta1"), L"1.000000");
+}
+
+TEST_F(SetupProgram, LeavesAnExistingStoreAloneUnlessForced) {
+    for (const char* existing : {R"({"Software\\Kalvora": {}})", "not a store"}) {
+        SCOPED_TRACE(existing);
+        WriteStore(existing);
+        SetupRun kept = RunSetup("--settings " + storePath);
+        EXPECT_EQ(kept.status, 0);
+        EXPECT_NE(kept.out.find("left unchanged"), std::string::npos) << kept.out;
+        EXPECT_EQ(ReadStore(), existing);
+
+        SetupRun forced = RunSetup("--force --settings " + storePath);
+        EXPECT_EQ(forced.status, 0) << forced.out;
+        EXPECT_EQ(ReadString(L"Software\\Kalvora\\2", L"equ"), L"x^2/4-2");
+    }
+}
+
+TEST_F(SetupProgram, CommandLine) {
+    struct {
+        const char* args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"--help", 0, "Usage: kalvora-setup"},
+        {"--version", 0, "kalvora-setup "},
+        {"--frobnicate", 2, "unknown option: --frobnicate"},
+        {"--settings", 2, "--settings needs a path"},
+    };
+    for (const auto& c : cases) {
+        SetupRun run = RunSetup(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args;
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    }
+    EXPECT_FALSE(StoreExists());
+}
+
+TEST_F(SetupProgram, UnwritableFolderFailsWithStatusOne) {
+    std::string blocked = dir + "/file";
+    WriteStore("");
+    std::filesystem::rename(storePath, blocked);  // a file where the folder should be
+    SetupRun run = RunSetup("--settings " + blocked + "/settings.json");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("cannot write"), std::string::npos) << run.out;
+}
+
+}  // namespace
