@@ -1,22 +1,101 @@
-// The application object, the command line and the message loop.
+// The application object, the device screen, the command line and the message loops.
 #include "platform/app.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QResizeEvent>
+#include <QTimer>
 #include <clocale>
 #include <cstdio>
+#include <iostream>
 #include <map>
 
+#include "platform/dialog.h"
+#include "platform/menu.h"
+#include "platform/paths.h"
 #include "platform/qt/runtime.h"
+#include "platform/qt/script.h"
+#include "platform/shell.h"
+
+#ifndef KALVORA_VERSION
+#define KALVORA_VERSION "0.1.0"
+#endif
 
 namespace plat {
 namespace {
 
 std::map<std::string, std::wstring> gOptions;
-QApplication* gApp = nullptr;
 int gArgc = 1;
 char gArg0[] = "kalvora";
 char* gArgv[] = {gArg0, nullptr};
+QWidget* gScreen = nullptr;
+std::vector<QEventLoop*> gLoops;
+bool gQuit = false;
+int gQuitCode = 0;
+void (*gStateDumper)() = nullptr;
+
+constexpr const char* kUsage =
+    "Usage: kalvora [options]\n"
+    "  --script FILE         take the user's actions from FILE (see docs/automation.md)\n"
+    "  --settings PATH       use PATH as the settings file\n"
+    "  --documents DIR       use DIR as the documents folder\n"
+    "  --platform-type NAME  PocketPC (touch screen, the default) or Smartphone (keypad)\n"
+    "  --screen WxH          size of the device screen in pixels (default 480x640)\n"
+    "  --help                show this text\n"
+    "  --version             show the program's version\n";
+
+class ScreenWidget : public QWidget {
+protected:
+    void resizeEvent(QResizeEvent* e) override { ScreenResized(e->oldSize(), e->size()); }
+};
+
+bool ParseScreenSize(const std::wstring& v, int& w, int& h) {
+    unsigned a = 0, b = 0;
+    wchar_t x = 0, extra = 0;
+    if (swscanf(v.c_str(), L"%u%lc%u%lc", &a, &x, &b, &extra) != 3 || (x != L'x' && x != L'X'))
+        return false;
+    if (a < 120 || b < 120 || a > 4000 || b > 4000) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+// --help and --version: 0; a bad command line: 2; otherwise -1 to go on.
+int ParseOptions(int argc, char** argv) {
+    static const char* withValue[] = {"script", "settings", "documents", "platform-type",
+                                      "screen"};
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::printf("%s\n", QString::fromStdWString(ProgramVersion()).toUtf8().constData());
+            return 0;
+        }
+        bool known = false;
+        for (const char* name : withValue)
+            if (a == std::string("--") + name) {
+                known = true;
+                if (i + 1 >= argc) {
+                    std::fprintf(stderr, "kalvora: %s needs a value\n%s", a.c_str(), kUsage);
+                    return 2;
+                }
+                SetCommandLineOption(name, QString::fromLocal8Bit(argv[++i]).toStdWString());
+            }
+        if (!known) {
+            std::fprintf(stderr, "kalvora: unknown option '%s'\n%s", a.c_str(), kUsage);
+            return 2;
+        }
+    }
+    int w, h;
+    if (!CommandLineOption("screen").empty() && !ParseScreenSize(CommandLineOption("screen"), w, h)) {
+        std::fprintf(stderr, "kalvora: --screen wants WxH, such as 480x640\n%s", kUsage);
+        return 2;
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -29,25 +108,113 @@ void SetCommandLineOption(const std::string& name, const std::wstring& value) {
     gOptions[name] = value;
 }
 
+std::wstring ProgramVersion() { return L"Kalvora " + QString::fromLatin1(KALVORA_VERSION).toStdWString(); }
+
 bool EnsureApplication() {
-    if (gApp) return true;
     if (QApplication::instance()) return true;
-    gApp = new QApplication(gArgc, gArgv);
-    // Qt hands the environment's locale to the C library; numbers stay with ".".
+    new QApplication(gArgc, gArgv);
+    // Qt hands the environment's locale to the C library; numbers keep ".".
     std::setlocale(LC_NUMERIC, "C");
-#ifdef KALVORA_HAVE_QRC
+    QApplication::setQuitOnLastWindowClosed(false);
     InitResources();
-#endif
     return true;
 }
 
+QWidget* Screen() { return gScreen; }
+
+bool EnsureScreen() {
+    if (gScreen) return true;
+    if (!EnsureApplication()) return false;
+    int w = 480, h = 640;
+    ParseScreenSize(CommandLineOption("screen"), w, h);
+    gScreen = new ScreenWidget;
+    gScreen->setWindowTitle(QStringLiteral("Kalvora"));
+    gScreen->resize(w, h);
+    gScreen->setAutoFillBackground(true);
+    gScreen->show();
+    QApplication::setActiveWindow(gScreen);
+    return true;
+}
+
+void UpdateScreenTitle() {
+    if (!gScreen) return;
+    Window a = GetActiveWindow();
+    gScreen->setWindowTitle(a ? QString::fromStdWString(a->title) : QStringLiteral("Kalvora"));
+}
+
 bool InitPlatform(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i + 1 < argc; ++i) {
         std::string a = argv[i];
-        if (a.rfind("--", 0) == 0 && i + 1 < argc)
+        if (a.rfind("--", 0) == 0)
             SetCommandLineOption(a.substr(2), QString::fromLocal8Bit(argv[++i]).toStdWString());
     }
-    return EnsureApplication();
+    return EnsureScreen();
 }
+
+int RunProgram(int argc, char** argv, int (*programMain)()) {
+    const int parsed = ParseOptions(argc, argv);
+    if (parsed >= 0) return parsed;
+    EnsureApplication();
+    SetCommandLineOverrides(CommandLineOption("settings"), CommandLineOption("documents"));
+    const std::wstring script = CommandLineOption("script");
+    if (!script.empty()) {
+        std::wstring error;
+        if (!LoadScript(script, error)) {
+            std::fprintf(stderr, "kalvora: %s\n", QString::fromStdWString(error).toUtf8().constData());
+            return 2;
+        }
+    }
+    EnsureScreen();
+    if (!script.empty()) StartScript();
+    const int code = programMain();
+    std::fflush(stdout);
+    if (!script.empty() && ScriptStatus() >= 0) return ScriptStatus();
+    return code;
+}
+
+// --- loops ---
+bool QuitPosted() { return gQuit; }
+
+int RunLoop(QEventLoop& loop) {
+    if (gQuit) return gQuitCode;
+    gLoops.push_back(&loop);
+    const bool busy = ScriptBusy();
+    SetScriptBusy(false);  // the script goes on inside the program's own loops
+    loop.exec();
+    SetScriptBusy(busy);
+    gLoops.pop_back();
+    return gQuitCode;
+}
+
+int RunMessageLoop() {
+    QEventLoop loop;
+    return RunLoop(loop);
+}
+
+void PostQuitMessage(int code) {
+    if (gQuit) return;
+    gQuit = true;
+    gQuitCode = code;
+    for (QEventLoop* l : gLoops) l->exit(code);
+}
+
+void ProcessPendingEvents() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void SetStateDumper(void (*dumper)()) { gStateDumper = dumper; }
+bool RunStateDumper() {
+    if (!gStateDumper) return false;
+    gStateDumper();
+    return true;
+}
+
+void LogLine(const std::wstring& line) {
+    std::fputs(QString::fromStdWString(line).toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+bool ScriptRunning() { return ScriptMode(); }
 
 }  // namespace plat

@@ -1,21 +1,102 @@
-// The record behind a Window handle. Internal to the Qt implementation.
+// The record behind a Window handle and the shared state of the Qt implementation.
 #pragma once
+#include <QEventLoop>
 #include <QImage>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <map>
 #include <string>
+#include <vector>
 
-#include "platform/handles.h"
 #include "platform/qt/surface_rec.h"
+#include "platform/window.h"
+#include "resources/templates.h"
 
 namespace plat {
 
+enum class WinKind { Main, Dialog, Sheet, Page, Control, SoftKeyBar, ToolTip };
+
 struct WindowRec {
-    QPointer<QWidget> widget;  // the host widget, or the control's own widget
-    QImage screen;             // what the window's client area shows (top windows, dialogs)
+    WinKind kind = WinKind::Main;
+    QPointer<QWidget> widget;
+    WindowProc proc = nullptr;  // windows and dialogs: their handler; controls: the hook
+    std::wstring className;
+    std::wstring title;
+    int id = 0;                 // control id; dialog template id
+    ControlKind control = ControlKind::Static;
+    unsigned style = 0;
+    WindowRec* parent = nullptr;  // control: its container; dialog: its owner
+    std::vector<WindowRec*> children;
+    std::vector<WindowRec*> bars;  // soft-key bars of a window or dialog
+    bool alive = true;
+
+    QImage screen;
     SurfaceRec* surface = nullptr;
     bool inPaint = false;
+    bool erasePending = false;
+    std::map<int, QTimer*> timers;
+
+    // dialogs
+    QEventLoop* loop = nullptr;
+    bool ended = false;
+    int endCode = 0;
+    bool fullScreen = false;
+    bool ownerWasEnabled = true;
+    std::vector<WindowRec*> pages;  // property sheet
+    QWidget* tabs = nullptr;
+    ScrollInfo scroll;
+    QWidget* vbar = nullptr;
+
+    // controls
+    bool numeric = false;
+    bool crlf = false;  // multi-line text set with CR LF reads back with CR LF
+    std::wstring tip;   // the part after "~~"
+
+    // soft-key bars
+    Menu menu = nullptr;
+    WindowRec* owner = nullptr;
+
+    // tooltip windows
+    std::vector<std::pair<Rect, std::wstring>> tools;
 };
+
+WindowRec* RecOf(const QWidget* w);
+void Bind(WindowRec* rec, QWidget* w);
+// Delivers msg to the record's handler; false when there is none or it declined.
+bool Deliver(WindowRec* rec, Message& msg);
+Message Msg(MessageKind kind, int id = 0, int code = 0);
+
+// The device screen and its top-level windows in stacking order (last on top).
+QWidget* Screen();
+std::vector<WindowRec*>& TopLevels();
+void Activate(WindowRec* rec);
+void RaiseWithBars(WindowRec* rec);
+void LayoutBars();
+void BroadcastTopLevel(Message msg);
+QRect ScreenArea();  // the area for full-screen windows: the screen above the bars
+
+// Event loops: the innermost quits first; a quit or a finished script ends them all.
+bool QuitPosted();
+int RunLoop(QEventLoop& loop);
+
+// Automation hooks (script.cpp).
+bool ScriptMode();
+void ScriptLog(const std::wstring& line);
+bool ScriptTakePopupChoice(int& id, std::wstring& text, bool& cancel);
+bool ScriptTakeAnswer(std::wstring& answer);
+bool ScriptTakeFile(std::wstring& path, bool& cancel);
+void ScriptFail(const std::wstring& why);
+bool ScriptHoldPending();
+
+// Controls (controls.cpp).
+WindowRec* MakeControl(WindowRec* parent, QWidget* container, const ControlTemplate& t);
+void TypeChar(WindowRec* control, wchar_t ch);
+void UserSelect(WindowRec* control, int index);
+std::wstring ReadControl(WindowRec* control);
+bool IsBarReporting(WindowRec* top, int key);
+
+std::wstring ToW(const QString& s);
+QString ToQ(const std::wstring& s);
 
 }  // namespace plat

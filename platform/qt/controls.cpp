@@ -1,0 +1,550 @@
+// Controls on Qt widgets: creation from templates, the control handler placed in
+// front of a control, notifications to the dialog and the control operations.
+#include "platform/controls.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QToolTip>
+
+#include "platform/msgbox.h"
+#include "platform/qt/host.h"
+#include "platform/qt/runtime.h"
+
+namespace plat {
+namespace {
+
+// Resource pictures of the help page are addressed as "/GIF/<number>".
+class HtmlViewer : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+    QVariant loadResource(int type, const QUrl& url) override {
+        const QString path = url.path();
+        const int at = path.indexOf(QStringLiteral("/GIF/"));
+        if (at >= 0) {
+            QFile f(QStringLiteral(":/kalvora/gif/%1.gif").arg(path.mid(at + 5)));
+            if (f.open(QIODevice::ReadOnly)) return f.readAll();
+        }
+        return QTextBrowser::loadResource(type, url);
+    }
+};
+
+void SplitTip(const std::wstring& text, std::wstring& shown, std::wstring& tip) {
+    const size_t at = text.find(L"~~");
+    shown = at == std::wstring::npos ? text : text.substr(0, at);
+    tip = at == std::wstring::npos ? L"" : text.substr(at + 2);
+}
+
+WindowRec* Container(WindowRec* c) { return c ? c->parent : nullptr; }
+
+void Notify(WindowRec* c, int code, WindowRec* other = nullptr) {
+    Message m = Msg(MessageKind::Notify, c->id, code);
+    m.control = c;
+    m.other = other;
+    Deliver(Container(c), m);
+}
+
+void SendCommand(WindowRec* c) {
+    Message m = Msg(MessageKind::Command, c->id, NotifyClicked);
+    m.control = c;
+    Deliver(Container(c), m);
+}
+
+bool NumericAllows(wchar_t ch) {
+    return (ch >= L'0' && ch <= L'9') || ch == L'.' || ch == L',' || ch == L'\b';
+}
+
+bool IsTooltipKind(ControlKind k) {
+    return k == ControlKind::TooltipLabel || k == ControlKind::TooltipCheckBox;
+}
+
+// Colours the dialog's handler asks for, applied before each paint of the control.
+void ApplyColours(WindowRec* c, QWidget* w) {
+    Message m = Msg(MessageKind::ColorRequest, c->id);
+    m.control = c;
+    m.textColor = GetSysColor(SysColor::WindowText);
+    m.bkColor = GetSysColor(SysColor::Window);
+    if (!Deliver(Container(c), m)) return;
+    QPalette pal = w->palette();
+    const QColor text = ToQColor(m.textColor);
+    QColor back = ToQColor(m.bkColor);
+    if (m.brush && !m.brush->hollow) back = ToQColor(m.brush->color);
+    if (pal.color(QPalette::Text) == text && pal.color(QPalette::Base) == back &&
+        pal.color(QPalette::Window) == back)
+        return;
+    pal.setColor(QPalette::Text, text);
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::ButtonText, text);
+    pal.setColor(QPalette::Base, back);
+    pal.setColor(QPalette::Window, back);
+    w->setPalette(pal);
+    const bool fill = !m.transparentBk && !(m.brush && m.brush->hollow);
+    if (qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w)) w->setAutoFillBackground(fill);
+}
+
+bool HookStylus(WindowRec* c, QEvent* e) {
+    auto* me = static_cast<QMouseEvent*>(e);
+    MessageKind kind = MessageKind::StylusDown;
+    switch (e->type()) {
+        case QEvent::MouseButtonPress: kind = MessageKind::StylusDown; break;
+        case QEvent::MouseMove: kind = MessageKind::StylusMove; break;
+        case QEvent::MouseButtonRelease: kind = MessageKind::StylusUp; break;
+        default: kind = MessageKind::DoubleTap; break;
+    }
+    if (kind == MessageKind::StylusDown && !c->tip.empty())
+        QToolTip::showText(me->globalPosition().toPoint(), ToQ(c->tip), c->widget);
+    if (kind == MessageKind::StylusUp && !c->tip.empty()) QToolTip::hideText();
+    if (kind == MessageKind::StylusMove && !me->buttons()) return false;
+    const QPoint p = c->widget->mapFromGlobal(me->globalPosition().toPoint());
+    Message m = Msg(kind);
+    m.x = p.x();
+    m.y = p.y();
+    return Deliver(c, m);
+}
+
+bool HookKey(WindowRec* c, QKeyEvent* e, bool press) {
+    const int key = DeviceKey(e->key());
+    Message m = Msg(press ? MessageKind::KeyDown : MessageKind::KeyUp);
+    m.key = key ? key : e->key();
+    if (Deliver(c, m)) return true;
+    if (!press || e->text().isEmpty()) return false;
+    const wchar_t ch = static_cast<wchar_t>(e->text()[0].unicode());
+    if (ch < 0x20 && ch != L'\b' && ch != L'\r') return false;
+    Message cm = Msg(MessageKind::Char);
+    cm.ch = ch;
+    if (Deliver(c, cm)) return true;
+    if (c->numeric && ch != L'\r' && !NumericAllows(ch)) {
+        MessageBeep();
+        return true;
+    }
+    return false;
+}
+
+class ControlFilter : public QObject {
+public:
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        WindowRec* c = RecOf(static_cast<QWidget*>(obj));
+        if (!c || !c->alive || c->kind != WinKind::Control) return false;
+        switch (e->type()) {
+            case QEvent::KeyPress: return HookKey(c, static_cast<QKeyEvent*>(e), true);
+            case QEvent::KeyRelease: return HookKey(c, static_cast<QKeyEvent*>(e), false);
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseMove:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick: return HookStylus(c, e);
+            case QEvent::FocusIn:
+            case QEvent::FocusOut: {
+                if (obj != c->widget) return false;
+                const bool in = e->type() == QEvent::FocusIn;
+                WindowRec* other = in ? nullptr : GetFocus();
+                Message m = Msg(MessageKind::Notify, c->id, in ? NotifySetFocus : NotifyKillFocus);
+                m.control = c;
+                m.other = other;
+                Deliver(c, m);
+                Notify(c, in ? NotifySetFocus : NotifyKillFocus, other);
+                return false;
+            }
+            case QEvent::Paint:
+                if (obj == c->widget) ApplyColours(c, c->widget);
+                return false;
+            case QEvent::ToolTip: return c->tip.empty() ? false : false;
+            default: return false;
+        }
+    }
+};
+
+ControlFilter* Filter() {
+    static ControlFilter* f = new ControlFilter;
+    return f;
+}
+
+QWidget* BuildWidget(WindowRec* c, const ControlTemplate& t, QWidget* parent) {
+    std::wstring shown, tip;
+    SplitTip(t.text, shown, tip);
+    if (IsTooltipKind(t.kind)) c->tip = tip;
+    else shown = t.text;
+    const Qt::Alignment h = (t.style & StyleRightAlign) ? Qt::AlignRight
+                            : (t.style & StyleCenter)   ? Qt::AlignHCenter
+                                                        : Qt::AlignLeft;
+    switch (t.kind) {
+        case ControlKind::Static:
+        case ControlKind::TooltipLabel: {
+            auto* l = new QLabel(ToQ(shown), parent);
+            l->setAlignment(h | Qt::AlignTop);
+            l->setWordWrap(true);
+            if (!tip.empty() && IsTooltipKind(t.kind)) l->setToolTip(ToQ(tip));
+            return l;
+        }
+        case ControlKind::Edit: {
+            auto* e = new QLineEdit(ToQ(shown), parent);
+            e->setAlignment(h | Qt::AlignVCenter);
+            e->setReadOnly(t.style & StyleReadOnly);
+            c->numeric = t.style & StyleNumeric;
+            QObject::connect(e, &QLineEdit::textEdited, [c] { Notify(c, NotifyChange); });
+            return e;
+        }
+        case ControlKind::MultiLineEdit: {
+            auto* e = new QPlainTextEdit(parent);
+            e->setPlainText(ToQ(shown));
+            e->setReadOnly(t.style & StyleReadOnly);
+            e->setVerticalScrollBarPolicy((t.style & StyleVScroll) ? Qt::ScrollBarAsNeeded
+                                                                   : Qt::ScrollBarAlwaysOff);
+            e->setHorizontalScrollBarPolicy((t.style & StyleHScroll) ? Qt::ScrollBarAsNeeded
+                                                                     : Qt::ScrollBarAlwaysOff);
+            if (t.style & StyleHScroll) e->setLineWrapMode(QPlainTextEdit::NoWrap);
+            e->viewport()->installEventFilter(Filter());
+            QObject::connect(e, &QPlainTextEdit::textChanged, [c, e] {
+                if (e->hasFocus()) Notify(c, NotifyChange);
+            });
+            return e;
+        }
+        case ControlKind::ListBox: {
+            auto* l = new QListWidget(parent);
+            l->viewport()->installEventFilter(Filter());
+            QObject::connect(l, &QListWidget::currentRowChanged, [c] { Notify(c, NotifySelChange); });
+            return l;
+        }
+        case ControlKind::DropDown: {
+            auto* b = new QComboBox(parent);
+            QObject::connect(b, QOverload<int>::of(&QComboBox::activated), [c] {
+                Notify(c, NotifySelChange);
+                Notify(c, NotifyDropDownClosed);
+            });
+            return b;
+        }
+        case ControlKind::Button: {
+            auto* b = new QPushButton(ToQ(shown), parent);
+            b->setDefault(t.style & StyleDefaultButton);
+            b->setAutoDefault(false);
+            QObject::connect(b, &QPushButton::clicked, [c] { SendCommand(c); });
+            return b;
+        }
+        case ControlKind::CheckBox:
+        case ControlKind::TooltipCheckBox: {
+            auto* b = new QCheckBox(ToQ(shown), parent);
+            if (!c->tip.empty()) b->setToolTip(ToQ(c->tip));
+            QObject::connect(b, &QCheckBox::clicked, [c] { SendCommand(c); });
+            return b;
+        }
+        case ControlKind::GroupBox: return new QGroupBox(ToQ(shown), parent);
+        case ControlKind::HtmlView: {
+            auto* v = new HtmlViewer(parent);
+            v->setOpenLinks(true);
+            v->viewport()->installEventFilter(Filter());
+            return v;
+        }
+    }
+    return new QLabel(parent);
+}
+
+WindowRec* FindChild(WindowRec* w, int id) {
+    if (!w) return nullptr;
+    for (WindowRec* c : w->children)
+        if (c->alive && c->id == id) return c;
+    return nullptr;
+}
+
+}  // namespace
+
+WindowRec* MakeControl(WindowRec* parent, QWidget* container, const ControlTemplate& t) {
+    WindowRec* c = NewRec(WinKind::Control);
+    c->id = t.id;
+    c->control = t.kind;
+    c->style = t.style;
+    c->parent = parent;
+    c->className = L"Control";
+    QWidget* w = BuildWidget(c, t, container);
+    Bind(c, w);
+    w->setGeometry(t.x, t.y, std::max(0, t.width), std::max(0, t.height));
+    w->installEventFilter(Filter());
+    if (t.style & StyleDisabled) w->setEnabled(false);
+    if (t.kind == ControlKind::Static || t.kind == ControlKind::TooltipLabel ||
+        t.kind == ControlKind::GroupBox)
+        w->setFocusPolicy(Qt::NoFocus);
+    w->setVisible(!(t.style & StyleHidden));
+    parent->children.push_back(c);
+    return c;
+}
+
+Window CreateControl(Window parent, ControlKind kind, int id, const std::wstring& text, int x,
+                     int y, int width, int height, unsigned style) {
+    if (!parent || !parent->alive || !parent->widget) return nullptr;
+    ControlTemplate t;
+    t.kind = kind;
+    t.id = id;
+    t.text = text;
+    t.x = x;
+    t.y = y;
+    t.width = width;
+    t.height = height;
+    t.style = style;
+    return MakeControl(parent, parent->widget, t);
+}
+
+Window GetDlgItem(Window dialog, int id) {
+    if (!dialog) return nullptr;
+    if (WindowRec* c = FindChild(dialog, id)) return c;
+    for (WindowRec* p : dialog->pages)
+        if (WindowRec* c = FindChild(p, id)) return c;
+    return nullptr;
+}
+
+ControlKind GetControlKind(Window control) { return control ? control->control : ControlKind::Static; }
+void SetControlHandler(Window control, WindowProc proc) {
+    if (control) control->proc = proc;
+}
+
+std::wstring GetDlgItemText(Window dialog, int id) { return GetWindowText(GetDlgItem(dialog, id)); }
+void SetDlgItemText(Window dialog, int id, const std::wstring& text) {
+    SetWindowText(GetDlgItem(dialog, id), text);
+}
+
+std::wstring ReadControl(WindowRec* c) {
+    QWidget* w = c->widget;
+    if (!w) return L"";
+    if (auto* l = qobject_cast<QLabel*>(w)) return ToW(l->text());
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return ToW(e->text());
+    if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
+        QString t = e->toPlainText();
+        if (c->crlf) t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        return ToW(t);
+    }
+    if (auto* b = qobject_cast<QComboBox*>(w)) return ToW(b->currentText());
+    if (auto* l = qobject_cast<QListWidget*>(w))
+        return l->currentItem() ? ToW(l->currentItem()->text()) : L"";
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return ToW(b->text());
+    if (auto* g = qobject_cast<QGroupBox*>(w)) return ToW(g->title());
+    return L"";
+}
+
+void SetControlText(WindowRec* c, const std::wstring& text) {
+    QWidget* w = c->widget;
+    if (!w) return;
+    std::wstring shown = text, tip;
+    if (IsTooltipKind(c->control)) {
+        SplitTip(text, shown, tip);
+        c->tip = tip;
+        w->setToolTip(ToQ(tip));
+    }
+    if (auto* l = qobject_cast<QLabel*>(w)) l->setText(ToQ(shown));
+    else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(ToQ(shown));
+    else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
+        c->crlf = shown.find(L"\r\n") != std::wstring::npos;
+        QString t = ToQ(shown);
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        e->setPlainText(t);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(ToQ(shown));
+    else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(ToQ(shown));
+    else if (auto* b = qobject_cast<QComboBox*>(w)) b->setCurrentText(ToQ(shown));
+}
+
+// --- edits ---
+void GetEditSelection(Window edit, int& start, int& end) {
+    start = end = 0;
+    if (!edit || !edit->widget) return;
+    if (auto* e = qobject_cast<QLineEdit*>(edit->widget)) {
+        if (e->hasSelectedText()) {
+            start = e->selectionStart();
+            end = start + static_cast<int>(e->selectedText().size());
+        } else {
+            start = end = e->cursorPosition();
+        }
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(edit->widget)) {
+        QTextCursor cur = e->textCursor();
+        start = cur.selectionStart();
+        end = cur.selectionEnd();
+    }
+}
+
+void SetEditSelection(Window edit, int start, int end) {
+    if (!edit || !edit->widget) return;
+    if (auto* e = qobject_cast<QLineEdit*>(edit->widget)) {
+        const int n = static_cast<int>(e->text().size());
+        if (start < 0) start = n;
+        if (end < 0 || end > n) end = n;
+        start = std::min(start, n);
+        e->setSelection(start, end - start);
+        if (start == end) e->setCursorPosition(start);
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(edit->widget)) {
+        QTextCursor cur = e->textCursor();
+        const int n = static_cast<int>(e->document()->characterCount()) - 1;
+        if (start < 0) start = n;
+        if (end < 0 || end > n) end = n;
+        cur.setPosition(std::min(start, n));
+        cur.setPosition(end, QTextCursor::KeepAnchor);
+        e->setTextCursor(cur);
+        e->ensureCursorVisible();
+    }
+}
+
+void ReplaceEditSelection(Window edit, const std::wstring& text) {
+    if (!edit || !edit->widget) return;
+    if (auto* e = qobject_cast<QLineEdit*>(edit->widget)) e->insert(ToQ(text));
+    else if (auto* e = qobject_cast<QPlainTextEdit*>(edit->widget)) {
+        QString t = ToQ(text);
+        if (t.contains(QStringLiteral("\r\n"))) edit->crlf = true;
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        e->insertPlainText(t);
+        e->ensureCursorVisible();
+    }
+}
+
+Point GetEditCaretPos(Window edit) {
+    if (!edit || !edit->widget) return {};
+    QRect r;
+    if (auto* e = qobject_cast<QLineEdit*>(edit->widget)) {
+        // The caret rectangle is only exposed through the input method query.
+        r = e->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(edit->widget)) {
+        r = e->cursorRect();
+    }
+    return Point{r.left(), r.top()};
+}
+
+void SetNumericMode(Window edit, bool numeric) {
+    if (!edit) return;
+    edit->numeric = numeric;
+    if (edit->widget) edit->widget->setInputMethodHints(numeric ? Qt::ImhFormattedNumbersOnly
+                                                                : Qt::ImhNone);
+}
+
+void SetReadOnly(Window edit, bool readOnly) {
+    if (!edit || !edit->widget) return;
+    if (auto* e = qobject_cast<QLineEdit*>(edit->widget)) e->setReadOnly(readOnly);
+    else if (auto* e = qobject_cast<QPlainTextEdit*>(edit->widget)) e->setReadOnly(readOnly);
+}
+
+void TypeChar(WindowRec* c, wchar_t ch) {
+    if (!c || !c->widget) return;
+    int key = Qt::Key_unknown;
+    if (ch == L'\b') key = Qt::Key_Backspace;
+    else if (ch == L'\r' || ch == L'\n') key = Qt::Key_Return, ch = L'\r';
+    else if (ch < 128) key = QChar(ch).toUpper().unicode();
+    const QString text(QChar(static_cast<char16_t>(ch)));
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QWidget* target = c->widget;
+    QApplication::sendEvent(target, &press);
+    if (c->alive && c->widget) QApplication::sendEvent(target, &release);
+}
+
+void SendChar(Window control, wchar_t ch) { TypeChar(control, ch); }
+
+// --- lists ---
+int ListAddString(Window list, const std::wstring& text) {
+    if (!list || !list->widget) return -1;
+    if (auto* l = qobject_cast<QListWidget*>(list->widget)) {
+        QSignalBlocker b(l);
+        l->addItem(ToQ(text));
+        return l->count() - 1;
+    }
+    if (auto* b = qobject_cast<QComboBox*>(list->widget)) {
+        QSignalBlocker bl(b);
+        b->addItem(ToQ(text));
+        if (b->count() == 1) b->setCurrentIndex(-1);
+        return b->count() - 1;
+    }
+    return -1;
+}
+
+void ListReset(Window list) {
+    if (!list || !list->widget) return;
+    if (auto* l = qobject_cast<QListWidget*>(list->widget)) {
+        QSignalBlocker b(l);
+        l->clear();
+    } else if (auto* b = qobject_cast<QComboBox*>(list->widget)) {
+        QSignalBlocker bl(b);
+        b->clear();
+    }
+}
+
+int ListCount(Window list) {
+    if (!list || !list->widget) return 0;
+    if (auto* l = qobject_cast<QListWidget*>(list->widget)) return l->count();
+    if (auto* b = qobject_cast<QComboBox*>(list->widget)) return b->count();
+    return 0;
+}
+
+int ListGetCurSel(Window list) {
+    if (!list || !list->widget) return -1;
+    if (auto* l = qobject_cast<QListWidget*>(list->widget))
+        return l->currentItem() && l->currentItem()->isSelected() ? l->currentRow() : -1;
+    if (auto* b = qobject_cast<QComboBox*>(list->widget)) return b->currentIndex();
+    return -1;
+}
+
+void ListSetCurSel(Window list, int index) {
+    if (!list || !list->widget) return;
+    if (index >= ListCount(list)) index = -1;
+    if (auto* l = qobject_cast<QListWidget*>(list->widget)) {
+        QSignalBlocker b(l);
+        if (index < 0) l->clearSelection(), l->setCurrentRow(-1);
+        else l->setCurrentRow(index);
+    } else if (auto* b = qobject_cast<QComboBox*>(list->widget)) {
+        QSignalBlocker bl(b);
+        b->setCurrentIndex(index);
+    }
+}
+
+std::wstring ListGetText(Window list, int index) {
+    if (!list || !list->widget) return L"";
+    if (auto* l = qobject_cast<QListWidget*>(list->widget))
+        return index >= 0 && index < l->count() ? ToW(l->item(index)->text()) : L"";
+    if (auto* b = qobject_cast<QComboBox*>(list->widget)) return ToW(b->itemText(index));
+    return L"";
+}
+
+void UserSelect(WindowRec* c, int index) {
+    ListSetCurSel(c, index);
+    Notify(c, NotifySelChange);
+    if (c->control == ControlKind::DropDown) Notify(c, NotifyDropDownClosed);
+}
+
+// --- check boxes ---
+bool IsChecked(Window box) {
+    auto* b = box ? qobject_cast<QCheckBox*>(box->widget) : nullptr;
+    return b && b->isChecked();
+}
+void SetChecked(Window box, bool checked) {
+    if (auto* b = box ? qobject_cast<QCheckBox*>(box->widget) : nullptr) b->setChecked(checked);
+}
+
+// --- HTML viewer ---
+bool HtmlNavigate(Window viewer, const std::wstring& address) {
+    auto* v = viewer ? qobject_cast<QTextBrowser*>(viewer->widget) : nullptr;
+    if (!v) return false;
+    QString a = ToQ(address), path = a;
+    if (a.startsWith(QStringLiteral("res://"), Qt::CaseInsensitive)) {
+        // res://<module>/HTML/#172; a satellite module "<program>.0419.mui" names a translation.
+        const int at = a.lastIndexOf(QStringLiteral("/HTML/#"), -1, Qt::CaseInsensitive);
+        if (at < 0) return false;
+        const QString module = a.mid(6, at - 6), number = a.mid(at + 7);
+        QString lang;
+        if (module.endsWith(QStringLiteral(".mui"), Qt::CaseInsensitive)) {
+            const int dot = module.lastIndexOf(QLatin1Char('.'), module.size() - 5);
+            lang = module.mid(dot + 1, module.size() - 5 - dot);
+        }
+        path = lang.isEmpty() ? QStringLiteral(":/kalvora/html/%1.html").arg(number)
+                              : QStringLiteral(":/kalvora/html/%1.%2.html").arg(number, lang);
+    } else if (a.startsWith(QStringLiteral("qrc:"))) {
+        path = a.mid(3);
+    }
+    if (!QFile::exists(path)) {
+        v->clear();
+        return false;
+    }
+    v->setSource(path.startsWith(QLatin1Char(':')) ? QUrl(QStringLiteral("qrc") + path)
+                                                   : QUrl::fromLocalFile(path));
+    return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,61 @@
+// Open-file and save-file dialogs on QFileDialog; scripts give the answer.
+#include "platform/filedlg.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "platform/paths.h"
+#include "platform/qt/runtime.h"
+
+namespace plat {
+namespace {
+
+QString Filters(const FileDialog& d) {
+    QStringList parts;
+    for (const FileFilter& f : d.filters) {
+        QString pattern = ToQ(f.pattern);
+        pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+        QString desc = ToQ(f.description);
+        parts << (desc.contains(QLatin1Char('(')) ? desc.left(desc.indexOf(QLatin1Char('('))).trimmed() : desc) +
+                     QStringLiteral(" (") + pattern + QLatin1Char(')');
+    }
+    return parts.join(QStringLiteral(";;"));
+}
+
+bool Finish(FileDialog& d, QString path, bool save) {
+    if (path.isEmpty()) return false;
+    if (save && !d.defaultExt.empty() && QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + ToQ(d.defaultExt);
+    const std::wstring chosen = ToW(path);
+    if (chosen.size() >= d.maxLength) return false;
+    d.fileName = chosen;
+    return true;
+}
+
+bool Run(FileDialog& d, bool save) {
+    EnsureScreen();
+    if (ScriptMode()) {
+        std::wstring path;
+        bool cancel = false;
+        if (!ScriptTakeFile(path, cancel) || cancel) return false;
+        return Finish(d, ToQ(path), save);
+    }
+    const QString dir = ToQ(d.initialDir.empty() ? DocumentsFolder() : MapDevicePath(d.initialDir));
+    const QString start = d.fileName.empty() ? dir : dir + QLatin1Char('/') + ToQ(d.fileName);
+    QWidget* parent = d.owner && d.owner->widget ? d.owner->widget.data() : Screen();
+    QStringList filters = Filters(d).split(QStringLiteral(";;"));
+    QString selected = d.filterIndex >= 0 && d.filterIndex < filters.size() ? filters[d.filterIndex]
+                                                                           : QString();
+    const QString path = save ? QFileDialog::getSaveFileName(parent, ToQ(d.title), start,
+                                                             Filters(d), &selected)
+                              : QFileDialog::getOpenFileName(parent, ToQ(d.title), start,
+                                                             Filters(d), &selected);
+    return Finish(d, path, save);
+}
+
+}  // namespace
+
+bool GetOpenFileName(FileDialog& d) { return Run(d, false); }
+bool GetSaveFileName(FileDialog& d) { return Run(d, true); }
+
+}  // namespace plat

@@ -1,0 +1,593 @@
+// Runs a script of user actions against the real program: each action is carried
+// out when the program waits for input (from whichever event loop is running),
+// through the same Qt events or messages that real input produces.
+#include "platform/qt/script.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <cstdio>
+#include <deque>
+
+#include "platform/app.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/menu.h"
+#include "platform/qt/runtime.h"
+#include "platform/shell.h"
+
+namespace plat {
+
+bool FindSoftKeyCommand(Window window, const std::wstring& text, int& id);
+
+namespace {
+
+struct Action {
+    int line = 0;
+    std::wstring verb;
+    std::vector<std::wstring> words;  // after the verb
+    std::wstring rest;                // everything after the verb and one blank
+};
+
+struct Pending {
+    bool set = false;
+    int line = 0;
+    int age = 0;  // actions carried out since it was given
+    std::wstring text;
+    int id = 0;
+    bool cancel = false;
+};
+
+std::vector<Action> gActions;
+size_t gNext = 0;
+bool gActive = false;
+bool gBusy = false;
+int gStatus = -1;
+int gLine = 0;
+bool gHold = false;
+Pending gChoice, gAnswer, gFile;
+
+std::vector<std::wstring> Words(const std::wstring& s) {
+    std::vector<std::wstring> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && iswspace(s[i])) ++i;
+        size_t j = i;
+        while (j < s.size() && !iswspace(s[j])) ++j;
+        if (j > i) out.push_back(s.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+bool ToInt(const std::wstring& s, int& v) {
+    if (s.empty() || s.size() > 9) return false;
+    size_t i = s[0] == L'-' ? 1 : 0;
+    if (i == s.size()) return false;
+    for (size_t k = i; k < s.size(); ++k)
+        if (s[k] < L'0' || s[k] > L'9') return false;
+    v = std::stoi(s);
+    return true;
+}
+
+// Checks the words of one action; empty when it is well formed.
+std::wstring Validate(const Action& a) {
+    const auto& w = a.words;
+    int n = 0;
+    auto ints = [&](size_t count) {
+        if (w.size() != count) return false;
+        for (const auto& x : w)
+            if (!ToInt(x, n)) return false;
+        return true;
+    };
+    const std::wstring& v = a.verb;
+    if (v == L"tap" || v == L"down" || v == L"move" || v == L"up" || v == L"hold" ||
+        v == L"doubletap" || v == L"resize")
+        return ints(2) ? L"" : L"wants two numbers";
+    if (v == L"key") {
+        static const wchar_t* keys[] = {L"Left", L"Right", L"Up", L"Down", L"Enter", L"Back",
+                                        L"Escape", L"Talk", L"VolumeUp", L"Hash"};
+        if (w.size() == 1)
+            for (const wchar_t* k : keys)
+                if (w[0] == k) return L"";
+        return L"unknown key";
+    }
+    if (v == L"text") return a.rest.empty() ? L"wants a text" : L"";
+    if (v == L"focus" || v == L"press" || v == L"read" || v == L"page" || v == L"wait")
+        return ints(1) ? L"" : L"wants one number";
+    if (v == L"command" || v == L"choose") return a.rest.empty() ? L"wants an id or a text" : L"";
+    if (v == L"softkey") return w.size() == 1 && (w[0] == L"left" || w[0] == L"right") ? L"" : L"wants left or right";
+    if (v == L"answer")
+        return w.size() == 1 && (w[0] == L"OK" || w[0] == L"Cancel" || w[0] == L"Yes" || w[0] == L"No")
+                   ? L""
+                   : L"wants OK, Cancel, Yes or No";
+    if (v == L"file" || v == L"capture") return a.rest.empty() ? L"wants a path" : L"";
+    if (v == L"set" || v == L"select") return w.size() >= 1 && ToInt(w[0], n) ? L"" : L"wants an id";
+    if (v == L"check")
+        return w.size() == 2 && ToInt(w[0], n) && (w[1] == L"0" || w[1] == L"1") ? L"" : L"wants an id and 0 or 1";
+    if (v == L"sip") return w.size() == 1 && (w[0] == L"show" || w[0] == L"hide") ? L"" : L"wants show or hide";
+    if (v == L"state") return w.empty() ? L"" : L"takes nothing";
+    return L"unknown action";
+}
+
+std::wstring Source(int line);
+std::vector<std::wstring> gLines;
+std::wstring Source(int line) {
+    return line > 0 && line <= static_cast<int>(gLines.size()) ? gLines[line - 1] : L"";
+}
+
+void Stop(int status) {
+    if (gStatus >= 0) return;
+    gStatus = status;
+    gActive = false;
+    PostQuitMessage(status);
+}
+
+void Fail(int line, const std::wstring& why) {
+    if (gStatus >= 0) return;
+    std::fprintf(stderr, "kalvora: script line %d: %s: %s\n", line,
+                 QString::fromStdWString(why).toUtf8().constData(),
+                 QString::fromStdWString(Source(line)).toUtf8().constData());
+    std::fflush(stderr);
+    Stop(2);
+}
+
+std::wstring AfterWords(const Action& a, size_t skip) {
+    // The rest of the line after `skip` words of `rest`.
+    size_t i = 0;
+    const std::wstring& s = a.rest;
+    for (size_t k = 0; k < skip; ++k) {
+        while (i < s.size() && iswspace(s[i])) ++i;
+        while (i < s.size() && !iswspace(s[i])) ++i;
+    }
+    if (i < s.size() && iswspace(s[i])) ++i;
+    return s.substr(std::min(i, s.size()));
+}
+
+WindowRec* TopDialog() {
+    auto& list = TopLevels();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if ((*it)->alive && ((*it)->kind == WinKind::Dialog || (*it)->kind == WinKind::Sheet))
+            return *it;
+    return nullptr;
+}
+
+WindowRec* DialogControl(int id) {
+    WindowRec* d = TopDialog();
+    if (!d) {
+        Fail(gLine, L"no dialog is open");
+        return nullptr;
+    }
+    WindowRec* c = nullptr;
+    if (d->kind == WinKind::Sheet) c = GetDlgItem(GetPropertyPage(d, GetCurrentPage(d)), id);
+    if (!c) c = GetDlgItem(d, id);
+    if (!c) Fail(gLine, L"the dialog has no control " + std::to_wstring(id));
+    return c;
+}
+
+WindowRec* ActiveOrFail() {
+    WindowRec* w = GetActiveWindow();
+    if (!w || !w->widget) Fail(gLine, L"no window is active");
+    return w && w->widget ? w : nullptr;
+}
+
+void SendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+    const QPoint global = target->mapToGlobal(local);
+    QMouseEvent e(type, QPointF(local), QPointF(global), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+}
+
+// Where a stylus at client point (x, y) of the active window lands.
+bool Target(int x, int y, QPointer<QWidget>& target, QPoint& local) {
+    WindowRec* w = ActiveOrFail();
+    if (!w) return false;
+    if (x < 0 || y < 0 || x >= w->widget->width() || y >= w->widget->height()) {
+        Fail(gLine, L"the point is outside the active window");
+        return false;
+    }
+    QWidget* t = w->widget->childAt(x, y);
+    if (!t) t = w->widget;
+    target = t;
+    local = t->mapFrom(w->widget, QPoint(x, y));
+    return true;
+}
+
+void Stylus(const std::wstring& verb, int x, int y) {
+    QPointer<QWidget> t;
+    QPoint p;
+    if (!Target(x, y, t, p)) return;
+    if (verb == L"down") return SendMouse(t, QEvent::MouseButtonPress, p, Qt::LeftButton);
+    if (verb == L"move") return SendMouse(t, QEvent::MouseMove, p, Qt::LeftButton);
+    if (verb == L"up") return SendMouse(t, QEvent::MouseButtonRelease, p, Qt::NoButton);
+    if (verb == L"hold") {
+        gHold = true;
+        SendMouse(t, QEvent::MouseButtonPress, p, Qt::LeftButton);
+        QEventLoop wait;
+        QTimer::singleShot(TapAndHoldDelay() + 100, &wait, &QEventLoop::quit);
+        wait.exec();
+        gHold = false;
+        if (t) SendMouse(t, QEvent::MouseButtonRelease, p, Qt::NoButton);
+        return;
+    }
+    SendMouse(t, QEvent::MouseButtonPress, p, Qt::LeftButton);
+    if (t) SendMouse(t, QEvent::MouseButtonRelease, p, Qt::NoButton);
+    if (verb == L"doubletap") {
+        if (t) SendMouse(t, QEvent::MouseButtonDblClick, p, Qt::LeftButton);
+        if (t) SendMouse(t, QEvent::MouseButtonRelease, p, Qt::NoButton);
+    }
+}
+
+QWidget* KeyTarget() {
+    if (QWidget* f = QApplication::focusWidget()) return f;
+    WindowRec* w = GetActiveWindow();
+    return w ? w->widget.data() : nullptr;
+}
+
+void SendKey(int qtKey, const QString& text) {
+    QPointer<QWidget> t = KeyTarget();
+    if (!t) return Fail(gLine, L"nothing takes keys");
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+    QApplication::sendEvent(t, &press);
+    if (!t) t = KeyTarget();
+    if (!t) return;
+    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
+    QApplication::sendEvent(t, &release);
+}
+
+// Hardware keys that the soft-key bar reports go to the window as messages.
+void ReportedKey(int key) {
+    WindowRec* w = ActiveOrFail();
+    if (!w) return;
+    Message down = Msg(MessageKind::KeyDown);
+    down.key = key;
+    Deliver(w, down);
+    Message up = Msg(MessageKind::KeyUp);
+    up.key = key;
+    Deliver(w, up);
+}
+
+void Key(const std::wstring& name) {
+    if (name == L"Left") return SendKey(Qt::Key_Left, {});
+    if (name == L"Right") return SendKey(Qt::Key_Right, {});
+    if (name == L"Up") return SendKey(Qt::Key_Up, {});
+    if (name == L"Down") return SendKey(Qt::Key_Down, {});
+    if (name == L"Enter") return SendKey(Qt::Key_Return, QStringLiteral("\r"));
+    if (name == L"Escape") return SendKey(Qt::Key_Escape, QString(QChar(0x1B)));
+    if (name == L"Hash") return SendKey(Qt::Key_NumberSign, QStringLiteral("#"));
+    if (name == L"Talk") return ReportedKey(KeyTalk);
+    if (name == L"VolumeUp") return ReportedKey(KeyVolumeUp);
+    // Back: reported by a soft-key bar; without one it is a backspace.
+    WindowRec* w = GetActiveWindow();
+    if (w && GetSoftKeyBar(w)) return ReportedKey(KeyBack);
+    SendKey(Qt::Key_Backspace, QStringLiteral("\b"));
+}
+
+void TypeText(const std::wstring& text) {
+    for (wchar_t ch : text) {
+        WindowRec* f = GetFocus();
+        if (f && f->kind == WinKind::Control) {
+            TypeChar(f, ch);
+        } else {
+            int key = ch < 128 ? QChar(ch).toUpper().unicode() : Qt::Key_unknown;
+            SendKey(key, QString(QChar(static_cast<char16_t>(ch))));
+        }
+        if (gStatus >= 0) return;
+    }
+}
+
+void Command(const Action& a) {
+    WindowRec* w = ActiveOrFail();
+    if (!w) return;
+    int id = 0;
+    if (!ToInt(a.rest, id) && !FindSoftKeyCommand(w, a.rest, id))
+        return Fail(gLine, L"no soft-key menu item has this text");
+    WindowRec* target = w;
+    if (w->kind == WinKind::Sheet && !w->proc) target = GetPropertyPage(w, GetCurrentPage(w));
+    Message m = Msg(MessageKind::Command, id);
+    Deliver(target, m);
+}
+
+void Softkey(const std::wstring& side) {
+    WindowRec* w = ActiveOrFail();
+    if (!w) return;
+    Window bar = GetSoftKeyBar(w);
+    if (!bar) return Fail(gLine, L"the active window has no soft keys");
+    const int index = side == L"left" ? 0 : 1;
+    if (index >= GetMenuItemCount(GetSoftKeyMenu(bar)))
+        return Fail(gLine, L"there is no such soft key");
+    const auto keys = bar->widget->findChildren<QAbstractButton*>();
+    if (index < keys.size() && (!keys[index]->isVisible() || !keys[index]->isEnabled()))
+        return Fail(gLine, L"the soft key is hidden or disabled");
+    PressSoftKey(bar, index);
+}
+
+std::wstring Escape(const std::wstring& s) {
+    std::wstring out;
+    for (wchar_t c : s) {
+        if (c == L'\n') out += L"\\n";
+        else if (c == L'\r') out += L"\\r";
+        else out += c;
+    }
+    return out;
+}
+
+void Read(int id) {
+    WindowRec* c = DialogControl(id);
+    if (!c) return;
+    std::wstring text;
+    if (c->control == ControlKind::ListBox || c->control == ControlKind::DropDown) {
+        const int sel = ListGetCurSel(c);
+        for (int i = 0; i < ListCount(c); ++i) {
+            if (i) text += L"\n";
+            text += (i == sel ? L"*" : L"") + ListGetText(c, i);
+        }
+    } else if (c->control == ControlKind::CheckBox || c->control == ControlKind::TooltipCheckBox) {
+        text = GetWindowText(c) + (IsChecked(c) ? L" [x]" : L" [ ]");
+    } else {
+        text = GetWindowText(c);
+    }
+    LogLine(L"text: " + std::to_wstring(id) + L" " + Escape(text));
+}
+
+void SetText(const Action& a, int id) {
+    WindowRec* c = DialogControl(id);
+    if (!c) return;
+    if (!c->widget->isEnabled()) return Fail(gLine, L"the control is disabled");
+    SetFocus(c);
+    SetEditSelection(c, 0, -1);
+    const std::wstring text = AfterWords(a, 1);
+    if (text.empty()) TypeChar(c, L'\b');
+    else TypeText(text);
+}
+
+void Check(int id, bool want) {
+    WindowRec* c = DialogControl(id);
+    if (!c) return;
+    auto* b = qobject_cast<QAbstractButton*>(c->widget);
+    if (!b || !b->isCheckable()) return Fail(gLine, L"the control is not a check box");
+    if (!b->isEnabled()) return Fail(gLine, L"the check box is disabled");
+    if (b->isChecked() != want) b->click();
+}
+
+void Select(const Action& a, int id) {
+    WindowRec* c = DialogControl(id);
+    if (!c) return;
+    const std::wstring text = AfterWords(a, 1);
+    for (int i = 0; i < ListCount(c); ++i)
+        if (ListGetText(c, i) == text) return UserSelect(c, i);
+    Fail(gLine, L"the list has no such entry");
+}
+
+void Press(int id) {
+    WindowRec* c = DialogControl(id);
+    if (!c) return;
+    auto* b = qobject_cast<QAbstractButton*>(c->widget);
+    if (!b) return Fail(gLine, L"the control is not a button");
+    if (!b->isEnabled() || !b->isVisible()) return Fail(gLine, L"the button is disabled");
+    b->click();
+}
+
+void Page(int n) {
+    WindowRec* d = TopDialog();
+    if (!d || d->kind != WinKind::Sheet) return Fail(gLine, L"no tabbed dialog is open");
+    if (n < 0 || n >= static_cast<int>(d->pages.size())) return Fail(gLine, L"no such page");
+    SetCurrentPage(d, n);
+}
+
+bool WriteBmp24(const QImage& src, const QString& path) {
+    const QImage img = src.convertToFormat(QImage::Format_RGB32);
+    const int w = img.width(), h = img.height(), row = (w * 3 + 3) & ~3;
+    QByteArray data;
+    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) data.append(char((v >> (8 * i)) & 0xFF)); };
+    auto put16 = [&](uint16_t v) { data.append(char(v & 0xFF)); data.append(char(v >> 8)); };
+    data.append("BM");
+    put32(54 + row * h);
+    put32(0);
+    put32(54);
+    put32(40);
+    put32(w);
+    put32(h);
+    put16(1);
+    put16(24);
+    put32(0);
+    put32(row * h);
+    put32(2835);
+    put32(2835);
+    put32(0);
+    put32(0);
+    for (int y = h - 1; y >= 0; --y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            data.append(char(qBlue(line[x])));
+            data.append(char(qGreen(line[x])));
+            data.append(char(qRed(line[x])));
+        }
+        for (int p = w * 3; p < row; ++p) data.append('\0');
+    }
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
+}
+
+void Capture(const std::wstring& path) {
+    WindowRec* w = ActiveOrFail();
+    if (!w) return;
+    if (!WriteBmp24(w->widget->grab().toImage(), ToQ(path)))
+        Fail(gLine, L"the picture cannot be written");
+}
+
+void Resize(int w, int h) {
+    if (w < 120 || h < 120 || w > 4000 || h > 4000) return Fail(gLine, L"the size is out of range");
+    const QSize old = Screen()->size();
+    Screen()->resize(w, h);
+    QCoreApplication::processEvents();
+    if (Screen()->size() != old && Screen()->property("kalvoraResized").toSize() != QSize(w, h)) {
+    }
+}
+
+void Give(Pending& p, const Action& a) {
+    if (p.set) return Fail(p.line, L"the answer was never asked for");
+    p = Pending{};
+    p.set = true;
+    p.line = a.line;
+    p.text = a.rest;
+    p.cancel = a.rest == L"cancel";
+    int id = 0;
+    if (ToInt(a.rest, id)) p.id = id, p.text.clear();
+}
+
+void Carry(const Action& a) {
+    gLine = a.line;
+    const auto& w = a.words;
+    int x = 0, y = 0;
+    if (w.size() >= 1) ToInt(w[0], x);
+    if (w.size() >= 2) ToInt(w[1], y);
+    const std::wstring& v = a.verb;
+    if (v == L"tap" || v == L"down" || v == L"move" || v == L"up" || v == L"hold" || v == L"doubletap")
+        Stylus(v, x, y);
+    else if (v == L"key") Key(w[0]);
+    else if (v == L"text") TypeText(a.rest);
+    else if (v == L"focus") {
+        WindowRec* win = ActiveOrFail();
+        WindowRec* c = win ? GetDlgItem(win, x) : nullptr;
+        if (win && !c) Fail(gLine, L"the active window has no control " + w[0]);
+        if (c) SetFocus(c);
+    } else if (v == L"command") Command(a);
+    else if (v == L"softkey") Softkey(w[0]);
+    else if (v == L"choose") Give(gChoice, a);
+    else if (v == L"answer") Give(gAnswer, a);
+    else if (v == L"file") Give(gFile, a);
+    else if (v == L"set") SetText(a, x);
+    else if (v == L"check") Check(x, y == 1);
+    else if (v == L"select") Select(a, x);
+    else if (v == L"press") Press(x);
+    else if (v == L"page") Page(x);
+    else if (v == L"read") Read(x);
+    else if (v == L"sip") ShowInputPanel(w[0] == L"show");
+    else if (v == L"resize") Resize(x, y);
+    else if (v == L"capture") Capture(a.rest);
+    else if (v == L"state") {
+        if (!RunStateDumper()) Fail(gLine, L"the program has no state to show");
+    }
+}
+
+bool IsAnswer(const std::wstring& v) { return v == L"choose" || v == L"answer" || v == L"file"; }
+
+// An answer must be taken by the action right after it.
+void CheckStale() {
+    for (Pending* p : {&gChoice, &gAnswer, &gFile})
+        if (p->set && p->age >= 1) return Fail(p->line, L"nothing asked for this answer");
+}
+
+void Step();
+
+void Schedule(int ms) { QTimer::singleShot(ms, Screen(), &Step); }
+
+void Step() {
+    if (!gActive || gStatus >= 0) return;
+    if (gBusy) return Schedule(10);
+    CheckStale();
+    if (gStatus >= 0) return;
+    if (gNext >= gActions.size()) return Stop(0);
+    const Action a = gActions[gNext++];
+    if (a.verb == L"wait") {
+        int ms = 0;
+        ToInt(a.words[0], ms);
+        return Schedule(std::max(0, ms));
+    }
+    Schedule(0);
+    gBusy = true;
+    Carry(a);
+    gBusy = false;
+    if (!IsAnswer(a.verb))
+        for (Pending* p : {&gChoice, &gAnswer, &gFile})
+            if (p->set) ++p->age;
+}
+
+// A box, popup or file dialog opening now takes a given answer, or the next line
+// when that line is its answer.
+bool Take(Pending& p, const wchar_t* verb) {
+    if (!p.set && gNext < gActions.size() && gActions[gNext].verb == verb) {
+        Give(p, gActions[gNext++]);
+    }
+    if (!p.set) return false;
+    p.set = false;
+    gLine = p.line;
+    return true;
+}
+
+}  // namespace
+
+bool ScriptMode() { return gActive; }
+void ScriptLog(const std::wstring& line) {
+    if (gActive || gStatus >= 0) LogLine(line);
+}
+int ScriptStatus() { return gStatus; }
+bool ScriptBusy() { return gBusy; }
+void SetScriptBusy(bool busy) { gBusy = busy; }
+bool ScriptHoldPending() { return gHold; }
+void ScriptFail(const std::wstring& why) { Fail(gLine, why); }
+
+bool ScriptTakePopupChoice(int& id, std::wstring& text, bool& cancel) {
+    if (!Take(gChoice, L"choose")) return false;
+    id = gChoice.id;
+    text = gChoice.text;
+    cancel = gChoice.cancel;
+    return true;
+}
+
+bool ScriptTakeAnswer(std::wstring& answer) {
+    if (!Take(gAnswer, L"answer")) return false;
+    answer = gAnswer.text;
+    return true;
+}
+
+bool ScriptTakeFile(std::wstring& path, bool& cancel) {
+    if (!Take(gFile, L"file")) return false;
+    path = gFile.text;
+    cancel = gFile.cancel;
+    return true;
+}
+
+bool LoadScript(const std::wstring& path, std::wstring& error) {
+    QFile f(ToQ(path));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        error = L"cannot read the script " + path;
+        return false;
+    }
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    gLines.clear();
+    gActions.clear();
+    for (int i = 0; i < lines.size(); ++i) {
+        std::wstring s = ToW(lines[i]);
+        while (!s.empty() && (s.back() == L'\r' || s.back() == L' ' || s.back() == L'\t')) s.pop_back();
+        gLines.push_back(s);
+        size_t start = s.find_first_not_of(L" \t");
+        if (start == std::wstring::npos || s[start] == L'#') continue;
+        s = s.substr(start);
+        Action a;
+        a.line = i + 1;
+        const size_t sp = s.find_first_of(L" \t");
+        a.verb = s.substr(0, sp);
+        a.rest = sp == std::wstring::npos ? L"" : s.substr(sp + 1);
+        a.words = Words(a.rest);
+        const std::wstring why = Validate(a);
+        if (!why.empty()) {
+            error = L"script line " + std::to_wstring(a.line) + L": " + why + L": " + s;
+            return false;
+        }
+        gActions.push_back(a);
+    }
+    return true;
+}
+
+void StartScript() {
+    gActive = true;
+    gNext = 0;
+    Schedule(0);
+}
+
+}  // namespace plat

@@ -1,0 +1,640 @@
+// Top-level windows, the screen, timers, focus and the window queries.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+#include <algorithm>
+
+#include "platform/app.h"
+#include "platform/controls.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "platform/qt/host.h"
+#include "platform/qt/runtime.h"
+
+namespace plat {
+
+std::wstring ToW(const QString& s) { return s.toStdWString(); }
+QString ToQ(const std::wstring& s) { return QString::fromStdWString(s); }
+
+WindowRec* RecOf(const QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        QVariant v = w->property("kalvoraRec");
+        if (v.isValid()) return reinterpret_cast<WindowRec*>(v.value<quintptr>());
+    }
+    return nullptr;
+}
+
+void Bind(WindowRec* rec, QWidget* w) {
+    rec->widget = w;
+    w->setProperty("kalvoraRec", QVariant::fromValue(reinterpret_cast<quintptr>(rec)));
+}
+
+Message Msg(MessageKind kind, int id, int code) {
+    Message m;
+    m.kind = kind;
+    m.id = id;
+    m.code = code;
+    return m;
+}
+
+bool Deliver(WindowRec* rec, Message& msg) {
+    if (!rec || !rec->alive || !rec->proc) return false;
+    return rec->proc(rec, msg);
+}
+
+std::vector<WindowRec*>& AllRecs() {
+    static std::vector<WindowRec*> all;
+    return all;
+}
+
+WindowRec* NewRec(WinKind kind) {
+    auto* rec = new WindowRec;
+    rec->kind = kind;
+    AllRecs().push_back(rec);
+    return rec;
+}
+
+std::vector<WindowRec*>& TopLevels() {
+    static std::vector<WindowRec*> list;
+    return list;
+}
+
+namespace {
+WindowRec* gActive = nullptr;
+}
+
+void RaiseWithBars(WindowRec* rec) {
+    if (!rec || !rec->widget) return;
+    rec->widget->raise();
+    for (WindowRec* b : rec->bars)
+        if (b->widget) b->widget->raise();
+    RaiseInputPanel();
+}
+
+void Activate(WindowRec* rec) {
+    if (rec == gActive) return;
+    WindowRec* old = gActive;
+    gActive = rec;
+    if (old && old->alive) {
+        Message m = Msg(MessageKind::Activate, 0, 0);
+        m.other = rec;
+        Deliver(old, m);
+    }
+    if (rec) {
+        auto& list = TopLevels();
+        list.erase(std::remove(list.begin(), list.end(), rec), list.end());
+        list.push_back(rec);
+        RaiseWithBars(rec);
+        Message m = Msg(MessageKind::Activate, 0, 1);
+        m.other = old;
+        Deliver(rec, m);
+    }
+}
+
+void BroadcastTopLevel(Message msg) {
+    auto list = TopLevels();
+    for (WindowRec* r : list) {
+        Message m = msg;
+        if (r->alive) Deliver(r, m);
+    }
+}
+
+// --- the host widget ---
+HostWidget::HostWidget(WindowRec* r, QWidget* parent) : QWidget(parent), rec(r) {
+    Bind(rec, this);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void HostWidget::paintEvent(QPaintEvent*) {
+    Surface s = WindowSurface(rec);
+    if (rec->kind != WinKind::Main) {
+        Message bg = Msg(MessageKind::ColorRequest);
+        Color fill = GetSysColor(SysColor::Window);
+        if (Deliver(rec, bg) && bg.brush && !bg.brush->hollow) fill = bg.brush->color;
+        else if (rec->kind == WinKind::Dialog && rec->parent && rec->parent->kind == WinKind::Dialog)
+            fill = GetSysColor(SysColor::Window);
+        rec->screen.fill(ToQRgb(fill));
+    } else if (rec->erasePending) {
+        rec->screen.fill(Qt::white);
+    }
+    rec->erasePending = false;
+    rec->inPaint = true;
+    Message m = Msg(MessageKind::Paint);
+    Deliver(rec, m);
+    rec->inPaint = false;
+    (void)s;
+    QPainter p(this);
+    p.drawImage(0, 0, rec->screen);
+}
+
+bool SendStylus(WindowRec* r, MessageKind kind, QPoint p) {
+    Message m = Msg(kind);
+    m.x = p.x();
+    m.y = p.y();
+    return Deliver(r, m);
+}
+
+namespace {
+bool gRightPress = false;
+}
+
+void HostWidget::mousePressEvent(QMouseEvent* e) {
+    gRightPress = e->button() == Qt::RightButton;
+    if (rec->kind == WinKind::Main) setFocus();
+    ShowToolTipAt(rec, e->position().toPoint());
+    SendStylus(rec, MessageKind::StylusDown, e->position().toPoint());
+}
+void HostWidget::mouseMoveEvent(QMouseEvent* e) {
+    if (e->buttons()) SendStylus(rec, MessageKind::StylusMove, e->position().toPoint());
+}
+void HostWidget::mouseReleaseEvent(QMouseEvent* e) {
+    SendStylus(rec, MessageKind::StylusUp, e->position().toPoint());
+    gRightPress = false;
+}
+void HostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    SendStylus(rec, MessageKind::DoubleTap, e->position().toPoint());
+}
+
+int DeviceKey(int k) {
+    switch (k) {
+        case Qt::Key_Left: return KeyLeft;
+        case Qt::Key_Right: return KeyRight;
+        case Qt::Key_Up: return KeyUp;
+        case Qt::Key_Down: return KeyDown;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return KeyEnter;
+        case Qt::Key_Escape: return KeyEscape;
+        case Qt::Key_Backspace: return KeyBack;
+        case Qt::Key_Tab: return KeyTab;
+        case Qt::Key_Shift: return KeyShift;
+        case Qt::Key_Delete: return KeyDelete;
+        case Qt::Key_NumberSign:
+        case Qt::Key_F9: return KeyHash;
+        case Qt::Key_F1: return KeySoftLeft;
+        case Qt::Key_F2: return KeySoftRight;
+        case Qt::Key_F3: return KeyTalk;
+        case Qt::Key_F6: return KeyVolumeUp;
+        default: return KeyNone;
+    }
+}
+
+void DialogDefaultKey(WindowRec* dialog, int key) {
+    if (key == KeyEscape) {
+        Message c = Msg(MessageKind::Command, IdCancel);
+        Deliver(dialog, c);
+    } else if (key == KeyEnter) {
+        for (WindowRec* c : dialog->children)
+            if (c->control == ControlKind::Button && (c->style & StyleDefaultButton) && c->widget &&
+                c->widget->isEnabled()) {
+                Message m = Msg(MessageKind::Command, c->id);
+                m.control = c;
+                Deliver(dialog, m);
+                return;
+            }
+    }
+}
+
+// Soft keys and the hardware keys a bar reports.
+static bool SoftKeyOrReported(WindowRec* top, int key, bool release) {
+    if (key == KeySoftLeft || key == KeySoftRight) {
+        if (release) return true;
+        if (Window bar = GetSoftKeyBar(top)) PressSoftKey(bar, key == KeySoftLeft ? 0 : 1);
+        return true;
+    }
+    return false;
+}
+
+void HostWidget::keyPressEvent(QKeyEvent* e) {
+    const int key = DeviceKey(e->key());
+    if (SoftKeyOrReported(rec, key, false)) return;
+    Message m = Msg(MessageKind::KeyDown);
+    m.key = key ? key : e->key();
+    bool handled = Deliver(rec, m);
+    if (!e->text().isEmpty() && e->text()[0].isPrint()) {
+        Message c = Msg(MessageKind::Char);
+        c.ch = static_cast<wchar_t>(e->text()[0].unicode());
+        handled = Deliver(rec, c) || handled;
+    }
+    if (!handled && (rec->kind == WinKind::Dialog || rec->kind == WinKind::Page ||
+                     rec->kind == WinKind::Sheet))
+        DialogDefaultKey(rec->kind == WinKind::Page ? rec->parent : rec, key);
+}
+
+void HostWidget::keyReleaseEvent(QKeyEvent* e) {
+    const int key = DeviceKey(e->key());
+    if (SoftKeyOrReported(rec, key, true)) return;
+    Message m = Msg(MessageKind::KeyUp);
+    m.key = key ? key : e->key();
+    Deliver(rec, m);
+}
+
+void HostWidget::resizeEvent(QResizeEvent*) {
+    WindowSurface(rec);
+    Message m = Msg(MessageKind::Size);
+    m.x = width();
+    m.y = height();
+    Deliver(rec, m);
+}
+
+bool HostWidget::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) return true;  // tooltips come from AddToolTip
+    return QWidget::event(e);
+}
+
+// --- window surfaces ---
+Surface WindowSurface(Window w) {
+    if (!w || !w->widget) return nullptr;
+    if (!w->surface) {
+        w->surface = new SurfaceRec;
+        w->surface->window = w;
+        w->surface->image = &w->screen;
+    }
+    const QSize want = w->widget->size().expandedTo(QSize(1, 1));
+    if (w->screen.size() != want) {
+        QImage grown(want, QImage::Format_RGB32);
+        grown.fill(Qt::white);
+        QPainter p(&grown);
+        if (!w->screen.isNull()) p.drawImage(0, 0, w->screen);
+        p.end();
+        w->screen = grown;
+    }
+    return w->surface;
+}
+
+void FlushWindowSurface(WindowRec* w) {
+    if (w->inPaint || !w->widget || !w->widget->isVisible()) return;
+    // Shown at once without asking the handler to paint again.
+    w->inPaint = true;
+    w->widget->repaint();
+    w->inPaint = false;
+}
+
+// --- top-level windows ---
+Window CreateMainWindow(const std::wstring& className, const std::wstring& title, WindowProc proc) {
+    if (!EnsureScreen()) return nullptr;
+    WindowRec* rec = NewRec(WinKind::Main);
+    rec->className = className;
+    rec->title = title;
+    rec->proc = proc;
+    auto* host = new HostWidget(rec, Screen());
+    host->setGeometry(QRect(QPoint(0, 0), Screen()->size()));
+    WindowSurface(rec);
+    TopLevels().push_back(rec);
+    Message m = Msg(MessageKind::Create);
+    Deliver(rec, m);
+    if (!rec->alive) return nullptr;
+    host->show();
+    ScriptLog(L"title: " + title);
+    Activate(rec);
+    host->setFocus();
+    return rec;
+}
+
+static void StopTimers(WindowRec* w) {
+    for (auto& [id, t] : w->timers) delete t;
+    w->timers.clear();
+}
+
+void DestroyWindow(Window w) {
+    if (!w || !w->alive) return;
+    for (WindowRec* c : std::vector<WindowRec*>(w->children)) DestroyWindow(c);
+    for (WindowRec* b : std::vector<WindowRec*>(w->bars)) DestroyWindow(b);
+    Message m = Msg(MessageKind::Destroy);
+    Deliver(w, m);
+    w->alive = false;
+    StopTimers(w);
+    if (w->parent) {
+        auto& sib = w->parent->children;
+        sib.erase(std::remove(sib.begin(), sib.end(), w), sib.end());
+    }
+    if (w->owner) {
+        auto& bars = w->owner->bars;
+        bars.erase(std::remove(bars.begin(), bars.end(), w), bars.end());
+    }
+    auto& list = TopLevels();
+    list.erase(std::remove(list.begin(), list.end(), w), list.end());
+    if (w->widget) {
+        w->widget->hide();
+        w->widget->setProperty("kalvoraRec", QVariant());
+        w->widget->deleteLater();
+    }
+    if (GetActiveWindow() == w) ActivateTopmost();
+}
+
+void ActivateTopmost() {
+    auto& list = TopLevels();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if ((*it)->alive && (*it)->widget && (*it)->widget->isVisible()) {
+            Activate(*it);
+            return;
+        }
+    gActive = nullptr;
+}
+
+bool IsWindow(Window w) {
+    for (WindowRec* r : AllRecs())
+        if (r == w) return w->alive;
+    return false;
+}
+
+Window FindWindow(const std::wstring& className, const std::wstring& title) {
+    for (WindowRec* r : TopLevels())
+        if (r->alive && r->className == className && r->title == title) return r;
+    return nullptr;
+}
+
+void SetForegroundWindow(Window w) {
+    if (!w || !w->alive || !w->widget) return;
+    w->widget->show();
+    Activate(w);
+    // Dialogs owned by it stay above it.
+    for (WindowRec* r : std::vector<WindowRec*>(TopLevels()))
+        if (r->parent == w && r->kind != WinKind::Control) Activate(r);
+    if (Screen()) Screen()->raise();
+}
+
+Window GetActiveWindow() { return gActive && gActive->alive ? gActive : nullptr; }
+Window GetParent(Window w) { return w ? w->parent : nullptr; }
+Window GetTopLevel(Window w) {
+    while (w && (w->kind == WinKind::Control || w->kind == WinKind::Page)) w = w->parent;
+    return w;
+}
+
+std::wstring GetWindowText(Window w) {
+    if (!w) return L"";
+    if (w->kind == WinKind::Control) return ReadControl(w);
+    return w->title;
+}
+
+void SetWindowText(Window w, const std::wstring& text) {
+    if (!w || !w->alive) return;
+    if (w->kind == WinKind::Control) {
+        SetControlText(w, text);
+        return;
+    }
+    const bool changed = w->title != text;
+    w->title = text;
+    if (changed && (w->kind == WinKind::Main || w->kind == WinKind::Dialog ||
+                    w->kind == WinKind::Sheet))
+        ScriptLog(L"title: " + text);
+    if (w->widget && w->widget->isWindow()) w->widget->setWindowTitle(ToQ(text));
+    if (w->kind != WinKind::Control) UpdateScreenTitle();
+}
+
+std::wstring GetClassName(Window w) { return w ? w->className : L""; }
+int GetControlId(Window w) { return w ? w->id : 0; }
+
+void ShowWindow(Window w, bool show) {
+    if (!w || !w->widget) return;
+    w->widget->setVisible(show);
+    if (w->kind == WinKind::Main || w->kind == WinKind::Dialog) {
+        for (WindowRec* b : w->bars) if (b->widget && !show) b->widget->hide();
+        if (show) Activate(w);
+        else if (GetActiveWindow() == w) {
+            auto& list = TopLevels();
+            list.erase(std::remove(list.begin(), list.end(), w), list.end());
+            list.insert(list.begin(), w);
+            ActivateTopmost();
+        }
+    }
+}
+
+bool IsWindowVisible(Window w) { return w && w->widget && w->widget->isVisible(); }
+void EnableWindow(Window w, bool enable) {
+    if (w && w->widget) w->widget->setEnabled(enable);
+}
+bool IsWindowEnabled(Window w) { return w && w->widget && w->widget->isEnabled(); }
+
+void MoveWindow(Window w, int x, int y, int width, int height) {
+    if (w && w->widget) w->widget->setGeometry(x, y, std::max(0, width), std::max(0, height));
+}
+
+Rect GetWindowRect(Window w) {
+    if (!w || !w->widget) return {};
+    QPoint tl = w->widget->mapTo(Screen(), QPoint(0, 0));
+    if (w->widget == Screen()) tl = QPoint(0, 0);
+    return Rect{tl.x(), tl.y(), tl.x() + w->widget->width(), tl.y() + w->widget->height()};
+}
+
+Rect GetClientRect(Window w) {
+    if (!w || !w->widget) return {};
+    return Rect{0, 0, w->widget->width(), w->widget->height()};
+}
+
+Point ClientToScreen(Window w, Point p) {
+    Rect r = GetWindowRect(w);
+    return Point{p.x + r.left, p.y + r.top};
+}
+Point ScreenToClient(Window w, Point p) {
+    Rect r = GetWindowRect(w);
+    return Point{p.x - r.left, p.y - r.top};
+}
+
+void ScrollChildren(Window w, int dx, int dy) {
+    if (!w) return;
+    for (WindowRec* c : w->children)
+        if (c->widget) c->widget->move(c->widget->pos() + QPoint(dx, dy));
+}
+
+void InvalidateRect(Window w, bool erase) {
+    if (!w || !w->widget) return;
+    if (erase) w->erasePending = true;
+    w->widget->update();
+}
+
+void UpdateWindow(Window w) {
+    if (w && w->widget && w->widget->isVisible()) w->widget->repaint();
+}
+
+bool SendMessage(Window w, Message& msg) { return Deliver(w, msg); }
+
+void PostMessage(Window w, const Message& msg) {
+    QTimer::singleShot(0, Screen(), [w, msg] {
+        Message m = msg;
+        if (IsWindow(w)) Deliver(w, m);
+    });
+}
+
+// --- timers ---
+void SetTimer(Window w, int id, int ms) {
+    if (!w || !w->alive) return;
+    QTimer*& t = w->timers[id];
+    if (!t) {
+        t = new QTimer;
+        t->setSingleShot(true);
+        QObject::connect(t, &QTimer::timeout, [w, id] {
+            Message m = Msg(MessageKind::Timer, id);
+            Deliver(w, m);
+        });
+    }
+    t->start(std::max(0, ms));
+}
+
+void KillTimer(Window w, int id) {
+    if (!w) return;
+    auto it = w->timers.find(id);
+    if (it != w->timers.end()) it->second->stop();
+}
+
+// --- focus ---
+void SetFocus(Window w) {
+    if (w && w->widget) w->widget->setFocus(Qt::OtherFocusReason);
+}
+
+Window GetFocus() {
+    QWidget* f = QApplication::focusWidget();
+    return f ? RecOf(f) : nullptr;
+}
+
+// --- system colours and metrics ---
+Color GetSysColor(SysColor which) {
+    switch (which) {
+        case SysColor::MenuText: return Rgb(0, 0, 0);
+        case SysColor::ScrollBar: return Rgb(206, 211, 214);
+        case SysColor::Window: return Rgb(255, 255, 255);
+        case SysColor::WindowText: return Rgb(0, 0, 0);
+        case SysColor::Highlight: return Rgb(0, 0, 128);
+        case SysColor::HighlightText: return Rgb(255, 255, 255);
+        case SysColor::ButtonFace: return Rgb(206, 211, 214);
+    }
+    return 0;
+}
+
+int GetSystemMetric(SysMetric which) {
+    const QSize s = Screen() ? Screen()->size() : QSize(480, 640);
+    switch (which) {
+        case SysMetric::ScreenWidth: return s.width();
+        case SysMetric::ScreenHeight: return s.height();
+        case SysMetric::VScrollArrowHeight: return 26;
+        case SysMetric::VScrollWidth: return 26;
+        case SysMetric::HScrollHeight: return 26;
+    }
+    return 0;
+}
+
+// --- scroll bar ---
+void SetScrollInfo(Window w, const ScrollInfo& info) {
+    if (!w || !w->widget) return;
+    w->scroll = info;
+    auto* bar = static_cast<QScrollBar*>(w->vbar);
+    if (!bar) {
+        bar = new QScrollBar(Qt::Vertical, w->widget);
+        w->vbar = bar;
+        QObject::connect(bar, &QScrollBar::actionTriggered, [w, bar](int action) {
+            Message m = Msg(MessageKind::VScroll);
+            switch (action) {
+                case QAbstractSlider::SliderSingleStepAdd: m.code = ScrollLineDown; break;
+                case QAbstractSlider::SliderSingleStepSub: m.code = ScrollLineUp; break;
+                case QAbstractSlider::SliderPageStepAdd: m.code = ScrollPageDown; break;
+                case QAbstractSlider::SliderPageStepSub: m.code = ScrollPageUp; break;
+                case QAbstractSlider::SliderMove: m.code = ScrollThumbTrack; break;
+                default: return;
+            }
+            m.x = bar->sliderPosition();
+            const int keep = w->scroll.pos;
+            Deliver(w, m);
+            bar->setSliderPosition(w->scroll.pos);
+            (void)keep;
+        });
+    }
+    const int arrow = GetSystemMetric(SysMetric::VScrollWidth);
+    bar->setGeometry(w->widget->width() - arrow, 0, arrow, w->widget->height());
+    bar->setRange(info.min, std::max(info.min, info.max - std::max(0, info.page - 1)));
+    bar->setPageStep(std::max(1, info.page));
+    bar->setValue(info.pos);
+    bar->setVisible(info.max > info.min);
+    bar->raise();
+}
+
+ScrollInfo GetScrollInfo(Window w) { return w ? w->scroll : ScrollInfo{}; }
+
+void SetScrollPos(Window w, int pos) {
+    if (!w) return;
+    w->scroll.pos = pos;
+    if (auto* bar = static_cast<QScrollBar*>(w->vbar)) {
+        QSignalBlocker block(bar);
+        bar->setValue(pos);
+    }
+}
+
+// --- text measurement ---
+Size MeasureText(Window w, const std::wstring& text) {
+    QFontMetrics fm(w && w->widget ? w->widget->font() : QApplication::font());
+    return Size{fm.horizontalAdvance(ToQ(text)), fm.height()};
+}
+
+TextMetrics GetWindowTextMetrics(Window w) {
+    QFontMetrics fm(w && w->widget ? w->widget->font() : QApplication::font());
+    return TextMetrics{fm.height(), fm.averageCharWidth(), fm.ascent()};
+}
+
+// --- tap-and-hold ---
+int TapAndHoldDelay() { return 500; }
+
+bool RecognizeTapAndHold(Window w, Point) {
+    if (gRightPress) return true;
+    if (ScriptMode()) return ScriptHoldPending();
+    if (!w || !w->widget) return false;
+    // Wait for the release, a move, or the delay, whichever comes first.
+    QEventLoop wait;
+    bool held = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        held = true;
+        wait.quit();
+    });
+    struct Watch : QObject {
+        QEventLoop* loop;
+        QPoint start{-1, -1};
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonRelease) loop->quit();
+            if (e->type() == QEvent::MouseMove) {
+                QPoint p = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+                if (start.x() < 0) start = p;
+                if ((p - start).manhattanLength() > QApplication::startDragDistance()) loop->quit();
+            }
+            return false;
+        }
+    } watch;
+    watch.loop = &wait;
+    qApp->installEventFilter(&watch);
+    timer.start(TapAndHoldDelay());
+    wait.exec();
+    qApp->removeEventFilter(&watch);
+    return held;
+}
+
+// --- tooltip windows ---
+Window CreateToolTip(Window owner) {
+    WindowRec* rec = NewRec(WinKind::ToolTip);
+    rec->className = L"tooltips_class32";
+    rec->owner = owner;
+    if (owner) owner->bars.push_back(rec);
+    return rec;
+}
+
+void AddToolTip(Window tip, const Rect& r, const std::wstring& text) {
+    if (tip) tip->tools.emplace_back(r, text);
+}
+void RemoveToolTips(Window tip) {
+    if (tip) tip->tools.clear();
+}
+
+void ShowToolTipAt(WindowRec* w, QPoint p) {
+    for (WindowRec* b : w->bars) {
+        if (b->kind != WinKind::ToolTip || !b->alive) continue;
+        for (auto& [r, text] : b->tools)
+            if (p.x() >= r.left && p.x() < r.right && p.y() >= r.top && p.y() < r.bottom) {
+                QToolTip::showText(w->widget->mapToGlobal(p), ToQ(text), w->widget);
+                return;
+            }
+    }
+}
+
+}  // namespace plat
