@@ -129,9 +129,10 @@ void AnalyzeSamples(const CurveSample* y, int n, int H, double Xmin, double Xmax
 }
 
 void ReleaseAnalysis() {
-    AnalysisResult.roots = {};
-    AnalysisResult.minima = {};
-    AnalysisResult.maxima = {};
+    // Swapped out, since assigning an empty list keeps the capacity.
+    std::vector<double>().swap(AnalysisResult.roots);
+    std::vector<CurveSample>().swap(AnalysisResult.minima);
+    std::vector<CurveSample>().swap(AnalysisResult.maxima);
     AnalysisResult.rootCount = 0;
     AnalysisResult.minimumCount = 0;
     AnalysisResult.maximumCount = 0;

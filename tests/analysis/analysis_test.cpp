@@ -135,7 +135,7 @@ TEST(AnalysisUndefined, OnlyTheLastSampleUndefined) {
     const AnalysisResultRec r = AnalyzeRaw({0, 1, 2, 3}, {1, 2, 3, 1e30});
     EXPECT_TRUE(r.integralUndefined);
     EXPECT_EQ(r.integral, 0);
-    EXPECT_DOUBLE_EQ(r.mean, (1.5 + 2.5) / 8);  // the undefined pair is skipped
+    EXPECT_DOUBLE_EQ(r.mean, (3.0 + 5.0) / 8);  // the undefined pair is skipped, 2n stays
     EXPECT_EQ(r.maxValue, 3);
 }
 
