@@ -1,0 +1,12 @@
+// The settings dialogs, the calculator, help and About, each run modally over `owner`.
+#pragma once
+#include "platform/handles.h"
+
+void ShowOptionsDialog(plat::Window owner);     // template 139
+void ShowViewWindowDialog(plat::Window owner);  // template 142
+void ShowFactorDialog(plat::Window owner);      // template 141
+void ShowCalculatorDialog(plat::Window owner);  // template 140
+// Templates 151 (least squares), 152 (beta spline), 153 (cubic spline) for slot AppState.EditSlot.
+void ShowApproxOptionsDialog(int templateId, plat::Window owner);
+void ShowHelp(plat::Window owner);   // template 150
+void ShowAbout(plat::Window owner);  // template 107, with Donate (149)

@@ -1,0 +1,217 @@
+#include "app/entry.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <string>
+
+#include "app/function_list.h"
+#include "app/state.h"
+#include "platform/controls.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+#include "resources/ids.h"
+
+plat::Window PickerList = nullptr;
+
+namespace {
+
+int PrefixLength = 0;
+bool HoldPending = false;
+plat::Window PickerFocusOwner = nullptr;
+
+constexpr int kHoldTimer = 1;
+constexpr int kHoldDelayMs = 400;
+constexpr int kWordLimit = 199;  // characters of the field looked at for the typed word
+
+const wchar_t kDelimiters[] = L"().,*+-/^1234567890;";
+
+const wchar_t* const kPickerNames[] = {
+    L"abs(",  L"acos(", L"Ai(",     L"asin(", L"atg(", L"Bi(",  L"Cf(",    L"Ci(",
+    L"ch(",   L"Chi(",  L"cos(",    L"DawsonF(", L"Ei(", L"erf(", L"exp(", L"frac(",
+    L"Gamma(", L"int(", L"Li(",     L"ln(",   L"lg(",  L"Psi(", L"Sf(",    L"Si(",
+    L"sin(",  L"sh(",   L"Shi(",    L"tg(",   L"th(",  L"Beta(", L"J(",    L"Y(",
+    L"K(",    L"I(",    L"Hyper(",  L"log(",  L"Cheb(", L"Hi(", L"Lag(",   L"Leg(",
+};
+
+struct MenuInsertion {
+    int id;
+    const wchar_t* text;
+};
+
+const MenuInsertion kFunctionMenu[] = {
+    {kCmdFnSin, L"sin("},     {kCmdFnCos, L"cos("},   {kCmdFnTg, L"tg("},     {kCmdFnCtg, L"ctg("},
+    {kCmdFnAcos, L"acos("},   {kCmdFnAsin, L"asin("}, {kCmdFnAtg, L"atg("},   {kCmdFnSh, L"sh("},
+    {kCmdFnCh, L"ch("},       {kCmdFnTh, L"th("},     {kCmdFnInt, L"int("},   {kCmdFnFrac, L"frac("},
+    {kCmdFnAbs, L"abs("},     {kCmdFnGamma, L"Gamma("}, {kCmdFnPsi, L"Psi("}, {kCmdFnDawsonF, L"DawsonF("},
+    {kCmdFnEi, L"Ei("},       {kCmdFnErf, L"erf("},   {kCmdFnLi, L"Li("},     {kCmdFnAi, L"Ai("},
+    {kCmdFnBi, L"Bi("},       {kCmdFnCf, L"Cf("},     {kCmdFnSf, L"Sf("},     {kCmdFnSi, L"Si("},
+    {kCmdFnCi, L"Ci("},       {kCmdFnShi, L"Shi("},   {kCmdFnChi, L"Chi("},
+};
+
+bool IsLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+std::wstring Lower(const std::wstring& s) {
+    std::wstring out = s;
+    for (wchar_t& c : out) c = static_cast<wchar_t>(std::towlower(c));
+    return out;
+}
+
+// The characters typed since the last delimiter (digits count as delimiters).
+int ComputePrefixLength(const std::wstring& word) {
+    int prefix = static_cast<int>(word.size());
+    bool found = false;
+    for (const wchar_t* d = kDelimiters; *d; ++d) {
+        size_t at = word.rfind(*d);
+        if (at == std::wstring::npos) continue;
+        int tail = static_cast<int>(word.size() - at);
+        if (tail < prefix) {
+            prefix = tail;
+            found = true;
+        }
+    }
+    return found ? prefix - 1 : prefix;
+}
+
+bool PickerProc(plat::Window list, plat::Message& msg) {
+    if (msg.kind == plat::MessageKind::Notify && msg.code == plat::NotifySetFocus) {
+        int count = plat::ListCount(list);
+        if (count > 0) plat::ListSetCurSel(list, (plat::ListGetCurSel(list) + 1) % count);
+        PickerFocusOwner = msg.other;
+        if (PickerFocusOwner != nullptr) plat::SetFocus(PickerFocusOwner);
+        return true;
+    }
+    return false;
+}
+
+void OpenPicker(plat::Window field, const std::wstring& prefix) {
+    std::vector<std::wstring> matches;
+    const std::wstring lowPrefix = Lower(prefix);
+    for (const wchar_t* name : kPickerNames) {
+        std::wstring entry(name);
+        if (prefix.size() <= entry.size() &&
+            Lower(entry.substr(0, prefix.size())) == lowPrefix)
+            matches.push_back(entry);
+    }
+    if (matches.empty()) return;
+    plat::Window dialog = AppState.MainDialog;
+    int widest = 0;
+    for (const std::wstring& m : matches) widest = std::max(widest, plat::MeasureText(dialog, m).cx);
+    plat::TextMetrics tm = plat::GetWindowTextMetrics(dialog);
+    int height = static_cast<int>(matches.size() + 1) * tm.height;
+    int width = widest + tm.averageCharWidth;
+
+    plat::Point caret = plat::ScreenToClient(
+        dialog, plat::ClientToScreen(field, plat::GetEditCaretPos(field)));
+    plat::Rect fr = plat::GetWindowRect(field);
+    plat::Point top = plat::ScreenToClient(dialog, plat::Point{fr.left, fr.top});
+    plat::Point bottom = plat::ScreenToClient(dialog, plat::Point{fr.left, fr.bottom});
+    int y = bottom.y + height < plat::GetClientRect(dialog).bottom ? bottom.y : top.y - height;
+
+    PickerList = plat::CreateControl(dialog, ControlKind::ListBox, kCtlPicker, L"", caret.x, y,
+                                     width, height);
+    if (PickerList == nullptr) return;
+    for (const std::wstring& m : matches) plat::ListAddString(PickerList, m);
+    plat::ListSetCurSel(PickerList, 0);
+    plat::SetControlHandler(PickerList, PickerProc);
+}
+
+// Typed characters: blanks refused, the picker offered after letters.
+bool OnChar(plat::Window field, wchar_t ch) {
+    if (ch == L' ') {
+        plat::MessageBeep();
+        return true;
+    }
+    if (PickerList != nullptr && ch != L'\r') DestroyPickerList();
+    if (!IsLetter(ch) || !IsPocketPC()) return false;
+    int start = 0, end = 0;
+    plat::GetEditSelection(field, start, end);
+    std::wstring text = plat::GetWindowText(field).substr(0, kWordLimit);
+    std::wstring word = text.substr(0, std::min<size_t>(static_cast<size_t>(std::max(end, 0)),
+                                                        text.size())) +
+                        ch;
+    PrefixLength = ComputePrefixLength(word);
+    OpenPicker(field, word.substr(word.size() - static_cast<size_t>(PrefixLength)));
+    return false;
+}
+
+bool OnKeyUp(int key) {
+    if (key == plat::KeyEnter) {
+        if (PickerList != nullptr) {
+            int row = FocusedRow();
+            if (row >= 0) InsertPickedName(AppState.RowEdits[row]);
+        } else if (MenuJustOpened) {
+            MenuJustOpened = false;
+        } else {
+            ToggleRowSelection();
+        }
+    } else if (key == plat::KeyLeft || key == plat::KeyRight) {
+        DestroyPickerList();
+    }
+    return false;
+}
+
+bool FieldProc(plat::Window field, plat::Message& msg) {
+    switch (msg.kind) {
+        case plat::MessageKind::Char: return OnChar(field, msg.ch);
+        case plat::MessageKind::KeyUp: return OnKeyUp(msg.key);
+        case plat::MessageKind::StylusDown:
+            DestroyPickerList();
+            HoldPending = true;
+            plat::SetTimer(field, kHoldTimer, kHoldDelayMs);
+            return false;
+        case plat::MessageKind::StylusUp:
+            HoldPending = false;
+            return false;
+        case plat::MessageKind::DoubleTap:
+            DestroyPickerList();
+            ToggleRowSelection();
+            HoldPending = false;
+            return false;
+        case plat::MessageKind::Timer:
+            if (msg.id != kHoldTimer) return false;
+            if (HoldPending) ToggleRowSelection();
+            plat::KillTimer(field, kHoldTimer);
+            return true;
+        case plat::MessageKind::Notify:
+            if (msg.code == plat::NotifyKillFocus && msg.other != PickerList) DestroyPickerList();
+            return false;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+void AttachEntryBehaviour(plat::Window field) { plat::SetControlHandler(field, FieldProc); }
+
+void DestroyPickerList() {
+    if (PickerList == nullptr) return;
+    plat::Window list = PickerList;
+    PickerList = nullptr;
+    plat::DestroyWindow(list);
+}
+
+void InsertPickedName(plat::Window field) {
+    if (PickerList == nullptr) return;
+    int sel = plat::ListGetCurSel(PickerList);
+    std::wstring name = sel >= 0 ? plat::ListGetText(PickerList, sel) : L"";
+    int start = 0, end = 0;
+    plat::GetEditSelection(field, start, end);
+    plat::SetEditSelection(field, std::max(end - PrefixLength, 0), end);
+    plat::ReplaceEditSelection(field, name);
+    DestroyPickerList();
+}
+
+void ShowFunctionMenu(plat::Window dialog) {
+    plat::Menu resource = plat::LoadMenu(kMenuFunctions);
+    if (resource == nullptr) return;
+    plat::Menu menu = plat::GetSubMenu(resource, 0);
+    plat::Rect client = plat::GetClientRect(dialog);
+    int id = menu ? plat::TrackPopupMenu(menu, client.Width() / 3, client.Height() / 2,
+                                         plat::AlignCenter | plat::AlignBottom, dialog)
+                  : 0;
+    plat::DestroyMenu(resource);
+    plat::Window focus = plat::GetFocus();
+    for (const MenuInsertion& item : kFunctionMenu)
+        if (item.id == id && focus != nullptr) plat::ReplaceEditSelection(focus, item.text);
+}

@@ -1,0 +1,494 @@
+#include "app/function_list.h"
+
+#include <algorithm>
+
+#include "app/dialogs.h"
+#include "app/entry.h"
+#include "app/settings.h"
+#include "app/state.h"
+#include "approx/checks.h"
+#include "expr/checker.h"
+#include "expr/compiler.h"
+#include "graph/graph_window.h"
+#include "platform/app.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/filedlg.h"
+#include "platform/lock.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "platform/shell.h"
+#include "resources/format.h"
+#include "resources/ids.h"
+#include "resources/strings.h"
+
+bool MenuJustOpened = false;
+
+namespace {
+
+plat::Brush SelectedBrush = nullptr;    // menu-text colour: a selected row
+plat::Brush UnselectedBrush = nullptr;  // scroll-bar colour: other rows and the background
+plat::Color SelectedColor = 0;
+plat::Color UnselectedColor = 0;
+
+// Layout of the rows; the input panel may cover the lower ones.
+int DialogW = 0, DialogH = 0, RowH = 0;
+bool SipLayout = false;
+int VisibleRows = 9;
+int ScrollRow = 0;
+int ThumbStep = 1;
+
+// A row longer than the store keeps is refused rather than cut at the next start.
+const wchar_t* const kRowTooLongText =
+    L"The equation in row %d is too long to be stored (at most 254 characters).";
+
+void LayoutRows(int width, int fieldX, int fieldW, int labelW) {
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        int y = 3 + i * (RowH - 1);
+        plat::MoveWindow(AppState.RowLabels[i], 5, y, labelW, RowH - 3);
+        plat::MoveWindow(AppState.RowEdits[i], fieldX, y, fieldW, RowH - 3);
+    }
+    (void)width;
+}
+
+// Rows for a dialog W wide: label column of two ninths, field W - W/5 - 5 wide.
+void LayoutRowsForWidth(int w) { LayoutRows(w, 2 * w / 9, w - w / 5 - 5, 2 * w / 9 - 5); }
+
+void MeasureDialog(plat::Window dialog) {
+    plat::Rect r = plat::GetClientRect(dialog);
+    DialogW = r.Width();
+    DialogH = r.Height();
+    RowH = std::max(DialogH / 9, 4);
+}
+
+void CreateRows(plat::Window dialog) {
+    const int w = DialogW;
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        int y = 3 + i * (RowH - 1);
+        AppState.RowLabels[i] = plat::CreateControl(dialog, ControlKind::Static,
+                                                    kCtlRowLabelBase + i, L" Y(x)=", 5, y,
+                                                    2 * w / 9 - 5, RowH - 3);
+        AppState.RowEdits[i] = plat::CreateControl(
+            dialog, ControlKind::Edit, kCtlRowEditBase + i, L"", 2 * w / 9, y, w - w / 5 - 5,
+            RowH - 3, StyleRightAlign | StyleAutoHScroll | StyleTabStop);
+    }
+}
+
+int RowOfControl(plat::Window control) {
+    for (int i = 0; i < SLOT_COUNT; ++i)
+        if (control != nullptr &&
+            (control == AppState.RowEdits[i] || control == AppState.RowLabels[i]))
+            return i;
+    return -1;
+}
+
+void RepaintRow(int row) {
+    plat::InvalidateRect(AppState.RowEdits[row], true);
+    plat::InvalidateRect(AppState.RowLabels[row], true);
+}
+
+// --- the open-file dialog of "File" ---
+void ChooseDataFile(int row) {
+    plat::FileDialog dlg;
+    dlg.owner = AppState.MainDialog;
+    dlg.title = LoadStr(kStrOpenFileTitle);
+    dlg.filters = {{LoadStr(kStrFilterAll), LoadStr(kStrPatternAll)},
+                   {LoadStr(kStrFilterTxt), LoadStr(kStrPatternTxt)},
+                   {LoadStr(kStrFilterKv), LoadStr(kStrPatternKv)}};
+    dlg.maxLength = 260;
+    if (plat::GetOpenFileName(dlg)) plat::SetWindowText(AppState.RowEdits[row], dlg.fileName);
+}
+
+void SetRowType(int row, int32_t type) {
+    AppState.Slots[row].type = type;
+    plat::SetWindowText(AppState.RowLabels[row], TypePrefix(type));
+}
+
+// The commands that act on one row: kinds, colours, methods. True when `id` is one.
+bool ApplyRowCommand(int row, int id) {
+    FunctionSlot& slot = AppState.Slots[row];
+    if (id >= kCmdRed && id <= kCmdGrey) {
+        slot.color = static_cast<uint32_t>(id - kCmdColourBase);
+        RepaintRow(row);
+        return true;
+    }
+    if (id == kCmdPolar || id == kCmdDecart || id == kCmdParametric) {
+        SetRowType(row, id - kCmdTypeBase);
+        return true;
+    }
+    if (id == kCmdFile) {
+        SetRowType(row, File);
+        ChooseDataFile(row);
+        return true;
+    }
+    if (id == kCmdImplicit) {
+        SetRowType(row, Implicit);
+        return true;
+    }
+    if (id >= kCmdLeastSquares && id <= kCmdLagrange) {
+        slot.approx = static_cast<uint32_t>(id - kCmdApproxBase);
+        AppState.EditSlot = static_cast<uint32_t>(row);
+        if (id == kCmdLeastSquares) ShowApproxOptionsDialog(kDlgLeastSquares, AppState.MainDialog);
+        if (id == kCmdBetaSplines) ShowApproxOptionsDialog(kDlgBetaSpline, AppState.MainDialog);
+        if (id == kCmdSplineCubic) ShowApproxOptionsDialog(kDlgCubicSpline, AppState.MainDialog);
+        return true;
+    }
+    return false;
+}
+
+// --- the "Menu" popup, updated for the focused row as it opens ---
+void CheckOnly(plat::Menu menu, int first, int last, int chosen) {
+    for (int id = first; id <= last; ++id) plat::CheckMenuItem(menu, id, id == chosen);
+}
+
+void CheckType(plat::Menu menu, int32_t type) {
+    int chosen = kCmdImplicit;
+    if (type >= Polar && type <= Parametric) chosen = kCmdTypeBase + type;
+    if (type == File) chosen = kCmdFile;
+    for (int id : {kCmdPolar, kCmdDecart, kCmdParametric, kCmdFile, kCmdImplicit})
+        plat::CheckMenuItem(menu, id, id == chosen);
+}
+
+void UpdateApproxSubmenu(plat::Menu menu, const FunctionSlot& slot, bool topLevel) {
+    const std::wstring& approxText = LoadStr(78);
+    if (plat::GetMenuItemCount(menu) > kApproxMenuPosition &&
+        plat::GetMenuItemText(menu, kApproxMenuPosition) == approxText)
+        plat::DeleteMenuItemAt(menu, kApproxMenuPosition);
+    if (slot.type != File || !topLevel) return;
+    plat::Menu resource = plat::LoadMenu(kMenuApprox);
+    if (resource == nullptr) return;
+    plat::Menu methods = plat::GetSubMenu(resource, 0);
+    if (methods != nullptr) plat::InsertSubMenu(menu, kApproxMenuPosition, methods, approxText);
+    plat::DestroyMenu(resource);
+}
+
+void UpdateMenuPopup(plat::Menu menu, bool topLevel) {
+    MenuJustOpened = true;
+    int row = FocusedRow();
+    if (row >= 0) {
+        const FunctionSlot& slot = AppState.Slots[row];
+        CheckOnly(menu, kCmdRed, kCmdGrey, kCmdColourBase + static_cast<int>(slot.color));
+        CheckOnly(menu, kCmdLeastSquares, kCmdLagrange,
+                  kCmdApproxBase + static_cast<int>(slot.approx));
+        CheckType(menu, slot.type);
+        plat::EnableMenuItem(menu, kCmdDelete,
+                             !plat::GetWindowText(AppState.RowEdits[row]).empty());
+        plat::SetMenuItemText(menu, kCmdSelect, LoadStr(slot.selected ? 55 : 54));
+        UpdateApproxSubmenu(menu, slot, topLevel);
+    }
+    if (!IsPocketPC()) plat::EnableMenuItem(menu, kCmdFile, false);
+    plat::EnableMenuItem(menu, kCmdUnselectAll, AnySelected());
+}
+
+// --- the row type menu of a label tap ---
+void ShowRowTypeMenu(int row, plat::Window label, int x, int y) {
+    plat::Menu resource = plat::LoadMenu(kMenuRowType);
+    if (resource == nullptr) return;
+    plat::Menu menu = plat::GetSubMenu(resource, 0);
+    if (menu != nullptr) {
+        CheckType(menu, AppState.Slots[row].type);
+        if (!IsPocketPC()) plat::EnableMenuItem(menu, kCmdFile, false);
+        plat::Point p = plat::ScreenToClient(AppState.MainDialog,
+                                             plat::ClientToScreen(label, plat::Point{x, y}));
+        int id = plat::TrackPopupMenu(menu, p.x, p.y, plat::AlignCenter | plat::AlignBottom,
+                                      AppState.MainDialog);
+        if (id != 0) ApplyRowCommand(row, id);
+    }
+    plat::DestroyMenu(resource);
+}
+
+bool LabelProc(plat::Window label, plat::Message& msg) {
+    if (msg.kind != plat::MessageKind::StylusDown) return false;
+    int row = RowOfControl(label);
+    if (row >= 0) ShowRowTypeMenu(row, label, msg.x, msg.y);
+    return false;  // the label handles the tap as usual afterwards
+}
+
+// --- "Draw" ---
+void ShowRejection(int row, const CheckResult& verdict) {
+    std::wstring text = WFormat(LoadStr(32), row + 1, AppState.Slots[row].text,
+                                std::wstring(verdict.message ? verdict.message : L""));
+    plat::MessageBox(nullptr, text, LoadStr(27), plat::MbIconStop);
+}
+
+// Normalises, checks and compiles one half; false after showing the rejection.
+bool CompileHalf(int row, std::wstring& expr, CompiledExpr*& tree, CheckMode mode) {
+    if (mode == CheckMode::Implicit)
+        NormalizeImplicit(expr);
+    else
+        NormalizeExplicit(expr);
+    CheckResult verdict = CheckExpression(expr, mode);
+    if (verdict.code < 0) {
+        ShowRejection(row, verdict);
+        return false;
+    }
+    ReleaseExpression(tree);
+    tree = CompileExpression(expr);
+    return true;
+}
+
+// Steps 2.1 to 2.5 of "Draw" for one row; false when the drawing ends.
+bool PrepareRow(int i) {
+    FunctionSlot& slot = AppState.Slots[i];
+    std::wstring typed = plat::GetWindowText(AppState.RowEdits[i]);
+    if (!EquationFitsStore(typed)) {
+        plat::MessageBox(nullptr, WFormat(std::wstring(kRowTooLongText), i + 1), LoadStr(27),
+                         plat::MbIconStop);
+        return false;
+    }
+    slot.text = typed;
+    slot.expr = typed;
+    if (slot.selected && slot.type < File) {
+        if (slot.type == Parametric) {
+            size_t semi = typed.find(L';');
+            if (semi == std::wstring::npos) {
+                plat::MessageBox(nullptr, LoadStr(31), LoadStr(27), plat::MbIconStop);
+                return false;
+            }
+            slot.expr2Text = typed;
+            slot.expr = typed.substr(0, semi);
+            slot.expr2 = typed.substr(semi + 1);
+            if (!CompileHalf(i, slot.expr2, slot.tree2, CheckMode::Explicit)) return false;
+        }
+        if (!CompileHalf(i, slot.expr, slot.tree, CheckMode::Explicit)) return false;
+    }
+    if (slot.selected && slot.type == Implicit) {
+        if (!CompileHalf(i, slot.expr, slot.tree, CheckMode::Implicit)) return false;
+    }
+    if (slot.type == File) {
+        size_t slash = slot.expr.rfind(L'\\');
+        if (slash == std::wstring::npos) slash = slot.expr.rfind(L'/');
+        if (slash != std::wstring::npos) slot.text = slot.expr.substr(slash + 1);
+    }
+    return SaveEquation(i);
+}
+
+void DrawSequence(plat::Window dialog) {
+    plat::ShowInputPanel(false);
+    for (int i = 0; i < SLOT_COUNT; ++i)
+        if (!PrepareRow(i)) return;
+    if (!SaveSlotSettings()) return;
+    if (!AnySelected()) {
+        plat::MessageBox(dialog, LoadStr(17), LoadStr(18), plat::MbIconExclamation);
+        return;
+    }
+    if (!DrawCheckFileFunctions()) return;
+    CreateGraphWindow(AppState.hInstance, AppState.ShowCommand);
+}
+
+void ExitProgram(plat::Window dialog) {
+    SaveSlotSettings();
+    plat::DeleteBrush(SelectedBrush);
+    plat::DeleteBrush(UnselectedBrush);
+    SelectedBrush = UnselectedBrush = nullptr;
+    plat::CloseInstanceLock(AppState.InstanceMutex);
+    AppState.InstanceMutex = nullptr;
+    plat::EndDialog(dialog, 0);
+    plat::PostQuitMessage(0);
+}
+
+bool OnCommand(plat::Window dialog, int id) {
+    int row = FocusedRow();
+    switch (id) {
+        case kCmdSelect: ToggleRowSelection(); return true;
+        case kCmdUnselectAll:
+            for (int i = 0; i < SLOT_COUNT; ++i) {
+                AppState.Slots[i].selected = 0;
+                RepaintRow(i);
+            }
+            return true;
+        case kCmdDelete: {
+            plat::Window focus = plat::GetFocus();
+            if (focus != nullptr) plat::SetWindowText(focus, L"");
+            return true;
+        }
+        case kCmdOptions: ShowOptionsDialog(dialog); return true;
+        case kCmdHelp: ShowHelp(dialog); return true;
+        case kCmdAbout: ShowAbout(dialog); return true;
+        case kCmdExit: ExitProgram(dialog); return true;
+        case kCmdDraw: DrawSequence(dialog); return true;
+        default: break;
+    }
+    if (row >= 0) return ApplyRowCommand(row, id);
+    return false;
+}
+
+// --- colours of the rows ---
+bool OnColorRequest(plat::Message& msg) {
+    int row = RowOfControl(msg.control);
+    if (msg.control == nullptr) {
+        msg.bkColor = UnselectedColor;
+        msg.brush = UnselectedBrush;
+        return true;
+    }
+    if (row < 0) return false;
+    const FunctionSlot& slot = AppState.Slots[row];
+    if (msg.control == AppState.RowEdits[row]) {
+        plat::InvalidateRect(AppState.RowLabels[row], false);
+        if (AppState.ColorText) msg.textColor = SlotColor(slot);
+    }
+    msg.bkColor = slot.selected ? SelectedColor : UnselectedColor;
+    msg.brush = slot.selected ? SelectedBrush : UnselectedBrush;
+    return true;
+}
+
+// --- the input panel and rotation ---
+void OnInputPanel(plat::Window dialog) {
+    plat::InputPanelInfo info;
+    if (!plat::GetInputPanelInfo(info)) return;
+    const plat::Rect& v = info.visibleDesktop;
+    plat::MoveWindow(dialog, v.left, v.top, v.Width(), v.Height());
+    if (info.visible) {
+        int visibleH = v.Height();
+        int arrow = plat::GetSystemMetric(plat::SysMetric::VScrollArrowHeight);
+        VisibleRows = std::clamp(visibleH / RowH, 0, 9);
+        plat::ScrollInfo si;
+        si.min = v.top;
+        si.max = v.bottom;
+        si.page = static_cast<int>(static_cast<double>(visibleH) / ((visibleH % RowH) + DialogH) *
+                                   (visibleH - 2 * arrow));
+        si.pos = 0;
+        plat::SetScrollInfo(dialog, si);
+        ThumbStep = VisibleRows < 9 ? std::max((visibleH - 2 * arrow) / (9 - VisibleRows), 1) : 1;
+        ScrollRow = 0;
+        SipLayout = true;
+    } else {
+        DialogW = plat::GetClientRect(dialog).Width();
+        LayoutRowsForWidth(DialogW);
+        plat::SetScrollInfo(dialog, plat::ScrollInfo{});
+        SipLayout = false;
+    }
+}
+
+void ScrollRows(plat::Window dialog, int rows) {
+    plat::ScrollChildren(dialog, 0, -rows * RowH);
+    ScrollRow += rows;
+}
+
+void OnVScroll(plat::Window dialog, const plat::Message& msg) {
+    if (!SipLayout) return;
+    const int lastRow = 9 - VisibleRows;
+    if (msg.code == plat::ScrollLineUp || msg.code == plat::ScrollLineDown) {
+        if (msg.code == plat::ScrollLineUp && ScrollRow > 0) ScrollRows(dialog, -1);
+        if (msg.code == plat::ScrollLineDown && ScrollRow < lastRow) ScrollRows(dialog, 1);
+        plat::SetScrollPos(dialog, plat::GetScrollInfo(dialog).min + ScrollRow * ThumbStep);
+        return;
+    }
+    if (msg.code == plat::ScrollThumbTrack || msg.code == plat::ScrollThumbPosition) {
+        plat::ScrollInfo si = plat::GetScrollInfo(dialog);
+        int p = msg.x - si.min;
+        int target = std::clamp(p / std::max(ThumbStep, 1), 0, std::max(lastRow, 0));
+        if (target > ScrollRow) ScrollRows(dialog, 1);
+        if (target < ScrollRow) ScrollRows(dialog, -1);
+        plat::SetScrollPos(dialog, si.min + p);
+    }
+}
+
+void OnDeactivate(plat::Window dialog) {
+    if (!SipLayout) return;
+    plat::InputPanelInfo info;
+    plat::GetInputPanelInfo(info);
+    plat::MoveWindow(dialog, info.visibleDesktop.left, info.visibleDesktop.top, DialogW, DialogH);
+    plat::ScrollChildren(dialog, 0, ScrollRow * RowH);
+    ScrollRow = 0;
+    int w = plat::GetClientRect(dialog).Width();
+    LayoutRows(240, 53, w - 53, 48);
+    plat::SetScrollInfo(dialog, plat::ScrollInfo{});
+    SipLayout = false;
+}
+
+void OnScreenChange(plat::Window dialog) {
+    plat::Rect r = plat::GetClientRect(dialog);
+    DialogW = r.Width();
+    DialogH = r.Height();
+    RowH = std::max(DialogH / 9, 4);
+    LayoutRowsForWidth(DialogW);
+}
+
+// --- hardware keys reported by the soft-key bar ---
+void OnHardwareKey(plat::Window dialog, int key) {
+    if (key == plat::KeyBack) {
+        plat::Window focus = plat::GetFocus();
+        if (focus != nullptr) plat::SendChar(focus, L'\b');
+    } else if (key == plat::KeyTalk) {
+        ShowFunctionMenu(dialog);
+        plat::Window focus = plat::GetFocus();
+        if (focus != nullptr) {
+            plat::Message up;
+            up.kind = plat::MessageKind::KeyUp;
+            up.key = plat::KeyShift;
+            plat::SendMessage(focus, up);
+        }
+    }
+}
+
+bool OnInit(plat::Window dialog) {
+    SelectedColor = plat::GetSysColor(plat::SysColor::MenuText);
+    UnselectedColor = plat::GetSysColor(plat::SysColor::ScrollBar);
+    SelectedBrush = plat::CreateSolidBrush(SelectedColor);
+    UnselectedBrush = plat::CreateSolidBrush(UnselectedColor);
+    AppState.MainDialog = dialog;
+    for (FunctionSlot& slot : AppState.Slots) slot.selected = 0;
+    if (plat::CreateSoftKeyBar(dialog, kMenuFunctionList) == nullptr) {
+        plat::EndDialog(dialog, -1);
+        return false;
+    }
+    plat::SetWindowText(dialog, LoadStr(kStrTitle));
+    MeasureDialog(dialog);
+    CreateRows(dialog);
+    LoadEquations(dialog);
+    LoadSlotSettings(dialog);
+    LoadOptions(dialog);
+    plat::SetFocus(AppState.RowEdits[0]);
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        AttachEntryBehaviour(AppState.RowEdits[i]);
+        plat::SetControlHandler(AppState.RowLabels[i], LabelProc);
+    }
+    plat::SetScrollInfo(dialog, plat::ScrollInfo{});
+    return true;
+}
+
+}  // namespace
+
+int FocusedRow() {
+    plat::Window focus = plat::GetFocus();
+    for (int i = 0; i < SLOT_COUNT; ++i)
+        if (focus != nullptr && focus == AppState.RowEdits[i]) return i;
+    return -1;
+}
+
+void ToggleRowSelection() {
+    int row = FocusedRow();
+    if (row < 0) return;
+    AppState.Slots[row].selected = AppState.Slots[row].selected ? 0 : 1;
+    RepaintRow(row);
+}
+
+bool FunctionListProc(plat::Window dialog, plat::Message& msg) {
+    switch (msg.kind) {
+        case plat::MessageKind::Create: return OnInit(dialog);
+        case plat::MessageKind::Command: return OnCommand(dialog, msg.id);
+        case plat::MessageKind::PopupOpening:
+            UpdateMenuPopup(msg.menu, msg.code == 1);
+            return true;
+        case plat::MessageKind::ColorRequest: return OnColorRequest(msg);
+        case plat::MessageKind::KeyUp: OnHardwareKey(dialog, msg.key); return true;
+        case plat::MessageKind::InputPanel: OnInputPanel(dialog); return true;
+        case plat::MessageKind::VScroll: OnVScroll(dialog, msg); return true;
+        case plat::MessageKind::Activate:
+            if (msg.code == 0) OnDeactivate(dialog);
+            return false;
+        case plat::MessageKind::Size:
+        case plat::MessageKind::SettingChange: OnScreenChange(dialog); return true;
+        case plat::MessageKind::Notify:
+            if (msg.id == kCtlPicker && msg.code == plat::NotifySelChange) {
+                int row = FocusedRow();
+                if (row >= 0) InsertPickedName(AppState.RowEdits[row]);
+                return true;
+            }
+            return false;
+        case plat::MessageKind::Close: return true;  // only "Exit" ends the program
+        case plat::MessageKind::Destroy: plat::PostQuitMessage(0); return true;
+        default: return false;
+    }
+}

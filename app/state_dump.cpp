@@ -1,0 +1,32 @@
+#include "app/startup.h"
+#include "app/state.h"
+#include "graph/globals.h"
+#include "platform/app.h"
+#include "platform/window.h"
+#include "resources/format.h"
+
+void DumpState() {
+    const ViewWindow& v = AppState.ViewWindow;
+    const PointerRec& p = PointerPos;
+    plat::LogLine(WFormat(std::wstring(L"state: mode=%d trace=%d pointer=%d,%d,%d,%.17g,%.17g,%d "
+                                       L"view=%.17g,%.17g,%.17g,%.17g,%.17g,%.17g"),
+                          GraphMode, TraceSlot, p.index, p.screenX, p.screenY, p.x, p.y, p.error,
+                          v.Xmin, v.Xmax, v.Ymin, v.Ymax, v.Xfactor, v.Yfactor));
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        const FunctionSlot& s = AppState.Slots[i];
+        std::wstring text =
+            AppState.RowEdits[i] != nullptr ? plat::GetWindowText(AppState.RowEdits[i]) : L"";
+        plat::LogLine(WFormat(std::wstring(L"state: slot=%d type=%d color=%u selected=%d "
+                                           L"approx=%u samples=%d points=%d text=%s"),
+                              i + 1, s.type, s.color, static_cast<int>(s.selected), s.approx,
+                              s.sampleCount, s.pointCount, text));
+    }
+    plat::LogLine(WFormat(
+        std::wstring(L"state: options Axex=%d ColorText=%d Diff=%d Coord=%d Setka=%d Label=%d "
+                     L"Screen=%u TextSize=%u InterpolationType=%u Wight=%u MaxAngle=%.17g "
+                     L"MinParam=%.17g MaxParam=%.17g"),
+        int(AppState.Axex), int(AppState.ColorText), int(AppState.Diff), int(AppState.Coord),
+        int(AppState.Setka), int(AppState.Label), AppState.Screen, AppState.TextSize,
+        AppState.InterpolationType, AppState.Wight, AppState.MaxAngle, AppState.MinParam,
+        AppState.MaxParam));
+}
