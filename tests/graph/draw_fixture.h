@@ -1,0 +1,80 @@
+// A 240 x 268 picture over the Standart view with compiled slots, shared by the
+// plotting and decoration tests.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/state.h"
+#include "expr/checker.h"
+#include "expr/compiler.h"
+#include "graph/globals.h"
+#include "graph/viewport.h"
+#include "platform/surface.h"
+
+constexpr plat::Color kWhite = plat::Rgb(255, 255, 255);
+constexpr plat::Color kRed = plat::Rgb(255, 0, 0);
+
+class DrawTest : public ::testing::Test {
+protected:
+    plat::Surface picture = nullptr;
+
+    void SetUp() override {
+        FillColorTable();
+        AppState.Wight = 1;
+        AppState.MaxAngle = 1;
+        AppState.MinParam = 0;
+        AppState.MaxParam = 6.283185307179586;
+        AppState.TextSize = 12;
+        KeepTrace = false;
+        for (FunctionSlot& s : AppState.Slots) ReleaseSlotData(s), s.selected = 0;
+        Resize(240, 268, -10, 10, -10, 10);
+    }
+    void TearDown() override {
+        plat::DestroySurface(picture);
+        for (FunctionSlot& s : AppState.Slots) ReleaseSlotData(s), s.selected = 0;
+    }
+    void Resize(int w, int h, double xmin, double xmax, double ymin, double ymax) {
+        ViewWindow& v = AppState.ViewWindow;
+        v.Xmin = xmin, v.Xmax = xmax, v.Ymin = ymin, v.Ymax = ymax;
+        UpdateViewScale(w, h);
+        if (picture) plat::DestroySurface(picture);
+        picture = plat::CreateSurface(w, h);
+    }
+    static CompiledExpr* Compile(std::wstring text, CheckMode mode) {
+        if (mode == CheckMode::Implicit)
+            NormalizeImplicit(text);
+        else
+            NormalizeExplicit(text);
+        EXPECT_EQ(CheckExpression(text, mode).code, 0);
+        return CompileExpression(text);
+    }
+    // A selected slot of the given kind, compiled as "Draw" does; colour 1 is red.
+    FunctionSlot& SetSlot(int i, int type, const std::wstring& text,
+                          const std::wstring& text2 = L"", uint32_t color = 1) {
+        FunctionSlot& s = AppState.Slots[i];
+        s.type = type;
+        s.color = color;
+        s.selected = 1;
+        s.text = text2.empty() ? text : text + L";" + text2;
+        const CheckMode mode = type == Implicit ? CheckMode::Implicit : CheckMode::Explicit;
+        s.tree = Compile(text, mode);
+        if (!text2.empty()) s.tree2 = Compile(text2, mode);
+        return s;
+    }
+    plat::Color At(int x, int y) const { return plat::GetPixel(picture, x, y); }
+    bool Near(int x, int y, int r, plat::Color c) const {
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx)
+                if (At(x + dx, y + dy) == c) return true;
+        return false;
+    }
+    int Count(plat::Color c, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) const {
+        if (x1 < 0) x1 = ClientWidth;
+        if (y1 < 0) y1 = ClientHeight;
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += At(x, y) == c;
+        return n;
+    }
+};

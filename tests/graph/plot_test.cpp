@@ -1,0 +1,238 @@
+// Curve plotting: sampling, undefined samples, breaks, the stored records and the
+// pointer reset, checked by the samples and by the pixels that prove them.
+#include "graph/plot.h"
+
+#include <climits>
+#include <cmath>
+
+#include "draw_fixture.h"
+#include "expr/eval.h"
+
+namespace {
+
+class PlotTest : public DrawTest {
+protected:
+    const ViewWindow& View() { return AppState.ViewWindow; }
+    int ColumnCount(int col, plat::Color c) const { return Count(c, col, 0, col + 1); }
+};
+
+TEST_F(PlotTest, DecartOneOverXIsJoinedAcrossThePole) {
+    FunctionSlot& s = SetSlot(0, Decart, L"1/x");
+    PlotDecart(View(), 0, picture);
+    ASSERT_EQ(s.sampleCount, 240);
+    ASSERT_EQ(s.samples.size(), 240u);
+    for (const CurveSample& c : s.samples) {
+        EXPECT_NE(c.x, 0);
+        EXPECT_NE(c.y, ERROR_VALUE);
+        EXPECT_EQ(c.error, 0);
+    }
+    // Rows 454 and -186 differ by less than five heights: one line through the middle.
+    EXPECT_EQ(s.samples[119].screenY, 454);
+    EXPECT_EQ(s.samples[120].screenY, -186);
+    EXPECT_TRUE(At(119, 134) == kRed || At(120, 134) == kRed);
+    // The stored x is the running sum, and the column follows it.
+    double x = -10;
+    for (int i = 0; i < 120; ++i) x += 20.0 / 239;
+    EXPECT_EQ(s.samples[120].x, x);
+}
+
+TEST_F(PlotTest, DecartUndefinedSamples) {
+    struct Case {
+        const char* name;
+        const wchar_t* text;
+        int firstDefined;  // first sample with a pixel
+    } cases[] = {
+        {"1/(x+10)", L"1/(x+10)", 1},
+        {"x^0.5", L"x^0.5", 120},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        FunctionSlot& s = SetSlot(0, Decart, c.text);
+        PlotDecart(View(), 0, picture);
+        const int first = c.firstDefined;
+        for (int i = 0; i < first; ++i) {
+            EXPECT_EQ(s.samples[i].screenX, 0) << c.name << i;
+            EXPECT_EQ(s.samples[i].screenY, 0) << c.name << i;
+            EXPECT_EQ(s.samples[i].y, ERROR_VALUE) << c.name << i;
+            EXPECT_NE(s.samples[i].error, 0) << c.name << i;
+        }
+        EXPECT_EQ(s.samples[first].screenX, first) << c.name;
+        EXPECT_EQ(s.samples[first].error, 0) << c.name;
+        // Nothing is drawn left of the first defined column.
+        EXPECT_EQ(Count(kRed, 0, 0, first), 0) << c.name;
+        EXPECT_GT(Count(kRed, first, 0), 0) << c.name;
+    }
+}
+
+TEST_F(PlotTest, DecartPolesOfTangentAreNotBridged) {
+    Resize(240, 268, -9.4245, 9.4245, -1.5, 1.5);
+    SetSlot(0, Decart, L"tg(x)");
+    PlotDecart(View(), 0, picture);
+    int branches = 0;
+    for (int col = 0; col < 240; ++col) {
+        const bool top = Count(kRed, col, 0, col + 1, 30) > 0;
+        const bool bottom = Count(kRed, col, 238, col + 1, 268) > 0;
+        EXPECT_FALSE(top && bottom) << "column " << col;
+        branches += top;
+    }
+    EXPECT_GT(branches, 5);
+}
+
+TEST_F(PlotTest, EverythingUndefinedDrawsNothing) {
+    FunctionSlot& s = SetSlot(0, Decart, L"ln(-1-x^2)");
+    PointerPos.screenX = PointerPos.screenY = 9;
+    PlotDecart(View(), 0, picture);
+    EXPECT_EQ(s.sampleCount, 240);
+    EXPECT_EQ(Count(kRed), 0);
+    EXPECT_EQ(PointerPos.index, 120);
+    EXPECT_EQ(PointerPos.screenX, 0);
+    EXPECT_EQ(PointerPos.screenY, 0);
+    EXPECT_EQ(PointerPos.error, s.samples[120].error);
+    EXPECT_NE(PointerPos.error, 0);
+}
+
+TEST_F(PlotTest, PointerResetUnlessKeepTrace) {
+    FunctionSlot& s = SetSlot(0, Decart, L"x");
+    PlotDecart(View(), 0, picture);
+    EXPECT_EQ(PointerPos.index, 120);
+    EXPECT_EQ(PointerPos.screenX, s.samples[120].screenX);
+    EXPECT_EQ(PointerPos.screenY, s.samples[120].screenY);
+
+    PointerPos = PointerRec{};
+    PointerPos.index = 7;
+    KeepTrace = true;
+    PlotDecart(View(), 0, picture);
+    PlotImplicit(View(), 0, picture, nullptr);
+    EXPECT_EQ(PointerPos.index, 7);
+    EXPECT_EQ(PointerPos.screenX, 0);
+}
+
+TEST_F(PlotTest, PolarSamplesTwoDegreesApart) {
+    struct Case {
+        double turns;
+        int n;
+    } cases[] = {{1, 180}, {4, 720}};
+    for (const Case& c : cases) {
+        SetUp();
+        AppState.MaxAngle = c.turns;
+        FunctionSlot& s = SetSlot(0, Polar, L"1");
+        PlotPolar(View(), 0, picture);
+        ASSERT_EQ(s.sampleCount, c.n);
+        ASSERT_EQ(static_cast<int>(s.samples.size()), c.n);
+        EXPECT_DOUBLE_EQ(s.samples[c.n - 1].param, (c.n - 1) * kPolarStep);
+        EXPECT_NE(s.samples[c.n - 1].screenX, 0);  // the last sample keeps its point
+        EXPECT_EQ(s.samples[0].screenX, 132);
+        EXPECT_EQ(s.samples[0].screenY, 134);
+        EXPECT_DOUBLE_EQ(s.samples[45].y, std::sin(45 * kPolarStep));
+        EXPECT_TRUE(Near(120, 120, 1, kRed));  // the top of the circle
+        EXPECT_EQ(At(120, 134), kWhite);
+    }
+}
+
+TEST_F(PlotTest, PolarUndefinedRadius) {
+    FunctionSlot& s = SetSlot(0, Polar, L"ln(x)");
+    PlotPolar(View(), 0, picture);
+    EXPECT_EQ(s.samples[0].x, ERROR_VALUE);
+    EXPECT_EQ(s.samples[0].y, ERROR_VALUE);
+    EXPECT_NE(s.samples[0].error, 0);
+    EXPECT_EQ(s.samples[0].screenX, 0);
+    EXPECT_DOUBLE_EQ(s.samples[1].param, kPolarStep);
+    EXPECT_NE(s.samples[1].screenX, 0);
+}
+
+TEST_F(PlotTest, ParametricCircleStopsOneStepShort) {
+    FunctionSlot& s = SetSlot(0, Parametric, L"cos(x)", L"sin(x)");
+    PlotParametric(View(), 0, picture);
+    ASSERT_EQ(s.sampleCount, 240);
+    const double dT = 6.283185307179586 / 240;
+    EXPECT_DOUBLE_EQ(s.samples[239].param, 239 * dT);
+    EXPECT_LT(s.samples[239].param, AppState.MaxParam);
+    EXPECT_EQ(s.samples[0].screenX, 132);
+    EXPECT_EQ(s.samples[0].screenY, 134);
+    EXPECT_EQ(s.samples[60].screenX, 120);  // T = pi/2
+    EXPECT_TRUE(Near(120, 120, 1, kRed));
+    EXPECT_EQ(s.samples[100].error, 0);
+}
+
+TEST_F(PlotTest, ParametricBeyondTheMagnitudeLimitIsUndefined) {
+    FunctionSlot& s = SetSlot(0, Parametric, L"x", L"3000000000");
+    PlotParametric(View(), 0, picture);
+    for (const CurveSample& c : s.samples) {
+        EXPECT_EQ(c.screenX, 0);
+        EXPECT_EQ(c.error, 0);
+        EXPECT_EQ(c.y, 3e9);
+    }
+    EXPECT_EQ(Count(kRed), 0);
+}
+
+TEST_F(PlotTest, ImplicitRingAndProgressBar) {
+    plat::Surface screen = plat::CreateSurface(240, 268);
+    FunctionSlot& s = SetSlot(0, Implicit, L"x^2+y^2-4");
+    PlotImplicit(View(), 0, picture, screen);
+    EXPECT_EQ(s.sampleCount, 0);
+    EXPECT_TRUE(s.samples.empty());
+    EXPECT_TRUE(Near(143, 133, 1, kRed));  // (2, 0)
+    EXPECT_TRUE(Near(96, 133, 1, kRed));   // (-2, 0)
+    EXPECT_TRUE(Near(119, 107, 1, kRed));  // (0, 2)
+    EXPECT_EQ(At(120, 134), kWhite);
+    EXPECT_EQ(At(132, 134), kWhite);
+    EXPECT_EQ(Count(kRed, 0, 0, 240, 90), 0);  // nothing far outside the ring
+    EXPECT_EQ(PointerPos.index, 120);
+    EXPECT_EQ(PointerPos.screenX, 120);
+    EXPECT_EQ(PointerPos.screenY, 120);
+    // The bar covers the top edge of the screen, not the picture.
+    for (int col = 0; col < 240; ++col) EXPECT_EQ(plat::GetPixel(screen, col, 2), kRed) << col;
+    EXPECT_EQ(plat::GetPixel(screen, 10, 5), kWhite);
+    EXPECT_EQ(At(10, 2), kWhite);
+    plat::DestroySurface(screen);
+}
+
+TEST_F(PlotTest, ImplicitWithoutSignChangeIsEmpty) {
+    SetSlot(0, Implicit, L"x^2+y^2+1");
+    PlotImplicit(View(), 0, picture, nullptr);
+    EXPECT_EQ(Count(kRed), 0);
+}
+
+TEST_F(PlotTest, ViewsThatCannotBeDrawn) {
+    struct Case {
+        const char* name;
+        int w, h;
+        double xmin, xmax, ymin, ymax;
+        int samples;
+    } cases[] = {
+        {"reversed", 240, 268, 10, -10, -10, 10, 0},
+        {"empty", 240, 268, -10, 10, 5.5, 5.5, 0},
+        {"one pixel", 1, 1, -10, 10, -10, 10, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Resize(c.w, c.h, c.xmin, c.xmax, c.ymin, c.ymax);
+        FunctionSlot& s = SetSlot(0, Decart, L"x");
+        PlotDecart(View(), 0, picture);
+        EXPECT_EQ(s.sampleCount, c.samples) << c.name;
+        EXPECT_EQ(static_cast<int>(s.samples.size()), c.samples) << c.name;
+        if (c.samples == 0) EXPECT_EQ(Count(kRed), 0) << c.name;
+        PlotImplicit(View(), 0, picture, nullptr);
+        EXPECT_EQ(s.sampleCount, 0) << c.name;
+    }
+}
+
+TEST_F(PlotTest, SaturatedLinesAreDrawnToTheEdge) {
+    plat::Pen pen = plat::CreatePen(plat::PenStyle::Solid, 1, kRed);
+    plat::Pen old = plat::SelectPen(picture, pen);
+    const plat::Point vertical[] = {{10, INT_MIN}, {10, INT_MAX}};
+    DrawClippedPolyline(picture, vertical, 2);
+    EXPECT_EQ(ColumnCount(10, kRed), 268);
+    const plat::Point diagonal[] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}};
+    DrawClippedPolyline(picture, diagonal, 2);
+    EXPECT_EQ(At(100, 100), kRed);
+    // A polyline whose middle point lies far off keeps both visible pieces.
+    const plat::Point spike[] = {{50, 200}, {60, INT_MIN}, {70, 200}};
+    DrawClippedPolyline(picture, spike, 3);
+    EXPECT_EQ(At(50, 200), kRed);
+    EXPECT_TRUE(Near(69, 200, 1, kRed));
+    plat::SelectPen(picture, old);
+    plat::DeletePen(pen);
+}
+
+}  // namespace

@@ -1,0 +1,433 @@
+// View window: conversions, zoom, presets, Auto and the Box and centre choices.
+#include "graph/viewport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "app/state.h"
+#include "expr/eval.h"
+#include "graph/globals.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+const std::wstring kSamePoints = L"You choose points with same X of Y!";
+const std::wstring kTooBig = L"Certain automatically coordinates are too big!";
+const std::wstring kNoBounds =
+    L"We can not determine the boundaries automatically. Just enter a border by hand in the "
+    L"window 'Window View'";
+
+void SetBounds(double xmin, double xmax, double ymin, double ymax) {
+    ViewWindow& v = AppState.ViewWindow;
+    v.Xmin = xmin;
+    v.Xmax = xmax;
+    v.Ymin = ymin;
+    v.Ymax = ymax;
+}
+
+class ViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppState.ViewWindow = ViewWindow{};
+        AppState.ViewWindow.Xfactor = AppState.ViewWindow.Yfactor = 2;
+        SetBounds(-10, 10, -10, 10);
+        UpdateViewScale(240, 268);
+        GraphMode = Normal;
+        FirstCornerSet = false;
+        ZoomOutFlag = false;
+        PointerPos = PointerRec{};
+        for (FunctionSlot& s : AppState.Slots) {
+            s.selected = 0;
+            s.samples.clear();
+            s.sampleCount = 0;
+        }
+    }
+    // Fills slot i with W samples of f over the view, as a Cartesian plot would.
+    void Sample(int i, const std::function<double(double)>& f) {
+        FunctionSlot& s = AppState.Slots[i];
+        s.selected = 1;
+        const ViewWindow& v = AppState.ViewWindow;
+        const double dx = (v.Xmax - v.Xmin) / (ClientWidth - 1);
+        s.samples.assign(ClientWidth, CurveSample{});
+        for (int k = 0; k < ClientWidth; ++k) {
+            s.samples[k].x = v.Xmin + k * dx;
+            s.samples[k].y = f(s.samples[k].x);
+        }
+        s.sampleCount = ClientWidth;
+    }
+    const ViewWindow& View() { return AppState.ViewWindow; }
+};
+
+void ExpectBounds(const ViewWindow& v, double xmin, double xmax, double ymin, double ymax) {
+    EXPECT_NEAR(v.Xmin, xmin, 1e-12);
+    EXPECT_NEAR(v.Xmax, xmax, 1e-12);
+    EXPECT_NEAR(v.Ymin, ymin, 1e-12);
+    EXPECT_NEAR(v.Ymax, ymax, 1e-12);
+}
+
+void ExpectError(const ViewAction& a, const std::wstring& text) {
+    EXPECT_TRUE(a.message);
+    EXPECT_EQ(a.caption, L"Error!");
+    EXPECT_EQ(a.text, text);
+    EXPECT_EQ(a.icon, static_cast<unsigned>(plat::MbIconStop));
+}
+
+TEST_F(ViewTest, StandartOn240x268) {
+    const ViewWindow& v = View();
+    EXPECT_DOUBLE_EQ(v.ScaleX, 12);
+    EXPECT_DOUBLE_EQ(v.ScaleY, 13.4);
+    EXPECT_DOUBLE_EQ(v.OriginX, 120);
+    EXPECT_DOUBLE_EQ(v.OriginY, 134);
+    EXPECT_DOUBLE_EQ(v.StepX, 2);
+    EXPECT_DOUBLE_EQ(v.StepY, 2);
+    EXPECT_EQ(ClientWidth, 240);
+    EXPECT_EQ(ClientHeight, 268);
+    EXPECT_TRUE(ViewDrawable(v));
+}
+
+TEST_F(ViewTest, ConversionsTruncateTowardsZeroAndMapColumnWToXmax) {
+    struct Case {
+        double x, y;
+        int col, row;
+    } cases[] = {
+        {0, 0, 120, 134},
+        {-0.05, 0.05, 119, 133},  // 119.4 and 133.33
+        {-10.04, 10.04, 0, 0},    // -0.48 truncates to 0, not -1
+        {-10.1, -10.1, -1, 269},
+    };
+    for (const Case& c : cases) {
+        const plat::Point p = WorldToScreen(c.x, c.y);
+        EXPECT_EQ(p.x, c.col) << c.x;
+        EXPECT_EQ(p.y, c.row) << c.y;
+    }
+    EXPECT_DOUBLE_EQ(ScreenToWorld(240, 268).x, 10);
+    EXPECT_DOUBLE_EQ(ScreenToWorld(240, 268).y, -10);
+    EXPECT_DOUBLE_EQ(ScreenToWorld(0, 0).x, -10);
+    EXPECT_DOUBLE_EQ(ScreenToWorld(120, 134).y, 0);
+}
+
+TEST_F(ViewTest, PixelConversionsSaturate) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(SaturateToInt(nan), 0);
+    EXPECT_EQ(SaturateToInt(1e300), INT_MAX);
+    EXPECT_EQ(SaturateToInt(-inf), INT_MIN);
+    EXPECT_EQ(SaturateToInt(-2.9), -2);
+    EXPECT_EQ(WorldToScreen(0, 1e300).y, INT_MIN);
+    EXPECT_EQ(WorldToScreen(inf, 0).x, INT_MAX);
+}
+
+TEST_F(ViewTest, EmptyOrReversedRangeIsNotDrawable) {
+    struct Case {
+        const char* name;
+        double xmin, xmax, ymin, ymax;
+    } cases[] = {
+        {"empty y", -10, 10, 5.5, 5.5},
+        {"reversed x", 10, -10, -10, 10},
+        {"infinite", -std::numeric_limits<double>::infinity(), 10, -10, 10},
+        {"subnormal span", 0, 1e-320, -10, 10},
+    };
+    for (const Case& c : cases) {
+        SetBounds(c.xmin, c.xmax, c.ymin, c.ymax);
+        UpdateViewScale(240, 268);
+        EXPECT_FALSE(ViewDrawable(View())) << c.name;
+        EXPECT_TRUE(std::isfinite(View().OriginX) && std::isfinite(View().OriginY)) << c.name;
+        // Panning an undrawable view divides by nothing.
+        PanByDrag(10, 10, 20, 20);
+        EXPECT_TRUE(std::isfinite(View().Xmax - View().Xmin) || std::isinf(c.xmin)) << c.name;
+    }
+    UpdateViewScale(0, 0);  // a collapsed client
+    EXPECT_EQ(ClientWidth, 1);
+    EXPECT_TRUE(std::isfinite(ScreenToWorld(5, 5).x));
+}
+
+TEST_F(ViewTest, ZoomAboutAPoint) {
+    struct Case {
+        bool out;
+        double xmin, xmax, ymin, ymax;
+    } cases[] = {
+        {false, -4, 6, -4, 6},
+        {true, -19, 21, -19, 21},
+    };
+    for (const Case& c : cases) {
+        SetBounds(-10, 10, -10, 10);
+        ZoomAtCentre(1, 1, c.out);
+        ExpectBounds(View(), c.xmin, c.xmax, c.ymin, c.ymax);
+    }
+}
+
+TEST_F(ViewTest, ZoomWithAZeroFactorKeepsTheRange) {
+    AppState.ViewWindow.Xfactor = 0;
+    AppState.ViewWindow.Yfactor = -1;
+    ZoomAtCentre(1, 1, false);
+    ExpectBounds(View(), -10, 10, -10, 10);
+    ZoomAtCentre(1, 1, true);
+    ExpectBounds(View(), -10, 10, -10, 10);
+}
+
+TEST_F(ViewTest, PresetsAndPre) {
+    AppState.ViewWindow.Xfactor = 3;
+    SetBounds(-1, 1, -2, 2);
+    GraphMode = Trace;
+    ViewAction a = QuickPreset(PresetTrig);
+    EXPECT_TRUE(a.repaint);
+    EXPECT_EQ(GraphMode, Normal);
+    ExpectBounds(View(), -9.4245, 9.4245, -1.5, 1.5);
+    EXPECT_DOUBLE_EQ(View().Xfactor, 3);
+    RestorePreviousView();
+    ExpectBounds(View(), -1, 1, -2, 2);
+    RestorePreviousView();
+    ExpectBounds(View(), -1, 1, -2, 2);
+
+    const double table[PresetCount][4] = {
+        {-6.5, 6.5, -3.3, 3.3}, {-9.4245, 9.4245, -1.5, 1.5}, {-0.5, 5.5, -3.75, 2.75},
+        {-2.2, 2.2, -0.5, 4.0}, {-6.5, 6.5, -0.5, 8.0},       {-6.5, 6.5, -8.0, 0.5},
+        {-10, 10, -10, 10},
+    };
+    for (int p = 0; p < PresetCount; ++p) {
+        ApplyPreset(p);
+        ExpectBounds(View(), table[p][0], table[p][1], table[p][2], table[p][3]);
+    }
+}
+
+TEST_F(ViewTest, PreRestoresOnlyTheFourBounds) {
+    SavePreviousView();
+    PreviousView.Xfactor = 7;
+    PreviousView.OriginX = 55;
+    ApplyPreset(PresetInit);
+    RestorePreviousView();
+    ExpectBounds(View(), -10, 10, -10, 10);
+    EXPECT_DOUBLE_EQ(View().Xfactor, 2);
+}
+
+TEST_F(ViewTest, Panning) {
+    struct Case {
+        PanDirection d;
+        double xmin, xmax, ymin, ymax;
+    } cases[] = {
+        {PanDirection::Left, -12, 8, -10, 10},
+        {PanDirection::Right, -8, 12, -10, 10},
+        {PanDirection::Up, -10, 10, -8, 12},
+        {PanDirection::Down, -10, 10, -12, 8},
+    };
+    for (const Case& c : cases) {
+        SetBounds(-10, 10, -10, 10);
+        PanByKey(c.d);
+        ExpectBounds(View(), c.xmin, c.xmax, c.ymin, c.ymax);
+    }
+    // Dragging 12 pixels right and 134 down moves the picture with the stylus.
+    SetBounds(-10, 10, -10, 10);
+    PanByDrag(100, 100, 112, 234);
+    ExpectBounds(View(), -11, 9, 0, 20);
+}
+
+TEST_F(ViewTest, AutoFitsTheSampledValues) {
+    Sample(0, [](double x) { return x * x; });
+    ViewAction a = AutoZoom();
+    EXPECT_FALSE(a.message);
+    EXPECT_TRUE(a.repaint);
+    double lo = 1e30;
+    for (const CurveSample& s : AppState.Slots[0].samples) lo = std::min(lo, s.y);
+    EXPECT_DOUBLE_EQ(View().Ymin, 1.1 * lo);
+    EXPECT_NEAR(View().Ymax, 110, 1e-12);
+    EXPECT_DOUBLE_EQ(View().Xmin, -10);
+
+    // All positive with a zero minimum: Ymin is a tenth of the maximum below zero.
+    Sample(0, [](double x) { return x < 0 ? 0.0 : x; });
+    AutoZoom();
+    EXPECT_NEAR(View().Ymin, -1, 1e-12);
+    EXPECT_NEAR(View().Ymax, 11, 1e-12);
+}
+
+TEST_F(ViewTest, AutoRefusals) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        double xmin, xmax;
+        std::function<double(double)> f;
+        const std::wstring* text;
+    } cases[] = {
+        {"x^2 over 12", -12, 12, [](double x) { return x * x; }, &kTooBig},
+        {"below -131", -10, 10, [](double x) { return -x * x * 2; }, &kTooBig},
+        {"minus infinity", -10, 10, [](double) { return -INFINITY; }, &kTooBig},
+        {"undefined", -10, 10, [](double) { return ERROR_VALUE; }, &kNoBounds},
+        {"not a number", -10, 10, [nan](double) { return nan; }, &kNoBounds},
+    };
+    for (const Case& c : cases) {
+        SetBounds(c.xmin, c.xmax, -3, 3);
+        UpdateViewScale(240, 268);
+        GraphMode = Box;
+        Sample(0, c.f);
+        ViewAction a = AutoZoom();
+        ExpectError(a, *c.text);
+        EXPECT_EQ(GraphMode, Normal) << c.name;
+        ExpectBounds(View(), c.xmin, c.xmax, -3, 3);
+    }
+    // Nothing selected at all.
+    AppState.Slots[0].selected = 0;
+    ExpectError(AutoZoom(), kNoBounds);
+}
+
+TEST_F(ViewTest, AutoOnAConstantCentresIt) {
+    struct Case {
+        double value, ymin, ymax;
+    } cases[] = {{5, 4.5, 5.5}, {0, -1, 1}, {-2, -2.2, -1.8}};
+    for (const Case& c : cases) {
+        Sample(0, [&](double) { return c.value; });
+        EXPECT_FALSE(AutoZoom().message);
+        EXPECT_DOUBLE_EQ(View().Ymin, c.ymin) << c.value;
+        EXPECT_DOUBLE_EQ(View().Ymax, c.ymax) << c.value;
+        UpdateViewScale(240, 268);
+        EXPECT_TRUE(ViewDrawable(View()));
+    }
+}
+
+TEST_F(ViewTest, AutoCombinesCurvesAndSkipsUndefinedOnes) {
+    Sample(1, [](double) { return ERROR_VALUE; });
+    Sample(3, [](double x) { return x; });
+    Sample(5, [](double x) { return x < 0 ? ERROR_VALUE : 2 * x; });
+    AppState.Slots[5].samples[0].y = ERROR_VALUE;
+    EXPECT_FALSE(AutoZoom().message);
+    EXPECT_NEAR(View().Ymin, -11, 1e-12);
+    EXPECT_NEAR(View().Ymax, 22, 1e-12);
+}
+
+TEST_F(ViewTest, BoxDraggedWithTheStylus) {
+    ViewAction a = BeginBoxZoom();
+    EXPECT_EQ(GraphMode, Box);
+    EXPECT_EQ(a.title, L"Choose First point");
+    EXPECT_EQ(a.showBar, BarTrace);
+    a = ChoiceStylusDown(60, 67);
+    EXPECT_TRUE(FirstCornerSet);
+    EXPECT_EQ(a.title, L"Choose Second point");
+    EXPECT_DOUBLE_EQ(FirstCorner.x, -5);
+    EXPECT_DOUBLE_EQ(FirstCorner.y, 5);
+    ChoiceStylusMove(200, 10);
+    a = ChoiceStylusMove(180, 201);
+    EXPECT_TRUE(a.repaint);
+    a = ChoiceStylusUp(180, 201);
+    EXPECT_FALSE(a.message);
+    EXPECT_EQ(a.title, L"Kalvora");
+    EXPECT_EQ(a.showBar, BarMain);
+    EXPECT_EQ(GraphMode, Normal);
+    EXPECT_FALSE(FirstCornerSet);
+    ExpectBounds(View(), -5, 5, -5, 5);
+    RestorePreviousView();
+    ExpectBounds(View(), -10, 10, -10, 10);
+}
+
+TEST_F(ViewTest, BoxWithoutHeightOrWidthIsRefused) {
+    struct Case {
+        const char* name;
+        int x0, y0, x1, y1;
+    } cases[] = {{"horizontal line", 30, 100, 200, 100},
+                 {"vertical line", 30, 20, 30, 200},
+                 {"tap", 50, 50, 50, 50}};
+    for (const Case& c : cases) {
+        SetBounds(-10, 10, -10, 10);
+        BeginBoxZoom();
+        ChoiceStylusDown(c.x0, c.y0);
+        ChoiceStylusMove(c.x1, c.y1);
+        ViewAction a = ChoiceStylusUp(c.x1, c.y1);
+        ExpectError(a, kSamePoints);
+        EXPECT_EQ(GraphMode, Normal) << c.name;
+        EXPECT_EQ(a.title, L"Kalvora");
+        ExpectBounds(View(), -10, 10, -10, 10);
+    }
+}
+
+TEST_F(ViewTest, BoxWithTheKeys) {
+    BeginBoxZoom();
+    PointerPos.screenX = 120;
+    PointerPos.screenY = 134;
+    for (int i = 0; i < 12; ++i) ChoiceKeyDown(ChoiceKey::Left);  // column 60
+    ViewAction a = ChoiceKeyDown(ChoiceKey::Enter);
+    EXPECT_TRUE(FirstCornerSet);
+    EXPECT_FALSE(a.repaint);
+    EXPECT_EQ(a.title, L"Choose Second point");
+    for (int i = 0; i < 24; ++i) ChoiceKeyDown(ChoiceKey::Right);  // column 180
+    for (int i = 0; i < 4; ++i) ChoiceKeyDown(ChoiceKey::Up);      // row 114
+    a = ChoiceKeyDown(ChoiceKey::Enter);
+    EXPECT_FALSE(a.message);
+    EXPECT_EQ(GraphMode, Normal);
+    EXPECT_DOUBLE_EQ(View().Xmin, -5);
+    EXPECT_DOUBLE_EQ(View().Xmax, 5);
+    EXPECT_DOUBLE_EQ(View().Ymin, 0);
+    EXPECT_NEAR(View().Ymax, 10 - 20.0 * 114 / 268, 1e-12);
+}
+
+TEST_F(ViewTest, KeysKeepThePointerOnThePicture) {
+    BeginZoomCentre(false);
+    for (int i = 0; i < 100; ++i) ChoiceKeyDown(ChoiceKey::Up);
+    EXPECT_EQ(PointerPos.screenY, 0);
+    for (int i = 0; i < 100; ++i) ChoiceKeyDown(ChoiceKey::Right);
+    EXPECT_EQ(PointerPos.screenX, 239);
+}
+
+TEST_F(ViewTest, StylusUpWithoutFirstCornerDoesNothing) {
+    BeginBoxZoom();
+    ViewAction a = ChoiceStylusUp(10, 10);
+    EXPECT_FALSE(a.message);
+    EXPECT_EQ(GraphMode, Box);
+}
+
+TEST_F(ViewTest, ZoomCentreChoice) {
+    struct Case {
+        bool out;
+        ChoiceKey finish;
+        double xmin, xmax;
+    } cases[] = {{false, ChoiceKey::Enter, -5, 5}, {true, ChoiceKey::Enter, -20, 20}};
+    for (const Case& c : cases) {
+        SetBounds(-10, 10, -10, 10);
+        ViewAction a = BeginZoomCentre(c.out);
+        EXPECT_EQ(GraphMode, ZoomCentre);
+        EXPECT_EQ(ZoomOutFlag, c.out);
+        EXPECT_EQ(a.title, L"Choose middle point");
+        EXPECT_EQ(a.showBar, BarTrace);
+        EXPECT_EQ(PointerPos.screenX, 120);
+        EXPECT_EQ(PointerPos.screenY, 134);
+        a = ChoiceKeyDown(c.finish);
+        EXPECT_EQ(GraphMode, Normal);
+        EXPECT_EQ(a.title, L"Kalvora");
+        EXPECT_EQ(a.showBar, BarMain);
+        ExpectBounds(View(), c.xmin, c.xmax, c.xmin, c.xmax);
+    }
+    // With the stylus: the centre is where it is lifted.
+    SetBounds(-10, 10, -10, 10);
+    BeginZoomCentre(false);
+    ChoiceStylusDown(10, 10);
+    ChoiceStylusMove(132, 120);
+    ChoiceStylusUp(132, 120);
+    EXPECT_DOUBLE_EQ((View().Xmin + View().Xmax) / 2, 1);
+    EXPECT_NEAR((View().Ymin + View().Ymax) / 2, 10 - 20.0 * 120 / 268, 1e-12);
+}
+
+TEST_F(ViewTest, ContextMenuZoomsAtOnce) {
+    GraphMode = Normal;
+    ViewAction a = ZoomAtPoint(132, 134, false);
+    EXPECT_EQ(a.title, L"Kalvora");
+    EXPECT_TRUE(a.repaint);
+    EXPECT_EQ(GraphMode, Normal);
+    ExpectBounds(View(), -4, 6, -5, 5);
+    RestorePreviousView();
+    ExpectBounds(View(), -10, 10, -10, 10);
+}
+
+TEST_F(ViewTest, EventsOutsideAChoiceAreIgnored) {
+    GraphMode = Trace;
+    EXPECT_FALSE(ChoiceStylusDown(10, 10).repaint);
+    EXPECT_FALSE(ChoiceKeyDown(ChoiceKey::Enter).repaint);
+    ExpectBounds(View(), -10, 10, -10, 10);
+    BeginBoxZoom();
+    ViewAction a = EscapeChoice();
+    EXPECT_EQ(GraphMode, Normal);
+    EXPECT_EQ(a.showBar, BarMain);
+    EXPECT_EQ(a.title, L"Kalvora");
+}
+
+}  // namespace
