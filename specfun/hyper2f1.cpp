@@ -1,0 +1,253 @@
+/*                                                      Hypergeometric2F1
+ *
+ *  Gauss hypergeometric function 2F1(a, b; c; x)
+ *
+ *  SYNOPSIS:
+ *
+ *  double a, b, c, x, y;
+ *  y = Hypergeometric2F1(a, b, c, x);
+ *
+ *  METHOD:
+ *
+ *  Closed forms for b = c or a = c; the terminating polynomial when a or b is a
+ *  non-positive integer; Gauss's sum at x = 1. Otherwise the power series, with
+ *  the transformations to -x/(1-x) for x < -0.5 and to 1-x for x > 0.9
+ *  (AMS55 15.3.6, and the psi expansion 15.3.10-15.3.12 when c-a-b is an
+ *  integer). A negative c-a-b that the transformations cannot serve is lifted
+ *  by the recurrence on c (AMS55 15.2.27), at most kMaxRecurrence steps.
+ *
+ *  ACCURACY:
+ *
+ *  The estimated relative error is below 1e-12, otherwise, and on divergence,
+ *  the routine raises "Overflow in Hypergeometric2F1".
+ */
+#include <specialfunctions.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "specfun/internal.h"
+#include "specfun/specfun.h"
+
+namespace {
+
+constexpr double kIntEps = 1e-13;        // closeness to an integer
+constexpr double kErrorThreshold = 1e-12;  // largest acceptable estimated error
+constexpr double kMaxRecurrence = 10000;   // steps of the recurrence on c
+
+double Round(double x) { return std::floor(x + 0.5); }
+
+bool NonPositiveInteger(double x) { return Round(x) <= 0 && std::fabs(x - Round(x)) < kIntEps; }
+
+[[noreturn]] void Diverge() { throw alglib::ap_error("Overflow in Hypergeometric2F1"); }
+
+double Checked(double y, double err) {
+    if (!(err < kErrorThreshold)) Diverge();
+    return y;
+}
+
+// Recurrence on c (AMS55 15.2.27) from c + 2 - round(c-a-b) down to c.
+double RecurOnC(double a, double b, double c, double x, double id) {
+    double s = 1 - x;
+    double aid = 2 - id;
+    if (!(aid <= kMaxRecurrence)) Diverge();
+    double e = c + aid;
+    double d2 = Hypergeometric2F1(a, b, e, x);
+    double d1 = Hypergeometric2F1(a, b, e + 1, x);
+    double q = a + b + 1;
+    double y = d2;
+    for (int i = 0; i < static_cast<int>(aid); i++) {
+        double r = e - 1;
+        y = (e * (r - (2 * e - q) * x) * d2 + (e - a) * (e - b) * x * d1) / (e * r * s);
+        e = r;
+        d1 = d2;
+        d2 = y;
+    }
+    return y;
+}
+
+}  // namespace
+
+double Hypergeometric2F1(double a, double b, double c, double x) {
+    double ax = std::fabs(x);
+    double s = 1 - x;
+    double err = 0;
+    double ia = Round(a), ib = Round(b);
+    bool negIntA = a <= 0 && std::fabs(a - ia) < kIntEps;
+    bool negIntB = b <= 0 && std::fabs(b - ib) < kIntEps;
+    if (ax < 1) {
+        if (std::fabs(b - c) < kIntEps) return std::pow(s, -a);
+        if (std::fabs(a - c) < kIntEps) return std::pow(s, -b);
+    }
+    if (c <= 0 && std::fabs(c - Round(c)) < kIntEps) {
+        // A pole of the series unless the polynomial terminates before it.
+        if ((negIntA && ia > Round(c)) || (negIntB && ib > Round(c))) {
+            double y = Hyper2F1Transformed(a, b, c, x, &err);
+            return Checked(y, err);
+        }
+        Diverge();
+    }
+    if (negIntA || negIntB) {
+        double y = Hyper2F1Transformed(a, b, c, x, &err);
+        return Checked(y, err);
+    }
+    if (ax > 1) Diverge();
+    double p = c - a;
+    double r = c - b;
+    bool negIntCA = NonPositiveInteger(p);
+    bool negIntCB = NonPositiveInteger(r);
+    double d = c - a - b;
+    double id = Round(d);
+    if (std::fabs(ax - 1) < kIntEps) {
+        if (x > 0) {
+            if (negIntCA || negIntCB) {
+                if (!(d >= 0)) Diverge();
+            } else {
+                if (d <= 0) Diverge();
+                double y = alglib::gammafunction(c) * alglib::gammafunction(d) /
+                           (alglib::gammafunction(p) * alglib::gammafunction(r));
+                return Checked(y, err);
+            }
+        } else if (d <= -1) {
+            Diverge();
+        }
+    }
+    if (d < 0) {
+        double y = Hyper2F1Transformed(a, b, c, x, &err);
+        if (err < kErrorThreshold) return y;
+        return RecurOnC(a, b, c, x, id);
+    }
+    if (negIntCA || negIntCB) {
+        // AMS55 15.3.3: the transformed series terminates.
+        double t = Hyper2F1Series(c - a, c - b, c, x, &err);
+        return Checked(std::pow(s, d) * t, err);
+    }
+    double y = Hyper2F1Transformed(a, b, c, x, &err);
+    return Checked(y, err);
+}
+
+// The defining power series, at most kSeriesTerms terms.
+double Hyper2F1Series(double a, double b, double c, double x, double* err) {
+    constexpr int kSeriesTerms = 10000;
+    using specfun::kMachEp;
+    int i = 0;
+    double umax = 0, s = 1, u = 1, k = 0;
+    do {
+        if (std::fabs(c) < kIntEps) {
+            *err = 1;
+            return specfun::kMaxNum;
+        }
+        double m = k + 1;
+        u = u * ((a + k) * (b + k) * x / ((c + k) * m));
+        s += u;
+        umax = std::max(umax, std::fabs(u));
+        k = m;
+        if (++i > kSeriesTerms) {
+            *err = 1;
+            return s;
+        }
+    } while (std::fabs(u / s) > kMachEp);
+    *err = kMachEp * umax / std::fabs(s) + kMachEp * i;
+    return s;
+}
+
+namespace {
+
+constexpr int kPsiTerms = 10000;  // cap of the psi expansion (it converges for 1-x < 0.1)
+
+// AMS55 15.3.10-15.3.12: x > 0.9 and c-a-b = d close to the integer id.
+double Hyper2F1Psi(double a, double b, double c, double x, double d, double id, double* err) {
+    using alglib::gammafunction;
+    using alglib::psi;
+    double s = 1 - x;
+    double e, d1, d2, aid;
+    if (id >= 0) {
+        e = d;
+        d1 = d;
+        d2 = 0;
+        aid = id;
+    } else {
+        e = -d;
+        d1 = 0;
+        d2 = d;
+        aid = -id;
+    }
+    *err = 0;
+    if (!(aid <= kMaxRecurrence)) {
+        *err = 1;
+        return 0;
+    }
+    double ax = std::log(s);
+    double y = (psi(1.0) + psi(1 + e) - psi(a + d1) - psi(b + d1) - ax) / gammafunction(e + 1);
+    double p = (a + d1) * (b + d1) * s / gammafunction(e + 2);
+    double t = 1, q = 0;
+    int terms = 0;
+    do {
+        double r = psi(1 + t) + psi(1 + t + e) - psi(a + t + d1) - psi(b + t + d1) - ax;
+        q = p * r;
+        y += q;
+        p *= s * (a + t + d1) / (t + 1);
+        p *= (b + t + d1) / (t + 1 + e);
+        t += 1;
+    } while (std::fabs(q / y) >= kIntEps && ++terms < kPsiTerms);
+    if (id == 0) return y * gammafunction(c) / (gammafunction(a) * gammafunction(b));
+    double y1 = 1;
+    if (aid != 1) {
+        t = 0;
+        p = 1;
+        for (int i = 1; i < static_cast<int>(aid); i++) {
+            double r = 1 - e + t;
+            p *= s * (a + t + d2) * (b + t + d2) / r;
+            t += 1;
+            p /= t;
+            y1 += p;
+        }
+    }
+    p = gammafunction(c);
+    y1 *= gammafunction(e) * p / (gammafunction(a + d1) * gammafunction(b + d1));
+    y *= p / (gammafunction(a + d2) * gammafunction(b + d2));
+    if (static_cast<long long>(aid) % 2 != 0) y = -y;
+    q = std::pow(s, id);
+    if (id > 0) {
+        y *= q;
+    } else {
+        y1 *= q;
+    }
+    return y + y1;
+}
+
+}  // namespace
+
+// The power series after the transformation that brings x nearest to zero.
+double Hyper2F1Transformed(double a, double b, double c, double x, double* err) {
+    using alglib::gammafunction;
+    using specfun::kMachEp;
+    *err = 0;
+    double s = 1 - x;
+    if (x < -0.5) {
+        if (b > a) return std::pow(s, -a) * Hyper2F1Series(a, c - b, c, -x / s, err);
+        return std::pow(s, -b) * Hyper2F1Series(c - a, b, c, -x / s, err);
+    }
+    double d = c - a - b;
+    double id = Round(d);
+    // A terminating series needs no transformation; the psi expansion would
+    // meet the poles of psi at a or b.
+    bool polynomial = NonPositiveInteger(a) || NonPositiveInteger(b);
+    if (x > 0.9 && !polynomial) {
+        if (!(std::fabs(d - id) < kIntEps)) {
+            double y = Hyper2F1Series(a, b, c, x, err);
+            if (*err < kErrorThreshold) return y;
+            // AMS55 15.3.6
+            double q = Hyper2F1Series(a, b, 1 - d, s, err);
+            q *= gammafunction(d) / (gammafunction(c - a) * gammafunction(c - b));
+            double err1 = 0;
+            double r = std::pow(s, d) * Hyper2F1Series(c - a, c - b, d + 1, s, &err1);
+            r *= gammafunction(-d) / (gammafunction(a) * gammafunction(b));
+            y = q + r;
+            *err += err1 + kMachEp * std::max(std::fabs(q), std::fabs(r)) / std::fabs(y);
+            return y * gammafunction(c);
+        }
+        return Hyper2F1Psi(a, b, c, x, d, id, err);
+    }
+    return Hyper2F1Series(a, b, c, x, err);
+}

@@ -1,0 +1,29 @@
+// Shared constants and helpers of the real-order Bessel and hypergeometric routines.
+#pragma once
+
+namespace specfun {
+
+constexpr double kMachEp = 5e-16;            // convergence tolerance of every series
+constexpr double kMaxNum = 1e300;            // overflow bound
+constexpr double kMinNum = 1e-300;           // smallest number
+constexpr double kMaxLog = 690.77552789821371;  // ln(kMaxNum)
+constexpr double kPi = 3.141592653589793;
+
+double CubeRoot(double x);
+
+}  // namespace specfun
+
+// Helpers of BesselJV.
+double BesselJVSeries(double v, double x);
+double BesselJVHankel(double v, double x);
+double BesselJVRecur(double* v, double x, double* k, bool cancel);
+double BesselJVUniform(double v, double x);
+double BesselJVTransition(double v, double x);
+
+// Helpers of Hyper1F1 and Hypergeometric2F1; each returns the sum and stores the
+// estimated relative error in *err (1 or 1e300 mean a complete loss).
+double Hyper1F1Series(double a, double b, double x, double* err);
+double Hyper1F1Asymptotic(double a, double b, double x, double* err);
+double Hyper2F0(double a, double b, double x, int type, double* err);
+double Hyper2F1Series(double a, double b, double c, double x, double* err);
+double Hyper2F1Transformed(double a, double b, double c, double x, double* err);
