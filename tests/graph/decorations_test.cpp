@@ -133,8 +133,8 @@ TEST_F(DecorTest, AxesAndTicks) {
 
 TEST_F(DecorTest, OriginLeftOfThePicture) {
     Resize(240, 268, 2, 12, -10, 10);
-    DrawAxes(View(), picture);
     DrawGrid(View(), picture);
+    DrawAxes(View(), picture);
     DrawCoordinates(View(), picture);
     // No y axis; the x axis and its ticks from the right walk.
     EXPECT_EQ(Count(kBlack, 0, 0, 1, 130), 0);
