@@ -1,7 +1,7 @@
 // The dialog templates. Positions are for a 240-pixel-wide screen with a
-// 240 x 268 client above the soft-key bar; full-screen dialogs that the design
-// lays out at run time (Options, View Window, About, the report) are moved by
-// their handlers, the small dialogs keep these sizes.
+// 240 x 268 client above the soft-key bar; full-screen dialogs laid out at run
+// time (Options, View Window, About, the report) are moved by their handlers,
+// the small dialogs keep these sizes.
 #include <map>
 
 #include "resources/ids.h"

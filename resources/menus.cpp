@@ -73,6 +73,7 @@ MenuTemplate FunctionListMenu() {
 }
 
 MenuTemplate FunctionsMenu() {
+    // clang-format off
     Items trig = {
         Item(kCmdFnSin, L"sin"),
         Item(kCmdFnCos, L"cos"),
@@ -83,9 +84,10 @@ MenuTemplate FunctionsMenu() {
         Item(kCmdFnAsin, L"asin"),
         Item(kCmdFnAtg, L"atg"),
     };
+    // clang-format on
     Items hyp = {Item(kCmdFnSh, L"sh"), Item(kCmdFnCh, L"ch"), Item(kCmdFnTh, L"th")};
     Items num = {Item(kCmdFnInt, L"int"), Item(kCmdFnFrac, L"frac"), Item(kCmdFnAbs, L"abs")};
-    Items spec = {
+    Items special = {
         Item(kCmdFnGamma, L"Gamma"),
         Item(kCmdFnPsi, L"Psi"),
         Item(kCmdFnDawsonF, L"DawsonF"),
@@ -119,7 +121,7 @@ MenuTemplate FunctionsMenu() {
                                     Popup(L"Trig", trig),
                                     Popup(L"Hyp", hyp),
                                     Popup(L"Num", num),
-                                    Popup(L"Spec", spec),
+                                    Popup(L"Spec", special),
                                 }),
                           Popup(L"Text Edit", textEdit, true),
                           Separator(),
@@ -129,12 +131,17 @@ MenuTemplate FunctionsMenu() {
 }
 
 MenuTemplate GraphMenu() {
+    // clang-format off
     Items quick = {
-        Item(kCmdQuickInit, L"Init"),         Item(kCmdQuickTrig, L"Trig"),
-        Item(kCmdQuickLog, L"Log(X)"),        Item(kCmdQuickExp, L"exp(X)"),
-        Item(kCmdQuickSquare, L"X^2"),        Item(kCmdQuickNegSquare, L"-X^2"),
+        Item(kCmdQuickInit, L"Init"),
+        Item(kCmdQuickTrig, L"Trig"),
+        Item(kCmdQuickLog, L"Log(X)"),
+        Item(kCmdQuickExp, L"exp(X)"),
+        Item(kCmdQuickSquare, L"X^2"),
+        Item(kCmdQuickNegSquare, L"-X^2"),
         Item(kCmdQuickStandart, L"Standart"),
     };
+    // clang-format on
     Items zoom = {
         Item(kCmdBox, L"Box"),
         Item(kCmdFactor, L" Factor"),
