@@ -101,8 +101,8 @@ TEST_F(FileCurve, DataTheMethodCannotUseLeavesOnlyMarkers) {
         EXPECT_EQ(c.screenX, 0);
         EXPECT_EQ(c.screenY, 0);
     }
-    EXPECT_TRUE(ColouredNear(75, 5, 3));  // the marker of (3, 9)
-    EXPECT_FALSE(ColouredNear(50, 25, 8));
+    EXPECT_TRUE(ColouredNear(75, 5, 3));    // the marker of (3, 9)
+    EXPECT_FALSE(ColouredNear(90, 25, 5));  // no curve between the markers
 }
 
 TEST_F(FileCurve, KeepTraceKeepsThePointer) {
