@@ -1,3 +1,30 @@
+/*                                                      BesselJV
+ *
+ *  Bessel function of the first kind of real order
+ *
+ *  SYNOPSIS:
+ *
+ *  double v, x, y;
+ *  y = BesselJV(v, x);
+ *
+ *  METHOD:
+ *
+ *  Negative x is allowed for integer orders only. The ascending power series
+ *  (AMS55 9.1.10) serves small x against the order, Hankel's expansion
+ *  (AMS55 9.2.5) large x. In between, for |v| < 500, the order is moved by the
+ *  continued fraction for J_v/J_v-1 (AMS55 9.1.73) and backward recurrence
+ *  (AMS55 9.1.27) to one where the series or Hankel's expansion is accurate.
+ *  Orders of 500 and more use the uniform expansion (AMS55 9.3.35) or, for x
+ *  close to v, the transition expansion (AMS55 9.3.23).
+ *
+ *  ACCURACY:
+ *
+ *  Relative error about 1e-14 away from the zeros for moderate orders; the
+ *  large-order expansions give about 12 digits. Orders of -500 and below raise
+ *  "Precision loss in BesselJV", a series result beyond 1e300 raises
+ *  "Overflow in BesselJV", a non-integer order at negative x raises
+ *  "Domain error in BesselJV".
+ */
 #include <specialfunctions.h>
 
 #include <cmath>
@@ -5,8 +32,415 @@
 #include "specfun/internal.h"
 #include "specfun/specfun.h"
 
+namespace {
+
+constexpr double kLargeOrder = 500;     // large-order expansions from here on
+constexpr double kSeriesOrder = 21;     // series below 3.6 sqrt(|v|) for orders above this
+constexpr double kHankelArgument = 21;  // Hankel for |v| below 3.6 sqrt(x) for x above this
+constexpr double kUniformRatio = 0.3;   // x / v^2 above which Hankel serves large orders
+constexpr double kOrderPeriod = 16384;  // the parity of an integer order, taken modulo this
+constexpr double kCFRenorm = 1.44115188075855872e17;
+constexpr double kCFRenormInv = 6.938893903907228e-18;
+constexpr int kCFTerms = 1000;
+constexpr double kMaxGammaArg = 170.6243769563027;  // Gamma(v + 1) is finite below this
+constexpr double kHankelStart = 1e38;
+
+}  // namespace
+
 double BesselJV(double v, double x) {
-    if (v == 0) return alglib::besselj0(x);
-    if (v == 1) return alglib::besselj1(x);
-    return std::nan("");
+    using specfun::kMachEp;
+    if (std::isnan(v) || std::isnan(x)) return std::nan("");
+    double sign = 1;
+    bool integer = false;
+    double a = std::fabs(v);
+    if (std::isinf(a)) {
+        if (v < 0) throw alglib::ap_error("Precision loss in BesselJV");
+        return 0;
+    }
+    if (std::floor(a) == a) {
+        integer = true;
+        bool odd = static_cast<int>(std::fmod(a, kOrderPeriod)) % 2 != 0;
+        if (v < 0) {
+            if (odd) sign = -sign;
+            v = a;
+        }
+        if (x < 0) {
+            if (odd) sign = -sign;
+            x = -x;
+        }
+        if (v == 0) return alglib::besselj0(x);
+        if (v == 1) return sign * alglib::besselj1(x);
+    }
+    if (x < 0) throw alglib::ap_error("Domain error in BesselJV");
+    double y = std::fabs(x);
+    if (std::isinf(y)) return 0;
+    // The leading series term is exact here, whatever the order.
+    if (y < kMachEp) return sign * BesselJVSeries(v, x);
+    double k = 3.6 * std::sqrt(y);
+    double t = 3.6 * std::sqrt(a);
+    if (y < t && a > kSeriesOrder) return sign * BesselJVSeries(v, x);
+    if (a < k && y > kHankelArgument) return sign * BesselJVHankel(v, x);
+    double result;
+    if (a < kLargeOrder) {
+        if (integer) {
+            k = 0;
+            double q = BesselJVRecur(&v, x, &k, true);
+            if (k == 0) return sign * alglib::besselj0(x) / q;
+            if (k == 1) return sign * alglib::besselj1(x) / q;
+        }
+        if (a > 2 * y || (v >= 0 && v < 20 && y > 6 && y < 20)) {
+            // Recur backwards from an order where the series converges fast.
+            k = v;
+            y = std::max(y + a + 1, 30.0);
+            y = v + std::floor(y - v);
+            double q = BesselJVRecur(&y, x, &k, false);
+            return sign * BesselJVSeries(y, x) * q;
+        }
+        if (k <= 30) {
+            k = 2;
+        } else if (k < 90) {
+            k = 0.75 * k;
+        }
+        double q;
+        if (a > k + 3) {
+            if (v < 0) k = -k;
+            q = v - std::floor(v);
+            k = std::floor(k) + q;
+            if (v > 0) {
+                q = BesselJVRecur(&v, x, &k, true);
+            } else {
+                t = k;
+                k = v;
+                q = BesselJVRecur(&t, x, &k, true);
+                k = t;
+            }
+            if (q == 0) return 0;
+        } else {
+            k = v;
+            q = 1;
+        }
+        y = std::fabs(k);
+        t = y < 26 ? (0.0083 * y + 0.09) * y + 12.9 : 0.9 * y;
+        result = x > t ? BesselJVHankel(k, x) : BesselJVSeries(k, x);
+        // Downward recurrence gave J_k/J_v, upward J_v/J_k.
+        result = v > 0 ? result / q : result * q;
+    } else {
+        if (v < 0) throw alglib::ap_error("Precision loss in BesselJV");
+        t = x / v / v;
+        result = t > kUniformRatio ? BesselJVHankel(v, x) : BesselJVUniform(v, x);
+    }
+    return sign * result;
+}
+
+namespace specfun {
+
+double CubeRoot(double x) {
+    if (x == 0) return 0;
+    return x > 0 ? std::pow(x, 1.0 / 3.0) : -std::pow(-x, 1.0 / 3.0);
+}
+
+}  // namespace specfun
+
+// Ascending power series, AMS55 9.1.10. Large orders and arguments go through
+// logarithms so that the power and Gamma do not overflow on their own.
+double BesselJVSeries(double v, double x) {
+    using specfun::kMachEp;
+    using specfun::kMaxLog;
+    constexpr int kSeriesTerms = 10000;  // the series converges long before
+    double z = -x * x / 4;
+    double u = 1, y = 1, k = 1, t = 1;
+    for (int i = 0; t > kMachEp && i < kSeriesTerms; i++) {
+        u *= z / (k * (v + k));
+        y += u;
+        k += 1;
+        if (y != 0) t = std::fabs(u / y);
+    }
+    int e = 0;
+    std::frexp(0.5 * x, &e);
+    double ev = std::trunc(e * v);
+    if (ev > -1023 && ev < 1023 && v > 0 && v < kMaxGammaArg) {
+        return y * std::pow(0.5 * x, v) / alglib::gammafunction(v + 1);
+    }
+    double s = 1;
+    t = v * std::log(0.5 * x) - alglib::lngamma(v + 1, s);
+    if (y < 0) {
+        s = -s;
+        y = -y;
+    }
+    t += std::log(y);
+    if (t < -kMaxLog) return 0;
+    if (t > kMaxLog) throw alglib::ap_error("Overflow in BesselJV");
+    return s * std::exp(t);
+}
+
+// Hankel's asymptotic expansion for large x, AMS55 9.2.5, summed while its
+// terms decrease.
+double BesselJVHankel(double v, double x) {
+    using specfun::kMachEp;
+    using specfun::kPi;
+    double m = 4 * v * v;
+    double j = 1, z = 8 * x, k = 1, p = 1;
+    double u = (m - 1) / z;
+    double q = u;
+    double sign = 1, conv = 1, t = 1;
+    bool flag = false;
+    double pp = kHankelStart, qq = kHankelStart;
+    while (t > kMachEp) {
+        k += 2;
+        j += 1;
+        sign = -sign;
+        u *= (m - k * k) / (j * z);
+        p += sign * u;
+        k += 2;
+        j += 1;
+        u *= (m - k * k) / (j * z);
+        q += sign * u;
+        t = std::fabs(u / p);
+        if (t < conv) {
+            conv = t;
+            qq = q;
+            pp = p;
+            flag = true;
+        }
+        if (flag && t > conv) break;
+    }
+    u = x - (0.5 * v + 0.25) * kPi;
+    return std::sqrt(2 / (kPi * x)) * (pp * std::cos(u) - qq * std::sin(u));
+}
+
+// Continued fraction for J_v/J_v-1 (AMS55 9.1.73), then backward recurrence
+// down to order *k. Returns J_k/J_v for the order *k reached; a negative order
+// whose fraction is small starts one order lower.
+double BesselJVRecur(double* v, double x, double* k, bool cancel) {
+    using specfun::kMachEp;
+    bool negative = *v < 0;
+    double ans = 0;
+    for (;;) {
+        double pkm2 = 0, qkm2 = 1, pkm1 = x, qkm1 = 2 * *v;
+        double xk = -x * x, yk = qkm1;
+        double t = 1;
+        ans = 0;
+        int count = 0;
+        do {
+            yk += 2;
+            double pk = pkm1 * yk + pkm2 * xk;
+            double qk = qkm1 * yk + qkm2 * xk;
+            pkm2 = pkm1;
+            pkm1 = pk;
+            qkm2 = qkm1;
+            qkm1 = qk;
+            double r = qk != 0 ? pk / qk : 0;
+            if (r != 0) {
+                t = std::fabs((ans - r) / r);
+                ans = r;
+            } else {
+                t = 1;
+            }
+            if (++count > kCFTerms || t < kMachEp) break;
+            if (std::fabs(pk) > kCFRenorm) {
+                pkm2 *= kCFRenormInv;
+                pkm1 *= kCFRenormInv;
+                qkm2 *= kCFRenormInv;
+                qkm1 *= kCFRenormInv;
+            }
+        } while (t > kMachEp);
+        if (ans == 0) ans = 1;
+        if (negative && std::fabs(ans) < 0.125) {
+            negative = false;
+            *v -= 1;
+            continue;
+        }
+        break;
+    }
+    double kf = *k;
+    double pk = 1, pkm1 = 1 / ans, pkm2 = 0;
+    double j = *v - 1;
+    double r = 2 * j;
+    do {
+        pkm2 = (pkm1 * r - pk * x) / x;
+        pk = pkm1;
+        pkm1 = pkm2;
+        r -= 2;
+        j -= 1;
+    } while (j > kf + 0.5);
+    if (cancel && kf >= 0 && std::fabs(pk) > std::fabs(pkm1)) {
+        j += 1;
+        pkm2 = pk;
+    }
+    *k = j;
+    return pkm2;
+}
+
+namespace {
+
+// Coefficients of the uniform expansion, AMS55 9.3.35-9.3.42.
+const double kLambda[] = {
+    1.0,
+    1.041666666666666666666667E-1,
+    8.355034722222222222222222E-2,
+    1.282265745563271604938272E-1,
+    2.918490264641404642489712E-1,
+    8.816272674437576524187671E-1,
+    3.321408281862767544702647E+0,
+    1.499576298686255465867237E+1,
+    7.892301301158651813848139E+1,
+    4.744515388682643231611949E+2,
+    3.207490090890661934704328E+3,
+};
+
+const double kMu[] = {
+    1.0,
+    -1.458333333333333333333333E-1,
+    -9.874131944444444444444444E-2,
+    -1.433120539158950617283951E-1,
+    -3.172272026784135480967078E-1,
+    -9.424291479571202491373028E-1,
+    -3.511203040826354261542798E+0,
+    -1.572726362036804512982712E+1,
+    -8.228143909718594444224656E+1,
+    -4.923553705236705240352022E+2,
+    -3.316218568547972508762102E+3,
+};
+
+// Debye polynomials u_k as polynomials in w = 1/(1 - z^2), highest power first.
+const double kP1[] = {-2.083333333333333333333333E-1, 1.250000000000000000000000E-1};
+const double kP2[] = {3.342013888888888888888889E-1, -4.010416666666666666666667E-1,
+                      7.031250000000000000000000E-2};
+const double kP3[] = {-1.025812596450617283950617E+0, 1.846462673611111111111111E+0,
+                      -8.912109375000000000000000E-1, 7.324218750000000000000000E-2};
+const double kP4[] = {4.669584423426247427983539E+0, -1.120700261622299382716049E+1,
+                      8.789123535156250000000000E+0, -2.364086914062500000000000E+0,
+                      1.121520996093750000000000E-1};
+const double kP5[] = {-2.8212072558200244877E1, 8.4636217674600734632E1,
+                      -9.1818241543240017361E1, 4.2534998745388454861E1,
+                      -7.3687943594796316964E0, 2.27108001708984375E-1};
+const double kP6[] = {2.1257013003921712286E2,  -7.6525246814118164230E2,
+                      1.0599904525279998779E3,  -6.9957962737613254123E2,
+                      2.1819051174421159048E2,  -2.6491430486951555525E1,
+                      5.7250142097473144531E-1};
+const double kP7[] = {-1.9194576623184069963E3, 8.0617221817373093845E3,
+                      -1.3586550006434137439E4, 1.1655393336864533248E4,
+                      -5.3056469786134031084E3, 1.2009029132163524628E3,
+                      -1.0809091978839465550E2, 1.7277275025844573975E0};
+
+// Coefficients of the transition expansion, AMS55 9.3.23-9.3.24.
+const double kPF2[] = {-9.0000000000000000000e-2, 8.5714285714285714286e-2};
+const double kPF3[] = {1.3671428571428571429e-1, -5.4920634920634920635e-2,
+                       -4.4444444444444444444e-3};
+const double kPF4[] = {1.3500000000000000000e-3, -1.6036054421768707483e-1,
+                       4.2590187590187590188e-2, 2.7330447330447330447e-3};
+const double kPG1[] = {-2.4285714285714285714e-1, 1.4285714285714285714e-2};
+const double kPG2[] = {-9.0000000000000000000e-3, 1.9396825396825396825e-1,
+                       -1.1746031746031746032e-2};
+const double kPG3[] = {1.9607142857142857143e-2, -1.5983694083694083694e-1,
+                       6.3838383838383838384e-3};
+
+constexpr double kTransitionWidth = 0.7;  // |x - v| / v^(1/3) up to which x counts as close to v
+
+template <int N>
+double Horner(double x, const double (&c)[N]) {
+    double y = c[0];
+    for (int i = 1; i < N; i++) y = y * x + c[i];
+    return y;
+}
+
+}  // namespace
+
+// Uniform asymptotic expansion for large order, AMS55 9.3.35.
+double BesselJVUniform(double v, double x) {
+    using specfun::CubeRoot;
+    using specfun::kMachEp;
+    double z = (x - v) / CubeRoot(v);
+    if (std::fabs(z) <= kTransitionWidth) return BesselJVTransition(v, x);
+    z = x / v;
+    double zz = 1 - z * z;
+    if (zz == 0) return 0;
+    double sz, t, zeta;
+    int nflg;
+    if (zz > 0) {
+        sz = std::sqrt(zz);
+        t = 1.5 * (std::log((1 + sz) / z) - sz);  // zeta^(3/2)
+        zeta = CubeRoot(t * t);
+        nflg = 1;
+    } else {
+        sz = std::sqrt(-zz);
+        t = 1.5 * (sz - std::acos(1 / z));
+        zeta = -CubeRoot(t * t);
+        nflg = -1;
+    }
+    double z32i = std::fabs(1 / t);
+    double sqz = CubeRoot(t);
+    double m23 = CubeRoot(v * v);
+    double ai, aip, bi, bip;
+    alglib::airy(m23 * zeta, ai, aip, bi, bip);
+    double w = 1 / zz;
+    double zz2 = zz * zz, zz3 = zz2 * zz;
+    const double u[8] = {1,
+                         Horner(w, kP1) / sz,
+                         Horner(w, kP2) / zz,
+                         Horner(w, kP3) / (sz * zz),
+                         Horner(w, kP4) / zz2,
+                         Horner(w, kP5) / (zz2 * sz),
+                         Horner(w, kP6) / zz3,
+                         Horner(w, kP7) / (zz3 * sz)};
+    double pp = 0, qq = 0, np = 1;
+    bool doa = true, dob = true;
+    double akl = specfun::kMaxNum, bkl = specfun::kMaxNum;
+    for (int k = 0; k <= 3; k++) {
+        int tk = 2 * k;
+        double zp = 1, ak = 0, bk = 0;
+        for (int s = 0; s <= tk; s++) {
+            if (doa) ak += ((s % 4) > 1 ? nflg : 1) * kMu[s] * zp * u[tk - s];
+            if (dob) {
+                int m = tk + 1 - s;
+                bk += (((m + 1) % 4) > 1 ? nflg : 1) * kLambda[s] * zp * u[m];
+            }
+            zp *= z32i;
+        }
+        if (doa) {
+            ak *= np;
+            if (std::fabs(ak) < akl) {
+                akl = std::fabs(ak);
+                pp += ak;
+            } else {
+                doa = false;  // the terms have started to grow
+            }
+        }
+        if (dob) {
+            bk += kLambda[tk + 1] * zp * u[0];
+            bk = -bk * np / sqz;
+            if (std::fabs(bk) < bkl) {
+                bkl = std::fabs(bk);
+                qq += bk;
+            } else {
+                dob = false;
+            }
+        }
+        if (np < kMachEp) break;
+        np /= v * v;
+    }
+    t = std::sqrt(std::sqrt(4 * zeta / zz));
+    return t * (ai * pp / CubeRoot(v) + aip * qq / (m23 * v));
+}
+
+// Expansion for x close to a large order v, AMS55 9.3.23.
+double BesselJVTransition(double v, double x) {
+    using specfun::CubeRoot;
+    double z = (x - v) / CubeRoot(v);
+    double cb2 = CubeRoot(2);
+    double ai, aip, bi, bip;
+    alglib::airy(-cb2 * z, ai, aip, bi, bip);
+    double zz = z * z, z3 = zz * z;
+    const double f[5] = {1, -0.2 * z, Horner(z3, kPF2) * zz, Horner(z3, kPF3),
+                         Horner(z3, kPF4) * z};
+    const double g[4] = {0.3 * zz, Horner(z3, kPG1), Horner(z3, kPG2) * z,
+                         Horner(z3, kPG3) * zz};
+    double pp = 0, qq = 0, nk = 1;
+    double m23 = CubeRoot(v * v);
+    for (int k = 0; k <= 4; k++) {
+        pp += f[k] * nk;
+        if (k < 4) qq += g[k] * nk;
+        nk /= m23;
+    }
+    return cb2 * ai * pp / CubeRoot(v) + CubeRoot(4) * aip * qq / v;
 }
