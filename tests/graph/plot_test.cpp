@@ -91,6 +91,25 @@ TEST_F(PlotTest, EverythingUndefinedDrawsNothing) {
     EXPECT_NE(PointerPos.error, 0);
 }
 
+TEST_F(PlotTest, NotANumberHasNoPixel) {
+    // A call to an unknown name (unchecked text) evaluates to NaN, which is not an error.
+    FunctionSlot& s = AppState.Slots[0];
+    s.type = Decart, s.color = 1, s.selected = 1;
+    s.tree = CompileExpression(L"foo(x)");
+    s.tree2 = CompileExpression(L"foo(x)");
+    PlotDecart(View(), 0, picture);
+    ASSERT_EQ(s.sampleCount, 240);
+    for (const CurveSample& c : s.samples) {
+        EXPECT_TRUE(std::isnan(c.y));
+        EXPECT_EQ(c.screenX, 0);
+        EXPECT_EQ(c.screenY, 0);
+    }
+    PlotPolar(View(), 0, picture);
+    PlotParametric(View(), 0, picture);
+    PlotImplicit(View(), 0, picture, nullptr);
+    EXPECT_EQ(Count(kRed), 0);
+}
+
 TEST_F(PlotTest, PointerResetUnlessKeepTrace) {
     FunctionSlot& s = SetSlot(0, Decart, L"x");
     PlotDecart(View(), 0, picture);
