@@ -95,10 +95,18 @@ bool HookStylus(WindowRec* c, QEvent* e) {
     auto* me = static_cast<QMouseEvent*>(e);
     MessageKind kind = MessageKind::StylusDown;
     switch (e->type()) {
-        case QEvent::MouseButtonPress: kind = MessageKind::StylusDown; break;
-        case QEvent::MouseMove: kind = MessageKind::StylusMove; break;
-        case QEvent::MouseButtonRelease: kind = MessageKind::StylusUp; break;
-        default: kind = MessageKind::DoubleTap; break;
+        case QEvent::MouseButtonPress:
+            kind = MessageKind::StylusDown;
+            break;
+        case QEvent::MouseMove:
+            kind = MessageKind::StylusMove;
+            break;
+        case QEvent::MouseButtonRelease:
+            kind = MessageKind::StylusUp;
+            break;
+        default:
+            kind = MessageKind::DoubleTap;
+            break;
     }
     if (kind == MessageKind::StylusDown && !c->tip.empty())
         QToolTip::showText(me->globalPosition().toPoint(), ToQ(c->tip), c->widget);
@@ -135,12 +143,15 @@ public:
         WindowRec* c = RecOf(static_cast<QWidget*>(obj));
         if (!c || !c->alive || c->kind != WinKind::Control) return false;
         switch (e->type()) {
-            case QEvent::KeyPress: return HookKey(c, static_cast<QKeyEvent*>(e), true);
-            case QEvent::KeyRelease: return HookKey(c, static_cast<QKeyEvent*>(e), false);
+            case QEvent::KeyPress:
+                return HookKey(c, static_cast<QKeyEvent*>(e), true);
+            case QEvent::KeyRelease:
+                return HookKey(c, static_cast<QKeyEvent*>(e), false);
             case QEvent::MouseButtonPress:
             case QEvent::MouseMove:
             case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick: return HookStylus(c, e);
+            case QEvent::MouseButtonDblClick:
+                return HookStylus(c, e);
             case QEvent::FocusIn:
             case QEvent::FocusOut: {
                 if (obj != c->widget) return false;
@@ -156,8 +167,10 @@ public:
             case QEvent::Paint:
                 if (obj == c->widget) ApplyColours(c, c->widget);
                 return false;
-            case QEvent::ToolTip: return c->tip.empty() ? false : false;
-            default: return false;
+            case QEvent::ToolTip:
+                return c->tip.empty() ? false : false;
+            default:
+                return false;
         }
     }
 };
@@ -170,8 +183,10 @@ ControlFilter* Filter() {
 QWidget* BuildWidget(WindowRec* c, const ControlTemplate& t, QWidget* parent) {
     std::wstring shown, tip;
     SplitTip(t.text, shown, tip);
-    if (IsTooltipKind(t.kind)) c->tip = tip;
-    else shown = t.text;
+    if (IsTooltipKind(t.kind))
+        c->tip = tip;
+    else
+        shown = t.text;
     const Qt::Alignment h = (t.style & StyleRightAlign) ? Qt::AlignRight
                             : (t.style & StyleCenter)   ? Qt::AlignHCenter
                                                         : Qt::AlignLeft;
@@ -210,7 +225,8 @@ QWidget* BuildWidget(WindowRec* c, const ControlTemplate& t, QWidget* parent) {
         case ControlKind::ListBox: {
             auto* l = new QListWidget(parent);
             l->viewport()->installEventFilter(Filter());
-            QObject::connect(l, &QListWidget::currentRowChanged, [c] { Notify(c, NotifySelChange); });
+            QObject::connect(l, &QListWidget::currentRowChanged,
+                             [c] { Notify(c, NotifySelChange); });
             return l;
         }
         case ControlKind::DropDown: {
@@ -235,7 +251,13 @@ QWidget* BuildWidget(WindowRec* c, const ControlTemplate& t, QWidget* parent) {
             QObject::connect(b, &QCheckBox::clicked, [c] { SendCommand(c); });
             return b;
         }
-        case ControlKind::GroupBox: return new QGroupBox(ToQ(shown), parent);
+        case ControlKind::GroupBox:
+            return new QGroupBox(ToQ(shown), parent);
+        case ControlKind::Picture: {
+            auto* l = new QLabel(parent);
+            l->setPixmap(QPixmap(QStringLiteral(":/kalvora/bitmaps/%1.bmp").arg(t.image)));
+            return l;
+        }
         case ControlKind::HtmlView: {
             auto* v = new HtmlViewer(parent);
             v->setOpenLinks(true);
@@ -268,7 +290,7 @@ WindowRec* MakeControl(WindowRec* parent, QWidget* container, const ControlTempl
     w->installEventFilter(Filter());
     if (t.style & StyleDisabled) w->setEnabled(false);
     if (t.kind == ControlKind::Static || t.kind == ControlKind::TooltipLabel ||
-        t.kind == ControlKind::GroupBox)
+        t.kind == ControlKind::GroupBox || t.kind == ControlKind::Picture)
         w->setFocusPolicy(Qt::NoFocus);
     w->setVisible(!(t.style & StyleHidden));
     parent->children.push_back(c);
@@ -298,7 +320,9 @@ Window GetDlgItem(Window dialog, int id) {
     return nullptr;
 }
 
-ControlKind GetControlKind(Window control) { return control ? control->control : ControlKind::Static; }
+ControlKind GetControlKind(Window control) {
+    return control ? control->control : ControlKind::Static;
+}
 void SetControlHandler(Window control, WindowProc proc) {
     if (control) control->proc = proc;
 }
@@ -335,16 +359,21 @@ void SetControlText(WindowRec* c, const std::wstring& text) {
         c->tip = tip;
         w->setToolTip(ToQ(tip));
     }
-    if (auto* l = qobject_cast<QLabel*>(w)) l->setText(ToQ(shown));
-    else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(ToQ(shown));
+    if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(ToQ(shown));
+    else if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(ToQ(shown));
     else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
         c->crlf = shown.find(L"\r\n") != std::wstring::npos;
         QString t = ToQ(shown);
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         e->setPlainText(t);
-    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(ToQ(shown));
-    else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(ToQ(shown));
-    else if (auto* b = qobject_cast<QComboBox*>(w)) b->setCurrentText(ToQ(shown));
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setText(ToQ(shown));
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+        g->setTitle(ToQ(shown));
+    else if (auto* b = qobject_cast<QComboBox*>(w))
+        b->setCurrentText(ToQ(shown));
 }
 
 // --- edits ---
@@ -388,7 +417,8 @@ void SetEditSelection(Window edit, int start, int end) {
 
 void ReplaceEditSelection(Window edit, const std::wstring& text) {
     if (!edit || !edit->widget) return;
-    if (auto* e = qobject_cast<QLineEdit*>(edit->widget)) e->insert(ToQ(text));
+    if (auto* e = qobject_cast<QLineEdit*>(edit->widget))
+        e->insert(ToQ(text));
     else if (auto* e = qobject_cast<QPlainTextEdit*>(edit->widget)) {
         QString t = ToQ(text);
         if (t.contains(QStringLiteral("\r\n"))) edit->crlf = true;
@@ -413,22 +443,27 @@ Point GetEditCaretPos(Window edit) {
 void SetNumericMode(Window edit, bool numeric) {
     if (!edit) return;
     edit->numeric = numeric;
-    if (edit->widget) edit->widget->setInputMethodHints(numeric ? Qt::ImhFormattedNumbersOnly
-                                                                : Qt::ImhNone);
+    if (edit->widget)
+        edit->widget->setInputMethodHints(numeric ? Qt::ImhFormattedNumbersOnly : Qt::ImhNone);
 }
 
 void SetReadOnly(Window edit, bool readOnly) {
     if (!edit || !edit->widget) return;
-    if (auto* e = qobject_cast<QLineEdit*>(edit->widget)) e->setReadOnly(readOnly);
-    else if (auto* e = qobject_cast<QPlainTextEdit*>(edit->widget)) e->setReadOnly(readOnly);
+    if (auto* e = qobject_cast<QLineEdit*>(edit->widget))
+        e->setReadOnly(readOnly);
+    else if (auto* e = qobject_cast<QPlainTextEdit*>(edit->widget))
+        e->setReadOnly(readOnly);
 }
 
 void TypeChar(WindowRec* c, wchar_t ch) {
     if (!c || !c->widget) return;
     int key = Qt::Key_unknown;
-    if (ch == L'\b') key = Qt::Key_Backspace;
-    else if (ch == L'\r' || ch == L'\n') key = Qt::Key_Return, ch = L'\r';
-    else if (ch < 128) key = QChar(ch).toUpper().unicode();
+    if (ch == L'\b')
+        key = Qt::Key_Backspace;
+    else if (ch == L'\r' || ch == L'\n')
+        key = Qt::Key_Return, ch = L'\r';
+    else if (ch < 128)
+        key = QChar(ch).toUpper().unicode();
     const QString text(QChar(static_cast<char16_t>(ch)));
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
@@ -487,8 +522,10 @@ void ListSetCurSel(Window list, int index) {
     if (index >= ListCount(list)) index = -1;
     if (auto* l = qobject_cast<QListWidget*>(list->widget)) {
         QSignalBlocker b(l);
-        if (index < 0) l->clearSelection(), l->setCurrentRow(-1);
-        else l->setCurrentRow(index);
+        if (index < 0)
+            l->clearSelection(), l->setCurrentRow(-1);
+        else
+            l->setCurrentRow(index);
     } else if (auto* b = qobject_cast<QComboBox*>(list->widget)) {
         QSignalBlocker bl(b);
         b->setCurrentIndex(index);

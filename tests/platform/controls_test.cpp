@@ -1,0 +1,117 @@
+// Controls and menus through the platform API, without a script.
+#include "platform/controls.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dialog.h"
+#include "platform/menu.h"
+#include "resources/ids.h"
+
+using namespace plat;
+
+namespace {
+
+bool Quiet(Window, Message&) { return false; }
+
+Window TestWindow() {
+    static Window w = CreateMainWindow(L"TestClass", L"Test", Quiet);
+    return w;
+}
+
+}  // namespace
+
+TEST(PlatformControls, NumericFieldKeepsOnlyDigitsPointsCommasAndBackspace) {
+    Window e = CreateControl(TestWindow(), ControlKind::Edit, 7, L"", 0, 0, 100, 20, StyleNumeric);
+    ASSERT_NE(e, nullptr);
+    for (wchar_t c : std::wstring(L"1a2.5 ,-e9")) SendChar(e, c);
+    EXPECT_EQ(GetWindowText(e), L"12.5,9");
+    SendChar(e, L'\b');
+    EXPECT_EQ(GetWindowText(e), L"12.5,");
+    SetNumericMode(e, false);
+    SendChar(e, L'x');
+    EXPECT_EQ(GetWindowText(e), L"12.5,x");
+    DestroyWindow(e);
+    EXPECT_FALSE(IsWindow(e));
+}
+
+TEST(PlatformControls, EditSelectionReplaceAndCrLfReadBack) {
+    Window e = CreateControl(TestWindow(), ControlKind::Edit, 8, L"sin(x)", 0, 0, 100, 20);
+    SetEditSelection(e, 0, 3);
+    ReplaceEditSelection(e, L"cos");
+    EXPECT_EQ(GetWindowText(e), L"cos(x)");
+    int s = -1, t = -1;
+    GetEditSelection(e, s, t);
+    EXPECT_EQ(s, 3);
+    EXPECT_EQ(t, 3);
+    Window m = CreateControl(TestWindow(), ControlKind::MultiLineEdit, 9, L"", 0, 30, 100, 60,
+                             StyleReadOnly | StyleVScroll);
+    SetWindowText(m, L"a\r\nb");
+    SetEditSelection(m, -1, -1);
+    ReplaceEditSelection(m, L"\r\nc");
+    EXPECT_EQ(GetWindowText(m), L"a\r\nb\r\nc");
+    EXPECT_EQ(GetDlgItem(TestWindow(), 9), m);
+    EXPECT_EQ(GetDlgItem(TestWindow(), 12345), nullptr);
+}
+
+TEST(PlatformControls, TooltipTextsShowThePartBeforeTheMarks) {
+    Window c = CreateControl(TestWindow(), ControlKind::TooltipCheckBox, 10,
+                             L"Grid~~Shows the grid", 0, 0, 100, 20);
+    EXPECT_EQ(GetWindowText(c), L"Grid");
+    SetChecked(c, true);
+    EXPECT_TRUE(IsChecked(c));
+    Window l = CreateControl(TestWindow(), ControlKind::Static, 11, L"a~~b", 0, 0, 100, 20);
+    EXPECT_EQ(GetWindowText(l), L"a~~b");  // plain statics keep the marks
+}
+
+TEST(PlatformControls, ListsAddSelectAndClear) {
+    Window l = CreateControl(TestWindow(), ControlKind::DropDown, 12, L"", 0, 0, 100, 20);
+    EXPECT_EQ(ListGetCurSel(l), -1);
+    EXPECT_EQ(ListAddString(l, L"8 pt"), 0);
+    EXPECT_EQ(ListAddString(l, L"9 pt"), 1);
+    EXPECT_EQ(ListGetCurSel(l), -1);
+    ListSetCurSel(l, 1);
+    EXPECT_EQ(ListGetCurSel(l), 1);
+    EXPECT_EQ(GetWindowText(l), L"9 pt");
+    ListSetCurSel(l, 5);  // out of range clears
+    EXPECT_EQ(ListGetCurSel(l), -1);
+    ListReset(l);
+    EXPECT_EQ(ListCount(l), 0);
+}
+
+TEST(PlatformMenus, ItemsAreFoundThroughSubmenusAndEdited) {
+    Menu m = LoadMenu(kMenuGraph);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(LoadMenu(9999), nullptr);
+    Menu popup = GetSubMenu(m, 0);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(GetMenuItemText(m, 1), L"Trace");
+    CheckMenuItem(m, kCmdFactor, true);  // inside "Zoom"
+    EXPECT_TRUE(IsMenuItemChecked(popup, kCmdFactor));
+    EnableMenuItem(popup, kCmdPicture, false);
+    EXPECT_FALSE(IsMenuItemEnabled(m, kCmdPicture));
+    SetMenuItemText(m, kCmdGraphExit, L"Quit");
+    const int n = GetMenuItemCount(popup);
+    EXPECT_EQ(GetMenuItemText(popup, n - 1), L"Quit");
+    Menu ctx = LoadMenu(kMenuGraphContext);
+    InsertSubMenu(popup, 2, GetSubMenu(ctx, 0), L"Context");
+    DestroyMenu(ctx);  // the inserted copy stays
+    EXPECT_EQ(GetMenuItemCount(popup), n + 1);
+    EXPECT_EQ(GetMenuItemText(popup, 2), L"Context");
+    EXPECT_EQ(GetMenuItemText(GetSubMenu(popup, 2), 0), L"Full Screen");
+    DeleteMenuItemAt(popup, 2);
+    EXPECT_EQ(GetMenuItemCount(popup), n);
+    DestroyMenu(m);
+}
+
+TEST(PlatformDialogs, SmallDialogsSitOverTheirOwner) {
+    const Rect owner{0, 0, 480, 640};
+    const Point keypad = SmallDialogPosition(owner, Size{180, 98}, false);
+    EXPECT_EQ(keypad.x, 150);
+    EXPECT_EQ(keypad.y, 271);
+    const Point touch = SmallDialogPosition(owner, Size{180, 98}, true);
+    EXPECT_EQ(touch.y, 108);  // 271 - 0.3 * 542 = 108.4
+    const Point odd = SmallDialogPosition(Rect{10, 20, 250, 341}, Size{100, 100}, true);
+    EXPECT_EQ(odd.x, 80);
+    EXPECT_EQ(odd.y, 63);  // (20 + 110) - 66.3 = 63.7, truncated
+    EXPECT_EQ(DialogBox(9999, nullptr, Quiet), -1);
+}
