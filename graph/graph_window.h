@@ -8,5 +8,26 @@ bool CreateGraphWindow(plat::Instance instance, int showCommand);
 // Frees what "Draw" prepared: texts, samples, compiled expressions, data points,
 // and the composed picture.
 void ReleaseDrawData();
-// The graph window while it exists, else nullptr.
-extern plat::Window GraphWindow;
+
+// Composes the whole picture into BackBuffer and copies it to `screen`.
+void DrawScene(plat::Window window, plat::Surface screen);
+// Copies BackBuffer to `screen` (paints while a menu is open).
+void ShowCachedPicture(plat::Surface screen);
+void ToggleFullScreen(plat::Window window);
+void ShowContextMenu(plat::Window window, int column, int row);
+
+// Window-wide state shared with trace mode.
+extern plat::Window GraphWindow;  // while it exists, else nullptr
+extern plat::Surface BackBuffer;  // the last composed picture, client-sized
+extern plat::Surface IDB_BALL;    // busy indicator, bitmap 149
+extern plat::Surface IDB_CURSOR;  // pointer picture, bitmap 174
+extern plat::Window MainMenuBar;  // soft keys of menu 132: "Menu", "Trace"
+extern plat::Window TraceMenuBar; // soft keys of menu 136: "Escape", "Analyze"
+extern plat::Window ErrorTip;     // tooltip of trace mode's error text
+extern bool FullScreen;
+extern bool StylusDown;
+extern plat::Point LastStylus;
+extern int StripSize;
+extern int StripMarginRight;
+extern int StripMarginBottom;
+extern bool ResumeTrace;
