@@ -171,7 +171,8 @@ int main(int argc, char** argv) {
     }
     plat::SetCommandLineOverrides(options.settings, L"");
     std::string path = Narrow(plat::SettingsFilePath());
-    if (plat::RegStoreExists() && !options.force) {
+    bool existed = plat::RegStoreExists();
+    if (existed && !options.force) {
         std::printf(
             "kalvora-setup: a settings store exists at %s; left unchanged "
             "(--force replaces it)\n",
@@ -182,6 +183,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kalvora-setup: cannot write the settings store %s\n", path.c_str());
         return 1;
     }
-    std::printf("kalvora-setup: created the settings store %s\n", path.c_str());
+    std::printf("kalvora-setup: %s the settings store %s\n", existed ? "replaced" : "created",
+                path.c_str());
     return 0;
 }

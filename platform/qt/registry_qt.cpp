@@ -123,6 +123,8 @@ bool SetValue(RegKey key, const std::wstring& name, const QJsonObject& value) {
     if (!LoadKey(key, root, keyMember, values)) return false;
     QString member = FindMember(values, QString::fromStdWString(name));
     if (member.isNull()) member = QString::fromStdWString(name);
+    // "Draw" rewrites every setting; an unchanged value costs no file write.
+    if (values.value(member) == value) return true;
     values.insert(member, value);
     root.insert(keyMember, values);
     return SaveStore(root);

@@ -3,8 +3,6 @@
 #include "app/settings.h"
 
 #include <clocale>
-#include <cwchar>
-#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -66,49 +64,50 @@ struct SettingsStore : StoreFixture {
 };
 
 // A complete store as the installer writes it, without one key or one value.
-void WriteStoreWithout(const std::wstring& skipKey, const std::wstring& skipValue) {
+std::string StoreWithout(const std::string& skipKey, const std::string& skipValue) {
+    std::string json = "{";
     for (int k = 0; k <= SLOT_COUNT; ++k) {
-        std::wstring path =
-            k == 0 ? L"Software\\Kalvora" : L"Software\\Kalvora\\" + std::to_wstring(k);
+        // As JSON text: backslashes escaped.
+        std::string path =
+            k == 0 ? "Software\\\\Kalvora" : "Software\\\\Kalvora\\\\" + std::to_string(k);
         if (path == skipKey && skipValue.empty()) continue;
-        plat::RegKey key = nullptr;
-        ASSERT_TRUE(plat::RegCreateKey(path, key));
-        auto skipped = [&](const wchar_t* name) { return path == skipKey && name == skipValue; };
-        auto dword = [&](const wchar_t* name, uint32_t v) {
-            if (!skipped(name)) {
-                ASSERT_TRUE(plat::RegSetDword(key, name, v));
-            }
+        std::string values;
+        auto add = [&](const std::string& name, const std::string& value) {
+            if (path == skipKey && name == skipValue) return;
+            values += (values.empty() ? "\"" : ", \"") + name + "\": " + value;
         };
-        auto text = [&](const wchar_t* name, const wchar_t* v) {
-            if (!skipped(name)) {
-                ASSERT_TRUE(plat::RegSetString(key, name, v, 100));
-            }
+        auto dword = [&](const std::string& name, uint32_t v) {
+            add(name, "{\"type\": \"dword\", \"value\": " + std::to_string(v) + "}");
+        };
+        auto text = [&](const std::string& name, const std::string& v) {
+            add(name, "{\"type\": \"string\", \"value\": \"" + v + "\", \"bytes\": 100}");
         };
         if (k == 0) {
-            for (const wchar_t* n : {L"Axex", L"ColorText", L"Diff", L"Coord", L"Setka", L"Label"})
+            for (const char* n : {"Axex", "ColorText", "Diff", "Coord", "Setka", "Label"})
                 dword(n, 1);
-            dword(L"Screen", 4);
-            dword(L"TextSize", 12);
-            dword(L"InterpolationType", 1);
-            dword(L"Wight", 2);
-            dword(L"MaxAngle", 2);
-            for (const wchar_t* n : {L"Xmin", L"Ymin"}) text(n, L"-10.000000");
-            for (const wchar_t* n : {L"Xmax", L"Ymax"}) text(n, L"10.000000");
-            for (const wchar_t* n : {L"Xfactor", L"Yfactor"}) text(n, L"2.000000");
-            text(L"MinParam", L"0.000000");
-            text(L"MaxParam", L"6.283185");
+            dword("Screen", 4);
+            dword("TextSize", 12);
+            dword("InterpolationType", 1);
+            dword("Wight", 2);
+            dword("MaxAngle", 2);
+            for (const char* n : {"Xmin", "Ymin"}) text(n, "-10.000000");
+            for (const char* n : {"Xmax", "Ymax"}) text(n, "10.000000");
+            for (const char* n : {"Xfactor", "Yfactor"}) text(n, "2.000000");
+            text("MinParam", "0.000000");
+            text("MaxParam", "6.283185");
         } else {
-            text(L"equ", L"x");
-            dword(L"color", k);
-            dword(L"type", 2);
-            dword(L"approx", 10);
-            dword(L"approx_val", 0);
-            dword(L"approx_val2", 0);
-            text(L"beta1", L"1.000000");
-            text(L"beta2", L"0.000000");
+            text("equ", "x");
+            dword("color", k);
+            dword("type", 2);
+            dword("approx", 10);
+            dword("approx_val", 0);
+            dword("approx_val2", 0);
+            text("beta1", "1.000000");
+            text("beta2", "0.000000");
         }
-        plat::RegCloseKey(key);
+        json += (json.size() > 1 ? ", \"" : "\"") + std::string(path) + "\": {" + values + "}";
     }
+    return json + "}";
 }
 
 void ExpectAllFieldsZero() {
@@ -249,23 +248,22 @@ TEST_F(SettingsStore, StoredFormsOfValues) {
 
 TEST_F(SettingsStore, EachReadFailureHasItsOwnerAndOnlyTheFirstIsShown) {
     struct Case {
-        const wchar_t* key;
-        const wchar_t* value;  // empty: the whole key is missing
+        const char* key;
+        const char* value;  // empty: the whole key is missing
         plat::Window owner;
     } cases[] = {
-        {L"Software\\Kalvora\\4", L"", kDialog},
-        {L"Software\\Kalvora\\4", L"equ", kDialog},
-        {L"Software\\Kalvora\\4", L"color", kDialog},  // read as "Color"
-        {L"Software\\Kalvora\\4", L"approx_val2", kDialog},
-        {L"Software\\Kalvora\\4", L"beta1", nullptr},
-        {L"Software\\Kalvora", L"Wight", nullptr},
-        {L"Software\\Kalvora", L"Ymax", nullptr},
-        {L"Software\\Kalvora", L"", kDialog},
+        {"Software\\\\Kalvora\\\\4", "", kDialog},
+        {"Software\\\\Kalvora\\\\4", "equ", kDialog},
+        {"Software\\\\Kalvora\\\\4", "color", kDialog},  // read as "Color"
+        {"Software\\\\Kalvora\\\\4", "approx_val2", kDialog},
+        {"Software\\\\Kalvora\\\\4", "beta1", nullptr},
+        {"Software\\\\Kalvora", "Wight", nullptr},
+        {"Software\\\\Kalvora", "Ymax", nullptr},
+        {"Software\\\\Kalvora", "", kDialog},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::string(c.value, c.value + wcslen(c.value)));
-        std::filesystem::remove(storePath);
-        WriteStoreWithout(c.key, c.value);
+        SCOPED_TRACE(testing::Message() << c.key << " " << c.value);
+        WriteStore(StoreWithout(c.key, c.value));
         ResetState();
         AppState.Slots[3].beta1 = 0.25;
         LoadAll();
@@ -273,8 +271,8 @@ TEST_F(SettingsStore, EachReadFailureHasItsOwnerAndOnlyTheFirstIsShown) {
         ASSERT_EQ(g_boxes.size(), 1u);
         EXPECT_EQ(g_boxes[0].owner, c.owner);
         EXPECT_EQ(AppState.Slots[4].color, 5u);  // the other rows were read
-        bool kept = std::wstring(c.key) == L"Software\\Kalvora\\4" &&
-                    (!*c.value || std::wstring(c.value) == L"beta1");
+        bool kept =
+            std::string(c.key).back() == '4' && (!*c.value || c.value == std::string("beta1"));
         EXPECT_EQ(AppState.Slots[3].beta1, kept ? 0.25 : 1.0);
     }
 }
