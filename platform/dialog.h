@@ -37,7 +37,7 @@ struct PropertySheet {
     Window owner = nullptr;
     std::vector<PropertyPage> pages;
     int startPage = 0;
-    int softKeyMenu = 0;   // menu resource of the sheet's menu bar; 0 for none
+    int softKeyMenu = 0;  // menu resource of the sheet's menu bar; 0 for none
     // Called once the sheet window exists (before the pages' Create).
     void (*onCreate)(Window sheet) = nullptr;
     // Commands of the menu bar go to this handler (nullptr: to the current page).

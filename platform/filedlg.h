@@ -16,11 +16,11 @@ struct FileDialog {
     Window owner = nullptr;
     std::wstring title;
     std::vector<FileFilter> filters;
-    int filterIndex = 0;        // the filter shown first
-    std::wstring fileName;      // in: the initial name; out: the chosen full path
-    std::wstring defaultExt;    // appended (with ".") to a saved name without extension
-    std::wstring initialDir;    // "" for the documents folder
-    size_t maxLength = 260;     // longer chosen paths are refused
+    int filterIndex = 0;      // the filter shown first
+    std::wstring fileName;    // in: the initial name; out: the chosen full path
+    std::wstring defaultExt;  // appended (with ".") to a saved name without extension
+    std::wstring initialDir;  // "" for the documents folder
+    size_t maxLength = 260;   // longer chosen paths are refused
 };
 
 // True with `fileName` set when the user chose a file; false on cancel.

@@ -27,8 +27,8 @@ void DeleteMenuItemAt(Menu m, int position);
 void EnableMenuItemAt(Menu m, int position, bool enabled);
 
 enum PopupAlign : unsigned {
-    AlignLeft = 0x0,     // the point is the left edge
-    AlignCenter = 0x4,   // centred horizontally on the point
+    AlignLeft = 0x0,    // the point is the left edge
+    AlignCenter = 0x4,  // centred horizontally on the point
     AlignRight = 0x8,
     AlignTop = 0x0,      // the point is the top edge
     AlignBottom = 0x20,  // the menu's bottom edge is at the point

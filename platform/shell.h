@@ -28,8 +28,9 @@ Size ScreenSize();
 // --- the input panel ---
 struct InputPanelInfo {
     bool visible = false;
-    Rect visibleDesktop;  // the part of the screen above the panel (the whole work area when hidden)
-    Rect panel;           // the panel's rectangle when visible
+    Rect
+        visibleDesktop;  // the part of the screen above the panel (the whole work area when hidden)
+    Rect panel;          // the panel's rectangle when visible
 };
 bool GetInputPanelInfo(InputPanelInfo& info);  // false when the state cannot be read
 void ShowInputPanel(bool show);

@@ -10,28 +10,28 @@
 namespace plat {
 
 enum class MessageKind {
-    Create,        // after the window exists; dialogs: their controls exist too (initialisation)
-    Paint,         // draw on WindowSurface(window); what it holds is shown when the handler returns
-    Command,       // id: menu, soft-key or button command; control: the sender (nullptr for menus)
-    StylusDown,    // x, y: client pixels
+    Create,      // after the window exists; dialogs: their controls exist too (initialisation)
+    Paint,       // draw on WindowSurface(window); what it holds is shown when the handler returns
+    Command,     // id: menu, soft-key or button command; control: the sender (nullptr for menus)
+    StylusDown,  // x, y: client pixels
     StylusMove,
     StylusUp,
     DoubleTap,
-    KeyDown,       // key: a Key value
+    KeyDown,  // key: a Key value
     KeyUp,
-    Char,          // ch: the typed character ('\b' for backspace, '\r' for Enter)
-    Timer,         // id: the timer (one-shot timers are stopped before this arrives)
-    Size,          // x, y: the new client width and height (orientation or resolution change)
-    SettingChange, // code: 0x3002 for a screen rotation or resolution change
-    InputPanel,    // code: 1 when the input panel is now shown, 0 hidden
-    Activate,      // code: 1 activated, 0 deactivated; other: the window on the other side
-    PopupOpening,  // menu: the popup about to open; code: 1 for a top-level popup
-    MenuLoopEnd,   // a popup menu has closed
-    Notify,        // id/control: the control; code: a NotifyCode
-    ColorRequest,  // control (nullptr: the dialog itself); answer textColor, bkColor, brush
-    VScroll,       // code: a ScrollCode; x: the thumb position for ThumbTrack/ThumbPosition
-    TapAndHold,    // x, y: the stylus was held still for the tap-and-hold delay (or right click)
-    Close,         // the user asks the window to close (a dialog: as Escape)
+    Char,           // ch: the typed character ('\b' for backspace, '\r' for Enter)
+    Timer,          // id: the timer (one-shot timers are stopped before this arrives)
+    Size,           // x, y: the new client width and height (orientation or resolution change)
+    SettingChange,  // code: 0x3002 for a screen rotation or resolution change
+    InputPanel,     // code: 1 when the input panel is now shown, 0 hidden
+    Activate,       // code: 1 activated, 0 deactivated; other: the window on the other side
+    PopupOpening,   // menu: the popup about to open; code: 1 for a top-level popup
+    MenuLoopEnd,    // a popup menu has closed
+    Notify,         // id/control: the control; code: a NotifyCode
+    ColorRequest,   // control (nullptr: the dialog itself); answer textColor, bkColor, brush
+    VScroll,        // code: a ScrollCode; x: the thumb position for ThumbTrack/ThumbPosition
+    TapAndHold,     // x, y: the stylus was held still for the tap-and-hold delay (or right click)
+    Close,          // the user asks the window to close (a dialog: as Escape)
     Destroy,
 };
 
@@ -55,16 +55,23 @@ enum Key : int {
 };
 
 enum NotifyCode : int {
-    NotifySelChange = 1,     // list or drop-down selection changed by the user
+    NotifySelChange = 1,  // list or drop-down selection changed by the user
     NotifyDropDownClosed = 2,
-    NotifySetFocus = 3,      // other: the window that had the focus
-    NotifyKillFocus = 4,     // other: the window that gets the focus
-    NotifyChange = 5,        // an edit's text changed
-    NotifyClicked = 6,       // a button or check box was pressed
+    NotifySetFocus = 3,   // other: the window that had the focus
+    NotifyKillFocus = 4,  // other: the window that gets the focus
+    NotifyChange = 5,     // an edit's text changed
+    NotifyClicked = 6,    // a button or check box was pressed
 };
 
-enum ScrollCode : int { ScrollLineUp = 0, ScrollLineDown = 1, ScrollPageUp = 2, ScrollPageDown = 3,
-                        ScrollThumbPosition = 4, ScrollThumbTrack = 5, ScrollEnd = 8 };
+enum ScrollCode : int {
+    ScrollLineUp = 0,
+    ScrollLineDown = 1,
+    ScrollPageUp = 2,
+    ScrollPageDown = 3,
+    ScrollThumbPosition = 4,
+    ScrollThumbTrack = 5,
+    ScrollEnd = 8
+};
 
 struct Message {
     MessageKind kind = MessageKind::Create;
@@ -137,7 +144,15 @@ void SetFocus(Window w);
 Window GetFocus();
 
 // --- system colours and metrics ---
-enum class SysColor { MenuText, ScrollBar, Window, WindowText, Highlight, HighlightText, ButtonFace };
+enum class SysColor {
+    MenuText,
+    ScrollBar,
+    Window,
+    WindowText,
+    Highlight,
+    HighlightText,
+    ButtonFace
+};
 Color GetSysColor(SysColor which);
 enum class SysMetric { ScreenWidth, ScreenHeight, VScrollArrowHeight, VScrollWidth, HScrollHeight };
 int GetSystemMetric(SysMetric which);

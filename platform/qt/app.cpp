@@ -62,8 +62,7 @@ bool ParseScreenSize(const std::wstring& v, int& w, int& h) {
 
 // --help and --version: 0; a bad command line: 2; otherwise -1 to go on.
 int ParseOptions(int argc, char** argv) {
-    static const char* withValue[] = {"script", "settings", "documents", "platform-type",
-                                      "screen"};
+    static const char* withValue[] = {"script", "settings", "documents", "platform-type", "screen"};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -90,7 +89,8 @@ int ParseOptions(int argc, char** argv) {
         }
     }
     int w, h;
-    if (!CommandLineOption("screen").empty() && !ParseScreenSize(CommandLineOption("screen"), w, h)) {
+    if (!CommandLineOption("screen").empty() &&
+        !ParseScreenSize(CommandLineOption("screen"), w, h)) {
         std::fprintf(stderr, "kalvora: --screen wants WxH, such as 480x640\n%s", kUsage);
         return 2;
     }
@@ -108,7 +108,9 @@ void SetCommandLineOption(const std::string& name, const std::wstring& value) {
     gOptions[name] = value;
 }
 
-std::wstring ProgramVersion() { return L"Kalvora " + QString::fromLatin1(KALVORA_VERSION).toStdWString(); }
+std::wstring ProgramVersion() {
+    return L"Kalvora " + QString::fromLatin1(KALVORA_VERSION).toStdWString();
+}
 
 bool EnsureApplication() {
     if (QApplication::instance()) return true;
@@ -160,7 +162,8 @@ int RunProgram(int argc, char** argv, int (*programMain)()) {
     if (!script.empty()) {
         std::wstring error;
         if (!LoadScript(script, error)) {
-            std::fprintf(stderr, "kalvora: %s\n", QString::fromStdWString(error).toUtf8().constData());
+            std::fprintf(stderr, "kalvora: %s\n",
+                         QString::fromStdWString(error).toUtf8().constData());
             return 2;
         }
     }
@@ -198,9 +201,7 @@ void PostQuitMessage(int code) {
     for (QEventLoop* l : gLoops) l->exit(code);
 }
 
-void ProcessPendingEvents() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
+void ProcessPendingEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 void SetStateDumper(void (*dumper)()) { gStateDumper = dumper; }
 bool RunStateDumper() {

@@ -16,7 +16,9 @@ QString Filters(const FileDialog& d) {
         QString pattern = ToQ(f.pattern);
         pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
         QString desc = ToQ(f.description);
-        parts << (desc.contains(QLatin1Char('(')) ? desc.left(desc.indexOf(QLatin1Char('('))).trimmed() : desc) +
+        parts << (desc.contains(QLatin1Char('('))
+                      ? desc.left(desc.indexOf(QLatin1Char('('))).trimmed()
+                      : desc) +
                      QStringLiteral(" (") + pattern + QLatin1Char(')');
     }
     return parts.join(QStringLiteral(";;"));
@@ -44,12 +46,11 @@ bool Run(FileDialog& d, bool save) {
     const QString start = d.fileName.empty() ? dir : dir + QLatin1Char('/') + ToQ(d.fileName);
     QWidget* parent = d.owner && d.owner->widget ? d.owner->widget.data() : Screen();
     QStringList filters = Filters(d).split(QStringLiteral(";;"));
-    QString selected = d.filterIndex >= 0 && d.filterIndex < filters.size() ? filters[d.filterIndex]
-                                                                           : QString();
-    const QString path = save ? QFileDialog::getSaveFileName(parent, ToQ(d.title), start,
-                                                             Filters(d), &selected)
-                              : QFileDialog::getOpenFileName(parent, ToQ(d.title), start,
-                                                             Filters(d), &selected);
+    QString selected =
+        d.filterIndex >= 0 && d.filterIndex < filters.size() ? filters[d.filterIndex] : QString();
+    const QString path =
+        save ? QFileDialog::getSaveFileName(parent, ToQ(d.title), start, Filters(d), &selected)
+             : QFileDialog::getOpenFileName(parent, ToQ(d.title), start, Filters(d), &selected);
     return Finish(d, path, save);
 }
 

@@ -105,8 +105,10 @@ int Interactive(Menu m, int x, int y, unsigned align, Window owner) {
     Fill(&q, m, owner);
     const QSize size = q.sizeHint();
     QPoint at = owner && owner->widget ? owner->widget->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
-    if (align & AlignCenter) at.rx() -= size.width() / 2;
-    else if (align & AlignRight) at.rx() -= size.width();
+    if (align & AlignCenter)
+        at.rx() -= size.width() / 2;
+    else if (align & AlignRight)
+        at.rx() -= size.width();
     if (align & AlignBottom) at.ry() -= size.height();
     QAction* chosen = q.exec(at);
     return chosen ? chosen->data().toInt() : 0;

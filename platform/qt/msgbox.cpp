@@ -18,38 +18,51 @@ struct Button {
 
 std::vector<Button> ButtonsOf(unsigned flags) {
     switch (flags & 0xF) {
-        case MbOkCancel: return {{IdOk, L"OK", QMessageBox::Ok}, {IdCancel, L"Cancel", QMessageBox::Cancel}};
+        case MbOkCancel:
+            return {{IdOk, L"OK", QMessageBox::Ok}, {IdCancel, L"Cancel", QMessageBox::Cancel}};
         case MbYesNoCancel:
-            return {{IdYes, L"Yes", QMessageBox::Yes}, {IdNo, L"No", QMessageBox::No},
+            return {{IdYes, L"Yes", QMessageBox::Yes},
+                    {IdNo, L"No", QMessageBox::No},
                     {IdCancel, L"Cancel", QMessageBox::Cancel}};
-        case MbYesNo: return {{IdYes, L"Yes", QMessageBox::Yes}, {IdNo, L"No", QMessageBox::No}};
-        default: return {{IdOk, L"OK", QMessageBox::Ok}};
+        case MbYesNo:
+            return {{IdYes, L"Yes", QMessageBox::Yes}, {IdNo, L"No", QMessageBox::No}};
+        default:
+            return {{IdOk, L"OK", QMessageBox::Ok}};
     }
 }
 
 std::wstring Escaped(const std::wstring& text) {
     std::wstring out;
     for (wchar_t c : text) {
-        if (c == L'\n') out += L"\\n";
-        else if (c == L'\r') out += L"\\r";
-        else out += c;
+        if (c == L'\n')
+            out += L"\\n";
+        else if (c == L'\r')
+            out += L"\\r";
+        else
+            out += c;
     }
     return out;
 }
 
 QMessageBox::Icon IconOf(unsigned flags) {
     switch (flags & 0xF0) {
-        case MbIconStop: return QMessageBox::Critical;
-        case MbIconQuestion: return QMessageBox::Question;
-        case MbIconExclamation: return QMessageBox::Warning;
-        case MbIconInformation: return QMessageBox::Information;
-        default: return QMessageBox::NoIcon;
+        case MbIconStop:
+            return QMessageBox::Critical;
+        case MbIconQuestion:
+            return QMessageBox::Question;
+        case MbIconExclamation:
+            return QMessageBox::Warning;
+        case MbIconInformation:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 
 }  // namespace
 
-int MessageBox(Window owner, const std::wstring& text, const std::wstring& caption, unsigned flags) {
+int MessageBox(Window owner, const std::wstring& text, const std::wstring& caption,
+               unsigned flags) {
     EnsureScreen();
     const std::vector<Button> buttons = ButtonsOf(flags);
     const size_t def = (flags & MbDefButton2) && buttons.size() > 1 ? 1 : 0;
@@ -66,8 +79,9 @@ int MessageBox(Window owner, const std::wstring& text, const std::wstring& capti
             }
         }
     } else {
-        QMessageBox box(IconOf(flags), QString::fromStdWString(caption), QString::fromStdWString(text),
-                        QMessageBox::NoButton, owner && owner->widget ? owner->widget.data() : Screen());
+        QMessageBox box(IconOf(flags), QString::fromStdWString(caption),
+                        QString::fromStdWString(text), QMessageBox::NoButton,
+                        owner && owner->widget ? owner->widget.data() : Screen());
         for (const Button& b : buttons) box.addButton(b.qt);
         box.setDefaultButton(buttons[def].qt);
         const int r = box.exec();
@@ -80,8 +94,10 @@ int MessageBox(Window owner, const std::wstring& text, const std::wstring& capti
 }
 
 void MessageBeep() {
-    if (ScriptMode()) ScriptLog(L"beep");
-    else QApplication::beep();
+    if (ScriptMode())
+        ScriptLog(L"beep");
+    else
+        QApplication::beep();
 }
 
 }  // namespace plat

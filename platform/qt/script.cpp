@@ -89,8 +89,8 @@ std::wstring Validate(const Action& a) {
         v == L"doubletap" || v == L"resize")
         return ints(2) ? L"" : L"wants two numbers";
     if (v == L"key") {
-        static const wchar_t* keys[] = {L"Left", L"Right", L"Up", L"Down", L"Enter", L"Back",
-                                        L"Escape", L"Talk", L"VolumeUp", L"Hash"};
+        static const wchar_t* keys[] = {L"Left", L"Right",  L"Up",   L"Down",     L"Enter",
+                                        L"Back", L"Escape", L"Talk", L"VolumeUp", L"Hash"};
         if (w.size() == 1)
             for (const wchar_t* k : keys)
                 if (w[0] == k) return L"";
@@ -100,16 +100,23 @@ std::wstring Validate(const Action& a) {
     if (v == L"focus" || v == L"press" || v == L"read" || v == L"page" || v == L"wait")
         return ints(1) ? L"" : L"wants one number";
     if (v == L"command" || v == L"choose") return a.rest.empty() ? L"wants an id or a text" : L"";
-    if (v == L"softkey") return w.size() == 1 && (w[0] == L"left" || w[0] == L"right") ? L"" : L"wants left or right";
+    if (v == L"softkey")
+        return w.size() == 1 && (w[0] == L"left" || w[0] == L"right") ? L""
+                                                                      : L"wants left or right";
     if (v == L"answer")
-        return w.size() == 1 && (w[0] == L"OK" || w[0] == L"Cancel" || w[0] == L"Yes" || w[0] == L"No")
+        return w.size() == 1 &&
+                       (w[0] == L"OK" || w[0] == L"Cancel" || w[0] == L"Yes" || w[0] == L"No")
                    ? L""
                    : L"wants OK, Cancel, Yes or No";
     if (v == L"file" || v == L"capture") return a.rest.empty() ? L"wants a path" : L"";
-    if (v == L"set" || v == L"select") return w.size() >= 1 && ToInt(w[0], n) ? L"" : L"wants an id";
+    if (v == L"set" || v == L"select")
+        return w.size() >= 1 && ToInt(w[0], n) ? L"" : L"wants an id";
     if (v == L"check")
-        return w.size() == 2 && ToInt(w[0], n) && (w[1] == L"0" || w[1] == L"1") ? L"" : L"wants an id and 0 or 1";
-    if (v == L"sip") return w.size() == 1 && (w[0] == L"show" || w[0] == L"hide") ? L"" : L"wants show or hide";
+        return w.size() == 2 && ToInt(w[0], n) && (w[1] == L"0" || w[1] == L"1")
+                   ? L""
+                   : L"wants an id and 0 or 1";
+    if (v == L"sip")
+        return w.size() == 1 && (w[0] == L"show" || w[0] == L"hide") ? L"" : L"wants show or hide";
     if (v == L"state") return w.empty() ? L"" : L"takes nothing";
     return L"unknown action";
 }
@@ -308,9 +315,12 @@ void Softkey(const std::wstring& side) {
 std::wstring Escape(const std::wstring& s) {
     std::wstring out;
     for (wchar_t c : s) {
-        if (c == L'\n') out += L"\\n";
-        else if (c == L'\r') out += L"\\r";
-        else out += c;
+        if (c == L'\n')
+            out += L"\\n";
+        else if (c == L'\r')
+            out += L"\\r";
+        else
+            out += c;
     }
     return out;
 }
@@ -340,8 +350,10 @@ void SetText(const Action& a, int id) {
     SetFocus(c);
     SetEditSelection(c, 0, -1);
     const std::wstring text = AfterWords(a, 1);
-    if (text.empty()) TypeChar(c, L'\b');
-    else TypeText(text);
+    if (text.empty())
+        TypeChar(c, L'\b');
+    else
+        TypeText(text);
 }
 
 void Check(int id, bool want) {
@@ -382,8 +394,13 @@ bool WriteBmp24(const QImage& src, const QString& path) {
     const QImage img = src.convertToFormat(QImage::Format_RGB32);
     const int w = img.width(), h = img.height(), row = (w * 3 + 3) & ~3;
     QByteArray data;
-    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) data.append(char((v >> (8 * i)) & 0xFF)); };
-    auto put16 = [&](uint16_t v) { data.append(char(v & 0xFF)); data.append(char(v >> 8)); };
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) data.append(char((v >> (8 * i)) & 0xFF));
+    };
+    auto put16 = [&](uint16_t v) {
+        data.append(char(v & 0xFF));
+        data.append(char(v >> 8));
+    };
     data.append("BM");
     put32(54 + row * h);
     put32(0);
@@ -446,29 +463,46 @@ void Carry(const Action& a) {
     if (w.size() >= 1) ToInt(w[0], x);
     if (w.size() >= 2) ToInt(w[1], y);
     const std::wstring& v = a.verb;
-    if (v == L"tap" || v == L"down" || v == L"move" || v == L"up" || v == L"hold" || v == L"doubletap")
+    if (v == L"tap" || v == L"down" || v == L"move" || v == L"up" || v == L"hold" ||
+        v == L"doubletap")
         Stylus(v, x, y);
-    else if (v == L"key") Key(w[0]);
-    else if (v == L"text") TypeText(a.rest);
+    else if (v == L"key")
+        Key(w[0]);
+    else if (v == L"text")
+        TypeText(a.rest);
     else if (v == L"focus") {
         WindowRec* win = ActiveOrFail();
         WindowRec* c = win ? GetDlgItem(win, x) : nullptr;
         if (win && !c) Fail(gLine, L"the active window has no control " + w[0]);
         if (c) SetFocus(c);
-    } else if (v == L"command") Command(a);
-    else if (v == L"softkey") Softkey(w[0]);
-    else if (v == L"choose") Give(gChoice, a);
-    else if (v == L"answer") Give(gAnswer, a);
-    else if (v == L"file") Give(gFile, a);
-    else if (v == L"set") SetText(a, x);
-    else if (v == L"check") Check(x, y == 1);
-    else if (v == L"select") Select(a, x);
-    else if (v == L"press") Press(x);
-    else if (v == L"page") Page(x);
-    else if (v == L"read") Read(x);
-    else if (v == L"sip") ShowInputPanel(w[0] == L"show");
-    else if (v == L"resize") Resize(x, y);
-    else if (v == L"capture") Capture(a.rest);
+    } else if (v == L"command")
+        Command(a);
+    else if (v == L"softkey")
+        Softkey(w[0]);
+    else if (v == L"choose")
+        Give(gChoice, a);
+    else if (v == L"answer")
+        Give(gAnswer, a);
+    else if (v == L"file")
+        Give(gFile, a);
+    else if (v == L"set")
+        SetText(a, x);
+    else if (v == L"check")
+        Check(x, y == 1);
+    else if (v == L"select")
+        Select(a, x);
+    else if (v == L"press")
+        Press(x);
+    else if (v == L"page")
+        Page(x);
+    else if (v == L"read")
+        Read(x);
+    else if (v == L"sip")
+        ShowInputPanel(w[0] == L"show");
+    else if (v == L"resize")
+        Resize(x, y);
+    else if (v == L"capture")
+        Capture(a.rest);
     else if (v == L"state") {
         if (!RunStateDumper()) Fail(gLine, L"the program has no state to show");
     }
@@ -563,7 +597,8 @@ bool LoadScript(const std::wstring& path, std::wstring& error) {
     gActions.clear();
     for (int i = 0; i < lines.size(); ++i) {
         std::wstring s = ToW(lines[i]);
-        while (!s.empty() && (s.back() == L'\r' || s.back() == L' ' || s.back() == L'\t')) s.pop_back();
+        while (!s.empty() && (s.back() == L'\r' || s.back() == L' ' || s.back() == L'\t'))
+            s.pop_back();
         gLines.push_back(s);
         size_t start = s.find_first_not_of(L" \t");
         if (start == std::wstring::npos || s[start] == L'#') continue;

@@ -13,5 +13,4 @@ int ScriptStatus();
 bool ScriptBusy();
 void SetScriptBusy(bool busy);
 
-
 }  // namespace plat

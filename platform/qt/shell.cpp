@@ -81,8 +81,10 @@ void ShowInputPanel(bool show) {
         gPanel->setPalette(pal);
         gPanel->hide();
     }
-    if (show) QGuiApplication::inputMethod()->show();
-    else QGuiApplication::inputMethod()->hide();
+    if (show)
+        QGuiApplication::inputMethod()->show();
+    else
+        QGuiApplication::inputMethod()->hide();
     if (gPanel->isVisible() == show) return;
     gPanel->setGeometry(PanelRect());
     gPanel->setVisible(show);

@@ -115,8 +115,10 @@ void HostWidget::paintEvent(QPaintEvent*) {
     if (rec->kind != WinKind::Main) {
         Message bg = Msg(MessageKind::ColorRequest);
         Color fill = GetSysColor(SysColor::Window);
-        if (Deliver(rec, bg) && bg.brush && !bg.brush->hollow) fill = bg.brush->color;
-        else if (rec->kind == WinKind::Dialog && rec->parent && rec->parent->kind == WinKind::Dialog)
+        if (Deliver(rec, bg) && bg.brush && !bg.brush->hollow)
+            fill = bg.brush->color;
+        else if (rec->kind == WinKind::Dialog && rec->parent &&
+                 rec->parent->kind == WinKind::Dialog)
             fill = GetSysColor(SysColor::Window);
         rec->screen.fill(ToQRgb(fill));
     } else if (rec->erasePending) {
@@ -162,24 +164,40 @@ void HostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
 
 int DeviceKey(int k) {
     switch (k) {
-        case Qt::Key_Left: return KeyLeft;
-        case Qt::Key_Right: return KeyRight;
-        case Qt::Key_Up: return KeyUp;
-        case Qt::Key_Down: return KeyDown;
+        case Qt::Key_Left:
+            return KeyLeft;
+        case Qt::Key_Right:
+            return KeyRight;
+        case Qt::Key_Up:
+            return KeyUp;
+        case Qt::Key_Down:
+            return KeyDown;
         case Qt::Key_Return:
-        case Qt::Key_Enter: return KeyEnter;
-        case Qt::Key_Escape: return KeyEscape;
-        case Qt::Key_Backspace: return KeyBack;
-        case Qt::Key_Tab: return KeyTab;
-        case Qt::Key_Shift: return KeyShift;
-        case Qt::Key_Delete: return KeyDelete;
+        case Qt::Key_Enter:
+            return KeyEnter;
+        case Qt::Key_Escape:
+            return KeyEscape;
+        case Qt::Key_Backspace:
+            return KeyBack;
+        case Qt::Key_Tab:
+            return KeyTab;
+        case Qt::Key_Shift:
+            return KeyShift;
+        case Qt::Key_Delete:
+            return KeyDelete;
         case Qt::Key_NumberSign:
-        case Qt::Key_F9: return KeyHash;
-        case Qt::Key_F1: return KeySoftLeft;
-        case Qt::Key_F2: return KeySoftRight;
-        case Qt::Key_F3: return KeyTalk;
-        case Qt::Key_F6: return KeyVolumeUp;
-        default: return KeyNone;
+        case Qt::Key_F9:
+            return KeyHash;
+        case Qt::Key_F1:
+            return KeySoftLeft;
+        case Qt::Key_F2:
+            return KeySoftRight;
+        case Qt::Key_F3:
+            return KeyTalk;
+        case Qt::Key_F6:
+            return KeyVolumeUp;
+        default:
+            return KeyNone;
     }
 }
 
@@ -220,8 +238,8 @@ void HostWidget::keyPressEvent(QKeyEvent* e) {
         c.ch = static_cast<wchar_t>(e->text()[0].unicode());
         handled = Deliver(rec, c) || handled;
     }
-    if (!handled && (rec->kind == WinKind::Dialog || rec->kind == WinKind::Page ||
-                     rec->kind == WinKind::Sheet))
+    if (!handled &&
+        (rec->kind == WinKind::Dialog || rec->kind == WinKind::Page || rec->kind == WinKind::Sheet))
         DialogDefaultKey(rec->kind == WinKind::Page ? rec->parent : rec, key);
 }
 
@@ -379,8 +397,8 @@ void SetWindowText(Window w, const std::wstring& text) {
     }
     const bool changed = w->title != text;
     w->title = text;
-    if (changed && (w->kind == WinKind::Main || w->kind == WinKind::Dialog ||
-                    w->kind == WinKind::Sheet))
+    if (changed &&
+        (w->kind == WinKind::Main || w->kind == WinKind::Dialog || w->kind == WinKind::Sheet))
         ScriptLog(L"title: " + text);
     if (w->widget && w->widget->isWindow()) w->widget->setWindowTitle(ToQ(text));
     if (w->kind != WinKind::Control) UpdateScreenTitle();
@@ -393,8 +411,10 @@ void ShowWindow(Window w, bool show) {
     if (!w || !w->widget) return;
     w->widget->setVisible(show);
     if (w->kind == WinKind::Main || w->kind == WinKind::Dialog) {
-        for (WindowRec* b : w->bars) if (b->widget && !show) b->widget->hide();
-        if (show) Activate(w);
+        for (WindowRec* b : w->bars)
+            if (b->widget && !show) b->widget->hide();
+        if (show)
+            Activate(w);
         else if (GetActiveWindow() == w) {
             auto& list = TopLevels();
             list.erase(std::remove(list.begin(), list.end(), w), list.end());
@@ -494,13 +514,20 @@ Window GetFocus() {
 // --- system colours and metrics ---
 Color GetSysColor(SysColor which) {
     switch (which) {
-        case SysColor::MenuText: return Rgb(0, 0, 0);
-        case SysColor::ScrollBar: return Rgb(206, 211, 214);
-        case SysColor::Window: return Rgb(255, 255, 255);
-        case SysColor::WindowText: return Rgb(0, 0, 0);
-        case SysColor::Highlight: return Rgb(0, 0, 128);
-        case SysColor::HighlightText: return Rgb(255, 255, 255);
-        case SysColor::ButtonFace: return Rgb(206, 211, 214);
+        case SysColor::MenuText:
+            return Rgb(0, 0, 0);
+        case SysColor::ScrollBar:
+            return Rgb(206, 211, 214);
+        case SysColor::Window:
+            return Rgb(255, 255, 255);
+        case SysColor::WindowText:
+            return Rgb(0, 0, 0);
+        case SysColor::Highlight:
+            return Rgb(0, 0, 128);
+        case SysColor::HighlightText:
+            return Rgb(255, 255, 255);
+        case SysColor::ButtonFace:
+            return Rgb(206, 211, 214);
     }
     return 0;
 }
@@ -508,11 +535,16 @@ Color GetSysColor(SysColor which) {
 int GetSystemMetric(SysMetric which) {
     const QSize s = Screen() ? Screen()->size() : QSize(480, 640);
     switch (which) {
-        case SysMetric::ScreenWidth: return s.width();
-        case SysMetric::ScreenHeight: return s.height();
-        case SysMetric::VScrollArrowHeight: return 26;
-        case SysMetric::VScrollWidth: return 26;
-        case SysMetric::HScrollHeight: return 26;
+        case SysMetric::ScreenWidth:
+            return s.width();
+        case SysMetric::ScreenHeight:
+            return s.height();
+        case SysMetric::VScrollArrowHeight:
+            return 26;
+        case SysMetric::VScrollWidth:
+            return 26;
+        case SysMetric::HScrollHeight:
+            return 26;
     }
     return 0;
 }
@@ -528,12 +560,23 @@ void SetScrollInfo(Window w, const ScrollInfo& info) {
         QObject::connect(bar, &QScrollBar::actionTriggered, [w, bar](int action) {
             Message m = Msg(MessageKind::VScroll);
             switch (action) {
-                case QAbstractSlider::SliderSingleStepAdd: m.code = ScrollLineDown; break;
-                case QAbstractSlider::SliderSingleStepSub: m.code = ScrollLineUp; break;
-                case QAbstractSlider::SliderPageStepAdd: m.code = ScrollPageDown; break;
-                case QAbstractSlider::SliderPageStepSub: m.code = ScrollPageUp; break;
-                case QAbstractSlider::SliderMove: m.code = ScrollThumbTrack; break;
-                default: return;
+                case QAbstractSlider::SliderSingleStepAdd:
+                    m.code = ScrollLineDown;
+                    break;
+                case QAbstractSlider::SliderSingleStepSub:
+                    m.code = ScrollLineUp;
+                    break;
+                case QAbstractSlider::SliderPageStepAdd:
+                    m.code = ScrollPageDown;
+                    break;
+                case QAbstractSlider::SliderPageStepSub:
+                    m.code = ScrollPageUp;
+                    break;
+                case QAbstractSlider::SliderMove:
+                    m.code = ScrollThumbTrack;
+                    break;
+                default:
+                    return;
             }
             m.x = bar->sliderPosition();
             const int keep = w->scroll.pos;

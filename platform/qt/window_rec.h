@@ -23,7 +23,7 @@ struct WindowRec {
     WindowProc proc = nullptr;  // windows and dialogs: their handler; controls: the hook
     std::wstring className;
     std::wstring title;
-    int id = 0;                 // control id; dialog template id
+    int id = 0;  // control id; dialog template id
     ControlKind control = ControlKind::Static;
     unsigned style = 0;
     WindowRec* parent = nullptr;  // control: its container; dialog: its owner
