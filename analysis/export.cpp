@@ -1,6 +1,7 @@
 #include "analysis/export.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 
@@ -11,7 +12,13 @@ namespace {
 // Created anew (truncated when it exists), written whole, flushed and closed:
 // only then did the write succeed.
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
-    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+    std::filesystem::path name;
+    try {
+        name = std::filesystem::path(path);
+    } catch (const std::exception&) {
+        return false;  // not a file name the system can encode
+    }
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();

@@ -1,5 +1,6 @@
 #include "graph/picture.h"
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -71,7 +72,13 @@ bool WriteBmp(const std::wstring& path, plat::Surface picture) {
     }
 
     // 3. and 4. Created anew; only a complete, closed file counts as written.
-    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+    std::filesystem::path name;
+    try {
+        name = std::filesystem::path(path);
+    } catch (const std::exception&) {
+        return false;  // not a file name the system can encode
+    }
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();

@@ -109,6 +109,8 @@ TEST_F(ExportFixture, FailedWritesAreReported) {
     EXPECT_FALSE(WriteReportFile(missing, L"text"));
     EXPECT_FALSE(fs::exists(dir / "no such folder"));
     EXPECT_FALSE(WriteReportFile(dir.wstring(), L"text"));  // a folder, not a file
+    const std::wstring unencodable = dir.wstring() + L"/" + wchar_t(0x110000) + L".txt";
+    EXPECT_FALSE(WriteReportFile(unencodable, L"text"));
     if (fs::exists("/dev/full")) {
         EXPECT_FALSE(WriteFunctionFile(L"/dev/full", slot));
         EXPECT_FALSE(WriteReportFile(L"/dev/full", L"text"));
