@@ -231,3 +231,11 @@ TEST(PlatformSurface, DrawTextCentresAndReportsItsHeight) {
                 minX = std::min(minX, x), maxX = std::max(maxX, x);
     EXPECT_NEAR((minX + maxX) / 2.0, 50.0, 4.0);
 }
+
+TEST(PlatformSurface, BitmapsComeFromTheProgramResources) {
+    auto ball = SurfacePtr(LoadBitmapSurface(149));
+    ASSERT_NE(ball, nullptr);
+    EXPECT_EQ(SurfaceWidth(ball.get()), 32);
+    EXPECT_EQ(SurfaceHeight(ball.get()), 32);
+    EXPECT_EQ(LoadBitmapSurface(9999), nullptr);
+}
