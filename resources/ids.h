@@ -298,7 +298,7 @@ constexpr int kStrCalculatorTitle = 337;
 constexpr int kStrHelpUrl = 340;
 constexpr int kStrHelpUrlLanguage = 341;
 constexpr int kStrDonateTitle = 342;
-constexpr int kStrDonateAccounts = 343;
+constexpr int kStrDonateAccounts = 343;  // shown when no accounts are configured
 
 constexpr int kStrChooseMiddle = 350;
 constexpr int kStrChooseFirst = 351;
@@ -351,3 +351,10 @@ constexpr int kStrSaved = 413;
 constexpr int kStrErrorInFile = 420;
 constexpr int kStrTooFewPoints = 421;
 constexpr int kStrManyLines = 422;
+
+// --- settings dialogs: range and factor checks, the Donate box ---
+constexpr int kStrXRangeError = 440;
+constexpr int kStrYRangeError = 441;
+constexpr int kStrFactorError = 442;
+constexpr int kStrDonateThanks = 443;
+constexpr int kCtlHelpViewer = 1091;  // the HTML viewer the help window creates

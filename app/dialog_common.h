@@ -1,0 +1,36 @@
+// What the settings dialogs, the calculator and the information boxes share:
+// the background brush, the soft-key bars of full-screen and small dialogs, the
+// Back key and the number fields.
+#pragma once
+#include <string>
+
+#include "platform/window.h"
+
+namespace dlg {
+
+// The scroll-bar-coloured background brush of a dialog, made at initialisation.
+plat::Brush CreateBackgroundBrush();
+// Static texts black on transparent over `brush`; the dialog itself gets the brush.
+bool AnswerColorRequest(plat::Message& msg, plat::Brush brush);
+
+// A full-screen dialog's soft-key bar from `menuId` and its title; when the bar
+// cannot be made the dialog ends at once and false is returned.
+bool InitFullScreenDialog(plat::Window dialog, int menuId, const std::wstring& title);
+// A small dialog: on a keypad device it needs the bar 142 that reports the Back
+// key; when that cannot be made the dialog ends at once and false is returned.
+bool InitSmallDialog(plat::Window dialog);
+// The Back key reported by a bar: a backspace for the focused field.
+void DeliverBackKey(int key);
+// Escape on a dialog that only its own buttons close: a beep. True when taken.
+bool BeepOnEscape(int key);
+
+// A number shown with "%f".
+std::wstring FloatText(double value);
+// The leading number of field `id` ("." as decimal point; no number gives 0).
+double FieldNumber(plat::Window dialog, int id);
+void SetFieldNumber(plat::Window dialog, int id, double value);
+
+// Shows or hides the input panel together with its button.
+void ShowInputPanelAndButton(bool show);
+
+}  // namespace dlg

@@ -1,0 +1,243 @@
+// The Options dialog and what all the settings dialogs share.
+#include "app/dialogs.h"
+
+#include <cmath>
+
+#include "app/dialog_common.h"
+#include "app/settings.h"
+#include "app/state.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "platform/shell.h"
+#include "resources/format.h"
+#include "resources/ids.h"
+#include "resources/strings.h"
+
+namespace dlg {
+
+plat::Brush CreateBackgroundBrush() {
+    return plat::CreateSolidBrush(plat::GetSysColor(plat::SysColor::ScrollBar));
+}
+
+bool AnswerColorRequest(plat::Message& msg, plat::Brush brush) {
+    msg.textColor = plat::Rgb(0, 0, 0);
+    msg.bkColor = plat::GetSysColor(plat::SysColor::ScrollBar);
+    msg.transparentBk = msg.control != nullptr;
+    msg.brush = brush;
+    return true;
+}
+
+bool InitFullScreenDialog(plat::Window dialog, int menuId, const std::wstring& title) {
+    if (plat::CreateSoftKeyBar(dialog, menuId) == nullptr) {
+        plat::EndDialog(dialog, -1);
+        return false;
+    }
+    plat::SetWindowText(dialog, title);
+    return true;
+}
+
+bool InitSmallDialog(plat::Window dialog) {
+    if (IsPocketPC()) return true;
+    if (plat::CreateSoftKeyBar(dialog, kMenuSmallDialog) == nullptr) {
+        plat::EndDialog(dialog, -1);
+        return false;
+    }
+    return true;
+}
+
+void DeliverBackKey(int key) {
+    if (key != plat::KeyBack) return;
+    plat::Window focus = plat::GetFocus();
+    if (focus != nullptr) plat::SendChar(focus, L'\b');
+}
+
+bool BeepOnEscape(int key) {
+    if (key != plat::KeyEscape) return false;
+    plat::MessageBeep();
+    return true;
+}
+
+std::wstring FloatText(double value) { return WFormat(LoadStr(kStrFormatFloat), value); }
+
+double FieldNumber(plat::Window dialog, int id) {
+    return StoredNumber(plat::GetDlgItemText(dialog, id));
+}
+
+void SetFieldNumber(plat::Window dialog, int id, double value) {
+    plat::SetDlgItemText(dialog, id, FloatText(value));
+}
+
+void ShowInputPanelAndButton(bool show) {
+    plat::ShowInputPanel(show);
+    plat::ShowInputPanelButton(show);
+}
+
+}  // namespace dlg
+
+namespace {
+
+plat::Brush OptionsBrush = nullptr;
+
+struct OptionCheck {
+    int control;
+    const wchar_t* name;
+    bool AppStateRec::*option;
+};
+// The order in which "Save" stores them.
+const OptionCheck kOptionChecks[] = {
+    {kCtlAxex, L"Axex", &AppStateRec::Axex},
+    {kCtlLabel, L"Label", &AppStateRec::Label},
+    {kCtlSetka, L"Setka", &AppStateRec::Setka},
+    {kCtlCoord, L"Coord", &AppStateRec::Coord},
+    {kCtlDiff, L"Diff", &AppStateRec::Diff},
+    {kCtlColorText, L"ColorText", &AppStateRec::ColorText},
+};
+
+constexpr int kFirstTextSize = 8;
+constexpr int kLastTextSize = 29;
+
+std::wstring TextSizeText(int n) {
+    return WFormat(LoadStr(kStrTextSizeFormat), n, LoadStr(kStrPt));
+}
+
+// Fills list `id` with the strings first..last and selects entry `sel` (-1: none).
+void FillList(plat::Window dialog, int id, int first, int last, int sel) {
+    plat::Window list = plat::GetDlgItem(dialog, id);
+    plat::ListReset(list);
+    for (int s = first; s <= last; ++s) plat::ListAddString(list, LoadStr(s));
+    plat::ListSetCurSel(list, sel);
+}
+
+int AngleIndex(double maxAngle) {
+    for (int i = 0; i < 4; ++i)
+        if (maxAngle == i + 1.0) return i;
+    return -1;
+}
+
+void FillOptionLists(plat::Window dialog) {
+    const uint32_t w = AppState.Wight;
+    FillList(dialog, kCtlWight, kStrWight1, kStrWight2, w == 1 || w == 2 ? int(w) - 1 : -1);
+    FillList(dialog, kCtlMaxAngle, kStrAngle2Pi, kStrAngle8Pi, AngleIndex(AppState.MaxAngle));
+    const uint32_t it = AppState.InterpolationType;
+    FillList(dialog, kCtlInterpolation, kStrLinear, kStrQuadratic, it <= 1 ? int(it) : -1);
+    plat::Window sizes = plat::GetDlgItem(dialog, kCtlTextSize);
+    plat::ListReset(sizes);
+    for (int n = kFirstTextSize; n <= kLastTextSize; ++n)
+        plat::ListAddString(sizes, TextSizeText(n));
+    const uint32_t ts = AppState.TextSize;
+    plat::ListSetCurSel(
+        sizes, ts >= kFirstTextSize && ts <= kLastTextSize ? int(ts) - kFirstTextSize : -1);
+}
+
+// Check boxes across the whole width, lists and fields against the right edge.
+void LayoutOptions(plat::Window dialog) {
+    const int w = plat::GetClientRect(dialog).Width();
+    const int listW = 76;
+    const int listX = std::max(w - listW - 4, 84);
+    const int labelW = listX - 8;
+    struct Row {
+        int label, field, y, h;
+    };
+    const Row rows[] = {{kCtlWightLabel, kCtlWight, 2, 80},
+                        {kCtlMaxAngleLabel, kCtlMaxAngle, 24, 100},
+                        {kCtlTextSizeLabel, kCtlTextSize, 46, 120},
+                        {kCtlMinParamLabel, kCtlMinParam, 68, 20},
+                        {kCtlMaxParamLabel, kCtlMaxParam, 90, 20},
+                        {kCtlInterpolationLabel, kCtlInterpolation, 248, 60}};
+    for (const Row& r : rows) {
+        plat::MoveWindow(plat::GetDlgItem(dialog, r.label), 4, r.y + 2, labelW, 16);
+        plat::MoveWindow(plat::GetDlgItem(dialog, r.field), listX, r.y, listW, r.h);
+    }
+    plat::MoveWindow(plat::GetDlgItem(dialog, kCtlColorText), 4, 114, w - 8, 18);
+    plat::MoveWindow(plat::GetDlgItem(dialog, kCtlShowGroup), 2, 136, w - 4, 110);
+    const int shown[] = {kCtlLabel, kCtlCoord, kCtlSetka, kCtlDiff, kCtlAxex};
+    for (int i = 0; i < 5; ++i)
+        plat::MoveWindow(plat::GetDlgItem(dialog, shown[i]), 10, 152 + 18 * i, w - 20, 18);
+}
+
+bool OnOptionsInit(plat::Window dialog) {
+    OptionsBrush = dlg::CreateBackgroundBrush();
+    if (!dlg::InitFullScreenDialog(dialog, kMenuOptions, LoadStr(kStrOptionsTitle))) return false;
+    for (const OptionCheck& c : kOptionChecks)
+        plat::SetChecked(plat::GetDlgItem(dialog, c.control), AppState.*c.option);
+    FillOptionLists(dialog);
+    dlg::SetFieldNumber(dialog, kCtlMinParam, AppState.MinParam);
+    dlg::SetFieldNumber(dialog, kCtlMaxParam, AppState.MaxParam);
+    LayoutOptions(dialog);
+    plat::SetFocus(plat::GetDlgItem(dialog, kCtlWight));
+    return true;
+}
+
+std::wstring SelectedText(plat::Window dialog, int id) {
+    plat::Window list = plat::GetDlgItem(dialog, id);
+    const int sel = plat::ListGetCurSel(list);
+    return sel < 0 ? std::wstring() : plat::ListGetText(list, sel);
+}
+
+void OnOptionsSave(plat::Window dialog) {
+    for (const OptionCheck& c : kOptionChecks) {
+        const bool on = plat::IsChecked(plat::GetDlgItem(dialog, c.control));
+        WriteOptionValue(c.name, on ? 1 : 0);
+        AppState.*c.option = on;
+    }
+    const std::wstring wight = SelectedText(dialog, kCtlWight);
+    if (wight == LoadStr(kStrWight1)) AppState.Wight = 1;
+    if (wight == LoadStr(kStrWight2)) AppState.Wight = 2;
+    const std::wstring interpolation = SelectedText(dialog, kCtlInterpolation);
+    if (interpolation == LoadStr(kStrLinear)) AppState.InterpolationType = 0;
+    if (interpolation == LoadStr(kStrQuadratic)) AppState.InterpolationType = 1;
+    const std::wstring size = SelectedText(dialog, kCtlTextSize);
+    for (int n = kFirstTextSize; n <= kLastTextSize; ++n)
+        if (size == TextSizeText(n)) {
+            AppState.TextSize = n;
+            break;
+        }
+    WriteOptionValue(L"TextSize", AppState.TextSize);
+    WriteOptionValue(L"Wight", AppState.Wight);
+    WriteOptionValue(L"InterpolationType", AppState.InterpolationType);
+    const std::wstring angle = SelectedText(dialog, kCtlMaxAngle);
+    for (int i = 0; i < 4; ++i)
+        if (angle == LoadStr(kStrAngle2Pi + i)) AppState.MaxAngle = i + 1.0;
+    WriteOptionValue(L"MaxAngle", static_cast<uint32_t>(AppState.MaxAngle));
+    const double a = dlg::FieldNumber(dialog, kCtlMinParam);
+    const double b = dlg::FieldNumber(dialog, kCtlMaxParam);
+    if (!(a < b)) {
+        plat::MessageBox(dialog, LoadStr(kStrMaxParamError), LoadStr(kStrError), plat::MbIconStop);
+        return;
+    }
+    AppState.MinParam = a;
+    AppState.MaxParam = b;
+    plat::EndDialog(dialog, plat::IdOk);
+}
+
+bool OptionsProc(plat::Window dialog, plat::Message& msg) {
+    switch (msg.kind) {
+        case plat::MessageKind::Create:
+            return OnOptionsInit(dialog);
+        case plat::MessageKind::Command:
+            if (msg.id == kCmdOptionsSave) OnOptionsSave(dialog);
+            if (msg.id == kCmdOptionsCancel || msg.id == plat::IdCancel)
+                plat::EndDialog(dialog, plat::IdCancel);
+            return true;
+        case plat::MessageKind::Size:
+            LayoutOptions(dialog);
+            return true;
+        case plat::MessageKind::KeyUp:
+            dlg::DeliverBackKey(msg.key);
+            return true;
+        case plat::MessageKind::ColorRequest:
+            return dlg::AnswerColorRequest(msg, OptionsBrush);
+        case plat::MessageKind::Destroy:
+            plat::DeleteBrush(OptionsBrush);
+            OptionsBrush = nullptr;
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void ShowOptionsDialog(plat::Window owner) { plat::DialogBox(kDlgOptions, owner, OptionsProc); }

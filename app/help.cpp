@@ -1,0 +1,166 @@
+// The help window with the program's HTML page, the About box and the Donate box.
+#include <cstdint>
+#include <string>
+
+#include "app/dialog_common.h"
+#include "app/dialogs.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "resources/format.h"
+#include "resources/ids.h"
+#include "resources/strings.h"
+
+namespace {
+
+constexpr uint32_t kEnglish = 1033;
+
+plat::Brush HelpBrush = nullptr;
+plat::Brush AboutBrush = nullptr;
+plat::Brush DonateBrush = nullptr;
+
+void FitViewer(plat::Window dialog) {
+    const plat::Rect r = plat::GetClientRect(dialog);
+    plat::MoveWindow(plat::GetDlgItem(dialog, kCtlHelpViewer), 0, 0, r.Width(), r.Height());
+}
+
+// The page in the user's language when a translated copy exists, else the English one.
+void NavigateHelp(plat::Window viewer) {
+    const std::wstring program = plat::ProgramFilePath();
+    const uint32_t language = plat::UserInterfaceLanguage();
+    if (language != kEnglish &&
+        plat::HtmlNavigate(viewer, WFormat(LoadStr(kStrHelpUrlLanguage), program, language)))
+        return;
+    plat::HtmlNavigate(viewer, WFormat(LoadStr(kStrHelpUrl), program));
+}
+
+bool OnHelpInit(plat::Window dialog) {
+    HelpBrush = dlg::CreateBackgroundBrush();
+    if (!dlg::InitFullScreenDialog(dialog, kMenuOk, LoadStr(kStrTitle))) return false;
+    const plat::Rect r = plat::GetClientRect(dialog);
+    plat::Window viewer = plat::CreateControl(dialog, ControlKind::HtmlView, kCtlHelpViewer, L"", 0,
+                                              0, r.Width(), r.Height(), StyleTabStop);
+    if (viewer == nullptr) return true;
+    NavigateHelp(viewer);
+    plat::SetFocus(viewer);
+    return true;
+}
+
+// The handling every information box shares: its "Ok" key, Back, colours, brush.
+bool InfoBoxMessage(plat::Window dialog, plat::Message& msg, plat::Brush& brush, int okId) {
+    switch (msg.kind) {
+        case plat::MessageKind::Command:
+            if (msg.id == okId || msg.id == plat::IdCancel) plat::EndDialog(dialog, plat::IdOk);
+            return true;
+        case plat::MessageKind::KeyUp:
+            dlg::DeliverBackKey(msg.key);
+            return true;
+        case plat::MessageKind::ColorRequest:
+            return dlg::AnswerColorRequest(msg, brush);
+        case plat::MessageKind::Destroy:
+            plat::DeleteBrush(brush);
+            brush = nullptr;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool HelpProc(plat::Window dialog, plat::Message& msg) {
+    if (msg.kind == plat::MessageKind::Create) return OnHelpInit(dialog);
+    if (msg.kind == plat::MessageKind::Size) {
+        FitViewer(dialog);
+        return true;
+    }
+    return InfoBoxMessage(dialog, msg, HelpBrush, kCmdOk);
+}
+
+// --- Donate ---
+
+// The accounts a distributor configured ("DonateAccounts" in the main key, one
+// a line or separated by ";"); empty when there are none.
+std::wstring ConfiguredAccounts() {
+    plat::RegKey key = nullptr;
+    if (!plat::RegOpenKey(L"Software\\Kalvora", key)) return L"";
+    std::wstring text;
+    const bool read = plat::RegQueryString(key, L"DonateAccounts", 2048, text);
+    plat::RegCloseKey(key);
+    if (!read) return L"";
+    std::wstring lines, line;
+    auto flush = [&] {
+        const size_t first = line.find_first_not_of(L" \t\r");
+        if (first != std::wstring::npos) lines += L"   " + line.substr(first) + L"\n";
+        line.clear();
+    };
+    for (wchar_t c : text) {
+        if (c == L'\n' || c == L';')
+            flush();
+        else
+            line += c;
+    }
+    flush();
+    return lines;
+}
+
+bool OnDonateInit(plat::Window dialog) {
+    DonateBrush = dlg::CreateBackgroundBrush();
+    if (!dlg::InitFullScreenDialog(dialog, kMenuOk, LoadStr(kStrDonateTitle))) return false;
+    std::wstring accounts = ConfiguredAccounts();
+    if (accounts.empty()) accounts = LoadStr(kStrDonateAccounts) + L"\n";
+    plat::SetDlgItemText(dialog, kCtlDonateAccounts, accounts + LoadStr(kStrDonateThanks));
+    return true;
+}
+
+bool DonateProc(plat::Window dialog, plat::Message& msg) {
+    if (msg.kind == plat::MessageKind::Create) return OnDonateInit(dialog);
+    return InfoBoxMessage(dialog, msg, DonateBrush, kCmdOk);
+}
+
+// --- About ---
+
+const int kAboutControls[] = {kCtlAboutPicture, kCtlAboutName,      kCtlAboutVersion,
+                              kCtlAboutNotice,  kCtlAboutQuestions, kCtlAboutContact};
+
+// Each control centred across the client width at its own height.
+void CentreAboutControls(plat::Window dialog) {
+    const plat::Rect client = plat::GetClientRect(dialog);
+    const plat::Rect dlgRect = plat::GetWindowRect(dialog);
+    for (int id : kAboutControls) {
+        plat::Window c = plat::GetDlgItem(dialog, id);
+        if (c == nullptr) continue;
+        const plat::Rect r = plat::GetWindowRect(c);
+        const plat::Point at = plat::ScreenToClient(dialog, plat::Point{r.left, r.top});
+        (void)dlgRect;
+        plat::MoveWindow(c, (client.Width() - r.Width()) / 2, at.y, r.Width(), r.Height());
+    }
+}
+
+bool AboutProc(plat::Window dialog, plat::Message& msg) {
+    switch (msg.kind) {
+        case plat::MessageKind::Create:
+            AboutBrush = dlg::CreateBackgroundBrush();
+            if (!dlg::InitFullScreenDialog(dialog, kMenuAbout, LoadStr(kStrTitle))) return false;
+            CentreAboutControls(dialog);
+            return true;
+        case plat::MessageKind::Size:
+            CentreAboutControls(dialog);
+            return true;
+        case plat::MessageKind::Command:
+            if (msg.id == kCmdDonate) {
+                plat::DialogBox(kDlgDonate, dialog, DonateProc);
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    return InfoBoxMessage(dialog, msg, AboutBrush, kCmdAboutOk);
+}
+
+}  // namespace
+
+void ShowHelp(plat::Window owner) { plat::DialogBox(kDlgHelp, owner, HelpProc); }
+
+void ShowAbout(plat::Window owner) { plat::DialogBox(kDlgAbout, owner, AboutProc); }
