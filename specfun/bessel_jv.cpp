@@ -41,9 +41,10 @@ constexpr double kUniformRatio = 0.3;   // x / v^2 above which Hankel serves lar
 constexpr double kOrderPeriod = 16384;  // the parity of an integer order, taken modulo this
 constexpr double kCFRenorm = 1.44115188075855872e17;
 constexpr double kCFRenormInv = 6.938893903907228e-18;
-constexpr int kCFTerms = 1000;
+constexpr int kCFTerms = 22000;  // about |x| - |v| terms are needed before it converges
 constexpr double kMaxGammaArg = 170.6243769563027;  // Gamma(v + 1) is finite below this
 constexpr double kHankelStart = 1e38;
+constexpr int kRecurRescale = 600;  // backward recurrence kept below 2^600 when asked
 
 }  // namespace
 
@@ -93,8 +94,11 @@ double BesselJV(double v, double x) {
             k = v;
             y = std::max(y + a + 1, 30.0);
             y = v + std::floor(y - v);
-            double q = BesselJVRecur(&y, x, &k, false);
-            return sign * BesselJVSeries(y, x) * q;
+            int e2 = 0;
+            double q = BesselJVRecur(&y, x, &k, false, &e2);
+            // The ratio joins in the logarithm: J_y alone may underflow, and
+            // the ratio may exceed the range of doubles.
+            return sign * BesselJVSeries(y, x, q, e2 * std::log(2.0));
         }
         if (k <= 30) {
             k = 2;
@@ -141,9 +145,10 @@ double CubeRoot(double x) {
 
 }  // namespace specfun
 
-// Ascending power series, AMS55 9.1.10. Large orders and arguments go through
-// logarithms so that the power and Gamma do not overflow on their own.
-double BesselJVSeries(double v, double x) {
+// Ascending power series, AMS55 9.1.10, times factor. Large orders and
+// arguments go through logarithms so that the power and Gamma do not overflow
+// on their own.
+double BesselJVSeries(double v, double x, double factor, double logFactor) {
     using specfun::kMachEp;
     using specfun::kMaxLog;
     constexpr int kSeriesTerms = 10000;  // the series converges long before
@@ -158,11 +163,15 @@ double BesselJVSeries(double v, double x) {
     int e = 0;
     std::frexp(0.5 * x, &e);
     double ev = std::trunc(e * v);
-    if (ev > -1023 && ev < 1023 && v > 0 && v < kMaxGammaArg) {
-        return y * std::pow(0.5 * x, v) / alglib::gammafunction(v + 1);
+    if (ev > -1023 && ev < 1023 && v > 0 && v < kMaxGammaArg && logFactor == 0) {
+        return factor * (y * std::pow(0.5 * x, v) / alglib::gammafunction(v + 1));
     }
-    double s = 1;
-    t = v * std::log(0.5 * x) - alglib::lngamma(v + 1, s);
+    if (factor == 0) return 0;
+    double s = factor < 0 ? -1 : 1;
+    double gs = 1;
+    t = v * std::log(0.5 * x) - alglib::lngamma(v + 1, gs) + std::log(std::fabs(factor)) +
+        logFactor;
+    s *= gs;
     if (y < 0) {
         s = -s;
         y = -y;
@@ -210,8 +219,9 @@ double BesselJVHankel(double v, double x) {
 
 // Continued fraction for J_v/J_v-1 (AMS55 9.1.73), then backward recurrence
 // down to order *k. Returns J_k/J_v for the order *k reached; a negative order
-// whose fraction is small starts one order lower.
-double BesselJVRecur(double* v, double x, double* k, bool cancel) {
+// whose fraction is small starts one order lower. With exp2 the iterates are
+// kept in range and the ratio is the result times 2^*exp2.
+double BesselJVRecur(double* v, double x, double* k, bool cancel, int* exp2) {
     using specfun::kMachEp;
     bool negative = *v < 0;
     double ans = 0;
@@ -262,6 +272,12 @@ double BesselJVRecur(double* v, double x, double* k, bool cancel) {
         pkm1 = pkm2;
         r -= 2;
         j -= 1;
+        if (exp2 != nullptr && std::fabs(pkm1) > std::ldexp(1.0, kRecurRescale)) {
+            pk = std::ldexp(pk, -kRecurRescale);
+            pkm1 = std::ldexp(pkm1, -kRecurRescale);
+            pkm2 = pkm1;
+            *exp2 += kRecurRescale;
+        }
     } while (j > kf + 0.5);
     if (cancel && kf >= 0 && std::fabs(pk) > std::fabs(pkm1)) {
         j += 1;

@@ -14,9 +14,9 @@ double CubeRoot(double x);
 }  // namespace specfun
 
 // Helpers of BesselJV.
-double BesselJVSeries(double v, double x);
+double BesselJVSeries(double v, double x, double factor = 1, double logFactor = 0);
 double BesselJVHankel(double v, double x);
-double BesselJVRecur(double* v, double x, double* k, bool cancel);
+double BesselJVRecur(double* v, double x, double* k, bool cancel, int* exp2 = nullptr);
 double BesselJVUniform(double v, double x);
 double BesselJVTransition(double v, double x);
 
