@@ -65,9 +65,9 @@ void CreateRows(plat::Window dialog) {
     const int w = DialogW;
     for (int i = 0; i < SLOT_COUNT; ++i) {
         int y = 3 + i * (RowH - 1);
-        AppState.RowLabels[i] = plat::CreateControl(dialog, ControlKind::Static,
-                                                    kCtlRowLabelBase + i, L" Y(x)=", 5, y,
-                                                    2 * w / 9 - 5, RowH - 3);
+        AppState.RowLabels[i] =
+            plat::CreateControl(dialog, ControlKind::Static, kCtlRowLabelBase + i, L" Y(x)=", 5, y,
+                                2 * w / 9 - 5, RowH - 3);
         AppState.RowEdits[i] = plat::CreateControl(
             dialog, ControlKind::Edit, kCtlRowEditBase + i, L"", 2 * w / 9, y, w - w / 5 - 5,
             RowH - 3, StyleRightAlign | StyleAutoHScroll | StyleTabStop);
@@ -278,9 +278,7 @@ void DrawSequence(plat::Window dialog) {
 
 void ExitProgram(plat::Window dialog) {
     SaveSlotSettings();
-    plat::DeleteBrush(SelectedBrush);
-    plat::DeleteBrush(UnselectedBrush);
-    SelectedBrush = UnselectedBrush = nullptr;
+    ReleaseRowBrushes();
     plat::CloseInstanceLock(AppState.InstanceMutex);
     AppState.InstanceMutex = nullptr;
     plat::EndDialog(dialog, 0);
@@ -290,7 +288,9 @@ void ExitProgram(plat::Window dialog) {
 bool OnCommand(plat::Window dialog, int id) {
     int row = FocusedRow();
     switch (id) {
-        case kCmdSelect: ToggleRowSelection(); return true;
+        case kCmdSelect:
+            ToggleRowSelection();
+            return true;
         case kCmdUnselectAll:
             for (int i = 0; i < SLOT_COUNT; ++i) {
                 AppState.Slots[i].selected = 0;
@@ -302,12 +302,23 @@ bool OnCommand(plat::Window dialog, int id) {
             if (focus != nullptr) plat::SetWindowText(focus, L"");
             return true;
         }
-        case kCmdOptions: ShowOptionsDialog(dialog); return true;
-        case kCmdHelp: ShowHelp(dialog); return true;
-        case kCmdAbout: ShowAbout(dialog); return true;
-        case kCmdExit: ExitProgram(dialog); return true;
-        case kCmdDraw: DrawSequence(dialog); return true;
-        default: break;
+        case kCmdOptions:
+            ShowOptionsDialog(dialog);
+            return true;
+        case kCmdHelp:
+            ShowHelp(dialog);
+            return true;
+        case kCmdAbout:
+            ShowAbout(dialog);
+            return true;
+        case kCmdExit:
+            ExitProgram(dialog);
+            return true;
+        case kCmdDraw:
+            DrawSequence(dialog);
+            return true;
+        default:
+            break;
     }
     if (row >= 0) return ApplyRowCommand(row, id);
     return false;
@@ -450,6 +461,12 @@ bool OnInit(plat::Window dialog) {
 
 }  // namespace
 
+void ReleaseRowBrushes() {
+    plat::DeleteBrush(SelectedBrush);
+    plat::DeleteBrush(UnselectedBrush);
+    SelectedBrush = UnselectedBrush = nullptr;
+}
+
 int FocusedRow() {
     plat::Window focus = plat::GetFocus();
     for (int i = 0; i < SLOT_COUNT; ++i)
@@ -466,20 +483,31 @@ void ToggleRowSelection() {
 
 bool FunctionListProc(plat::Window dialog, plat::Message& msg) {
     switch (msg.kind) {
-        case plat::MessageKind::Create: return OnInit(dialog);
-        case plat::MessageKind::Command: return OnCommand(dialog, msg.id);
+        case plat::MessageKind::Create:
+            return OnInit(dialog);
+        case plat::MessageKind::Command:
+            return OnCommand(dialog, msg.id);
         case plat::MessageKind::PopupOpening:
             UpdateMenuPopup(msg.menu, msg.code == 1);
             return true;
-        case plat::MessageKind::ColorRequest: return OnColorRequest(msg);
-        case plat::MessageKind::KeyUp: OnHardwareKey(dialog, msg.key); return true;
-        case plat::MessageKind::InputPanel: OnInputPanel(dialog); return true;
-        case plat::MessageKind::VScroll: OnVScroll(dialog, msg); return true;
+        case plat::MessageKind::ColorRequest:
+            return OnColorRequest(msg);
+        case plat::MessageKind::KeyUp:
+            OnHardwareKey(dialog, msg.key);
+            return true;
+        case plat::MessageKind::InputPanel:
+            OnInputPanel(dialog);
+            return true;
+        case plat::MessageKind::VScroll:
+            OnVScroll(dialog, msg);
+            return true;
         case plat::MessageKind::Activate:
             if (msg.code == 0) OnDeactivate(dialog);
             return false;
         case plat::MessageKind::Size:
-        case plat::MessageKind::SettingChange: OnScreenChange(dialog); return true;
+        case plat::MessageKind::SettingChange:
+            OnScreenChange(dialog);
+            return true;
         case plat::MessageKind::Notify:
             if (msg.id == kCtlPicker && msg.code == plat::NotifySelChange) {
                 int row = FocusedRow();
@@ -487,8 +515,12 @@ bool FunctionListProc(plat::Window dialog, plat::Message& msg) {
                 return true;
             }
             return false;
-        case plat::MessageKind::Close: return true;  // only "Exit" ends the program
-        case plat::MessageKind::Destroy: plat::PostQuitMessage(0); return true;
-        default: return false;
+        case plat::MessageKind::Close:
+            return true;  // only "Exit" ends the program
+        case plat::MessageKind::Destroy:
+            plat::PostQuitMessage(0);
+            return true;
+        default:
+            return false;
     }
 }

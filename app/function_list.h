@@ -9,4 +9,7 @@ void ToggleRowSelection();
 // Index of the row whose field has the focus, or -1.
 int FocusedRow();
 
+// Releases the two row brushes (at either "Exit").
+void ReleaseRowBrushes();
+
 extern bool MenuJustOpened;  // the "Menu" popup opened; cleared by the row fields

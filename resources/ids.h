@@ -322,6 +322,7 @@ constexpr int kStrSlideStrip = 377;
 constexpr int kStrTouchStrip = 378;
 constexpr int kStrPictureSaved = 380;  // "Save"
 constexpr int kStrInfo = 381;
+constexpr int kStrPictureNotSaved = 382;  // "The picture could not be saved:\n%s"
 
 constexpr int kStrIntegral = 390;
 constexpr int kStrIntegralUndefined = 391;

@@ -1,0 +1,411 @@
+// The graph window: creation, the paint by mode, the composition of the
+// picture and the commands of its soft-key menus.
+#include "graph/graph_window.h"
+
+#include "app/dialogs.h"
+#include "app/function_list.h"
+#include "app/settings.h"
+#include "app/state.h"
+#include "approx/curve.h"
+#include "expr/compiler.h"
+#include "graph/decorations.h"
+#include "graph/globals.h"
+#include "graph/graph_window_input.h"
+#include "graph/picture_export.h"
+#include "graph/plot.h"
+#include "graph/trace.h"
+#include "graph/viewport.h"
+#include "platform/app.h"
+#include "platform/lock.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "platform/shell.h"
+#include "platform/surface.h"
+#include "platform/window.h"
+#include "resources/ids.h"
+#include "resources/strings.h"
+
+plat::Window GraphWindow = nullptr;
+plat::Surface BackBuffer = nullptr;
+plat::Surface IDB_BALL = nullptr;
+plat::Surface IDB_CURSOR = nullptr;
+plat::Window MainMenuBar = nullptr;
+plat::Window TraceMenuBar = nullptr;
+plat::Window ErrorTip = nullptr;
+bool FullScreen = false;
+bool StylusDown = false;
+plat::Point LastStylus;
+int StripSize = 0;
+int StripMarginRight = 0;
+int StripMarginBottom = 0;
+bool ResumeTrace = false;
+
+namespace {
+
+constexpr plat::Color kBallTransparent = plat::Rgb(255, 0, 128);
+constexpr plat::Color kWhite = plat::Rgb(255, 255, 255);
+constexpr int kBallSize = 32;
+
+void DeleteBackBuffer() {
+    plat::DestroySurface(BackBuffer);
+    BackBuffer = nullptr;
+}
+
+void ClearSampleCounts() {
+    for (FunctionSlot& slot : AppState.Slots) slot.sampleCount = 0;
+}
+
+void PlotSlot(int i, plat::Surface picture, plat::Surface screen) {
+    const ViewWindow& view = AppState.ViewWindow;
+    switch (AppState.Slots[i].type) {
+        case Polar:
+            PlotPolar(view, i, picture);
+            break;
+        case Decart:
+            PlotDecart(view, i, picture);
+            break;
+        case Parametric:
+            PlotParametric(view, i, picture);
+            break;
+        case File:
+            DrawFileFunction(view, i, picture);
+            break;
+        case Implicit:
+            PlotImplicit(view, i, picture, screen);
+            break;
+        default:
+            break;
+    }
+}
+
+// --- creation ---
+bool LoadPictures(plat::Window window) {
+    IDB_BALL = plat::LoadBitmapSurface(kBmpBall);
+    if (IDB_BALL == nullptr)
+        plat::MessageBox(window, LoadStr(kStrNoBall), LoadStr(kStrError), plat::MbIconExclamation);
+    IDB_CURSOR = plat::LoadBitmapSurface(kBmpCursor);
+    if (IDB_CURSOR == nullptr)
+        plat::MessageBox(window, LoadStr(kStrNoCursor), LoadStr(kStrError),
+                         plat::MbIconExclamation);
+    return IDB_BALL != nullptr && IDB_CURSOR != nullptr;
+}
+
+void SetStripGeometry(const plat::Rect& r) {
+    const int w = r.Width(), h = r.Height();
+    StripSize = (w < h ? w : h) / 10;
+    if (r.right == 240 || r.right == 320)
+        StripMarginBottom = StripSize;
+    else
+        StripMarginBottom = static_cast<int>(StripSize * 0.4);
+    StripMarginRight = static_cast<int>(StripSize * 0.4);
+}
+
+void OnCreate(plat::Window window) {
+    GraphWindow = window;
+    TraceMenuBar = plat::CreateSoftKeyBar(window, kMenuTrace);
+    MainMenuBar = plat::CreateSoftKeyBar(window, kMenuGraph);
+    if (TraceMenuBar != nullptr) plat::ShowWindow(TraceMenuBar, false);
+    SavePreviousView();
+    UpdateTraceKey();
+    const plat::Rect r = plat::GetWindowRect(window);
+    SetStripGeometry(r);
+    // The window ends where the soft-key bar begins.
+    plat::MoveWindow(window, r.left, r.top, r.Width(), r.Height() - MenuBarHeight());
+}
+
+// --- paint ---
+void OnPaint(plat::Window window) {
+    const plat::Rect client = plat::GetClientRect(window);
+    UpdateViewScale(client.Width(), client.Height());
+    plat::Surface screen = plat::WindowSurface(window);
+    plat::SetBkColor(screen, kWhite);
+    switch (GraphMode) {
+        case Normal:
+            DrawScene(window, screen);
+            if (ResumeTrace) {
+                GraphMode = Trace;
+                ResumeTrace = false;
+                plat::InvalidateRect(window, true);
+            }
+            break;
+        case Trace:
+        case Box:
+        case ZoomCentre:
+            DrawTraceScene(screen, window);
+            break;
+        case MenuClosed:
+            ShowCachedPicture(screen);
+            GraphMode = Normal;
+            break;
+        case MenuOpen:
+            ShowCachedPicture(screen);
+            break;
+        default:
+            break;
+    }
+}
+
+// --- commands ---
+void Repaint(plat::Window window) { plat::InvalidateRect(window, false); }
+
+void BackToFunctionList(plat::Window window) {
+    if (FullScreen) ToggleFullScreen(window);
+    GraphMode = Normal;
+    // The trace keys and title would otherwise greet the next "Draw".
+    ApplyViewAction(window, EscapeChoice());
+    ClearSampleCounts();
+    ReleaseDrawData();
+    plat::SetForegroundWindow(AppState.MainDialog);
+    Repaint(window);
+}
+
+void ExitFromGraph(plat::Window window) {
+    ReleaseRowBrushes();
+    if (!SaveView())
+        plat::MessageBox(window, LoadStr(kStrSaveRegistryError), LoadStr(kStrError), plat::MbOk);
+    plat::CloseInstanceLock(AppState.InstanceMutex);
+    AppState.InstanceMutex = nullptr;
+    ReleaseDrawData();
+    plat::PostQuitMessage(0);
+}
+
+// A settings dialog over the window, then the picture anew.
+void RunDialog(plat::Window window, void (*dialog)(plat::Window), bool toNormal) {
+    if (toNormal) GraphMode = Normal;
+    dialog(window);
+    Repaint(window);
+}
+
+bool QuickCommand(plat::Window window, int id) {
+    if (id < kCmdQuickInit || id > kCmdQuickStandart) return false;
+    ApplyViewAction(window, QuickPreset(PresetInit + (id - kCmdQuickInit)));
+    return true;
+}
+
+bool DialogCommand(plat::Window window, int id) {
+    switch (id) {
+        case kCmdFactor:
+            RunDialog(window, ShowFactorDialog, true);
+            return true;
+        case kCmdViewWindow:
+            RunDialog(window, ShowViewWindowDialog, true);
+            return true;
+        case kCmdGraphOptions:
+            RunDialog(window, ShowOptionsDialog, true);
+            return true;
+        case kCmdCalculator:
+            RunDialog(window, ShowCalculatorDialog, false);
+            return true;
+        case kCmdGraphHelp:
+            RunDialog(window, ShowHelp, false);
+            return true;
+        case kCmdGraphAbout:
+            RunDialog(window, ShowAbout, false);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool OnCommand(plat::Window window, int id) {
+    if (QuickCommand(window, id) || DialogCommand(window, id)) return true;
+    switch (id) {
+        case kCmdGraphTable:
+            BackToFunctionList(window);
+            return true;
+        case kCmdBox:
+            ApplyViewAction(window, BeginBoxZoom());
+            return true;
+        case kCmdZoomIn:
+            ApplyViewAction(window, BeginZoomCentre(false));
+            return true;
+        case kCmdZoomOut:
+            ApplyViewAction(window, BeginZoomCentre(true));
+            return true;
+        case kCmdAuto:
+            ApplyViewAction(window, AutoZoom());
+            return true;
+        case kCmdPre:
+            RestorePreviousView();
+            Repaint(window);
+            return true;
+        case kCmdFullScreen:
+            GraphMode = Normal;
+            ToggleFullScreen(window);
+            return true;
+        case kCmdPicture:
+            StartPictureTimer(window);
+            return true;
+        case kCmdGraphExit:
+            ExitFromGraph(window);
+            return true;
+        case kCmdTrace:
+            EnterTraceMode(window);
+            return true;
+        case kCmdEscape:
+            ApplyViewAction(window, EscapeChoice());
+            return true;
+        case kCmdAnalyze:
+            AnalyzeAndReport(window);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void OnDestroy() {
+    MainMenuBar = TraceMenuBar = ErrorTip = nullptr;
+    GraphWindow = nullptr;
+    DeleteBackBuffer();
+    plat::PostQuitMessage(0);
+}
+
+bool GraphWindowProc(plat::Window window, plat::Message& msg) {
+    switch (msg.kind) {
+        case plat::MessageKind::Create:
+            OnCreate(window);
+            return true;
+        case plat::MessageKind::Paint:
+            OnPaint(window);
+            return true;
+        case plat::MessageKind::Command:
+            return OnCommand(window, msg.id);
+        case plat::MessageKind::PopupOpening:
+            GraphMode = MenuOpen;
+            return true;
+        case plat::MessageKind::MenuLoopEnd:
+            GraphMode = MenuClosed;
+            Repaint(window);  // what the menu covered comes back from the cached picture
+            return true;
+        case plat::MessageKind::KeyDown:
+            return GraphKeyDown(window, msg.key);
+        case plat::MessageKind::StylusDown:
+        case plat::MessageKind::StylusMove:
+        case plat::MessageKind::StylusUp:
+            return GraphStylus(window, msg);
+        case plat::MessageKind::TapAndHold:
+            if (GraphMode == Normal) ShowContextMenu(window, msg.x, msg.y);
+            return true;
+        case plat::MessageKind::SettingChange:
+            if (msg.code == 0x3002 && GraphMode == Trace) {
+                GraphMode = Normal;
+                plat::InvalidateRect(window, true);
+                ResumeTrace = true;
+            }
+            return true;
+        case plat::MessageKind::Timer:
+            if (msg.id == kPictureTimer) OnPictureTimer(window);
+            return true;
+        case plat::MessageKind::Destroy:
+            OnDestroy();
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+int MenuBarHeight() {
+    if (MainMenuBar == nullptr) return 0;
+    return plat::GetWindowRect(MainMenuBar).Height();
+}
+
+bool AnyTraceable() {
+    for (const FunctionSlot& slot : AppState.Slots)
+        if (slot.selected && slot.type != Implicit) return true;
+    return false;
+}
+
+void UpdateTraceKey() {
+    if (MainMenuBar != nullptr) plat::ShowSoftKey(MainMenuBar, kCmdTrace, AnyTraceable());
+}
+
+void ApplyViewAction(plat::Window window, const ViewAction& action) {
+    if (action.showBar == BarMain || action.showBar == BarTrace) {
+        const bool trace = action.showBar == BarTrace;
+        if (TraceMenuBar != nullptr) plat::ShowWindow(TraceMenuBar, trace);
+        if (MainMenuBar != nullptr) plat::ShowWindow(MainMenuBar, !trace);
+    }
+    if (action.setTitle) plat::SetWindowText(window, action.title);
+    if (action.message) plat::MessageBox(window, action.text, action.caption, action.icon);
+    if (action.repaint) Repaint(window);
+}
+
+bool CreateGraphWindow(plat::Instance, int) {
+    // 1. An existing window comes to the front instead.
+    const std::wstring title = LoadStr(kStrTitle);
+    const std::wstring className = LoadStr(kStrGraphClass);
+    plat::Window existing = plat::FindWindow(className, title);
+    if (existing == nullptr && plat::IsWindow(GraphWindow)) existing = GraphWindow;
+    if (existing != nullptr) {
+        UpdateTraceKey();
+        plat::SetForegroundWindow(existing);
+        Repaint(existing);
+        return false;
+    }
+    // 2. and 3. The window; its creation message sets up the bars and the geometry.
+    plat::Window window = plat::CreateMainWindow(className, title, GraphWindowProc);
+    if (window == nullptr) return false;
+    // 4. to 6.
+    DeleteBackBuffer();
+    ClearSampleCounts();
+    LoadPictures(window);
+    plat::ShowWindow(window, true);
+    plat::UpdateWindow(window);
+    // 7.
+    ErrorTip = plat::CreateToolTip(window);
+    return true;
+}
+
+void ReleaseDrawData() {
+    for (FunctionSlot& slot : AppState.Slots) {
+        slot.text.clear();
+        slot.expr.clear();
+        // Trees of rows selected in an earlier "Draw" go as well: nothing else frees them.
+        ReleaseSlotData(slot);
+    }
+    DeleteBackBuffer();
+}
+
+void DrawScene(plat::Window window, plat::Surface screen) {
+    (void)window;
+    const int W = ClientWidth, H = ClientHeight;
+    // 1.
+    DeleteBackBuffer();
+    // 2. The busy indicator shows while the picture is composed.
+    if (IDB_BALL != nullptr)
+        plat::TransparentBlt(screen, W - kBallSize, 0, kBallSize, kBallSize, IDB_BALL, 0, 0,
+                             kBallSize, kBallSize, kBallTransparent);
+    // 3.
+    BackBuffer = plat::CreateSurface(W, H);
+    plat::FillRectColor(BackBuffer, plat::Rect{0, 0, W, H}, kWhite);
+    // 4.
+    const ViewWindow& view = AppState.ViewWindow;
+    if (AppState.Setka) DrawGrid(view, BackBuffer);
+    if (AppState.Axex) DrawAxes(view, BackBuffer);
+    if (AppState.Coord) DrawCoordinates(view, BackBuffer);
+    // 5.
+    bool traceChosen = KeepTrace;
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        const FunctionSlot& slot = AppState.Slots[i];
+        if (!slot.selected) continue;
+        if (!traceChosen && slot.type != Implicit) {
+            TraceSlot = i;
+            traceChosen = true;
+        }
+        PlotSlot(i, BackBuffer, screen);
+    }
+    // 6.
+    if (AppState.Label) DrawNames(BackBuffer);
+    // 7. One copy to the screen.
+    plat::BitBlt(screen, 0, 0, W, H, BackBuffer, 0, 0);
+}
+
+void ShowCachedPicture(plat::Surface screen) {
+    if (BackBuffer == nullptr) {
+        plat::FillRectColor(screen, plat::Rect{0, 0, ClientWidth, ClientHeight}, kWhite);
+        return;
+    }
+    plat::BitBlt(screen, 0, 0, ClientWidth, ClientHeight, BackBuffer, 0, 0);
+}

@@ -1,0 +1,203 @@
+// The graph window's keys and stylus by mode, full screen and the
+// tap-and-hold menu.
+#include "graph/graph_window_input.h"
+
+#include "app/dialogs.h"
+#include "graph/globals.h"
+#include "graph/graph_window.h"
+#include "graph/trace.h"
+#include "platform/menu.h"
+#include "platform/shell.h"
+#include "resources/ids.h"
+
+namespace {
+
+// The main bar's place before full screen, and the screen it was taken on.
+plat::Rect SavedBarRect;
+plat::Size SavedScreen;
+
+bool ChoiceKeyOf(int key, ChoiceKey& out) {
+    switch (key) {
+        case plat::KeyLeft:
+            out = ChoiceKey::Left;
+            return true;
+        case plat::KeyRight:
+            out = ChoiceKey::Right;
+            return true;
+        case plat::KeyUp:
+            out = ChoiceKey::Up;
+            return true;
+        case plat::KeyDown:
+            out = ChoiceKey::Down;
+            return true;
+        case plat::KeyEnter:
+            out = ChoiceKey::Enter;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool PanKeyOf(int key, PanDirection& out) {
+    switch (key) {
+        case plat::KeyLeft:
+            out = PanDirection::Left;
+            return true;
+        case plat::KeyRight:
+            out = PanDirection::Right;
+            return true;
+        case plat::KeyUp:
+            out = PanDirection::Up;
+            return true;
+        case plat::KeyDown:
+            out = PanDirection::Down;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool NormalKeyDown(plat::Window window, int key) {
+    PanDirection direction;
+    if (PanKeyOf(key, direction)) {
+        PanByKey(direction);
+        plat::InvalidateRect(window, false);
+        return true;
+    }
+    if (key == plat::KeyHash) {
+        ToggleFullScreen(window);
+        return true;
+    }
+    return false;
+}
+
+void NormalStylus(plat::Window window, const plat::Message& msg) {
+    const plat::Point p{msg.x, msg.y};
+    switch (msg.kind) {
+        case plat::MessageKind::StylusDown:
+            LastStylus = p;
+            StylusDown = true;
+            if (plat::RecognizeTapAndHold(window, p) && StylusDown)
+                ShowContextMenu(window, LastStylus.x, LastStylus.y);
+            break;
+        case plat::MessageKind::StylusMove:
+            StylusDown = false;
+            PanByDrag(LastStylus.x, LastStylus.y, p.x, p.y);
+            LastStylus = p;
+            plat::InvalidateRect(window, false);
+            break;
+        default:
+            StylusDown = false;
+            break;
+    }
+}
+
+ViewAction ChoiceStylus(const plat::Message& msg) {
+    switch (msg.kind) {
+        case plat::MessageKind::StylusDown:
+            return ChoiceStylusDown(msg.x, msg.y);
+        case plat::MessageKind::StylusMove:
+            return ChoiceStylusMove(msg.x, msg.y);
+        default:
+            return ChoiceStylusUp(msg.x, msg.y);
+    }
+}
+
+void MoveBars(const plat::Rect& r) {
+    if (MainMenuBar != nullptr) plat::MoveWindow(MainMenuBar, r.left, r.top, r.Width(), r.Height());
+    if (TraceMenuBar != nullptr)
+        plat::MoveWindow(TraceMenuBar, r.left, r.top, r.Width(), r.Height());
+}
+
+// Where the bars go back to: their old place, or the bottom of a screen that turned since.
+plat::Rect BarRectNow() {
+    const plat::Size s = plat::ScreenSize();
+    if (s.cx == SavedScreen.cx && s.cy == SavedScreen.cy) return SavedBarRect;
+    const int h = SavedBarRect.Height() > 0 ? SavedBarRect.Height() : plat::SoftKeyBarHeight();
+    return plat::Rect{0, s.cy - h, s.cx, s.cy};
+}
+
+void FullScreenOn(plat::Window window) {
+    SavedBarRect = plat::GetWindowRect(MainMenuBar);
+    SavedScreen = plat::ScreenSize();
+    plat::SetFullScreen(window, plat::HideTaskBar | plat::HideSipButton | plat::HideStartIcon);
+    const plat::Rect screen = plat::ScreenRect();
+    plat::MoveWindow(window, 0, 0, screen.Width(), screen.Height());
+    FullScreen = true;
+    if (TraceMenuBar != nullptr) plat::ShowWindow(TraceMenuBar, false);
+    // The soft keys are out of reach; the context menu and "#" bring the window back.
+    MoveBars(
+        plat::Rect{SavedBarRect.left, SavedBarRect.bottom, SavedBarRect.left, SavedBarRect.bottom});
+}
+
+void FullScreenOff(plat::Window window) {
+    plat::SetFullScreen(window, plat::ShowTaskBar | plat::ShowSipButton | plat::ShowStartIcon);
+    const plat::Rect work = plat::WorkArea();
+    FullScreen = false;
+    const plat::Rect bar = BarRectNow();
+    MoveBars(bar);
+    // The work area less the bar's height: the window ends where the bar begins.
+    plat::MoveWindow(window, work.left, work.top, work.Width(), work.Height() - bar.Height());
+    if (MainMenuBar != nullptr) plat::ShowWindow(MainMenuBar, true);
+}
+
+}  // namespace
+
+bool GraphKeyDown(plat::Window window, int key) {
+    if (GraphMode == Trace) return TraceKey(window, key);
+    KeepTrace = false;
+    if (GraphMode == Box || GraphMode == ZoomCentre) {
+        ChoiceKey choice;
+        if (!ChoiceKeyOf(key, choice)) return false;
+        ApplyViewAction(window, ChoiceKeyDown(choice));
+        return true;
+    }
+    if (GraphMode == Normal || GraphMode == MenuClosed) return NormalKeyDown(window, key);
+    return false;
+}
+
+bool GraphStylus(plat::Window window, const plat::Message& msg) {
+    if (GraphMode == Trace) return TraceStylus(window, msg);
+    if (GraphMode == Box || GraphMode == ZoomCentre) {
+        ApplyViewAction(window, ChoiceStylus(msg));
+        return true;
+    }
+    NormalStylus(window, msg);
+    return true;
+}
+
+void ToggleFullScreen(plat::Window window) {
+    if (FullScreen)
+        FullScreenOff(window);
+    else
+        FullScreenOn(window);
+    plat::InvalidateRect(window, false);
+}
+
+void ShowContextMenu(plat::Window window, int column, int row) {
+    plat::Menu resource = plat::LoadMenu(kMenuGraphContext);
+    if (resource == nullptr) return;
+    plat::Menu menu = plat::GetSubMenu(resource, 0);
+    int id = 0;
+    if (menu != nullptr) {
+        plat::CheckMenuItem(menu, kCmdCtxFullScreen, FullScreen);
+        id = plat::TrackPopupMenu(menu, column, row, plat::AlignCenter | plat::AlignBottom, window);
+    }
+    plat::DestroyMenu(resource);
+    switch (id) {
+        case kCmdCtxFullScreen:
+            GraphMode = Normal;
+            ToggleFullScreen(window);
+            break;
+        case kCmdCtxZoomIn:
+        case kCmdCtxZoomOut:
+            ApplyViewAction(window, ZoomAtPoint(column, row, id == kCmdCtxZoomOut));
+            break;
+        case kCmdCtxHelp:
+            ShowHelp(window);
+            plat::InvalidateRect(window, false);
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,52 @@
+#include "graph/picture_export.h"
+
+#include "app/settings.h"
+#include "app/state.h"
+#include "graph/picture.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/surface.h"
+#include "resources/format.h"
+#include "resources/ids.h"
+#include "resources/strings.h"
+
+void StartPictureTimer(plat::Window window) {
+    plat::SetTimer(window, kPictureTimer, kPictureDelayMs);
+}
+
+void OnPictureTimer(plat::Window window) {
+    // 1.
+    plat::KillTimer(window, kPictureTimer);
+    // 2. The device path, in the user's documents folder.
+    const std::wstring path =
+        plat::MapDevicePath(WFormat(LoadStr(kStrPictureName), AppState.Screen));
+    // 3. The number is used up whether or not the file can be written.
+    AppState.Screen += 1;
+    // 4.
+    const bool saved = SavePicture(window, path);
+    // 5.
+    WriteOptionValue(L"Screen", AppState.Screen);
+    // 6. A picture that was not written is not reported as saved.
+    if (saved)
+        plat::MessageBox(window, LoadStr(kStrPictureSaved), LoadStr(kStrInfo),
+                         plat::MbIconExclamation);
+    else
+        plat::MessageBox(window, WFormat(LoadStr(kStrPictureNotSaved), path), LoadStr(kStrError),
+                         plat::MbIconStop);
+}
+
+bool SavePicture(plat::Window window, const std::wstring& path) {
+    const plat::Rect client = plat::GetClientRect(window);
+    const int W = client.Width(), H = client.Height();
+    if (W <= 0 || H <= 0) return false;
+    plat::Surface screen = plat::WindowSurface(window);
+    plat::Surface copy = plat::CreateSurface(W, H);
+    if (screen == nullptr || copy == nullptr) {
+        plat::DestroySurface(copy);
+        return false;
+    }
+    plat::BitBlt(copy, 0, 0, W, H, screen, 0, 0);
+    const bool written = WriteBmp(path, copy);
+    plat::DestroySurface(copy);
+    return written;
+}
