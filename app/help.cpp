@@ -4,6 +4,7 @@
 
 #include "app/dialog_common.h"
 #include "app/dialogs.h"
+#include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
@@ -123,6 +124,14 @@ bool DonateProc(plat::Window dialog, plat::Message& msg) {
 const int kAboutControls[] = {kCtlAboutPicture, kCtlAboutName,      kCtlAboutVersion,
                               kCtlAboutNotice,  kCtlAboutQuestions, kCtlAboutContact};
 
+// "Version 1.2.3" from the program's "Kalvora 1.2.3".
+std::wstring VersionLine() {
+    const std::wstring full = plat::ProgramVersion();
+    const size_t space = full.rfind(L' ');
+    return WFormat(LoadStr(kStrAboutVersion),
+                   space == std::wstring::npos ? full : full.substr(space + 1));
+}
+
 // Each control centred across the client width at its own height.
 void CentreAboutControls(plat::Window dialog) {
     const plat::Rect client = plat::GetClientRect(dialog);
@@ -142,9 +151,11 @@ bool AboutProc(plat::Window dialog, plat::Message& msg) {
         case plat::MessageKind::Create:
             AboutBrush = dlg::CreateBackgroundBrush();
             if (!dlg::InitFullScreenDialog(dialog, kMenuAbout, LoadStr(kStrTitle))) return false;
+            plat::SetDlgItemText(dialog, kCtlAboutVersion, VersionLine());
             CentreAboutControls(dialog);
             return true;
         case plat::MessageKind::Size:
+            plat::SetDlgItemText(dialog, kCtlAboutVersion, VersionLine());
             CentreAboutControls(dialog);
             return true;
         case plat::MessageKind::Command:

@@ -221,10 +221,11 @@ DialogTemplate Donate() {
     return FullScreen(kDlgDonate, L"Donate!", kMenuOk,
                       {
                           Ctl(K::Static, kCtlStatic,
-                              L"If Kalvora is useful to you, please support its development "
-                              L"with a donation through PayPal to one of these accounts:",
+                              L"If Kalvora is useful to you, please support its further "
+                              L"development. You can help like this:",
                               4, 8, 232, 64),
-                          // Filled at run time with the accounts, one per line.
+                          // Filled at run time: the accounts a distributor configured, one
+                          // per line, or a general request.
                           Ctl(K::Static, kCtlDonateAccounts, L"", 4, 76, 232, 110),
                       });
 }

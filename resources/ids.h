@@ -230,7 +230,7 @@ constexpr int kCtlAboutQuestions = 1077;
 constexpr int kCtlAboutContact = 1078;
 
 // Analysis report pages (143 to 147): one multi-line read-only edit box
-constexpr int kCtlReportText = 1090;
+constexpr int kCtlReportText = 1000;
 
 // --- bitmaps, icon and the help page ---
 constexpr int kBmpBall = 149;  // busy indicator, 32 x 32, transparent RGB(255, 0, 128)
@@ -358,4 +358,5 @@ constexpr int kStrXRangeError = 440;
 constexpr int kStrYRangeError = 441;
 constexpr int kStrFactorError = 442;
 constexpr int kStrDonateThanks = 443;
+constexpr int kStrAboutVersion = 444;  // "Version %s"
 constexpr int kCtlHelpViewer = 1091;  // the HTML viewer the help window creates
