@@ -104,11 +104,11 @@ TEST(Dialogs, FixedControlsWithTheirKinds) {
         {107, 1077, K::Static, false},
         {107, 1078, K::Static, false},
         {149, 1070, K::Static, false},
-        {143, 1090, K::MultiLineEdit, false},
-        {144, 1090, K::MultiLineEdit, false},
-        {145, 1090, K::MultiLineEdit, false},
-        {146, 1090, K::MultiLineEdit, false},
-        {147, 1090, K::MultiLineEdit, false},
+        {143, 1000, K::MultiLineEdit, false},
+        {144, 1000, K::MultiLineEdit, false},
+        {145, 1000, K::MultiLineEdit, false},
+        {146, 1000, K::MultiLineEdit, false},
+        {147, 1000, K::MultiLineEdit, false},
     };
     for (const auto& c : cases) {
         const DialogTemplate* d = LoadDialogTemplate(c.dialog);
@@ -121,7 +121,7 @@ TEST(Dialogs, FixedControlsWithTheirKinds) {
     EXPECT_EQ(FindControl(*LoadDialogTemplate(107), 1073)->image, kBmpProgram);
     EXPECT_TRUE(FindControl(*LoadDialogTemplate(139), 1052)->style & StyleHidden);
     for (int page : {143, 144, 145, 146, 147}) {
-        EXPECT_TRUE(FindControl(*LoadDialogTemplate(page), 1090)->style & StyleReadOnly);
+        EXPECT_TRUE(FindControl(*LoadDialogTemplate(page), 1000)->style & StyleReadOnly);
     }
 }
 

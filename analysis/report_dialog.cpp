@@ -1,0 +1,195 @@
+// The analysis report window: four tabbed pages on touch-screen devices, the single
+// page elsewhere; its menu bar closes it and exports the function or the report.
+#include "analysis/report_dialog.h"
+
+#include <string>
+
+#include "analysis/analysis.h"
+#include "analysis/export.h"
+#include "analysis/report.h"
+#include "app/state.h"
+#include "graph/globals.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "platform/shell.h"
+#include "platform/window.h"
+#include "resources/ids.h"
+#include "resources/strings.h"
+
+namespace {
+
+enum ReportPage { PageGeneral, PageRoots, PageMaximums, PageMinimums, PageSingle, PageCount };
+
+// Each page's background brush lives from its creation to its destruction.
+plat::Brush PageBrush[PageCount] = {};
+
+const FunctionSlot& TracedSlot() {
+    static const FunctionSlot none;
+    return TraceSlot >= 0 && TraceSlot < SLOT_COUNT ? AppState.Slots[TraceSlot] : none;
+}
+
+std::wstring PageText(ReportPage page) {
+    const AnalysisResultRec& r = AnalysisResult;
+    const FunctionSlot& slot = TracedSlot();
+    switch (page) {
+        case PageGeneral:
+            return ReportGeneralText(r, slot);
+        case PageRoots:
+            return ReportRootsText(r, slot);
+        case PageMaximums:
+            return ReportMaximumsText(r, slot);
+        case PageMinimums:
+            return ReportMinimumsText(r, slot);
+        default:
+            return ReportSinglePageText(r, slot);
+    }
+}
+
+void FreeBrush(ReportPage page) {
+    if (PageBrush[page]) plat::DeleteBrush(PageBrush[page]);
+    PageBrush[page] = nullptr;
+}
+
+// Title, edit box placement and its text; `heightShare` of the page height is the box's.
+void FillPage(plat::Window page, ReportPage kind, double heightShare) {
+    PageBrush[kind] = plat::CreateSolidBrush(plat::GetSysColor(plat::SysColor::ScrollBar));
+    plat::SetWindowText(page, LoadStr(kStrTitle));
+    plat::Window edit = plat::GetDlgItem(page, kCtlReportText);
+    if (!edit) return;
+    const plat::Rect r = plat::GetClientRect(page);
+    plat::MoveWindow(edit, 2, 2, r.Width() - 4, static_cast<int>(r.Height() * heightShare) - 4);
+    plat::ShowWindow(edit, true);
+    plat::SetDlgItemText(page, kCtlReportText, PageText(kind));
+    plat::SetEditSelection(edit, -1, -1);
+}
+
+// The input panel came or went: the box keeps its place and its margins.
+void FitEditToPage(plat::Window page) {
+    plat::Window edit = plat::GetDlgItem(page, kCtlReportText);
+    if (!edit) return;
+    const plat::Rect page_r = plat::GetClientRect(page);
+    const plat::Rect er = plat::GetWindowRect(edit);
+    const plat::Point at = plat::ScreenToClient(page, plat::Point{er.left, er.top});
+    plat::MoveWindow(edit, at.x, at.y, page_r.Width() - 2 * at.x,
+                     static_cast<int>(page_r.Height() * 0.98));
+}
+
+bool AnswerColors(plat::Message& m, ReportPage kind) {
+    m.brush = PageBrush[kind];
+    m.textColor = plat::Rgb(0, 0, 0);
+    m.transparentBk = true;
+    return true;
+}
+
+// Messages every page handles alike.
+bool PageProc(plat::Window page, plat::Message& m, ReportPage kind) {
+    switch (m.kind) {
+        case plat::MessageKind::Create:
+            FillPage(page, kind, kind == PageSingle ? 1.0 : 0.92);
+            return true;
+        case plat::MessageKind::ColorRequest:
+            return AnswerColors(m, kind);
+        case plat::MessageKind::InputPanel:
+            FitEditToPage(page);
+            return true;
+        case plat::MessageKind::Destroy:
+            FreeBrush(kind);
+            return false;
+        default:
+            return false;
+    }
+}
+
+bool GeneralProc(plat::Window p, plat::Message& m) { return PageProc(p, m, PageGeneral); }
+bool RootsProc(plat::Window p, plat::Message& m) { return PageProc(p, m, PageRoots); }
+bool MaximumsProc(plat::Window p, plat::Message& m) { return PageProc(p, m, PageMaximums); }
+bool MinimumsProc(plat::Window p, plat::Message& m) { return PageProc(p, m, PageMinimums); }
+
+void SheetCreated(plat::Window sheet) {
+    if (!plat::CreateSoftKeyBar(sheet, kMenuReport)) {
+        plat::MessageBox(nullptr, LoadStr(kStrMenuCreationError), LoadStr(kStrMenuCreationCaption),
+                         plat::MbOk);
+        return;
+    }
+    plat::ShowInputPanel(false);
+}
+
+// The menu bar of the sheet: its commands act on the page shown.
+bool SheetProc(plat::Window sheet, plat::Message& m) {
+    plat::Window page = plat::GetPropertyPage(sheet, plat::GetCurrentPage(sheet));
+    if (m.kind == plat::MessageKind::InputPanel) {
+        for (int i = 0; plat::GetPropertyPage(sheet, i); ++i)
+            FitEditToPage(plat::GetPropertyPage(sheet, i));
+        return true;
+    }
+    if (m.kind == plat::MessageKind::Close) {
+        plat::EndDialog(sheet, plat::IdCancel);
+        return true;
+    }
+    if (m.kind != plat::MessageKind::Command) return false;
+    switch (m.id) {
+        case kCmdReportOk:
+        case plat::IdOk:
+        case plat::IdCancel:
+            FreeBrush(static_cast<ReportPage>(plat::GetCurrentPage(sheet)));
+            plat::EndDialog(sheet, m.id == plat::IdCancel ? plat::IdCancel : plat::IdOk);
+            return true;
+        case kCmdExportFunction:
+            ExportAnalysis(page ? page : sheet, TraceSlot, ExportFunction);
+            return true;
+        case kCmdExportReport:
+            ExportAnalysis(page ? page : sheet, TraceSlot, ExportReport);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool SingleProc(plat::Window d, plat::Message& m) {
+    if (m.kind == plat::MessageKind::Create) {
+        if (!plat::CreateSoftKeyBar(d, kMenuReport)) {
+            plat::EndDialog(d, -1);
+            return true;
+        }
+        return PageProc(d, m, PageSingle);
+    }
+    // No export here: a keypad device has no file dialog to choose with.
+    if (m.kind == plat::MessageKind::PopupOpening && !IsPocketPC()) {
+        plat::EnableMenuItem(m.menu, kCmdExportFunction, false);
+        plat::EnableMenuItem(m.menu, kCmdExportReport, false);
+        return true;
+    }
+    if (m.kind == plat::MessageKind::Command &&
+        (m.id == kCmdReportOk || m.id == plat::IdOk || m.id == plat::IdCancel)) {
+        FreeBrush(PageSingle);
+        plat::EndDialog(d, m.id == plat::IdCancel ? plat::IdCancel : plat::IdOk);
+        return true;
+    }
+    if (m.kind == plat::MessageKind::Close) {
+        plat::EndDialog(d, plat::IdCancel);
+        return true;
+    }
+    return PageProc(d, m, PageSingle);
+}
+
+}  // namespace
+
+void ShowAnalysisReport(plat::Window owner) {
+    if (!IsPocketPC()) {
+        plat::DialogBox(kDlgReportSingle, owner, SingleProc);
+        return;
+    }
+    plat::PropertySheet sheet;
+    sheet.caption = LoadStr(kStrReportTitle);
+    sheet.owner = owner;
+    sheet.pages = {{kDlgReportGeneral, LoadStr(kStrPageGeneral), GeneralProc},
+                   {kDlgReportRoots, LoadStr(kStrPageRoots), RootsProc},
+                   {kDlgReportMaximums, LoadStr(kStrPageMaximums), MaximumsProc},
+                   {kDlgReportMinimums, LoadStr(kStrPageMinimums), MinimumsProc}};
+    sheet.startPage = 0;
+    sheet.onCreate = SheetCreated;
+    sheet.proc = SheetProc;
+    plat::PropertySheetBox(sheet);
+}

@@ -1,0 +1,7 @@
+// The analysis report: a tabbed sheet on touch-screen devices, one scrolling page
+// elsewhere, with the export commands.
+#pragma once
+#include "platform/handles.h"
+
+// Shows the report of AnalysisResult for slot TraceSlot and returns when it closes.
+void ShowAnalysisReport(plat::Window owner);

@@ -1,0 +1,194 @@
+#include "graph/trace_logic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "expr/eval.h"
+#include "graph/globals.h"
+#include "graph/trace.h"
+#include "resources/format.h"
+#include "resources/ids.h"
+#include "resources/strings.h"
+
+namespace {
+
+std::wstring Cut(std::wstring text) {
+    if (text.size() > kReadoutChars) text.resize(kReadoutChars);
+    return text;
+}
+
+// A value the derivatives may use: a defined, finite number.
+bool Usable(double v) { return v != ERROR_VALUE && std::isfinite(v); }
+
+// The backward difference quotient; false when it has no finite value.
+bool Quotient(double num, double den, double& out) {
+    if (den == 0) return false;
+    out = num / den;
+    return std::isfinite(out);
+}
+
+std::wstring DerivativeText(const FunctionSlot& slot, int i) {
+    const std::vector<CurveSample>& s = slot.samples;
+    const bool curve = slot.type == Polar || slot.type == Parametric;
+    double dydx = 0, dxdt = 0, dydt = 0;
+    bool ok = i > 0 && Usable(s[i].y) && Usable(s[i - 1].y) &&
+              Quotient(s[i].y - s[i - 1].y, s[i].x - s[i - 1].x, dydx);
+    if (!curve)
+        return ok ? WFormat(LoadStr(kStrTraceDerivative), dydx) : LoadStr(kStrTraceDerivativeError);
+    ok = ok && Usable(s[i].x) && Usable(s[i - 1].x) &&
+         Quotient(s[i].x - s[i - 1].x, s[i].param - s[i - 1].param, dxdt) &&
+         Quotient(s[i].y - s[i - 1].y, s[i].param - s[i - 1].param, dydt);
+    return ok ? WFormat(LoadStr(kStrTraceDerivatives3), dydx, dxdt, dydt)
+              : LoadStr(kStrTraceDerivatives3Error);
+}
+
+void SetY(TraceReadout& r, double y, int error) {
+    if (y == ERROR_VALUE) {
+        const EvalErrorText e = DescribeEvalError(error);
+        r.undefined = true;
+        r.y = e.title;
+        r.explanation = e.explanation;
+    } else {
+        r.y = Cut(WFormat(LoadStr(kStrTraceY), y));
+    }
+}
+
+// Ascending order in which NaN comes after every number, so that sorting ends and
+// equal positions can be found.
+bool Before(double a, double b) {
+    if (std::isnan(a)) return false;
+    if (std::isnan(b)) return true;
+    return a < b;
+}
+
+bool Same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+}  // namespace
+
+int ClampSampleIndex(const FunctionSlot& slot, int index) {
+    const int n = std::min<int>(slot.sampleCount, static_cast<int>(slot.samples.size()));
+    if (n <= 0) return -1;
+    return std::clamp(index, 0, n - 1);
+}
+
+bool CopySampleToPointer(const FunctionSlot& slot, int index) {
+    const int i = ClampSampleIndex(slot, index);
+    if (i < 0) return false;
+    const CurveSample& s = slot.samples[i];
+    PointerPos.index = i;
+    PointerPos.screenX = s.screenX;
+    PointerPos.screenY = s.screenY;
+    PointerPos.x = s.x;
+    PointerPos.y = s.y;
+    PointerPos.error = s.error;
+    return true;
+}
+
+bool TraceCandidate(const FunctionSlot& slot) { return slot.selected && slot.type != Implicit; }
+
+TraceReadout SampleReadout(const FunctionSlot& slot, int index, bool diff) {
+    TraceReadout r;
+    const int i = ClampSampleIndex(slot, index);
+    if (i < 0) return r;
+    const CurveSample& s = slot.samples[i];
+    r.x = Cut(WFormat(LoadStr(kStrTraceX), s.x));
+    SetY(r, s.y, s.error);
+    if (slot.type == Polar || slot.type == Parametric)
+        r.t = Cut(WFormat(LoadStr(kStrTraceT), s.param));
+    if (diff && slot.type != File && slot.type != Implicit) r.derivatives = DerivativeText(slot, i);
+    return r;
+}
+
+TraceReadout PointReadout(double x, double y, int error) {
+    TraceReadout r;
+    r.x = Cut(WFormat(LoadStr(kStrTraceX), x));
+    SetY(r, y, error);
+    return r;
+}
+
+int NextCurveByValue(const std::vector<double>& values, double traced, bool ascending) {
+    // 1. and 2. Exchange sort: swap the first pair out of order, then scan again.
+    std::vector<double> v = values;
+    const int n = static_cast<int>(v.size());
+    for (int k = 0; k + 1 < n;) {
+        const bool outOfOrder = ascending ? Before(v[k + 1], v[k]) : Before(v[k], v[k + 1]);
+        if (outOfOrder) {
+            std::swap(v[k], v[k + 1]);
+            k = 0;
+        } else {
+            ++k;
+        }
+    }
+    // 3. The traced curve's position; the first when its value is not there.
+    int p = 0;
+    for (int k = 0; k < n; ++k)
+        if (Same(v[k], traced)) {
+            p = k;
+            break;
+        }
+    // 4. The first curve, in slot order, with the next value.
+    if (p + 1 >= n) return -1;
+    for (int k = 0; k < n; ++k)
+        if (Same(values[k], v[p + 1])) return k;
+    return -1;
+}
+
+bool InBottomStrip(const StripGeometry& g, int row) {
+    return row > g.H - g.marginBottom - g.size && row < g.H - g.marginBottom;
+}
+
+bool InRightStrip(const StripGeometry& g, int column) {
+    return column > g.W - g.marginRight - g.size && column < g.W - g.marginRight;
+}
+
+bool InDragArea(const StripGeometry& g, int column, int row) {
+    return row < g.H - g.marginBottom - g.size - 5 && column < g.W - g.marginRight - g.size - 5;
+}
+
+int SlideThreshold(int H) { return static_cast<int>(std::floor(0.4 * H)) / 2; }
+
+int RefindTracedIndex(const FunctionSlot& slot, int W, double tracedX, int index) {
+    const int n = std::min({W, slot.sampleCount, static_cast<int>(slot.samples.size())});
+    if (n <= 0) return index;
+    auto x = [&](int k) { return slot.samples[std::clamp(k, 0, n - 1)].x; };
+    int chosen = index;
+    if (tracedX < x(6)) {
+        chosen = 6;
+    } else if (tracedX > x(n - 6)) {
+        chosen = n - 6;
+    } else {
+        for (int k = 6; k <= n - 7; ++k)
+            if (x(k) < tracedX && tracedX < x(k + 1)) {
+                chosen = k;
+                break;
+            }
+    }
+    return std::clamp(chosen, 0, n - 1);
+}
+
+namespace {
+
+// Step 1 of both: the values at the pointer's index of every traced-kind curve.
+void SelectCurve(bool ascending) {
+    if (TraceSlot < 0 || TraceSlot >= SLOT_COUNT) return;
+    std::vector<double> values;
+    std::vector<int> slots;
+    for (int k = 0; k < SLOT_COUNT; ++k) {
+        const FunctionSlot& s = AppState.Slots[k];
+        if (!TraceCandidate(s)) continue;
+        const int i = ClampSampleIndex(s, PointerPos.index);
+        values.push_back(i < 0 ? ERROR_VALUE : s.samples[i].y);
+        slots.push_back(k);
+    }
+    const FunctionSlot& traced = AppState.Slots[TraceSlot];
+    const int i = ClampSampleIndex(traced, PointerPos.index);
+    const double value = i < 0 ? ERROR_VALUE : traced.samples[i].y;
+    const int next = NextCurveByValue(values, value, ascending);
+    if (next >= 0) TraceSlot = slots[next];
+}
+
+}  // namespace
+
+void SelectCurveAbove() { SelectCurve(true); }
+
+void SelectCurveBelow() { SelectCurve(false); }

@@ -1,0 +1,51 @@
+// The parts of trace mode that need no window: which sample the pointer is on,
+// the read-out texts, the order of the curves at the pointer and the strips.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/state.h"
+#include "graph/types.h"
+
+// Read-outs keep only this many characters.
+constexpr size_t kReadoutChars = 10;
+
+// `index` clamped to the slot's samples; -1 when it has none.
+int ClampSampleIndex(const FunctionSlot& slot, int index);
+// Puts PointerPos on sample `index` of the slot (clamped); false when it has no samples.
+bool CopySampleToPointer(const FunctionSlot& slot, int index);
+// True when the slot is traced with the curves' value order: selected, not Implicit.
+bool TraceCandidate(const FunctionSlot& slot);
+
+// What the read-out shows. Empty texts are not drawn.
+struct TraceReadout {
+    std::wstring x;
+    std::wstring y;  // the short error text when `undefined`
+    std::wstring t;
+    std::wstring derivatives;
+    bool undefined = false;
+    std::wstring explanation;  // of the error, for the tooltip
+};
+
+// The read-out of sample `index` of a traced slot; `diff` adds the derivatives.
+TraceReadout SampleReadout(const FunctionSlot& slot, int index, bool diff);
+// The read-out of a chosen point of Box and ZoomCentre.
+TraceReadout PointReadout(double x, double y, int error);
+
+// Of `values` (one per curve, in slot order) the position of the curve whose value
+// follows `traced` upwards (`ascending`) or downwards; -1 when there is none.
+int NextCurveByValue(const std::vector<double>& values, double traced, bool ascending);
+
+// The strips along the right and bottom edges of a W x H client area.
+struct StripGeometry {
+    int W = 0, H = 0;
+    int size = 0, marginRight = 0, marginBottom = 0;
+};
+bool InBottomStrip(const StripGeometry& g, int row);
+bool InRightStrip(const StripGeometry& g, int column);
+bool InDragArea(const StripGeometry& g, int column, int row);
+// Rows the stylus must slide along the right strip to switch curves.
+int SlideThreshold(int H);
+// Where the pointer goes after a pan: the sample around `tracedX`, kept clear of the
+// six columns at either end; `index` when no sample brackets it.
+int RefindTracedIndex(const FunctionSlot& slot, int W, double tracedX, int index);

@@ -1,0 +1,203 @@
+// Trace mode without a window: curve order at the pointer, read-out texts, the
+// pointer after a pan and the strips.
+#include "graph/trace_logic.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "app/state.h"
+#include "graph/globals.h"
+#include "graph/trace.h"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int kPowError = 2;
+
+// A slot whose sample i has x = x0 + i*dx and y = f(x).
+template <typename F>
+void FillSlot(FunctionSlot& s, int type, int n, double x0, double dx, F f, bool selected = true) {
+    s = FunctionSlot{};
+    s.type = type;
+    s.selected = selected;
+    s.samples.resize(n);
+    for (int i = 0; i < n; ++i) {
+        CurveSample& c = s.samples[i];
+        c.x = x0 + i * dx;
+        c.y = f(c.x);
+        c.param = 0.1 * i;
+        c.screenX = i;
+        c.screenY = 100;
+    }
+    s.sampleCount = n;
+}
+
+struct OrderCase {
+    const char* name;
+    std::vector<double> values;
+    double traced;
+    bool ascending;
+    int expected;
+};
+
+TEST(TraceOrder, NextCurveByValue) {
+    const OrderCase cases[] = {
+        {"up from the lower line", {-1, 1}, -1, true, 1},
+        {"up from the top does nothing", {-1, 1}, 1, true, -1},
+        {"down from the top", {-1, 1}, 1, false, 0},
+        {"the next value, not the next slot", {3, 1, 2}, 1, true, 2},
+        {"equal values: first slot wins", {2, 1, 2}, 1, true, 0},
+        {"undefined values sort as 1e30", {1e30, 0}, 0, true, 0},
+        {"an absent value starts at the first position", {1, 2, 3}, 7, true, 1},
+        {"a single curve", {4}, 4, true, -1},
+        {"NaN sorts above every number", {kNaN, 0, 5}, 0, true, 2},
+        {"nothing above NaN", {kNaN, 0, 5}, kNaN, true, -1},
+        {"down from NaN", {kNaN, 0, 5}, kNaN, false, 2},
+        {"infinities order too", {INFINITY, -INFINITY, 0}, -INFINITY, true, 2},
+    };
+    for (const OrderCase& c : cases)
+        EXPECT_EQ(NextCurveByValue(c.values, c.traced, c.ascending), c.expected) << c.name;
+}
+
+class TraceSlots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
+        PointerPos = PointerRec{};
+    }
+    void TearDown() override {
+        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
+    }
+};
+
+TEST_F(TraceSlots, UpAndDownFollowTheValuesAtThePointer) {
+    FillSlot(AppState.Slots[0], Decart, 240, -10, 0.1, [](double x) { return -x; });
+    FillSlot(AppState.Slots[1], Implicit, 240, -10, 0.1, [](double) { return 50.0; });
+    FillSlot(
+        AppState.Slots[2], Decart, 240, -10, 0.1, [](double) { return 40.0; }, false);
+    FillSlot(AppState.Slots[3], Decart, 240, -10, 0.1, [](double x) { return x; });
+    PointerPos.index = 150;  // x = 5: y = x is above y = -x
+    TraceSlot = 0;
+    SelectCurveAbove();
+    EXPECT_EQ(TraceSlot, 3);
+    SelectCurveAbove();  // neither the implicit nor the unselected curve counts
+    EXPECT_EQ(TraceSlot, 3);
+    SelectCurveBelow();
+    EXPECT_EQ(TraceSlot, 0);
+    PointerPos.index = 50;  // x = -5: now y = -x is above
+    SelectCurveAbove();
+    EXPECT_EQ(TraceSlot, 0);
+    SelectCurveBelow();
+    EXPECT_EQ(TraceSlot, 3);
+}
+
+TEST_F(TraceSlots, SelectionClampsTheIndexAndSurvivesEmptyCurves) {
+    FillSlot(AppState.Slots[0], Polar, 10, 0, 1, [](double) { return 1.0; });
+    FillSlot(AppState.Slots[1], Decart, 240, 0, 1, [](double) { return 2.0; });
+    FillSlot(AppState.Slots[2], Decart, 0, 0, 1, [](double) { return 0.0; });
+    PointerPos.index = 120;  // beyond the polar curve's samples: its last one counts
+    TraceSlot = 0;
+    SelectCurveAbove();
+    EXPECT_EQ(TraceSlot, 1);
+    SelectCurveAbove();
+    EXPECT_EQ(TraceSlot, 2);  // no samples: undefined, 1e30, the top
+    SelectCurveBelow();
+    EXPECT_EQ(TraceSlot, 1);
+    EXPECT_FALSE(CopySampleToPointer(AppState.Slots[2], 5));
+    EXPECT_TRUE(CopySampleToPointer(AppState.Slots[0], 120));
+    EXPECT_EQ(PointerPos.index, 9);
+}
+
+struct ReadoutCase {
+    const char* name;
+    int type;
+    double x0, dx;
+    double (*f)(double);
+    int index;
+    const wchar_t *x, *y, *t, *derivatives;
+};
+
+TEST(TraceReadoutText, SampleTexts) {
+    const ReadoutCase cases[] = {
+        {"y = x at the middle of the Standart view", Decart, -10, 20.0 / 239,
+         [](double x) { return x; }, 120, L"x=0.041841", L"y=0.041841", L"", L"dy/dx=1.000000"},
+        {"three integer digits and a sign keep three decimals", Decart, -123.456789, 1,
+         [](double x) { return 1000 * x; }, 0, L"x=-123.456", L"y=-123456.", L"", L"dy/dx: error"},
+        {"NaN is a value without derivative", Decart, 0, 1, [](double) { return kNaN; }, 3,
+         L"x=3.000000", L"y=nan", L"", L"dy/dx: error"},
+        {"parametric: T and three derivatives", Parametric, 0, 1, [](double x) { return 2 * x; }, 2,
+         L"x=2.000000", L"y=4.000000", L"T=0.200000",
+         L"dy/dx=2.000000\ndx/dT=10.000000\ndy/dT=20.000000"},
+        {"parametric at index 0", Parametric, 0, 1, [](double x) { return x; }, 0, L"x=0.000000",
+         L"y=0.000000", L"T=0.000000", L"dy/dx: error\ndx/dT: error\ndy/dT: error"},
+        {"a data curve has no derivative", File, 0, 1, [](double x) { return x; }, 2, L"x=2.000000",
+         L"y=2.000000", L"", L""},
+        {"an index past the end reads the last sample", Decart, 0, 1, [](double x) { return x; },
+         900, L"x=239.0000", L"y=239.0000", L"", L"dy/dx=1.000000"},
+    };
+    for (const ReadoutCase& c : cases) {
+        FunctionSlot s;
+        FillSlot(s, c.type, 240, c.x0, c.dx, c.f);
+        const TraceReadout r = SampleReadout(s, c.index, true);
+        EXPECT_EQ(r.x, c.x) << c.name;
+        EXPECT_EQ(r.y, c.y) << c.name;
+        EXPECT_EQ(r.t, c.t) << c.name;
+        EXPECT_EQ(r.derivatives, c.derivatives) << c.name;
+        EXPECT_FALSE(r.undefined) << c.name;
+    }
+}
+
+TEST(TraceReadoutText, UndefinedPointShowsTheErrorAndItsExplanation) {
+    FunctionSlot s;
+    FillSlot(s, Decart, 10, -5, 1, [](double x) { return x < 0 ? 1e30 : std::sqrt(x); });
+    for (CurveSample& c : s.samples) c.error = c.y == 1e30 ? kPowError : 0;
+    TraceReadout r = SampleReadout(s, 2, true);
+    EXPECT_TRUE(r.undefined);
+    EXPECT_EQ(r.y, L"Pow error");
+    EXPECT_EQ(r.explanation, L"Fractional degree is defined only on nonnegative numbers");
+    EXPECT_EQ(r.derivatives, L"dy/dx: error");
+    // Next to an undefined point the backward difference has no value either.
+    r = SampleReadout(s, 5, true);
+    EXPECT_EQ(r.y, L"y=0.000000");
+    EXPECT_EQ(r.derivatives, L"dy/dx: error");
+    EXPECT_EQ(SampleReadout(s, 6, false).derivatives, L"");
+
+    FunctionSlot empty;
+    empty.type = Decart;
+    const TraceReadout none = SampleReadout(empty, 0, true);
+    EXPECT_TRUE(none.x.empty() && none.y.empty() && none.derivatives.empty());
+}
+
+TEST(TracePan, RefindKeepsThePointerClearOfTheEnds) {
+    FunctionSlot s;
+    FillSlot(s, Decart, 240, 0, 1, [](double x) { return x; });
+    EXPECT_EQ(RefindTracedIndex(s, 240, 3, 50), 6);
+    EXPECT_EQ(RefindTracedIndex(s, 240, 239, 50), 234);
+    EXPECT_EQ(RefindTracedIndex(s, 240, 100.5, 50), 100);
+    EXPECT_EQ(RefindTracedIndex(s, 240, 100, 50), 50);  // on a sample: both tests are strict
+    EXPECT_EQ(RefindTracedIndex(s, 240, kNaN, 50), 50);
+    FunctionSlot empty;
+    EXPECT_EQ(RefindTracedIndex(empty, 240, 3, 50), 50);
+}
+
+TEST(TraceStrips, EdgesAreStrict) {
+    const StripGeometry g{240, 268, 24, 9, 24};
+    EXPECT_FALSE(InBottomStrip(g, 220));
+    EXPECT_TRUE(InBottomStrip(g, 221));
+    EXPECT_TRUE(InBottomStrip(g, 243));
+    EXPECT_FALSE(InBottomStrip(g, 244));
+    EXPECT_FALSE(InRightStrip(g, 207));
+    EXPECT_TRUE(InRightStrip(g, 208));
+    EXPECT_TRUE(InRightStrip(g, 230));
+    EXPECT_FALSE(InRightStrip(g, 231));
+    EXPECT_TRUE(InDragArea(g, 201, 214));
+    EXPECT_FALSE(InDragArea(g, 202, 100));
+    EXPECT_FALSE(InDragArea(g, 100, 215));
+    EXPECT_EQ(SlideThreshold(268), 53);
+    EXPECT_EQ(SlideThreshold(320), 64);
+}
+
+}  // namespace
