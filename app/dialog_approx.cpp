@@ -38,6 +38,10 @@ int FlagIndex(int32_t flag) { return flag == 1 || flag == 2 ? flag : 0; }
 
 void FillFlagList(plat::Window dialog, int id, int32_t flag) {
     plat::Window list = plat::GetDlgItem(dialog, id);
+    // The template's height includes the opened list; closed it is one line.
+    const plat::Rect r = plat::GetWindowRect(list);
+    const plat::Point at = plat::ScreenToClient(dialog, plat::Point{r.left, r.top});
+    plat::MoveWindow(list, at.x, at.y, r.Width(), dlg::kFieldHeight + 2);
     plat::ListReset(list);
     for (int s = kStrFlag0; s <= kStrFlag2; ++s) plat::ListAddString(list, LoadStr(s));
     plat::ListSetCurSel(list, FlagIndex(flag));

@@ -8,6 +8,9 @@
 
 namespace dlg {
 
+// The closed height of fields and drop-down lists laid out at run time.
+constexpr int kFieldHeight = 20;
+
 // The scroll-bar-coloured background brush of a dialog, made at initialisation.
 plat::Brush CreateBackgroundBrush();
 // Static texts black on transparent over `brush`; the dialog itself gets the brush.

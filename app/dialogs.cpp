@@ -17,11 +17,27 @@
 
 namespace dlg {
 
+// Fields and lists keep their own colours; texts and check boxes sit on the background.
+bool IsStaticText(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Static:
+        case ControlKind::TooltipLabel:
+        case ControlKind::CheckBox:
+        case ControlKind::TooltipCheckBox:
+        case ControlKind::GroupBox:
+        case ControlKind::Picture:
+            return true;
+        default:
+            return false;
+    }
+}
+
 plat::Brush CreateBackgroundBrush() {
     return plat::CreateSolidBrush(plat::GetSysColor(plat::SysColor::ScrollBar));
 }
 
 bool AnswerColorRequest(plat::Message& msg, plat::Brush brush) {
+    if (msg.control != nullptr && !IsStaticText(plat::GetControlKind(msg.control))) return false;
     msg.textColor = plat::Rgb(0, 0, 0);
     msg.bkColor = plat::GetSysColor(plat::SysColor::ScrollBar);
     msg.transparentBk = msg.control != nullptr;
@@ -138,17 +154,15 @@ void LayoutOptions(plat::Window dialog) {
     const int listX = std::max(w - listW - 4, 84);
     const int labelW = listX - 8;
     struct Row {
-        int label, field, y, h;
+        int label, field, y;
     };
-    const Row rows[] = {{kCtlWightLabel, kCtlWight, 2, 80},
-                        {kCtlMaxAngleLabel, kCtlMaxAngle, 24, 100},
-                        {kCtlTextSizeLabel, kCtlTextSize, 46, 120},
-                        {kCtlMinParamLabel, kCtlMinParam, 68, 20},
-                        {kCtlMaxParamLabel, kCtlMaxParam, 90, 20},
-                        {kCtlInterpolationLabel, kCtlInterpolation, 248, 60}};
+    const Row rows[] = {
+        {kCtlWightLabel, kCtlWight, 2},        {kCtlMaxAngleLabel, kCtlMaxAngle, 24},
+        {kCtlTextSizeLabel, kCtlTextSize, 46}, {kCtlMinParamLabel, kCtlMinParam, 68},
+        {kCtlMaxParamLabel, kCtlMaxParam, 90}, {kCtlInterpolationLabel, kCtlInterpolation, 248}};
     for (const Row& r : rows) {
         plat::MoveWindow(plat::GetDlgItem(dialog, r.label), 4, r.y + 2, labelW, 16);
-        plat::MoveWindow(plat::GetDlgItem(dialog, r.field), listX, r.y, listW, r.h);
+        plat::MoveWindow(plat::GetDlgItem(dialog, r.field), listX, r.y, listW, dlg::kFieldHeight);
     }
     plat::MoveWindow(plat::GetDlgItem(dialog, kCtlColorText), 4, 114, w - 8, 18);
     plat::MoveWindow(plat::GetDlgItem(dialog, kCtlShowGroup), 2, 136, w - 4, 110);
