@@ -1,0 +1,66 @@
+// Typed text through the normalisers, the checker, the compiler and the
+// evaluator, in both modes. The first byte picks the mode and the abscissa;
+// each further byte is one character, 0xFF followed by two bytes one character
+// beyond Latin-1, so the dictionary's names stay byte for byte.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "expr/checker.h"
+#include "expr/compiler.h"
+#include "expr/eval.h"
+
+namespace {
+
+std::wstring Characters(const uint8_t* data, size_t size) {
+    std::wstring text;
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == 0xFF && i + 2 < size) {
+            text += static_cast<wchar_t>(data[i + 1] << 8 | data[i + 2]);
+            i += 2;
+        } else {
+            text += static_cast<wchar_t>(data[i]);
+        }
+    }
+    return text;
+}
+
+// These take time proportional to their degree (an open fault: Hi(1e9,x) runs for
+// seconds), so expressions calling them are checked and compiled but not evaluated.
+bool CallsDegreeFunction(const std::wstring& text) {
+    for (const wchar_t* name : {L"Cheb", L"Hi", L"Lag", L"Leg", L"Y"})
+        if (text.find(name) != std::wstring::npos) return true;
+    return false;
+}
+
+const double kAbscissas[] = {0.0, 1.0, -2.5, 1e-300, 1e300, -HUGE_VAL, NAN};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const bool implicit = data[0] & 1;
+    const double x = kAbscissas[(data[0] >> 1) % std::size(kAbscissas)];
+    std::wstring text = Characters(data + 1, size - 1);
+    const size_t typed = text.size();
+    if (implicit)
+        NormalizeImplicit(text);
+    else
+        NormalizeExplicit(text);
+    // The caller reserves two and a half times the typed length, plus the prefix.
+    if (text.size() > typed * 5 / 2 + 5) abort();
+    CheckResult check = CheckExpression(text, implicit ? CheckMode::Implicit : CheckMode::Explicit);
+    if (check.message == nullptr) abort();
+    if (check.code < 0) return 0;
+    CompiledExpr* tree = CompileExpression(text);
+    if (tree == nullptr || ExpressionRoot(tree) == nullptr) abort();
+    if (!CallsDegreeFunction(text)) {
+        EvalResult r = implicit ? EvaluateXY(x, -x, tree) : EvaluateAt(&x, 1, tree)[0];
+        if (r.kind != 0 && r.value != ERROR_VALUE) abort();  // a failed point is 1e30
+        DescribeEvalError(r.kind);
+    }
+    ReleaseExpression(tree);
+    return 0;
+}

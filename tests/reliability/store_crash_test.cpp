@@ -1,0 +1,110 @@
+// A save killed at any moment leaves the old store or the new one, never a broken
+// file. A child process saves in a loop and is killed at random moments.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "platform/paths.h"
+#include "platform/registry.h"
+
+extern char** environ;
+
+namespace {
+
+const std::wstring kKey = L"Software\\Kalvora\\1";
+
+// Version n of the saved text; its length varies so that a torn write shows.
+std::wstring VersionText(long n) {
+    return std::to_wstring(n) + L":" +
+           std::wstring(static_cast<size_t>(n * 7919 % 3000), L'a' + n % 26);
+}
+
+bool ReadVersion(long& n, std::wstring& text) {
+    plat::RegKey key = nullptr;
+    if (!plat::RegOpenKey(kKey, key)) return false;
+    bool read = plat::RegQueryString(key, L"equ", 1 << 16, text);
+    plat::RegCloseKey(key);
+    if (!read) return false;
+    n = std::wcstol(text.c_str(), nullptr, 10);
+    return true;
+}
+
+// The child: saves versions after the stored one until it is killed.
+int SaveLoop(const std::string& store) {
+    plat::SetCommandLineOverrides(std::wstring(store.begin(), store.end()), L"");
+    long n = 0;
+    std::wstring text;
+    if (!ReadVersion(n, text)) return 3;
+    plat::RegKey key = nullptr;
+    if (!plat::RegOpenKey(kKey, key)) return 3;
+    for (;;) {
+        std::wstring next = VersionText(++n);
+        if (!plat::RegSetString(key, L"equ", next, 2 * (next.size() + 1))) return 4;
+    }
+}
+
+std::string g_self;
+
+TEST(InterruptedSaves, LeaveTheOldOrTheNewStore) {
+    char pattern[] = "/tmp/kalvora-crash-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern, store = dir + "/settings.json";
+    plat::SetCommandLineOverrides(std::wstring(store.begin(), store.end()), L"");
+    plat::RegKey key = nullptr;
+    ASSERT_TRUE(plat::RegCreateKey(kKey, key));
+    ASSERT_TRUE(plat::RegSetString(key, L"equ", VersionText(0), 2 * (VersionText(0).size() + 1)));
+    plat::RegCloseKey(key);
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delayUs(2000, 120000);
+    long last = 0;
+    int kills = 0, advanced = 0;
+    for (int round = 0; round < 30; ++round) {
+        pid_t pid = 0;
+        char* argv[] = {g_self.data(), const_cast<char*>("--save-loop"),
+                        const_cast<char*>(store.c_str()), nullptr};
+        ASSERT_EQ(posix_spawn(&pid, g_self.c_str(), nullptr, nullptr, argv, environ), 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself: " << status;
+        ++kills;
+        long n = -1;
+        std::wstring text;
+        ASSERT_TRUE(ReadVersion(n, text)) << "round " << round << ": the store does not parse";
+        ASSERT_EQ(text, VersionText(n)) << "round " << round << ": a torn value";
+        ASSERT_GE(n, last) << "round " << round << ": an older version came back";
+        advanced += n > last;
+        last = n;
+    }
+    EXPECT_EQ(kills, 30);
+    EXPECT_GT(advanced, 0) << "no child got to save before it was killed";
+    int leftovers = -1;  // the store itself
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) leftovers += entry.exists();
+    std::cout << "[          ] " << kills << " saves killed, " << advanced
+              << " left a newer version, " << last << " versions saved, all intact; " << leftovers
+              << " temporary files left\n";
+    std::filesystem::remove_all(dir);
+    plat::SetCommandLineOverrides(L"", L"");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--save-loop") return SaveLoop(argv[2]);
+    g_self = std::filesystem::read_symlink("/proc/self/exe").string();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
