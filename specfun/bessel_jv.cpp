@@ -27,6 +27,7 @@
  */
 #include <specialfunctions.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "specfun/internal.h"
@@ -89,10 +90,11 @@ double BesselJV(double v, double x) {
             if (k == 0) return sign * alglib::besselj0(x) / q;
             if (k == 1) return sign * alglib::besselj1(x) / q;
         }
-        if (a > 2 * y || (v >= 0 && v < 20 && y > 6 && y < 20)) {
+        if (a > 2 * y || (a < 30 && y > 6 && y < 20)) {
             // Recur backwards from an order where the series converges fast.
             k = v;
-            y = std::max(y + a + 1, 30.0);
+            // The series at order y loses about e^(x^2 / 2y) to cancellation.
+            y = std::max({y + a + 1, 30.0, x * x / 20});
             y = v + std::floor(y - v);
             int e2 = 0;
             double q = BesselJVRecur(&y, x, &k, false, &e2);
@@ -351,6 +353,7 @@ const double kPG2[] = {-9.0000000000000000000e-3, 1.9396825396825396825e-1,
 const double kPG3[] = {1.9607142857142857143e-2, -1.5983694083694083694e-1,
                        6.3838383838383838384e-3};
 
+constexpr double kAiryMax = 25.77;  // the library's Ai is 0 above this
 constexpr double kTransitionWidth = 0.7;  // |x - v| / v^(1/3) up to which x counts as close to v
 
 template <int N>
@@ -362,7 +365,24 @@ double Horner(double x, const double (&c)[N]) {
 
 }  // namespace
 
-// Uniform asymptotic expansion for large order, AMS55 9.3.35.
+// Debye's expansion for x = v z well below a large order (AMS55 9.3.7), in
+// logarithms: J_v ~ e^(v (sz - ln((1+sz)/z))) / sqrt(2 pi v sz) sum u_k / v^k,
+// sz = sqrt(1 - z^2), with u_k the Debye polynomials at 1/sz.
+double BesselJVDebye(double v, double z, double sz, const double (&u)[8]) {
+    using specfun::kPi;
+    double sum = 0, vk = 1;
+    for (int k = 0; k < 8; k++) {
+        sum += u[k] * vk;
+        vk /= v;
+    }
+    double lj = v * (sz - std::log((1 + sz) / z)) - 0.5 * std::log(2 * kPi * v * sz) + std::log(sum);
+    if (lj < -specfun::kMaxLog) return 0;
+    return std::exp(lj);
+}
+
+// Uniform asymptotic expansion for large order, AMS55 9.3.35. Where the Airy
+// function underflows in the library (argument above kAiryMax) Debye's
+// expansion takes over.
 double BesselJVUniform(double v, double x) {
     using specfun::CubeRoot;
     using specfun::kMachEp;
@@ -387,8 +407,6 @@ double BesselJVUniform(double v, double x) {
     double z32i = std::fabs(1 / t);
     double sqz = CubeRoot(t);
     double m23 = CubeRoot(v * v);
-    double ai, aip, bi, bip;
-    alglib::airy(m23 * zeta, ai, aip, bi, bip);
     double w = 1 / zz;
     double zz2 = zz * zz, zz3 = zz2 * zz;
     const double u[8] = {1,
@@ -399,6 +417,9 @@ double BesselJVUniform(double v, double x) {
                          Horner(w, kP5) / (zz2 * sz),
                          Horner(w, kP6) / zz3,
                          Horner(w, kP7) / (zz3 * sz)};
+    if (m23 * zeta > kAiryMax) return BesselJVDebye(v, z, sz, u);
+    double ai, aip, bi, bip;
+    alglib::airy(m23 * zeta, ai, aip, bi, bip);
     double pp = 0, qq = 0, np = 1;
     bool doa = true, dob = true;
     double akl = specfun::kMaxNum, bkl = specfun::kMaxNum;

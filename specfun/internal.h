@@ -19,6 +19,7 @@ double BesselJVHankel(double v, double x);
 double BesselJVRecur(double* v, double x, double* k, bool cancel, int* exp2 = nullptr);
 double BesselJVUniform(double v, double x);
 double BesselJVTransition(double v, double x);
+double BesselJVDebye(double v, double z, double sz, const double (&u)[8]);
 
 // Helpers of Hyper1F1 and Hypergeometric2F1; each returns the sum and stores the
 // estimated relative error in *err (1 or 1e300 mean a complete loss).
