@@ -1,5 +1,7 @@
 // The help window with the program's HTML page, the About box and the Donate box.
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "app/dialog_common.h"
@@ -78,6 +80,21 @@ bool HelpProc(plat::Window dialog, plat::Message& msg) {
     return InfoBoxMessage(dialog, msg, HelpBrush, kCmdOk);
 }
 
+// Each control centred across the client width at its own height; the texts
+// get the whole width so that none of them wraps more than it must.
+void CentreControls(plat::Window dialog, const int* ids, int count) {
+    const int width = plat::GetClientRect(dialog).Width();
+    for (int i = 0; i < count; ++i) {
+        plat::Window c = plat::GetDlgItem(dialog, ids[i]);
+        if (c == nullptr) continue;
+        const plat::Rect r = plat::GetWindowRect(c);
+        const plat::Point at = plat::ScreenToClient(dialog, plat::Point{r.left, r.top});
+        int w = r.Width();
+        if (plat::GetControlKind(c) != ControlKind::Picture) w = std::max(w, width - 8);
+        plat::MoveWindow(c, (width - w) / 2, at.y, w, r.Height());
+    }
+}
+
 // --- Donate ---
 
 // The accounts a distributor configured ("DonateAccounts" in the main key, one
@@ -114,8 +131,18 @@ bool OnDonateInit(plat::Window dialog) {
     return true;
 }
 
+const int kDonateTexts[] = {kCtlDonateRequest, kCtlDonateAccounts};
+
 bool DonateProc(plat::Window dialog, plat::Message& msg) {
-    if (msg.kind == plat::MessageKind::Create) return OnDonateInit(dialog);
+    if (msg.kind == plat::MessageKind::Create) {
+        if (!OnDonateInit(dialog)) return false;
+        CentreControls(dialog, kDonateTexts, std::size(kDonateTexts));
+        return true;
+    }
+    if (msg.kind == plat::MessageKind::Size) {
+        CentreControls(dialog, kDonateTexts, std::size(kDonateTexts));
+        return true;
+    }
     return InfoBoxMessage(dialog, msg, DonateBrush, kCmdOk);
 }
 
@@ -132,18 +159,8 @@ std::wstring VersionLine() {
                    space == std::wstring::npos ? full : full.substr(space + 1));
 }
 
-// Each control centred across the client width at its own height.
 void CentreAboutControls(plat::Window dialog) {
-    const plat::Rect client = plat::GetClientRect(dialog);
-    const plat::Rect dlgRect = plat::GetWindowRect(dialog);
-    for (int id : kAboutControls) {
-        plat::Window c = plat::GetDlgItem(dialog, id);
-        if (c == nullptr) continue;
-        const plat::Rect r = plat::GetWindowRect(c);
-        const plat::Point at = plat::ScreenToClient(dialog, plat::Point{r.left, r.top});
-        (void)dlgRect;
-        plat::MoveWindow(c, (client.Width() - r.Width()) / 2, at.y, r.Width(), r.Height());
-    }
+    CentreControls(dialog, kAboutControls, std::size(kAboutControls));
 }
 
 bool AboutProc(plat::Window dialog, plat::Message& msg) {

@@ -220,7 +220,7 @@ DialogTemplate About() {
 DialogTemplate Donate() {
     return FullScreen(kDlgDonate, L"Donate!", kMenuOk,
                       {
-                          Ctl(K::Static, kCtlStatic,
+                          Ctl(K::Static, kCtlDonateRequest,
                               L"If Kalvora is useful to you, please support its further "
                               L"development. You can help like this:",
                               4, 8, 232, 64),

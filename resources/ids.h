@@ -360,3 +360,4 @@ constexpr int kStrFactorError = 442;
 constexpr int kStrDonateThanks = 443;
 constexpr int kStrAboutVersion = 444;  // "Version %s"
 constexpr int kCtlHelpViewer = 1091;  // the HTML viewer the help window creates
+constexpr int kCtlDonateRequest = 1092;
