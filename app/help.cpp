@@ -1,4 +1,6 @@
 // The help window with the program's HTML page, the About box and the Donate box.
+#include "app/help.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -29,16 +31,6 @@ void FitViewer(plat::Window dialog) {
     plat::MoveWindow(plat::GetDlgItem(dialog, kCtlHelpViewer), 0, 0, r.Width(), r.Height());
 }
 
-// The page in the user's language when a translated copy exists, else the English one.
-void NavigateHelp(plat::Window viewer) {
-    const std::wstring program = plat::ProgramFilePath();
-    const uint32_t language = plat::UserInterfaceLanguage();
-    if (language != kEnglish &&
-        plat::HtmlNavigate(viewer, WFormat(LoadStr(kStrHelpUrlLanguage), program, language)))
-        return;
-    plat::HtmlNavigate(viewer, WFormat(LoadStr(kStrHelpUrl), program));
-}
-
 bool OnHelpInit(plat::Window dialog) {
     HelpBrush = dlg::CreateBackgroundBrush();
     if (!dlg::InitFullScreenDialog(dialog, kMenuOk, LoadStr(kStrTitle))) return false;
@@ -46,7 +38,7 @@ bool OnHelpInit(plat::Window dialog) {
     plat::Window viewer = plat::CreateControl(dialog, ControlKind::HtmlView, kCtlHelpViewer, L"", 0,
                                               0, r.Width(), r.Height(), StyleTabStop);
     if (viewer == nullptr) return true;
-    NavigateHelp(viewer);
+    NavigateHelp(viewer, plat::UserInterfaceLanguage());
     plat::SetFocus(viewer);
     return true;
 }
@@ -97,8 +89,7 @@ void CentreControls(plat::Window dialog, const int* ids, int count) {
 
 // --- Donate ---
 
-// The accounts a distributor configured ("DonateAccounts" in the main key, one
-// a line or separated by ";"); empty when there are none.
+// The configured accounts, one indented line each; empty when there are none.
 std::wstring ConfiguredAccounts() {
     plat::RegKey key = nullptr;
     if (!plat::RegOpenKey(L"Software\\Kalvora", key)) return L"";
@@ -109,7 +100,9 @@ std::wstring ConfiguredAccounts() {
     std::wstring lines, line;
     auto flush = [&] {
         const size_t first = line.find_first_not_of(L" \t\r");
-        if (first != std::wstring::npos) lines += L"   " + line.substr(first) + L"\n";
+        const size_t last = line.find_last_not_of(L" \t\r");
+        if (first != std::wstring::npos)
+            lines += L"   " + line.substr(first, last - first + 1) + L"\n";
         line.clear();
     };
     for (wchar_t c : text) {
@@ -125,9 +118,7 @@ std::wstring ConfiguredAccounts() {
 bool OnDonateInit(plat::Window dialog) {
     DonateBrush = dlg::CreateBackgroundBrush();
     if (!dlg::InitFullScreenDialog(dialog, kMenuOk, LoadStr(kStrDonateTitle))) return false;
-    std::wstring accounts = ConfiguredAccounts();
-    if (accounts.empty()) accounts = LoadStr(kStrDonateAccounts) + L"\n";
-    plat::SetDlgItemText(dialog, kCtlDonateAccounts, accounts + LoadStr(kStrDonateThanks));
+    plat::SetDlgItemText(dialog, kCtlDonateAccounts, DonateText());
     return true;
 }
 
@@ -188,6 +179,22 @@ bool AboutProc(plat::Window dialog, plat::Message& msg) {
 }
 
 }  // namespace
+
+std::wstring DonateText() {
+    std::wstring accounts = ConfiguredAccounts();
+    if (accounts.empty()) accounts = LoadStr(kStrDonateAccounts) + L"\n";
+    return accounts + LoadStr(kStrDonateThanks);
+}
+
+std::wstring NavigateHelp(plat::Window viewer, uint32_t language) {
+    const std::wstring program = plat::ProgramFilePath();
+    if (language != kEnglish) {
+        const std::wstring translated = WFormat(LoadStr(kStrHelpUrlLanguage), program, language);
+        if (plat::HtmlNavigate(viewer, translated)) return translated;
+    }
+    const std::wstring english = WFormat(LoadStr(kStrHelpUrl), program);
+    return plat::HtmlNavigate(viewer, english) ? english : std::wstring();
+}
 
 void ShowHelp(plat::Window owner) { plat::DialogBox(kDlgHelp, owner, HelpProc); }
 

@@ -1,0 +1,65 @@
+// The help page's addresses and the Donate box's text, on the real platform.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/help.h"
+#include "platform/app.h"
+#include "platform/controls.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "store_fixture.h"
+
+namespace {
+
+bool Quiet(plat::Window, plat::Message&) { return false; }
+
+plat::Window Viewer() {
+    static plat::Window w = plat::CreateMainWindow(L"TestClass", L"Test", Quiet);
+    static plat::Window v = plat::CreateControl(w, ControlKind::HtmlView, 1, L"", 0, 0, 200, 200);
+    return v;
+}
+
+}  // namespace
+
+TEST(DialogsHelp, PageOfTheLanguageOrTheEnglishOne) {
+    const std::wstring program = plat::ProgramFilePath();
+    const struct {
+        uint32_t language;
+        std::wstring address;
+    } cases[] = {
+        {1033, L"res://" + program + L"/HTML/#172"},
+        {1049, L"res://" + program + L".0419.mui/HTML/#172"},
+        // No German copy: the English page instead of an empty viewer.
+        {1031, L"res://" + program + L"/HTML/#172"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NavigateHelp(Viewer(), c.language), c.address) << c.language;
+}
+
+struct DialogsDonate : StoreFixture {};
+
+TEST_F(DialogsDonate, ConfiguredAccountsOneALineElseAGeneralRequest) {
+    const std::wstring thanks = L"        Thanks";
+    // No store at all, then a store without the value.
+    const std::wstring general = DonateText();
+    EXPECT_EQ(general.find(L"PayPal"), std::wstring::npos);
+    EXPECT_EQ(general.substr(general.size() - thanks.size()), thanks);
+    CreateAllKeys();
+    EXPECT_EQ(DonateText(), general);
+    plat::RegKey key = nullptr;
+    ASSERT_TRUE(plat::RegOpenKey(L"Software\\Kalvora", key));
+    const std::wstring accounts = L"IBAN DE00 1234;  bank@example.org\n\nX ";
+    ASSERT_TRUE(plat::RegSetString(key, L"DonateAccounts", accounts, (accounts.size() + 1) * 2));
+    plat::RegCloseKey(key);
+    EXPECT_EQ(DonateText(), L"   IBAN DE00 1234\n   bank@example.org\n   X\n" + thanks);
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    char arg0[] = "app_dialogs_test";
+    char* args[] = {arg0, nullptr};
+    if (!plat::InitPlatform(1, args)) return 2;
+    return RUN_ALL_TESTS();
+}
