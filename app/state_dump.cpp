@@ -1,9 +1,24 @@
 #include "app/startup.h"
 #include "app/state.h"
 #include "graph/globals.h"
+#include "graph/graph_window.h"
 #include "platform/app.h"
 #include "platform/window.h"
 #include "resources/format.h"
+
+namespace {
+
+// Which window takes the input, and the graph window's size and full-screen flag.
+void DumpWindowState() {
+    plat::Window active = plat::GetActiveWindow();
+    const plat::Rect client = plat::GetClientRect(GraphWindow);
+    plat::LogLine(WFormat(std::wstring(L"state: active=%s title=%s graph=%dx%d fullscreen=%d"),
+                          active != nullptr ? plat::GetClassName(active) : std::wstring(L"none"),
+                          active != nullptr ? plat::GetWindowText(active) : std::wstring(),
+                          client.Width(), client.Height(), int(FullScreen)));
+}
+
+}  // namespace
 
 void DumpState() {
     const ViewWindow& v = AppState.ViewWindow;
@@ -29,4 +44,5 @@ void DumpState() {
         int(AppState.Setka), int(AppState.Label), AppState.Screen, AppState.TextSize,
         AppState.InterpolationType, AppState.Wight, AppState.MaxAngle, AppState.MinParam,
         AppState.MaxParam));
+    DumpWindowState();
 }

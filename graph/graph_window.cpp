@@ -342,6 +342,7 @@ bool CreateGraphWindow(plat::Instance, int) {
         UpdateTraceKey();
         plat::SetForegroundWindow(existing);
         Repaint(existing);
+        plat::UpdateWindow(existing);
         return false;
     }
     // 2. and 3. The window; its creation message sets up the bars and the geometry.

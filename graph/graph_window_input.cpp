@@ -60,6 +60,9 @@ bool PanKeyOf(int key, PanDirection& out) {
 bool NormalKeyDown(plat::Window window, int key) {
     PanDirection direction;
     if (PanKeyOf(key, direction)) {
+        // The step follows the bounds as they are now, even before the next paint.
+        const plat::Rect client = plat::GetClientRect(window);
+        UpdateViewScale(client.Width(), client.Height());
         PanByKey(direction);
         plat::InvalidateRect(window, false);
         return true;

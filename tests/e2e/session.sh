@@ -1,0 +1,82 @@
+#!/bin/sh
+# Runs kalvora as the e2e harness asks (--script S --settings P --documents D ...)
+# over a settings store made by kalvora-setup, with options of its own:
+#   --kalvora PATH, --setup PATH  the two programs
+#   --no-store                    leave the store missing (no kalvora-setup)
+#   --then SCRIPT                 run the program again with SCRIPT afterwards (repeatable)
+#   --second SCRIPT               start a second instance with SCRIPT while the first runs
+#   --count TEXT                  finally print "count: N TEXT", N the output lines starting with TEXT
+#   --files                       finally print "file: NAME SIZE" for the documents folder
+#   --bmp NAME                    finally print "bmp: NAME width height bits offset" of a picture
+#   --same-pixels A B             finally print "same pixels: A B" when the pictures at paths A
+#                                 and B (from the work folder) hold the same pixels
+kalvora="" setup="" store=1 thens="" second="" counts="" files=0 bmps="" pairs=""
+settings="" documents="" script=""
+set -- "$@" --end
+while [ "$1" != "--end" ]; do
+    case "$1" in
+        --kalvora) kalvora="$2"; shift 2 ;;
+        --setup) setup="$2"; shift 2 ;;
+        --no-store) store=0; shift ;;
+        --then) thens="$thens $2"; shift 2 ;;
+        --second) second="$2"; shift 2 ;;
+        --count) counts="$counts$2
+"; shift 2 ;;
+        --files) files=1; shift ;;
+        --bmp) bmps="$bmps $2"; shift 2 ;;
+        --same-pixels) pairs="$pairs $2:$3"; shift 3 ;;
+        --settings) settings="$2"; set -- "$@" "$1" "$2"; shift 2 ;;
+        --documents) documents="$2"; set -- "$@" "$1" "$2"; shift 2 ;;
+        --script) script="$2"; shift 2 ;;
+        *) set -- "$@" "$1"; shift ;;
+    esac
+done
+shift  # --end; "$@" now holds the options for the program
+
+if [ "$store" = 1 ]; then
+    "$setup" --settings "$settings" >/dev/null || exit 1
+fi
+
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
+if [ -n "$second" ]; then
+    "$kalvora" --script "$script" "$@" >"$log" 2>&1 &
+    first=$!
+    sleep 1
+    "$kalvora" --script "$second" "$@"
+    echo "second instance exit: $?"
+    wait "$first"
+    status=$?
+    cat "$log"
+    exit "$status"
+fi
+
+"$kalvora" --script "$script" "$@" >"$log"
+status=$?
+for next in $thens; do
+    [ "$status" = 0 ] || break
+    "$kalvora" --script "$next" "$@" >>"$log"
+    status=$?
+done
+cat "$log"
+
+printf '%s' "$counts" | while IFS= read -r text; do
+    n=$(awk -v t="$text" 'index($0, t) == 1 { n++ } END { print n + 0 }' "$log")
+    echo "count: $n $text"
+done
+if [ "$files" = 1 ]; then
+    for f in "$documents"/*; do
+        [ -e "$f" ] && echo "file: $(basename "$f") $(wc -c <"$f" | tr -d ' ')"
+    done
+fi
+for name in $bmps; do
+    f="$documents/$name"
+    echo "bmp: $name $(od -An -t d4 -j 18 -N 8 "$f" | tr -s ' ' | sed 's/^ //') \
+$(od -An -t d2 -j 28 -N 2 "$f" | tr -d ' ') $(od -An -t d4 -j 10 -N 4 "$f" | tr -d ' ')"
+done
+for pair in $pairs; do
+    a="${pair%%:*}" b="${pair#*:}"
+    if cmp -s -i 54 "$a" "$b"; then echo "same pixels: $a $b"; fi
+done
+exit "$status"
