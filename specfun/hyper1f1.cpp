@@ -32,7 +32,7 @@ namespace {
 
 constexpr double kKummerThreshold = 0.001;
 constexpr double kErrorThreshold = 1e-12;
-constexpr double kSeriesTerms = 200;
+constexpr double kSeriesTerms = 2000;  // about 2.5 x terms are needed for x > 0
 constexpr double kAsymptoticFudge = 30.0;
 constexpr double kTLastStart = 1e9;
 
@@ -58,7 +58,8 @@ double Hyper1F1(double a, double b, double x) {
     return psum;
 }
 
-// Power series; the error estimate grows with the largest term against the sum.
+// Power series; the error estimate grows with the largest term against the sum,
+// and a series cut off at the term limit is charged with its last term.
 double Hyper1F1Series(double a, double b, double x, double* err) {
     using specfun::kMachEp;
     using specfun::kMaxNum;
@@ -83,9 +84,13 @@ double Hyper1F1Series(double a, double b, double x, double* err) {
         bn += 1;
         n += 1;
     }
-    if (sum != 0) maxt /= std::fabs(sum);
+    double cut = n > kSeriesTerms ? std::fabs(a0) : 0;  // what a cut-off series misses
+    if (sum != 0) {
+        maxt /= std::fabs(sum);
+        cut /= std::fabs(sum);
+    }
     maxt *= kMachEp;
-    *err = std::fabs(kMachEp * n + maxt);
+    *err = std::max(std::fabs(kMachEp * n + maxt), cut);
     return sum;
 }
 
