@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Checks an install of Kalvora as a desktop and a user meet it.
 
-  check_install.py tree CMAKE BUILD WORK VERSION GUI   installed files and how they refer to each other
-  check_install.py commands CMAKE BUILD WORK VERSION GUI   --help, --version, bad options, the launcher
-  check_install.py man PAGE...                         manual pages format without warnings
+  check_install.py tree CMAKE BUILD WORK VERSION GUI
+      the installed files and how they refer to each other
+  check_install.py commands CMAKE BUILD WORK VERSION GUI
+      --help, --version and bad options of each program; the launcher
+  check_install.py man PAGE...
+      the manual pages format without warnings
 
 GUI is 1 when the build has the graphing program. Exit status 0 when all is
 well, 1 with the faults on standard error, 77 when a needed tool is missing.
@@ -18,6 +21,8 @@ import xml.etree.ElementTree as ET
 
 APP_ID = "org.kalvora.Kalvora"
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
+HOMEPAGE = "https://kalvora.example/"
+PACKAGING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging")
 faults = []
 
 
@@ -65,6 +70,8 @@ def installed_files(root):
 
 
 def png_size(path):
+    if not os.path.exists(path):
+        return None
     with open(path, "rb") as f:
         head = f.read(24)
     if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
@@ -128,9 +135,16 @@ def check_metainfo(root, version):
     releases = doc.findall("releases/release")
     if not releases or releases[0].get("version") != version:
         fault(f"the newest release in the metainfo is not {version}")
+    # Screenshots are published from packaging/ under the same path as on the homepage.
+    for image in doc.findall("screenshots/screenshot/image"):
+        rel = image.text.strip().removeprefix(HOMEPAGE)
+        size = png_size(os.path.join(PACKAGING, rel))
+        if size != (int(image.get("width", 0)), int(image.get("height", 0))):
+            fault(f"screenshot packaging/{rel} is {size}, the metainfo says "
+                  f"{image.get('width')}x{image.get('height')}")
 
 
-def run(args, env, stdin=None):
+def run(args, env):
     return subprocess.run(args, env=env, capture_output=True, text=True, stdin=subprocess.DEVNULL)
 
 
