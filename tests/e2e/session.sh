@@ -37,28 +37,33 @@ if [ "$store" = 1 ]; then
     "$setup" --settings "$settings" >/dev/null || exit 1
 fi
 
+firstlog=$(mktemp)
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+trap 'rm -f "$firstlog" "$log"' EXIT
 
 if [ -n "$second" ]; then
-    "$kalvora" --script "$script" "$@" >"$log" 2>&1 &
+    "$kalvora" --script "$script" "$@" >"$firstlog" &
     first=$!
-    sleep 1
-    "$kalvora" --script "$second" "$@"
-    echo "second instance exit: $?"
+    # The second starts once the first shows its function list (and so holds the lock).
+    tries=0
+    while ! grep -q '^dialog: 138 open' "$firstlog" && [ "$tries" -lt 100 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    "$kalvora" --script "$second" "$@" >"$log"
+    echo "second instance exit: $?" >>"$log"
     wait "$first"
     status=$?
-    cat "$log"
-    exit "$status"
-fi
-
-"$kalvora" --script "$script" "$@" >"$log"
-status=$?
-for next in $thens; do
-    [ "$status" = 0 ] || break
-    "$kalvora" --script "$next" "$@" >>"$log"
+    cat "$firstlog" >>"$log"
+else
+    "$kalvora" --script "$script" "$@" >"$log"
     status=$?
-done
+    for next in $thens; do
+        [ "$status" = 0 ] || break
+        "$kalvora" --script "$next" "$@" >>"$log"
+        status=$?
+    done
+fi
 cat "$log"
 
 printf '%s' "$counts" | while IFS= read -r text; do
