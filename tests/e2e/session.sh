@@ -3,6 +3,7 @@
 # over a settings store made by kalvora-setup, with options of its own:
 #   --kalvora PATH, --setup PATH  the two programs
 #   --no-store                    leave the store missing (no kalvora-setup)
+#   --store FILE                  start from a copy of the store FILE instead
 #   --then SCRIPT                 run the program again with SCRIPT afterwards (repeatable)
 #   --second SCRIPT               start a second instance with SCRIPT while the first runs
 #   --count TEXT                  finally print "count: N TEXT", N the output lines starting with TEXT
@@ -10,7 +11,7 @@
 #   --bmp NAME                    finally print "bmp: NAME width height bits offset" of a picture
 #   --same-pixels A B             finally print "same pixels: A B" when the pictures at paths A
 #                                 and B (from the work folder) hold the same pixels
-kalvora="" setup="" store=1 thens="" second="" counts="" files=0 bmps="" pairs=""
+kalvora="" setup="" store=1 storefile="" thens="" second="" counts="" files=0 bmps="" pairs=""
 settings="" documents="" script=""
 set -- "$@" --end
 while [ "$1" != "--end" ]; do
@@ -18,6 +19,7 @@ while [ "$1" != "--end" ]; do
         --kalvora) kalvora="$2"; shift 2 ;;
         --setup) setup="$2"; shift 2 ;;
         --no-store) store=0; shift ;;
+        --store) storefile="$2"; shift 2 ;;
         --then) thens="$thens $2"; shift 2 ;;
         --second) second="$2"; shift 2 ;;
         --count) counts="$counts$2
@@ -33,7 +35,9 @@ while [ "$1" != "--end" ]; do
 done
 shift  # --end; "$@" now holds the options for the program
 
-if [ "$store" = 1 ]; then
+if [ -n "$storefile" ]; then
+    cp "$storefile" "$settings" || exit 1
+elif [ "$store" = 1 ]; then
     "$setup" --settings "$settings" >/dev/null || exit 1
 fi
 
