@@ -62,7 +62,8 @@ void FillPage(plat::Window page, ReportPage kind, double heightShare) {
     plat::MoveWindow(edit, 2, 2, r.Width() - 4, static_cast<int>(r.Height() * heightShare) - 4);
     plat::ShowWindow(edit, true);
     plat::SetDlgItemText(page, kCtlReportText, PageText(kind));
-    plat::SetEditSelection(edit, -1, -1);
+    // The report is read from its first line, not from where the text ended.
+    plat::SetEditSelection(edit, 0, 0);
 }
 
 // The input panel came or went: the box keeps its place and its margins.
