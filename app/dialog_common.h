@@ -33,6 +33,13 @@ std::wstring FloatText(double value);
 double FieldNumber(plat::Window dialog, int id);
 void SetFieldNumber(plat::Window dialog, int id, double value);
 
+// A dialog whose controls need more height than the screen gives scrolls them.
+// FitScroll shows the scroll bar only when needed, keeps `pos` in range and
+// returns the width the bar takes; ScrollBy follows a VScroll message and is
+// true when `pos` changed (the caller lays the controls out again).
+int FitScroll(plat::Window dialog, int contentHeight, int& pos);
+bool ScrollBy(plat::Window dialog, const plat::Message& msg, int contentHeight, int& pos);
+
 // Shows or hides the input panel together with its button.
 void ShowInputPanelAndButton(bool show);
 

@@ -14,20 +14,26 @@ namespace {
 
 plat::Brush ViewBrush = nullptr;
 plat::Brush FactorBrush = nullptr;
+int ViewScroll = 0;
+constexpr int kViewHeight = 186;  // down to the end of the last field
 
 const int kRangeFields[] = {kCtlXmin, kCtlXmax, kCtlYmin, kCtlYmax};
 const int kRangeLabels[] = {kCtlXminLabel, kCtlXmaxLabel, kCtlYminLabel, kCtlYmaxLabel};
 
 void LayoutViewWindow(plat::Window dialog) {
-    const int w = plat::GetClientRect(dialog).Width();
+    const int w =
+        plat::GetClientRect(dialog).Width() - dlg::FitScroll(dialog, kViewHeight, ViewScroll);
+    const int top = -ViewScroll;
     for (int i = 0; i < 4; ++i) {
-        plat::MoveWindow(plat::GetDlgItem(dialog, kRangeLabels[i]), 4, 4 + 46 * i, w - 8, 16);
-        plat::MoveWindow(plat::GetDlgItem(dialog, kRangeFields[i]), 4, 22 + 46 * i, w - 8, 22);
+        plat::MoveWindow(plat::GetDlgItem(dialog, kRangeLabels[i]), 4, top + 4 + 46 * i, w - 8, 16);
+        plat::MoveWindow(plat::GetDlgItem(dialog, kRangeFields[i]), 4, top + 22 + 46 * i, w - 8,
+                         22);
     }
 }
 
 bool OnViewInit(plat::Window dialog) {
     ViewBrush = dlg::CreateBackgroundBrush();
+    ViewScroll = 0;
     if (!dlg::InitFullScreenDialog(dialog, kMenuViewWindow, LoadStr(kStrViewWindowTitle)))
         return false;
     const ViewWindow& v = AppState.ViewWindow;

@@ -1,6 +1,7 @@
 // The Options dialog and what all the settings dialogs share.
 #include "app/dialogs.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/dialog_common.h"
@@ -85,6 +86,49 @@ void SetFieldNumber(plat::Window dialog, int id, double value) {
     plat::SetDlgItemText(dialog, id, FloatText(value));
 }
 
+int FitScroll(plat::Window dialog, int contentHeight, int& pos) {
+    const int h = plat::GetClientRect(dialog).Height();
+    if (contentHeight <= h) {
+        pos = 0;
+        plat::SetScrollInfo(dialog, plat::ScrollInfo{});
+        return 0;
+    }
+    pos = std::clamp(pos, 0, contentHeight - h);
+    plat::SetScrollInfo(dialog, plat::ScrollInfo{0, contentHeight - 1, h, pos});
+    return plat::GetSystemMetric(plat::SysMetric::VScrollWidth);
+}
+
+bool ScrollBy(plat::Window dialog, const plat::Message& msg, int contentHeight, int& pos) {
+    constexpr int kLine = 16;
+    const int h = plat::GetClientRect(dialog).Height();
+    int target = pos;
+    switch (msg.code) {
+        case plat::ScrollLineUp:
+            target -= kLine;
+            break;
+        case plat::ScrollLineDown:
+            target += kLine;
+            break;
+        case plat::ScrollPageUp:
+            target -= h;
+            break;
+        case plat::ScrollPageDown:
+            target += h;
+            break;
+        case plat::ScrollThumbTrack:
+        case plat::ScrollThumbPosition:
+            target = msg.x;
+            break;
+        default:
+            return false;
+    }
+    target = std::clamp(target, 0, std::max(contentHeight - h, 0));
+    if (target == pos) return false;
+    pos = target;
+    plat::SetScrollPos(dialog, pos);
+    return true;
+}
+
 void ShowInputPanelAndButton(bool show) {
     plat::ShowInputPanel(show);
     plat::ShowInputPanelButton(show);
@@ -95,6 +139,8 @@ void ShowInputPanelAndButton(bool show) {
 namespace {
 
 plat::Brush OptionsBrush = nullptr;
+int OptionsScroll = 0;
+constexpr int kOptionsHeight = 250;  // down to the end of the check-box group
 
 struct OptionCheck {
     int control;
@@ -149,7 +195,9 @@ void FillOptionLists(plat::Window dialog) {
 
 // Check boxes across the whole width, lists and fields against the right edge.
 void LayoutOptions(plat::Window dialog) {
-    const int w = plat::GetClientRect(dialog).Width();
+    const int w =
+        plat::GetClientRect(dialog).Width() - dlg::FitScroll(dialog, kOptionsHeight, OptionsScroll);
+    const int top = -OptionsScroll;
     const int listW = 76;
     const int listX = std::max(w - listW - 4, 84);
     const int labelW = listX - 8;
@@ -161,18 +209,20 @@ void LayoutOptions(plat::Window dialog) {
         {kCtlTextSizeLabel, kCtlTextSize, 46}, {kCtlMinParamLabel, kCtlMinParam, 68},
         {kCtlMaxParamLabel, kCtlMaxParam, 90}, {kCtlInterpolationLabel, kCtlInterpolation, 248}};
     for (const Row& r : rows) {
-        plat::MoveWindow(plat::GetDlgItem(dialog, r.label), 4, r.y + 2, labelW, 16);
-        plat::MoveWindow(plat::GetDlgItem(dialog, r.field), listX, r.y, listW, dlg::kFieldHeight);
+        plat::MoveWindow(plat::GetDlgItem(dialog, r.label), 4, top + r.y + 2, labelW, 16);
+        plat::MoveWindow(plat::GetDlgItem(dialog, r.field), listX, top + r.y, listW,
+                         dlg::kFieldHeight);
     }
-    plat::MoveWindow(plat::GetDlgItem(dialog, kCtlColorText), 4, 114, w - 8, 18);
-    plat::MoveWindow(plat::GetDlgItem(dialog, kCtlShowGroup), 2, 136, w - 4, 110);
+    plat::MoveWindow(plat::GetDlgItem(dialog, kCtlColorText), 4, top + 114, w - 8, 18);
+    plat::MoveWindow(plat::GetDlgItem(dialog, kCtlShowGroup), 2, top + 136, w - 4, 110);
     const int shown[] = {kCtlLabel, kCtlCoord, kCtlSetka, kCtlDiff, kCtlAxex};
     for (int i = 0; i < 5; ++i)
-        plat::MoveWindow(plat::GetDlgItem(dialog, shown[i]), 10, 152 + 18 * i, w - 20, 18);
+        plat::MoveWindow(plat::GetDlgItem(dialog, shown[i]), 10, top + 152 + 18 * i, w - 20, 18);
 }
 
 bool OnOptionsInit(plat::Window dialog) {
     OptionsBrush = dlg::CreateBackgroundBrush();
+    OptionsScroll = 0;
     if (!dlg::InitFullScreenDialog(dialog, kMenuOptions, LoadStr(kStrOptionsTitle))) return false;
     for (const OptionCheck& c : kOptionChecks)
         plat::SetChecked(plat::GetDlgItem(dialog, c.control), AppState.*c.option);

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "app/dialog_common.h"
 #include "app/help.h"
 #include "platform/app.h"
 #include "platform/controls.h"
@@ -14,8 +15,13 @@ namespace {
 
 bool Quiet(plat::Window, plat::Message&) { return false; }
 
-plat::Window Viewer() {
+plat::Window TestWindow() {
     static plat::Window w = plat::CreateMainWindow(L"TestClass", L"Test", Quiet);
+    return w;
+}
+
+plat::Window Viewer() {
+    static plat::Window w = TestWindow();
     static plat::Window v = plat::CreateControl(w, ControlKind::HtmlView, 1, L"", 0, 0, 200, 200);
     return v;
 }
@@ -35,6 +41,38 @@ TEST(DialogsHelp, PageOfTheLanguageOrTheEnglishOne) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(NavigateHelp(Viewer(), c.language), c.address) << c.language;
+}
+
+// Controls taller than the window scroll; the position never leaves 0 .. content - client.
+TEST(DialogsScroll, BarOnlyWhenNeededAndPositionKeptInRange) {
+    plat::Window w = TestWindow();
+    const int h = plat::GetClientRect(w).Height();
+    ASSERT_GT(h, 100);
+    int pos = 40;
+    EXPECT_EQ(dlg::FitScroll(w, h, pos), 0);
+    EXPECT_EQ(pos, 0);
+    const int content = h + 50;
+    EXPECT_GT(dlg::FitScroll(w, content, pos), 0);
+    plat::Message m;
+    m.kind = plat::MessageKind::VScroll;
+    const struct {
+        int code, x, expected;
+        bool moved;
+    } steps[] = {
+        {plat::ScrollLineUp, 0, 0, false},      {plat::ScrollLineDown, 0, 16, true},
+        {plat::ScrollPageDown, 0, 50, true},    {plat::ScrollLineDown, 0, 50, false},
+        {plat::ScrollThumbTrack, 20, 20, true}, {plat::ScrollPageUp, 0, 0, true},
+        {plat::ScrollEnd, 0, 0, false},
+    };
+    for (const auto& s : steps) {
+        m.code = s.code;
+        m.x = s.x;
+        EXPECT_EQ(dlg::ScrollBy(w, m, content, pos), s.moved) << s.code;
+        EXPECT_EQ(pos, s.expected) << s.code;
+    }
+    pos = 50;
+    dlg::FitScroll(w, h + 10, pos);  // the window grew: the position follows
+    EXPECT_EQ(pos, 10);
 }
 
 struct DialogsDonate : StoreFixture {};
