@@ -7,6 +7,7 @@
 #include "app/state.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
 #include "resources/format.h"
