@@ -327,5 +327,7 @@ void AnalyzeAndReport(plat::Window window) {
     if (!AnalyzeTracedFunction()) return;
     ShowAnalysisReport(window);
     ReleaseAnalysis();
+    // The keys move the pointer again, not a control of the closed report.
+    plat::SetFocus(window);
     Repaint(window);
 }
