@@ -5,10 +5,13 @@
 
 #include "expr/compiler.h"
 
+struct BlockProgram;
+
 struct CompiledExpr {
     ExprNode* root = nullptr;
-    std::deque<ExprNode> nodes;    // every node of the tree; addresses stay put
-    std::deque<double> constants;  // the number cells the nodes point to
+    std::deque<ExprNode> nodes;     // every node of the tree; addresses stay put
+    std::deque<double> constants;   // the number cells the nodes point to
+    BlockProgram* block = nullptr;  // the tree lowered for block evaluation
 };
 
 // Variables in the order a compile meets them; the value cells live for the whole

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "expr/block.h"
 #include "expr/compiled.h"
 #include "expr/lexicon.h"
 
@@ -181,9 +182,13 @@ CompiledExpr* CompileExpression(const std::wstring& text) {
     Variables().count = 0;
     tree->root = NewNode(s, 0);
     ParseLevel(s, 0, nullptr, tree->root);
+    tree->block = LowerToBlock(tree);
     return tree;
 }
 
-void ReleaseExpression(CompiledExpr* tree) { delete tree; }
+void ReleaseExpression(CompiledExpr* tree) {
+    if (tree) ReleaseBlockProgram(tree->block);
+    delete tree;
+}
 
 const ExprNode* ExpressionRoot(const CompiledExpr* tree) { return tree ? tree->root : nullptr; }

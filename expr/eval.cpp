@@ -1,5 +1,6 @@
 #include "expr/eval.h"
 
+#include "expr/block.h"
 #include "expr/compiled.h"
 #include "expr/evalstate.h"
 #include "resources/format.h"
@@ -62,7 +63,7 @@ const KindText kKindTexts[] = {
 
 }  // namespace
 
-std::vector<EvalResult> EvaluateAt(const double* xs, int n, const CompiledExpr* tree) {
+std::vector<EvalResult> EvaluateAtTree(const double* xs, int n, const CompiledExpr* tree) {
     g_lastRaised.clear();
     if (n <= 0 || !xs) return {};
     if (!tree) return std::vector<EvalResult>(n, EvalResult{ERROR_VALUE, kEvalUnknown});
@@ -74,12 +75,42 @@ std::vector<EvalResult> EvaluateAt(const double* xs, int n, const CompiledExpr* 
     return results;
 }
 
-EvalResult EvaluateXY(double x, double y, const CompiledExpr* tree) {
+EvalResult EvaluateXYTree(double x, double y, const CompiledExpr* tree) {
     g_lastRaised.clear();
     if (!tree) return {ERROR_VALUE, kEvalUnknown};
     Variables().entries[0].value = x;
     Variables().entries[1].value = y;
     return EvaluateOnce(tree);
+}
+
+std::vector<EvalResult> EvaluateAt(const double* xs, int n, const CompiledExpr* tree) {
+    if (!tree || !BlockProgramIsFlat(tree->block)) return EvaluateAtTree(xs, n, tree);
+    g_lastRaised.clear();
+    if (n <= 0 || !xs) return {};
+    std::vector<EvalResult> results(n);
+    RunBlockProgram(tree->block, xs, nullptr, 0.0, false, n, results.data());
+    return results;
+}
+
+EvalResult EvaluateXY(double x, double y, const CompiledExpr* tree) {
+    if (!tree || !BlockProgramIsFlat(tree->block)) return EvaluateXYTree(x, y, tree);
+    g_lastRaised.clear();
+    EvalResult result;
+    RunBlockProgram(tree->block, &x, nullptr, y, true, 1, &result);
+    return result;
+}
+
+void EvaluateXYRow(const double* xs, double y, int n, const CompiledExpr* tree, EvalResult* out) {
+    g_lastRaised.clear();
+    if (n <= 0 || !xs || !out) return;
+    if (tree && BlockProgramIsFlat(tree->block))
+        return RunBlockProgram(tree->block, xs, nullptr, y, true, n, out);
+    std::string raised;
+    for (int i = 0; i < n; ++i) {
+        out[i] = EvaluateXYTree(xs[i], y, tree);
+        if (!g_lastRaised.empty()) raised = g_lastRaised;
+    }
+    g_lastRaised = raised;
 }
 
 EvalErrorText DescribeEvalError(EvalError kind) {

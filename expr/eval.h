@@ -19,6 +19,14 @@ struct EvalResult {
 std::vector<EvalResult> EvaluateAt(const double* xs, int n, const CompiledExpr* tree);
 // Binds x and y and evaluates once (implicit equations).
 EvalResult EvaluateXY(double x, double y, const CompiledExpr* tree);
+// EvaluateXY at (xs[i], y) for i = 0 .. n-1 into out, in one entry call (a row of
+// the implicit scan).
+void EvaluateXYRow(const double* xs, double y, int n, const CompiledExpr* tree, EvalResult* out);
+
+// The same by walking the tree node by node at every point: the reference that
+// the block evaluation behind the entries above reproduces bit for bit.
+std::vector<EvalResult> EvaluateAtTree(const double* xs, int n, const CompiledExpr* tree);
+EvalResult EvaluateXYTree(double x, double y, const CompiledExpr* tree);
 
 struct EvalErrorText {
     std::wstring title;        // "%s error" with the kind's name

@@ -1,0 +1,461 @@
+// The tree walk visits every node at every point; a plot evaluates one tree at
+// hundreds of thousands of points. Lowering replays the walk once, in its order,
+// and records each operator call as one instruction over a block of points. The
+// argument stack is resolved while lowering: its positions depend only on the
+// order of the calls, which the tree fixes. Errors become a per-point kind that
+// masks the later calls of that point, as the walk's short-circuit does.
+#include "expr/block.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "expr/compiled.h"
+#include "expr/evalstate.h"
+
+namespace {
+
+constexpr int kBlock = 256;
+// As deep as the walk goes before it gives up; deeper trees keep the walk.
+constexpr int kMaxWalkDepth = 10000;
+// Scratch bound for trees of unchecked text (2 KB a register).
+constexpr int kMaxRegisters = 4096;
+constexpr int kStackSize = 10;
+
+// Where an instruction reads: x, y, a scalar cell or a register.
+enum class SrcKind : uint8_t { X, Y, Cell, Reg };
+struct Src {
+    SrcKind kind = SrcKind::Cell;
+    int index = 0;
+};
+
+// Sources: one for each argument of the call; dst is a register.
+struct BlockInstr {
+    int32_t op = 0;
+    int32_t dst = 0;
+    int32_t nsrc = 0;
+    int32_t src[4] = {};  // final source ids, see SourceId
+};
+
+}  // namespace
+
+struct BlockProgram {
+    bool flat = false;
+    std::vector<BlockInstr> code;
+    std::vector<const double*> cells;  // read once per run and broadcast
+    int registers = 0;
+    int result = 0;  // source id of the value
+};
+
+namespace {
+
+const double kZero = 0.0;
+
+// Source ids at run time: 0 x, 1 y, 2 .. 2+cells-1 the cells, then the registers.
+constexpr int kIdX = 0;
+constexpr int kIdY = 1;
+constexpr int kFirstCell = 2;
+
+struct VInstr {
+    int op = 0;
+    int dst = 0;  // virtual register
+    int nsrc = 0;
+    Src src[4];
+};
+
+struct Lowering {
+    std::vector<VInstr> code;
+    std::vector<const double*> cells;
+    std::unordered_map<const double*, int> cellIndex;
+    int vregs = 0;
+    // The argument stack of one point: which source each position holds.
+    Src slots[kStackSize];
+    bool written[kStackSize] = {};
+    int count = 0;
+    bool ok = true;
+};
+
+struct Own {
+    bool present = false;
+    Src src;
+};
+
+Src CellSource(Lowering& L, const double* cell) {
+    auto [it, added] = L.cellIndex.try_emplace(cell, static_cast<int>(L.cells.size()));
+    if (added) L.cells.push_back(cell);
+    return {SrcKind::Cell, it->second};
+}
+
+Src Zero(Lowering& L) { return CellSource(L, &kZero); }
+
+Src OperandSource(Lowering& L, const double* cell) {
+    VariableTable& vars = Variables();
+    if (cell == &vars.entries[0].value) return {SrcKind::X, 0};
+    if (cell == &vars.entries[1].value) return {SrcKind::Y, 0};
+    return CellSource(L, cell);
+}
+
+Src Emit(Lowering& L, VInstr in) {
+    in.dst = L.vregs++;
+    L.code.push_back(in);
+    return {SrcKind::Reg, in.dst};
+}
+
+int CallArity(int op) { return op == 40 ? 4 : op == 42 ? 3 : 2; }
+
+// One operator call of the walk: the comma only moves a source onto the stack.
+Src Apply(Lowering& L, int op, Src left, Src right) {
+    if (op == 0) {
+        if (L.count < kStackSize) {
+            L.slots[L.count] = right;
+            L.written[L.count] = true;
+            ++L.count;
+        }
+        return left;
+    }
+    if (op >= 35 && op <= 45) {
+        const int k = CallArity(op);
+        L.slots[k - 1] = right;
+        L.written[k - 1] = true;
+        L.count = 0;
+        VInstr in{op, 0, k, {}};
+        for (int j = 0; j < k; ++j) {
+            // A position no comma of this point wrote holds a value of an earlier
+            // evaluation: only the walk can give that.
+            if (!L.written[k - 1 - j]) L.ok = false;
+            in.src[j] = L.slots[k - 1 - j];
+        }
+        return Emit(L, in);
+    }
+    if (op >= 6 && op <= 34) return Emit(L, VInstr{op, 0, 1, {right}});
+    return Emit(L, VInstr{op, 0, 2, {left, right}});
+}
+
+// Mirrors the walk node by node; see Walk in eval.cpp.
+Src Lower(Lowering& L, const ExprNode* node, Own inherited, int depth) {
+    if (!L.ok) return Zero(L);
+    if (depth > kMaxWalkDepth) {
+        L.ok = false;
+        return Zero(L);
+    }
+    const Own own = node->operand ? Own{true, OperandSource(L, node->operand)} : inherited;
+    if (node->sub && node->next) {
+        const Src t = Lower(L, node->sub, own, depth + 1);
+        return Lower(L, node->next, Own{true, t}, depth + 1);
+    }
+    if (node->sub) return Lower(L, node->sub, own, depth + 1);
+    if (node->op >= 6 || (own.present && node->next)) {
+        const Src right = node->next ? Lower(L, node->next, Own{}, depth + 1) : Zero(L);
+        return Apply(L, node->op, own.present ? own.src : Zero(L), right);
+    }
+    if (node->next) return Lower(L, node->next, Own{}, depth + 1);
+    return own.present ? own.src : Zero(L);
+}
+
+int SourceId(const Src& s, int cells, const std::vector<int>& phys) {
+    switch (s.kind) {
+        case SrcKind::X:
+            return kIdX;
+        case SrcKind::Y:
+            return kIdY;
+        case SrcKind::Cell:
+            return kFirstCell + s.index;
+        case SrcKind::Reg:
+            break;
+    }
+    return kFirstCell + cells + phys[s.index];
+}
+
+// Linear scan: a register is free after its last reader. A destination is taken
+// before the sources are freed, so no kernel writes over its own input.
+void AllocateRegisters(const Lowering& L, Src result, BlockProgram& p) {
+    const int n = static_cast<int>(L.code.size());
+    std::vector<int> lastUse(L.vregs, -1);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < L.code[i].nsrc; ++j)
+            if (L.code[i].src[j].kind == SrcKind::Reg) lastUse[L.code[i].src[j].index] = i;
+    if (result.kind == SrcKind::Reg) lastUse[result.index] = INT_MAX;
+    std::vector<int> phys(L.vregs, -1), freeList;
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        const VInstr& in = L.code[i];
+        int r = count;
+        if (freeList.empty())
+            ++count;
+        else
+            r = freeList.back(), freeList.pop_back();
+        phys[in.dst] = r;
+        for (int j = 0; j < in.nsrc; ++j) {
+            const Src& s = in.src[j];
+            bool seen = false;
+            for (int k = 0; k < j; ++k)
+                seen |= in.src[k].kind == SrcKind::Reg && in.src[k].index == s.index;
+            if (s.kind == SrcKind::Reg && lastUse[s.index] == i && !seen)
+                freeList.push_back(phys[s.index]);
+        }
+        if (lastUse[in.dst] < 0) freeList.push_back(r);  // a value nothing reads
+    }
+    const int cells = static_cast<int>(L.cells.size());
+    p.cells = L.cells;
+    p.registers = count;
+    p.code.resize(n);
+    for (int i = 0; i < n; ++i) {
+        const VInstr& in = L.code[i];
+        BlockInstr& out = p.code[i];
+        out.op = in.op;
+        out.dst = phys[in.dst];
+        out.nsrc = in.nsrc;
+        for (int j = 0; j < in.nsrc; ++j) out.src[j] = SourceId(in.src[j], cells, phys);
+    }
+    p.result = SourceId(result, cells, phys);
+}
+
+}  // namespace
+
+BlockProgram* LowerToBlock(const CompiledExpr* tree) {
+    auto* program = new BlockProgram;
+    if (!tree || !tree->root) return program;
+    Lowering L;
+    const Src result = Lower(L, tree->root, Own{}, 0);
+    if (!L.ok) return program;
+    AllocateRegisters(L, result, *program);
+    program->flat = program->registers <= kMaxRegisters;
+    return program;
+}
+
+void ReleaseBlockProgram(BlockProgram* program) { delete program; }
+
+bool BlockProgramIsFlat(const BlockProgram* program) { return program && program->flat; }
+
+namespace {
+
+// The raise of the latest point wins, as in a walk over the points in order.
+struct RaiseTrack {
+    long long at = -1;
+    std::string message;
+};
+// Never a routine's message: marks "nothing raised since the last look".
+constexpr char kNoRaise = '\x01';
+bool NothingRaised() { return g_lastRaised.size() == 1 && g_lastRaised[0] == kNoRaise; }
+void MarkNoRaise() { g_lastRaised.assign(1, kNoRaise); }
+
+struct BlockRun {
+    const double* const* ptr;  // by source id
+    double* regs;
+    int32_t* kind;
+    int m;            // points in this block
+    long long first;  // index of the block's first point
+    RaiseTrack* raise;
+};
+
+void NoteRaise(const BlockRun& b, int i) {
+    if (NothingRaised()) return;
+    if (b.first + i >= b.raise->at) {
+        b.raise->at = b.first + i;
+        b.raise->message = g_lastRaised;
+    }
+    MarkNoRaise();
+}
+
+// A built-in through the walk's own entry, for one point.
+double CallBuiltin(int op, double left, double right, int32_t& kind) {
+    g_currentError = 0;
+    double v = 0.0;
+    try {
+        v = ApplyOperator(op, left, right);
+    } catch (...) {
+        g_currentError = kEvalUnknown;
+    }
+    kind = g_currentError;
+    return v;
+}
+
+void Builtin(const BlockRun& b, const BlockInstr& in, double* __restrict out) {
+    const double* l = b.ptr[in.src[0]];
+    const double* r = in.nsrc > 1 ? b.ptr[in.src[1]] : l;
+    const bool unary = in.op >= 6 && in.op <= 34;
+    for (int i = 0; i < b.m; ++i) {
+        if (b.kind[i]) continue;
+        out[i] = unary ? CallBuiltin(in.op, 0.0, l[i], b.kind[i])
+                       : CallBuiltin(in.op, l[i], r[i], b.kind[i]);
+        NoteRaise(b, i);
+    }
+}
+
+// Arguments 2 .. k go where the commas would have pushed them.
+void BuiltinN(const BlockRun& b, const BlockInstr& in, double* __restrict out) {
+    const int k = in.nsrc;
+    for (int i = 0; i < b.m; ++i) {
+        if (b.kind[i]) continue;
+        for (int j = 1; j < k; ++j) g_arguments.values[k - 1 - j] = b.ptr[in.src[j]][i];
+        out[i] = CallBuiltin(in.op, 0.0, b.ptr[in.src[0]][i], b.kind[i]);
+        NoteRaise(b, i);
+    }
+}
+
+template <typename F>
+void Each(const BlockRun& b, double* __restrict out, const double* __restrict a, F f) {
+    for (int i = 0; i < b.m; ++i)
+        if (b.kind[i] == 0) out[i] = f(a[i]);
+}
+
+// A function with a domain: `bad` arguments fail the point with `k`.
+template <typename Bad, typename F>
+void Checked(const BlockRun& b, double* __restrict out, const double* __restrict a, EvalError k,
+             Bad bad, F f) {
+    for (int i = 0; i < b.m; ++i) {
+        if (b.kind[i]) continue;
+        if (bad(a[i]))
+            b.kind[i] = k;
+        else
+            out[i] = f(a[i]);
+    }
+}
+
+void Add(int m, double* __restrict out, const double* __restrict a, const double* __restrict c) {
+    for (int i = 0; i < m; ++i) out[i] = a[i] + c[i];
+}
+void Sub(int m, double* __restrict out, const double* __restrict a, const double* __restrict c) {
+    for (int i = 0; i < m; ++i) out[i] = a[i] - c[i];
+}
+void Mul(int m, double* __restrict out, const double* __restrict a, const double* __restrict c) {
+    for (int i = 0; i < m; ++i) out[i] = a[i] * c[i];
+}
+
+// Every quotient is computed; a zero divisor then fails its point unless it failed.
+void Divide(const BlockRun& b, double* __restrict out, const double* __restrict a,
+            const double* __restrict c) {
+    long long zeros = 0;
+    for (int i = 0; i < b.m; ++i) {
+        out[i] = a[i] / c[i];
+        zeros += c[i] == 0.0;
+    }
+    if (zeros == 0) return;
+    for (int i = 0; i < b.m; ++i)
+        if (c[i] == 0.0 && b.kind[i] == 0) b.kind[i] = 1;
+}
+
+bool IsInteger(double v) { return v - std::floor(v) == 0; }
+
+void Power(const BlockRun& b, double* __restrict out, const double* __restrict a,
+           const double* __restrict c) {
+    for (int i = 0; i < b.m; ++i) {
+        if (b.kind[i]) continue;
+        if (a[i] < 0 && !IsInteger(c[i]))
+            b.kind[i] = 2;
+        else
+            out[i] = std::pow(a[i], c[i]);
+    }
+}
+
+void Floor(int m, double* __restrict out, const double* __restrict a) {
+    for (int i = 0; i < m; ++i) out[i] = std::floor(a[i]);
+}
+void Frac(int m, double* __restrict out, const double* __restrict a) {
+    for (int i = 0; i < m; ++i) out[i] = a[i] - std::floor(a[i]);
+}
+void Abs(int m, double* __restrict out, const double* __restrict a) {
+    for (int i = 0; i < m; ++i) out[i] = std::fabs(a[i]);
+}
+
+bool NotPositive(double x) { return x <= 0; }
+bool OutsideUnit(double x) { return std::fabs(x) > 1; }
+
+// The kernels repeat the built-ins' checks and routines exactly; the rest go
+// through the built-ins themselves.
+// clang-format off
+void Execute(const BlockRun& b, const BlockInstr& in) {
+    double* out = b.regs + static_cast<size_t>(in.dst) * kBlock;
+    const double* a = b.ptr[in.src[0]];
+    const double* c = in.nsrc > 1 ? b.ptr[in.src[1]] : a;
+    switch (in.op) {
+        case 1:  return Add(b.m, out, a, c);
+        case 2:  return Sub(b.m, out, a, c);
+        case 3:  return Mul(b.m, out, a, c);
+        case 4:  return Divide(b, out, a, c);
+        case 5:  return Power(b, out, a, c);
+        case 6:  return Each(b, out, a, [](double x) { return std::sin(x); });
+        case 7:  return Each(b, out, a, [](double x) { return std::cos(x); });
+        case 8:  return Each(b, out, a, [](double x) { return std::tan(x); });
+        case 9:  return Checked(b, out, a, 3, NotPositive, [](double x) { return std::log(x); });
+        case 10: return Checked(b, out, a, 4, NotPositive, [](double x) { return std::log10(x); });
+        case 11: return Each(b, out, a, [](double x) { return std::sinh(x); });
+        case 12: return Each(b, out, a, [](double x) { return std::cosh(x); });
+        case 13: return Each(b, out, a, [](double x) { return std::tanh(x); });
+        case 14: return Each(b, out, a, [](double x) { return std::exp(x); });
+        case 15: return Checked(b, out, a, 5, OutsideUnit, [](double x) { return std::acos(x); });
+        case 16: return Checked(b, out, a, 6, OutsideUnit, [](double x) { return std::asin(x); });
+        case 17: return Each(b, out, a, [](double x) { return std::atan(x); });
+        case 18: return Floor(b.m, out, a);
+        case 19: return Frac(b.m, out, a);
+        case 20: return Abs(b.m, out, a);
+    }
+    if (in.op >= 35 && in.op <= 45) return BuiltinN(b, in, out);
+    Builtin(b, in, out);
+}
+// clang-format on
+
+// Per-run buffers; evaluation is not reentrant, so one set serves every run.
+struct Scratch {
+    std::vector<double> regs;
+    std::vector<double> broadcast;  // y, then one row per cell
+    std::vector<const double*> ptr;
+    std::vector<int32_t> kind = std::vector<int32_t>(kBlock);
+};
+
+Scratch& TheScratch() {
+    static Scratch s;
+    return s;
+}
+
+void Prepare(const BlockProgram& p, Scratch& s, double y, int fill) {
+    const size_t cells = p.cells.size();
+    s.regs.resize(static_cast<size_t>(std::max(p.registers, 1)) * kBlock);
+    s.broadcast.resize((cells + 1) * kBlock);
+    s.ptr.resize(kFirstCell + cells + p.registers);
+    std::fill_n(s.broadcast.data(), fill, y);
+    for (size_t c = 0; c < cells; ++c) {
+        double* row = s.broadcast.data() + (c + 1) * kBlock;
+        std::fill_n(row, fill, *p.cells[c]);
+        s.ptr[kFirstCell + c] = row;
+    }
+    for (int r = 0; r < p.registers; ++r)
+        s.ptr[kFirstCell + cells + r] = s.regs.data() + static_cast<size_t>(r) * kBlock;
+}
+
+void Store(const double* v, const int32_t* kind, int m, EvalResult* out) {
+    for (int i = 0; i < m; ++i)
+        out[i] = kind[i] ? EvalResult{ERROR_VALUE, kind[i]} : EvalResult{v[i], 0};
+}
+
+}  // namespace
+
+void RunBlockProgram(const BlockProgram* program, const double* xs, const double* ys, double y,
+                     bool bindY, int n, EvalResult* out) {
+    if (n <= 0) return;
+    const BlockProgram& p = *program;
+    Scratch& s = TheScratch();
+    VariableTable& vars = Variables();
+    Prepare(p, s, bindY ? y : vars.entries[1].value, std::min(n, kBlock));
+    RaiseTrack raise;
+    const std::string before = g_lastRaised;
+    MarkNoRaise();
+    for (int first = 0; first < n; first += kBlock) {
+        const int m = std::min(kBlock, n - first);
+        s.ptr[kIdX] = xs + first;
+        s.ptr[kIdY] = ys ? ys + first : s.broadcast.data();
+        std::fill_n(s.kind.data(), m, 0);
+        const BlockRun b{s.ptr.data(), s.regs.data(), s.kind.data(), m, first, &raise};
+        for (const BlockInstr& in : p.code) Execute(b, in);
+        Store(s.ptr[p.result], s.kind.data(), m, out + first);
+    }
+    g_lastRaised = raise.at >= 0 ? raise.message : before;
+    g_currentError = out[n - 1].kind;
+    g_arguments.count = 0;
+    vars.entries[0].value = xs[n - 1];
+    if (bindY) vars.entries[1].value = ys ? ys[n - 1] : y;
+}

@@ -1,0 +1,21 @@
+// Block evaluation: a compiled tree lowered once into a flat program whose every
+// operation runs over a block of points at a time. It gives the values and error
+// kinds of the tree walk bit for bit; a tree it cannot express exactly keeps the walk.
+#pragma once
+#include "expr/eval.h"
+
+struct BlockProgram;
+
+// Lowers the tree; the program refers to the tree's constant cells and the shared
+// variable cells, so it lives no longer than the tree.
+BlockProgram* LowerToBlock(const CompiledExpr* tree);
+void ReleaseBlockProgram(BlockProgram* program);
+// False when the program defers to the tree walk (trees of unchecked text only).
+bool BlockProgramIsFlat(const BlockProgram* program);
+
+// Evaluates n points in order with a flat program. x comes from xs; y from ys when
+// given, else the scalar y when bindY, else the y cell as it stands. Leaves the
+// variable cells, the current error and the last raised message as the walk over the
+// same points in one entry call would.
+void RunBlockProgram(const BlockProgram* program, const double* xs, const double* ys, double y,
+                     bool bindY, int n, EvalResult* out);

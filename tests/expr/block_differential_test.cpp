@@ -1,0 +1,261 @@
+// Block evaluation against the tree walk: random expressions of the whole grammar,
+// every point compared bit for bit (value and error kind), and the last raised
+// message. Seeded, so a failure names an expression that reproduces it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "expr/block.h"
+#include "expr/checker.h"
+#include "expr/compiled.h"
+#include "expr/compiler.h"
+#include "expr/eval.h"
+#include "expr/lexicon.h"
+
+namespace {
+
+// Constants at and around the edges of the domains, orders past the integer
+// routines' limits, overflowing arguments.
+const char* const kNumbers[] = {"0",      "1",  "2",   "0.5", ".5",     "3",      "1.0001",
+                                "0.9999", "31", "32",  "2.5", "10",     "100",    "1000",
+                                "0.001",  "7",  "1.5", "0.3", "4",      "5",      "0.25",
+                                "20",     "40", "710", "1.1", "0.0001", "123.456"};
+
+struct Generator {
+    std::mt19937_64 rng;
+    bool implicit = false;
+
+    // Portable: the distributions of the standard library differ between libraries.
+    int Pick(int n) { return static_cast<int>(rng() % static_cast<uint64_t>(n)); }
+    bool Chance(int percent) { return Pick(100) < percent; }
+
+    std::string Atom() {
+        const int r = Pick(10);
+        if (r < 4) return "x";
+        if (r < 6 && implicit) return "y";
+        return kNumbers[Pick(sizeof(kNumbers) / sizeof(kNumbers[0]))];
+    }
+
+    // A term may open with a minus where the normaliser turns it into "0-".
+    std::string Argument(int depth) { return (Chance(15) ? "-" : "") + Expr(depth); }
+
+    // Degrees, orders and parameters stay small: the routines loop once per degree,
+    // and a random expression can reach any size.
+    std::string Small() {
+        const int r = Pick(4);
+        if (r == 0) return "x";
+        if (r == 1) return "-" + Atom();
+        return Atom();
+    }
+
+    std::string Call(int depth) {
+        const int f = Pick(kFunctionCount);
+        const int arity = FunctionArity(f);
+        std::string text = std::string(kFunctionNames[f]) + "(";
+        for (int a = 0; a < arity; ++a) {
+            // The last argument is the point (Beta, log: any value) except for Cheb.
+            const bool free = a == arity - 1 || f == 29 || f == 35;
+            text += (a ? "," : "") + (free ? Argument(depth + 1) : Small());
+        }
+        return text + ")";
+    }
+
+    std::string Term(int depth) {
+        const int r = Pick(10);
+        if (depth >= 4 || r < 4) return Atom();
+        if (r < 6) return "(" + Argument(depth + 1) + ")";
+        return Call(depth);
+    }
+
+    std::string Expr(int depth) {
+        std::string text = Term(depth);
+        const int more = depth >= 3 ? Pick(2) : Pick(4);
+        for (int i = 0; i < more; ++i) text += "+-*/^"[Pick(5)] + Term(depth);
+        return text;
+    }
+};
+
+std::vector<double> Points(std::mt19937_64& rng, int n) {
+    std::vector<double> xs = {0,   1,    -1,     0.5,     -0.5,   2,      -2,      3,       -3,
+                              1.5, -2.5, 1e-300, -1e-300, 0.9999, 1.0001, -0.9999, -1.0001, 31,
+                              32,  100,  -100,   710,     -745,   0.25,   4};
+    std::uniform_real_distribution<double> unit(0.0, 1.0);  // values, not reproducibility
+    while (static_cast<int>(xs.size()) < n) {
+        const double u = unit(rng);
+        xs.push_back(xs.size() % 3 ? 24 * u - 12 : std::round(16 * u - 8) / 4);
+    }
+    return xs;
+}
+
+bool SameBits(double a, double b) {
+    if (std::isnan(a) && std::isnan(b)) return true;
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Text that passes the check, normalised and compiled as the callers do; nullptr
+// when the check refuses it.
+CompiledExpr* CompileChecked(std::wstring text, CheckMode mode) {
+    if (mode == CheckMode::Implicit)
+        NormalizeImplicit(text);
+    else
+        NormalizeExplicit(text);
+    if (CheckExpression(text, mode).code != 0) return nullptr;
+    return CompileExpression(text);
+}
+
+std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+// Compares one expression over all points; returns false at the first difference.
+::testing::AssertionResult SameAtX(const std::string& text, const CompiledExpr* tree,
+                                   const std::vector<double>& xs) {
+    const int n = static_cast<int>(xs.size());
+    const std::vector<EvalResult> ref = EvaluateAtTree(xs.data(), n, tree);
+    const std::string refRaised = LastRaisedMessage();
+    const std::vector<EvalResult> got = EvaluateAt(xs.data(), n, tree);
+    for (int i = 0; i < n; ++i)
+        if (!SameBits(ref[i].value, got[i].value) || ref[i].kind != got[i].kind)
+            return ::testing::AssertionFailure()
+                   << text << " at x=" << xs[i] << ": walk " << ref[i].value << " kind "
+                   << ref[i].kind << ", block " << got[i].value << " kind " << got[i].kind;
+    if (LastRaisedMessage() != refRaised)
+        return ::testing::AssertionFailure()
+               << text << ": raised '" << LastRaisedMessage() << "', walk '" << refRaised << "'";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult SameOnRow(const std::string& text, const CompiledExpr* tree,
+                                     const std::vector<double>& xs, double y) {
+    const int n = static_cast<int>(xs.size());
+    std::vector<EvalResult> ref(n), got(n);
+    std::string refRaised;
+    for (int i = 0; i < n; ++i) {
+        ref[i] = EvaluateXYTree(xs[i], y, tree);
+        if (!LastRaisedMessage().empty()) refRaised = LastRaisedMessage();
+    }
+    EvaluateXYRow(xs.data(), y, n, tree, got.data());
+    const std::string rowRaised = LastRaisedMessage();
+    for (int i = 0; i < n; ++i) {
+        const EvalResult one = EvaluateXY(xs[i], y, tree);
+        if (!SameBits(ref[i].value, got[i].value) || ref[i].kind != got[i].kind ||
+            !SameBits(ref[i].value, one.value) || ref[i].kind != one.kind)
+            return ::testing::AssertionFailure()
+                   << text << " at x=" << xs[i] << " y=" << y << ": walk " << ref[i].value
+                   << " kind " << ref[i].kind << ", row " << got[i].value << " kind " << got[i].kind
+                   << ", point " << one.value << " kind " << one.kind;
+    }
+    if (rowRaised != refRaised)
+        return ::testing::AssertionFailure()
+               << text << ": raised '" << rowRaised << "', walk '" << refRaised << "'";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(BlockDifferential, RandomExplicitExpressionsMatchTheWalk) {
+    Generator gen{std::mt19937_64(20261218), false};
+    std::mt19937_64 pointRng(7);
+    const std::vector<double> xs = Points(pointRng, 300);  // crosses a block boundary
+    int compared = 0;
+    for (int e = 0; e < 3000; ++e) {
+        const std::string text = (gen.Chance(10) ? "-" : "") + gen.Expr(0);
+        CompiledExpr* tree = CompileChecked(Wide(text), CheckMode::Explicit);
+        if (!tree) continue;
+        ++compared;
+        EXPECT_TRUE(BlockProgramIsFlat(tree->block)) << text;
+        EXPECT_TRUE(SameAtX(text, tree, xs));
+        ReleaseExpression(tree);
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(compared, 2500);  // the generator writes checked text
+}
+
+TEST(BlockDifferential, RandomImplicitExpressionsMatchTheWalk) {
+    Generator gen{std::mt19937_64(640480), true};
+    std::mt19937_64 pointRng(11);
+    const std::vector<double> xs = Points(pointRng, 270);
+    const double ys[] = {0, -1, 0.5, 2.75, -7.25};
+    int compared = 0;
+    for (int e = 0; e < 800; ++e) {
+        const std::string text = gen.Expr(0);
+        CompiledExpr* tree = CompileChecked(Wide(text), CheckMode::Implicit);
+        if (!tree) continue;
+        ++compared;
+        for (double y : ys) EXPECT_TRUE(SameOnRow(text, tree, xs, y));
+        ReleaseExpression(tree);
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(compared, 600);
+}
+
+// Cases the generator meets only by luck: nested calls through the argument stack,
+// errors raised by the special routines, checks that compute anyway, and built-ins
+// built from other entries.
+TEST(BlockDifferential, NestedCallsAndRaisedErrorsMatchTheWalk) {
+    const char* const texts[] = {"J(1,J(0,x))",
+                                 "Hyper(1,2,J(0,x),x/20)",
+                                 "Hyper(x,J(1,x),Beta(x,2),0.5)",
+                                 "K(40,x)",
+                                 "K(x,40)*J(x,Y(3,x))",
+                                 "log(x,Cheb(1,3,x/10))",
+                                 "Cheb(x,2,0.5)+Hi(x,x)",
+                                 "Lag(0-x,x)*Leg(x,x)",
+                                 "Li(x)+Psi(x)+Ci(x)+Chi(x)+Ei(x)",
+                                 "Gamma(x)/Gamma(0-x)",
+                                 "I(x,x)-K(2.5,x)",
+                                 "Y(0.5,x)+Y(x,0-x)",
+                                 "(0-8)^(1/x)+x^x",
+                                 "ln(x)+lg(0-x)",
+                                 "acos(x)*asin(x/2)",
+                                 "1/(x-x)",
+                                 "Beta(1,x)^Beta(x,1)",
+                                 "Hi(x*10,2)+Lag(x*10,2)"};
+    std::mt19937_64 pointRng(3);
+    std::vector<double> xs = Points(pointRng, 700);  // three blocks
+    for (const char* text : texts) {
+        CompiledExpr* tree = CompileChecked(Wide(text), CheckMode::Explicit);
+        ASSERT_NE(tree, nullptr) << text;
+        EXPECT_TRUE(SameAtX(text, tree, xs));
+        EXPECT_TRUE(SameOnRow(text, tree, xs, 0));
+        ReleaseExpression(tree);
+    }
+}
+
+// The last raised message is that of the latest point that raised, whichever
+// instruction raised it; no raise leaves it empty.
+TEST(BlockDifferential, LastRaisedMessageFollowsThePoints) {
+    CompiledExpr* tree = CompileChecked(L"K(x,1)", CheckMode::Explicit);
+    ASSERT_NE(tree, nullptr);
+    const double xs[] = {40, 2, 1};
+    EvaluateAt(xs, 3, tree);
+    EXPECT_FALSE(LastRaisedMessage().empty());
+    const std::string raised = LastRaisedMessage();
+    EvaluateAtTree(xs, 3, tree);
+    EXPECT_EQ(LastRaisedMessage(), raised);
+    EvaluateAt(xs + 1, 2, tree);
+    EXPECT_TRUE(LastRaisedMessage().empty());
+    ReleaseExpression(tree);
+}
+
+// Trees of unchecked text that the block form cannot reproduce keep the walk: one
+// deeper than the walk goes, and a call reading stack positions no comma wrote.
+TEST(BlockDifferential, UnlowerableTreesKeepTheWalk) {
+    std::wstring deep = L"x";
+    for (int i = 0; i < 12000; ++i) deep += L"+x";
+    const double xs[] = {1, 2};
+    for (const std::wstring& text : {deep, std::wstring(L"J(x)")}) {
+        CompiledExpr* tree = CompileExpression(text);
+        EXPECT_FALSE(BlockProgramIsFlat(tree->block));
+        const std::vector<EvalResult> ref = EvaluateAtTree(xs, 2, tree);
+        const std::vector<EvalResult> got = EvaluateAt(xs, 2, tree);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(SameBits(ref[i].value, got[i].value));
+            EXPECT_EQ(ref[i].kind, got[i].kind);
+        }
+        ReleaseExpression(tree);
+    }
+}
+
+}  // namespace
