@@ -82,7 +82,7 @@ void CentreControls(plat::Window dialog, const int* ids, int count) {
         const plat::Rect r = plat::GetWindowRect(c);
         const plat::Point at = plat::ScreenToClient(dialog, plat::Point{r.left, r.top});
         int w = r.Width();
-        if (plat::GetControlKind(c) != ControlKind::Picture) w = std::max(w, width - 8);
+        if (plat::GetControlKind(c) != ControlKind::Picture) w = std::max(width - 8, 0);
         plat::MoveWindow(c, (width - w) / 2, at.y, w, r.Height());
     }
 }
