@@ -348,7 +348,11 @@ void OnInputPanel(plat::Window dialog) {
     plat::InputPanelInfo info;
     if (!plat::GetInputPanelInfo(info)) return;
     const plat::Rect& v = info.visibleDesktop;
-    plat::MoveWindow(dialog, v.left, v.top, v.Width(), v.Height());
+    // Without the panel the visible desktop is what a full-screen dialog fills here.
+    if (info.visible)
+        plat::MoveWindow(dialog, v.left, v.top, v.Width(), v.Height());
+    else
+        plat::FitDialogToScreen(dialog);
     if (info.visible) {
         int visibleH = v.Height();
         int arrow = plat::GetSystemMetric(plat::SysMetric::VScrollArrowHeight);
@@ -504,7 +508,8 @@ bool FunctionListProc(plat::Window dialog, plat::Message& msg) {
         case plat::MessageKind::Activate:
             if (msg.code == 0) OnDeactivate(dialog);
             return false;
-        case plat::MessageKind::Size:
+        // Only a rotation or resolution change lays the rows out anew: the input
+        // panel's moves of the dialog keep the rows where they are.
         case plat::MessageKind::SettingChange:
             OnScreenChange(dialog);
             return true;
