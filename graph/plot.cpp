@@ -22,7 +22,7 @@ constexpr double kMaxPolarTurns = 1000;
 void EvaluateRow(const CompiledExpr* tree, const std::vector<double>& xs, double y,
                  std::vector<EvalResult>& out) {
     out.resize(xs.size());
-    for (size_t i = 0; i < xs.size(); ++i) out[i] = EvaluateXY(xs[i], y, tree);
+    EvaluateXYRow(xs.data(), y, static_cast<int>(xs.size()), tree, out.data());
 }
 
 // The pixel of a world point; false when it has none (NaN).
