@@ -57,12 +57,16 @@ bool PanKeyOf(int key, PanDirection& out) {
     }
 }
 
+// Pan steps and scale follow the bounds as they are now, even before the next paint.
+void RefreshViewScale(plat::Window window) {
+    const plat::Rect client = plat::GetClientRect(window);
+    UpdateViewScale(client.Width(), client.Height());
+}
+
 bool NormalKeyDown(plat::Window window, int key) {
     PanDirection direction;
     if (PanKeyOf(key, direction)) {
-        // The step follows the bounds as they are now, even before the next paint.
-        const plat::Rect client = plat::GetClientRect(window);
-        UpdateViewScale(client.Width(), client.Height());
+        RefreshViewScale(window);
         PanByKey(direction);
         plat::InvalidateRect(window, false);
         return true;
@@ -85,6 +89,7 @@ void NormalStylus(plat::Window window, const plat::Message& msg) {
             break;
         case plat::MessageKind::StylusMove:
             StylusDown = false;
+            RefreshViewScale(window);
             PanByDrag(LastStylus.x, LastStylus.y, p.x, p.y);
             LastStylus = p;
             plat::InvalidateRect(window, false);
