@@ -196,6 +196,15 @@ void UpdateTracedFunction(plat::Window window) {
 }
 
 void EnterTraceMode(plat::Window window) {
+    // A pan kept TraceSlot; if that row has been unselected since, the first
+    // traceable row takes its place, as a new picture would choose.
+    const FunctionSlot* kept = TracedSlot();
+    if (!kept || !TraceCandidate(*kept))
+        for (int i = 0; i < SLOT_COUNT; ++i)
+            if (TraceCandidate(AppState.Slots[i])) {
+                TraceSlot = i;
+                break;
+            }
     if (MainMenuBar) plat::ShowWindow(MainMenuBar, false);
     if (TraceMenuBar) plat::ShowWindow(TraceMenuBar, true);
     GraphMode = Trace;
