@@ -130,6 +130,15 @@ bool ScrollBy(plat::Window dialog, const plat::Message& msg, int contentHeight, 
     return true;
 }
 
+void FitAboveInputPanel(plat::Window dialog) {
+    plat::FitDialogToScreen(dialog);
+    plat::InputPanelInfo info;
+    if (!plat::GetInputPanelInfo(info) || !info.visible) return;
+    const plat::Rect r = plat::GetWindowRect(dialog);
+    if (info.panel.top > r.top && info.panel.top < r.bottom)
+        plat::MoveWindow(dialog, r.left, r.top, r.Width(), info.panel.top - r.top);
+}
+
 void ShowInputPanelAndButton(bool show) {
     plat::ShowInputPanel(show);
     plat::ShowInputPanelButton(show);

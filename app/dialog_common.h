@@ -40,6 +40,10 @@ void SetFieldNumber(plat::Window dialog, int id, double value);
 int FitScroll(plat::Window dialog, int contentHeight, int& pos);
 bool ScrollBy(plat::Window dialog, const plat::Message& msg, int contentHeight, int& pos);
 
+// A full-screen dialog ends above the input panel while the panel is shown, so
+// that its scroll bar reaches the fields the panel would cover.
+void FitAboveInputPanel(plat::Window dialog);
+
 // Shows or hides the input panel together with its button.
 void ShowInputPanelAndButton(bool show);
 

@@ -81,6 +81,9 @@ bool ViewWindowProc(plat::Window dialog, plat::Message& msg) {
         case plat::MessageKind::Size:
             LayoutViewWindow(dialog);
             return true;
+        case plat::MessageKind::InputPanel:
+            dlg::FitAboveInputPanel(dialog);
+            return true;
         case plat::MessageKind::KeyUp:
             dlg::DeliverBackKey(msg.key);
             return true;

@@ -165,6 +165,9 @@ bool OptionsProc(plat::Window dialog, plat::Message& msg) {
         case plat::MessageKind::Size:
             LayoutOptions(dialog);
             return true;
+        case plat::MessageKind::InputPanel:
+            dlg::FitAboveInputPanel(dialog);
+            return true;
         case plat::MessageKind::KeyUp:
             dlg::DeliverBackKey(msg.key);
             return true;
