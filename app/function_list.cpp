@@ -38,10 +38,6 @@ int VisibleRows = 9;
 int ScrollRow = 0;
 int ThumbStep = 1;
 
-// A row longer than the store keeps is refused rather than cut at the next start.
-const wchar_t* const kRowTooLongText =
-    L"The equation in row %d is too long to be stored (at most 254 characters).";
-
 void LayoutRows(int width, int fieldX, int fieldW, int labelW) {
     for (int i = 0; i < SLOT_COUNT; ++i) {
         int y = 3 + i * (RowH - 1);
@@ -150,7 +146,7 @@ void CheckType(plat::Menu menu, int32_t type) {
 }
 
 void UpdateApproxSubmenu(plat::Menu menu, const FunctionSlot& slot, bool topLevel) {
-    const std::wstring& approxText = LoadStr(78);
+    const std::wstring& approxText = LoadStr(kStrApproxType);
     if (plat::GetMenuItemCount(menu) > kApproxMenuPosition &&
         plat::GetMenuItemText(menu, kApproxMenuPosition) == approxText)
         plat::DeleteMenuItemAt(menu, kApproxMenuPosition);
@@ -173,7 +169,7 @@ void UpdateMenuPopup(plat::Menu menu, bool topLevel) {
         CheckType(menu, slot.type);
         plat::EnableMenuItem(menu, kCmdDelete,
                              !plat::GetWindowText(AppState.RowEdits[row]).empty());
-        plat::SetMenuItemText(menu, kCmdSelect, LoadStr(slot.selected ? 55 : 54));
+        plat::SetMenuItemText(menu, kCmdSelect, LoadStr(slot.selected ? kStrUnselect : kStrSelect));
         UpdateApproxSubmenu(menu, slot, topLevel);
     }
     if (!IsPocketPC()) plat::EnableMenuItem(menu, kCmdFile, false);
@@ -206,9 +202,9 @@ bool LabelProc(plat::Window label, plat::Message& msg) {
 
 // --- "Draw" ---
 void ShowRejection(int row, const CheckResult& verdict) {
-    std::wstring text = WFormat(LoadStr(32), row + 1, AppState.Slots[row].text,
+    std::wstring text = WFormat(LoadStr(kStrErrorInFunction), row + 1, AppState.Slots[row].text,
                                 std::wstring(verdict.message ? verdict.message : L""));
-    plat::MessageBox(nullptr, text, LoadStr(27), plat::MbIconStop);
+    plat::MessageBox(nullptr, text, LoadStr(kStrError), plat::MbIconStop);
 }
 
 // Normalises, checks and compiles one half; false after showing the rejection.
@@ -232,7 +228,7 @@ bool PrepareRow(int i) {
     FunctionSlot& slot = AppState.Slots[i];
     std::wstring typed = plat::GetWindowText(AppState.RowEdits[i]);
     if (!EquationFitsStore(typed)) {
-        plat::MessageBox(nullptr, WFormat(std::wstring(kRowTooLongText), i + 1), LoadStr(27),
+        plat::MessageBox(nullptr, WFormat(LoadStr(kStrRowTooLong), i + 1), LoadStr(kStrError),
                          plat::MbIconStop);
         return false;
     }
@@ -242,7 +238,8 @@ bool PrepareRow(int i) {
         if (slot.type == Parametric) {
             size_t semi = typed.find(L';');
             if (semi == std::wstring::npos) {
-                plat::MessageBox(nullptr, LoadStr(31), LoadStr(27), plat::MbIconStop);
+                plat::MessageBox(nullptr, LoadStr(kStrParametricOne), LoadStr(kStrError),
+                                 plat::MbIconStop);
                 return false;
             }
             slot.expr2Text = typed;
@@ -269,7 +266,8 @@ void DrawSequence(plat::Window dialog) {
         if (!PrepareRow(i)) return;
     if (!SaveSlotSettings()) return;
     if (!AnySelected()) {
-        plat::MessageBox(dialog, LoadStr(17), LoadStr(18), plat::MbIconExclamation);
+        plat::MessageBox(dialog, LoadStr(kStrNoneSelected), LoadStr(kStrWarning),
+                         plat::MbIconExclamation);
         return;
     }
     if (!DrawCheckFileFunctions()) return;

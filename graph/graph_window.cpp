@@ -57,7 +57,9 @@ void ClearSampleCounts() {
 
 void PlotSlot(int i, plat::Surface picture, plat::Surface screen) {
     const ViewWindow& view = AppState.ViewWindow;
-    switch (AppState.Slots[i].type) {
+    const int32_t type = AppState.Slots[i].type;
+    // A kind below 1 shows " Y(x)=" and was compiled as Cartesian: it is drawn so too.
+    switch (type < Polar ? Decart : type) {
         case Polar:
             PlotPolar(view, i, picture);
             break;

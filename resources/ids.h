@@ -323,6 +323,7 @@ constexpr int kStrTouchStrip = 378;
 constexpr int kStrPictureSaved = 380;  // "Save"
 constexpr int kStrInfo = 381;
 constexpr int kStrPictureNotSaved = 382;  // "The picture could not be saved:\n%s"
+constexpr int kStrRowTooLong = 383;        // a row longer than the store can give back
 
 constexpr int kStrIntegral = 390;
 constexpr int kStrIntegralUndefined = 391;
