@@ -52,14 +52,23 @@ void FreeBrush(ReportPage page) {
     PageBrush[page] = nullptr;
 }
 
-// Title, edit box placement and its text; `heightShare` of the page height is the box's.
-void FillPage(plat::Window page, ReportPage kind, double heightShare) {
-    PageBrush[kind] = plat::CreateSolidBrush(plat::GetSysColor(plat::SysColor::ScrollBar));
-    plat::SetWindowText(page, LoadStr(kStrTitle));
+// The edit box at (2, 2), the page's width less 4 and `heightShare` of its height less 4.
+void PlaceEdit(plat::Window page, double heightShare) {
     plat::Window edit = plat::GetDlgItem(page, kCtlReportText);
     if (!edit) return;
     const plat::Rect r = plat::GetClientRect(page);
     plat::MoveWindow(edit, 2, 2, r.Width() - 4, static_cast<int>(r.Height() * heightShare) - 4);
+}
+
+double HeightShare(ReportPage kind) { return kind == PageSingle ? 1.0 : 0.92; }
+
+// Brush, title, edit box placement and its text.
+void FillPage(plat::Window page, ReportPage kind) {
+    PageBrush[kind] = plat::CreateSolidBrush(plat::GetSysColor(plat::SysColor::ScrollBar));
+    plat::SetWindowText(page, LoadStr(kStrTitle));
+    plat::Window edit = plat::GetDlgItem(page, kCtlReportText);
+    if (!edit) return;
+    PlaceEdit(page, HeightShare(kind));
     plat::ShowWindow(edit, true);
     plat::SetDlgItemText(page, kCtlReportText, PageText(kind));
     // The report is read from its first line, not from where the text ended.
@@ -88,7 +97,11 @@ bool AnswerColors(plat::Message& m, ReportPage kind) {
 bool PageProc(plat::Window page, plat::Message& m, ReportPage kind) {
     switch (m.kind) {
         case plat::MessageKind::Create:
-            FillPage(page, kind, kind == PageSingle ? 1.0 : 0.92);
+            FillPage(page, kind);
+            return true;
+        case plat::MessageKind::Size:
+            // Pages behind other tabs get their real size only when first shown.
+            PlaceEdit(page, HeightShare(kind));
             return true;
         case plat::MessageKind::ColorRequest:
             return AnswerColors(m, kind);
