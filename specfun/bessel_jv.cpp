@@ -329,16 +329,13 @@ const double kP3[] = {-1.025812596450617283950617E+0, 1.846462673611111111111111
 const double kP4[] = {4.669584423426247427983539E+0, -1.120700261622299382716049E+1,
                       8.789123535156250000000000E+0, -2.364086914062500000000000E+0,
                       1.121520996093750000000000E-1};
-const double kP5[] = {-2.8212072558200244877E1, 8.4636217674600734632E1,
-                      -9.1818241543240017361E1, 4.2534998745388454861E1,
-                      -7.3687943594796316964E0, 2.27108001708984375E-1};
-const double kP6[] = {2.1257013003921712286E2,  -7.6525246814118164230E2,
-                      1.0599904525279998779E3,  -6.9957962737613254123E2,
-                      2.1819051174421159048E2,  -2.6491430486951555525E1,
+const double kP5[] = {-2.8212072558200244877E1, 8.4636217674600734632E1,  -9.1818241543240017361E1,
+                      4.2534998745388454861E1,  -7.3687943594796316964E0, 2.27108001708984375E-1};
+const double kP6[] = {2.1257013003921712286E2,  -7.6525246814118164230E2, 1.0599904525279998779E3,
+                      -6.9957962737613254123E2, 2.1819051174421159048E2,  -2.6491430486951555525E1,
                       5.7250142097473144531E-1};
-const double kP7[] = {-1.9194576623184069963E3, 8.0617221817373093845E3,
-                      -1.3586550006434137439E4, 1.1655393336864533248E4,
-                      -5.3056469786134031084E3, 1.2009029132163524628E3,
+const double kP7[] = {-1.9194576623184069963E3, 8.0617221817373093845E3,  -1.3586550006434137439E4,
+                      1.1655393336864533248E4,  -5.3056469786134031084E3, 1.2009029132163524628E3,
                       -1.0809091978839465550E2, 1.7277275025844573975E0};
 
 // Coefficients of the transition expansion, AMS55 9.3.23-9.3.24.
@@ -353,7 +350,7 @@ const double kPG2[] = {-9.0000000000000000000e-3, 1.9396825396825396825e-1,
 const double kPG3[] = {1.9607142857142857143e-2, -1.5983694083694083694e-1,
                        6.3838383838383838384e-3};
 
-constexpr double kAiryMax = 25.77;  // the library's Ai is 0 above this
+constexpr double kAiryMax = 25.77;        // the library's Ai is 0 above this
 constexpr double kTransitionWidth = 0.7;  // |x - v| / v^(1/3) up to which x counts as close to v
 
 template <int N>
@@ -375,7 +372,8 @@ double BesselJVDebye(double v, double z, double sz, const double (&u)[8]) {
         sum += u[k] * vk;
         vk /= v;
     }
-    double lj = v * (sz - std::log((1 + sz) / z)) - 0.5 * std::log(2 * kPi * v * sz) + std::log(sum);
+    double lj =
+        v * (sz - std::log((1 + sz) / z)) - 0.5 * std::log(2 * kPi * v * sz) + std::log(sum);
     if (lj < -specfun::kMaxLog) return 0;
     return std::exp(lj);
 }
@@ -470,8 +468,7 @@ double BesselJVTransition(double v, double x) {
     double zz = z * z, z3 = zz * z;
     const double f[5] = {1, -0.2 * z, Horner(z3, kPF2) * zz, Horner(z3, kPF3),
                          Horner(z3, kPF4) * z};
-    const double g[4] = {0.3 * zz, Horner(z3, kPG1), Horner(z3, kPG2) * z,
-                         Horner(z3, kPG3) * zz};
+    const double g[4] = {0.3 * zz, Horner(z3, kPG1), Horner(z3, kPG2) * z, Horner(z3, kPG3) * zz};
     double pp = 0, qq = 0, nk = 1;
     double m23 = CubeRoot(v * v);
     for (int k = 0; k <= 4; k++) {

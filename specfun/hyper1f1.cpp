@@ -120,7 +120,8 @@ double Hyper1F1Asymptotic(double a, double b, double x, double* err) {
     h2 *= temp;
     err2 *= temp;
     double asum = x < 0 ? h1 : h2;
-    double acanc = std::fabs(err1) + std::fabs(err2);
+    // The term left out is exponentially small only for large |x|; it counts as error.
+    double acanc = std::fabs(err1) + std::fabs(err2) + std::fabs(x < 0 ? h2 : h1);
     if (b < 0) {
         temp = alglib::gammafunction(b);
         asum *= temp;

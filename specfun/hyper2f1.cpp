@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr double kIntEps = 1e-13;        // closeness to an integer
+constexpr double kIntEps = 1e-13;          // closeness to an integer
 constexpr double kErrorThreshold = 1e-12;  // largest acceptable estimated error
 constexpr double kMaxRecurrence = 10000;   // steps of the recurrence on c
 

@@ -3,9 +3,9 @@
 
 namespace specfun {
 
-constexpr double kMachEp = 5e-16;            // convergence tolerance of every series
-constexpr double kMaxNum = 1e300;            // overflow bound
-constexpr double kMinNum = 1e-300;           // smallest number
+constexpr double kMachEp = 5e-16;               // convergence tolerance of every series
+constexpr double kMaxNum = 1e300;               // overflow bound
+constexpr double kMinNum = 1e-300;              // smallest number
 constexpr double kMaxLog = 690.77552789821371;  // ln(kMaxNum)
 constexpr double kPi = 3.141592653589793;
 
