@@ -147,7 +147,9 @@ bool SheetProc(plat::Window sheet, plat::Message& m) {
         case kCmdReportOk:
         case plat::IdOk:
         case plat::IdCancel:
-            FreeBrush(static_cast<ReportPage>(plat::GetCurrentPage(sheet)));
+            if (const int current = plat::GetCurrentPage(sheet);
+                current >= PageGeneral && current <= PageMinimums)
+                FreeBrush(static_cast<ReportPage>(current));
             plat::EndDialog(sheet, m.id == plat::IdCancel ? plat::IdCancel : plat::IdOk);
             return true;
         case kCmdExportFunction:
