@@ -171,7 +171,7 @@ bool SingleProc(plat::Window d, plat::Message& m) {
         }
         return PageProc(d, m, PageSingle);
     }
-    // No export here: a keypad device has no file dialog to choose with.
+    // Keypad devices get the report without its export.
     if (m.kind == plat::MessageKind::PopupOpening && !IsPocketPC()) {
         plat::EnableMenuItem(m.menu, kCmdExportFunction, false);
         plat::EnableMenuItem(m.menu, kCmdExportReport, false);
