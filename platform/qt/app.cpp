@@ -118,6 +118,8 @@ bool EnsureApplication() {
     // Qt hands the environment's locale to the C library; numbers keep ".".
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setQuitOnLastWindowClosed(false);
+    // Lets desktops match the running window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kalvora.Kalvora"));
     InitResources();
     return true;
 }
