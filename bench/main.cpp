@@ -1,0 +1,168 @@
+// kalvora-bench: every workload by native C++ (a call per point, and an array
+// loop), the tree walk, the block evaluation and muparser's bulk mode, in one run.
+// Names: fx/KIND/EXPR/METHOD/POINTS, implicit/EXPR/METHOD, repaint/9_decart.
+#include <benchmark/benchmark.h>
+#include <muParser.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/scenes.h"
+#include "bench/workloads.h"
+#include "expr/checker.h"
+#include "expr/compiled.h"
+#include "expr/compiler.h"
+#include "expr/eval.h"
+#include "platform/app.h"
+
+namespace {
+
+// Abscissas of a Cartesian plot over -10 .. 10.
+std::vector<double> Abscissas(int n) {
+    std::vector<double> xs(n);
+    for (int i = 0; i < n; ++i) xs[i] = -10 + i * (20.0 / (n - 1));
+    return xs;
+}
+
+// Checked as an implicit text (x and y allowed) but without the implicit prefix, so
+// that every method evaluates the same expression.
+CompiledExpr* CompileWorkload(const Workload& w) {
+    std::wstring text = w.text;
+    NormalizeExplicit(text);
+    if (CheckExpression(text, CheckMode::Implicit).code != 0) return nullptr;
+    return CompileExpression(text);
+}
+
+void BindY() { Variables().entries[1].value = kBoundY; }
+
+void NativeScalarLoop(benchmark::State& state, const Workload* w, int n) {
+    const std::vector<double> xs = Abscissas(n);
+    std::vector<double> out(n);
+    for (auto _ : state) {
+        for (int i = 0; i < n; ++i) out[i] = w->scalar(xs[i], kBoundY);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void NativeArrayLoop(benchmark::State& state, const Workload* w, int n) {
+    const std::vector<double> xs = Abscissas(n);
+    std::vector<double> out(n);
+    for (auto _ : state) {
+        w->array(xs.data(), kBoundY, out.data(), n);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+template <bool kTree>
+void Evaluator(benchmark::State& state, const Workload* w, int n) {
+    CompiledExpr* tree = CompileWorkload(*w);
+    if (!tree) return state.SkipWithError("the expression is refused");
+    const std::vector<double> xs = Abscissas(n);
+    BindY();
+    for (auto _ : state) {
+        std::vector<EvalResult> r =
+            kTree ? EvaluateAtTree(xs.data(), n, tree) : EvaluateAt(xs.data(), n, tree);
+        benchmark::DoNotOptimize(r.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    ReleaseExpression(tree);
+}
+
+void MuparserBulk(benchmark::State& state, const Workload* w, int n) {
+    std::vector<double> xs = Abscissas(n), ys(n, kBoundY), out(n);
+    mu::Parser parser;
+    try {
+        parser.DefineVar("x", xs.data());
+        parser.DefineVar("y", ys.data());
+        parser.SetExpr(w->muparser);
+        parser.Eval(out.data(), n);
+    } catch (const mu::Parser::exception_type& e) {
+        return state.SkipWithError(e.GetMsg().c_str());
+    }
+    for (auto _ : state) {
+        parser.Eval(out.data(), n);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+const wchar_t* const kImplicit[][2] = {
+    {L"circle", L"x^2+y^2-4"},
+    {L"waves", L"sin(x^2+y^2)-cos(x*y)"},
+    {L"heart", L"(x^2+y^2-1)^3-x^2*y^3"},
+};
+
+void ImplicitScan(benchmark::State& state, const wchar_t* text, RowEvaluator row) {
+    CompiledExpr* tree = CompileImplicit(text);
+    if (!tree) return state.SkipWithError("the expression is refused");
+    for (auto _ : state) benchmark::DoNotOptimize(ScanImplicit(tree, row));
+    state.SetItemsProcessed(state.iterations() *
+                            (2LL * kScreenWidth * kScreenHeight + kScreenWidth + kScreenHeight));
+    ReleaseExpression(tree);
+}
+
+void ImplicitPlot(benchmark::State& state, const wchar_t* text) {
+    CompiledExpr* tree = CompileImplicit(text);
+    if (!tree) return state.SkipWithError("the expression is refused");
+    for (auto _ : state) DrawImplicitFrame(tree);
+    ReleaseExpression(tree);
+}
+
+void Repaint(benchmark::State& state) {
+    if (!PrepareRepaint()) return state.SkipWithError("a curve is refused");
+    for (auto _ : state) ComposeRepaint();
+}
+
+std::string Narrow(const wchar_t* s) { return std::string(s, s + std::wcslen(s)); }
+
+void RegisterAll() {
+    for (const Workload& w : Workloads()) {
+        for (int n : {480, 2000}) {
+            const std::string base =
+                std::string("fx/") + (w.kind == Kind::Arith ? "arith/" : "trig/") + w.name + "/";
+            const std::string size = "/" + std::to_string(n);
+            benchmark::RegisterBenchmark((base + "native_scalar" + size).c_str(), NativeScalarLoop,
+                                         &w, n);
+            benchmark::RegisterBenchmark((base + "native_array" + size).c_str(), NativeArrayLoop,
+                                         &w, n);
+            benchmark::RegisterBenchmark((base + "tree" + size).c_str(), Evaluator<true>, &w, n);
+            benchmark::RegisterBenchmark((base + "block" + size).c_str(), Evaluator<false>, &w, n);
+            benchmark::RegisterBenchmark((base + "muparser" + size).c_str(), MuparserBulk, &w, n);
+        }
+    }
+    for (const auto& e : kImplicit) {
+        const std::string base = "implicit/" + Narrow(e[0]) + "/";
+        benchmark::RegisterBenchmark((base + "tree").c_str(), ImplicitScan, e[1], RowByTree)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((base + "block").c_str(), ImplicitScan, e[1], RowByBlock)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((base + "plot").c_str(), ImplicitPlot, e[1])
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("repaint/9_decart", Repaint)->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    char arg0[] = "kalvora-bench";
+    char* args[] = {arg0, nullptr};
+    if (!plat::InitPlatform(1, args)) {
+        std::fprintf(stderr, "kalvora-bench: the platform did not start\n");
+        return 2;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RegisterAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
