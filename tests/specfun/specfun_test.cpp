@@ -93,6 +93,15 @@ TEST(SpecialFunctions, KOfNonIntegerOrderHoldsWhereTheClassicFormulaCancels) {
     EXPECT_EQ(BesselKV(0.5, 800), 0.0);  // underflow
 }
 
+// Below the machine epsilon the leading series term is the value: it is not 0
+// for small orders, and underflows to 0 for large ones.
+TEST(SpecialFunctions, JAtTinyArgumentsIsTheLeadingTerm) {
+    EXPECT_NEAR(BesselJV(0.5, 1e-17), std::sqrt(2e-17 / kPi), 1e-24);
+    EXPECT_NEAR(BesselJV(-0.5, 1e-17), std::sqrt(2 / (kPi * 1e-17)), 1e-6);
+    EXPECT_EQ(BesselJV(45, 1e-17), 0.0);
+    EXPECT_EQ(BesselJV(45.5, 1e-17), 0.0);
+}
+
 struct Raise {
     const char* fn;
     double a, b, c, d;
