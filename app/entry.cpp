@@ -26,6 +26,7 @@ constexpr int kWordLimit = 199;  // characters of the field looked at for the ty
 
 const wchar_t kDelimiters[] = L"().,*+-/^1234567890;";
 
+// clang-format off
 const wchar_t* const kPickerNames[] = {
     L"abs(",  L"acos(", L"Ai(",     L"asin(", L"atg(", L"Bi(",  L"Cf(",    L"Ci(",
     L"ch(",   L"Chi(",  L"cos(",    L"DawsonF(", L"Ei(", L"erf(", L"exp(", L"frac(",
@@ -33,12 +34,14 @@ const wchar_t* const kPickerNames[] = {
     L"sin(",  L"sh(",   L"Shi(",    L"tg(",   L"th(",  L"Beta(", L"J(",    L"Y(",
     L"K(",    L"I(",    L"Hyper(",  L"log(",  L"Cheb(", L"Hi(", L"Lag(",   L"Leg(",
 };
+// clang-format on
 
 struct MenuInsertion {
     int id;
     const wchar_t* text;
 };
 
+// clang-format off
 const MenuInsertion kFunctionMenu[] = {
     {kCmdFnSin, L"sin("},     {kCmdFnCos, L"cos("},   {kCmdFnTg, L"tg("},     {kCmdFnCtg, L"ctg("},
     {kCmdFnAcos, L"acos("},   {kCmdFnAsin, L"asin("}, {kCmdFnAtg, L"atg("},   {kCmdFnSh, L"sh("},
@@ -48,6 +51,7 @@ const MenuInsertion kFunctionMenu[] = {
     {kCmdFnBi, L"Bi("},       {kCmdFnCf, L"Cf("},     {kCmdFnSf, L"Sf("},     {kCmdFnSi, L"Si("},
     {kCmdFnCi, L"Ci("},       {kCmdFnShi, L"Shi("},   {kCmdFnChi, L"Chi("},
 };
+// clang-format on
 
 bool IsLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
@@ -89,20 +93,20 @@ void OpenPicker(plat::Window field, const std::wstring& prefix) {
     const std::wstring lowPrefix = Lower(prefix);
     for (const wchar_t* name : kPickerNames) {
         std::wstring entry(name);
-        if (prefix.size() <= entry.size() &&
-            Lower(entry.substr(0, prefix.size())) == lowPrefix)
+        if (prefix.size() <= entry.size() && Lower(entry.substr(0, prefix.size())) == lowPrefix)
             matches.push_back(entry);
     }
     if (matches.empty()) return;
     plat::Window dialog = AppState.MainDialog;
     int widest = 0;
-    for (const std::wstring& m : matches) widest = std::max(widest, plat::MeasureText(dialog, m).cx);
+    for (const std::wstring& m : matches)
+        widest = std::max(widest, plat::MeasureText(dialog, m).cx);
     plat::TextMetrics tm = plat::GetWindowTextMetrics(dialog);
     int height = static_cast<int>(matches.size() + 1) * tm.height;
     int width = widest + tm.averageCharWidth;
 
-    plat::Point caret = plat::ScreenToClient(
-        dialog, plat::ClientToScreen(field, plat::GetEditCaretPos(field)));
+    plat::Point caret =
+        plat::ScreenToClient(dialog, plat::ClientToScreen(field, plat::GetEditCaretPos(field)));
     plat::Rect fr = plat::GetWindowRect(field);
     plat::Point top = plat::ScreenToClient(dialog, plat::Point{fr.left, fr.top});
     plat::Point bottom = plat::ScreenToClient(dialog, plat::Point{fr.left, fr.bottom});
@@ -127,9 +131,8 @@ bool OnChar(plat::Window field, wchar_t ch) {
     int start = 0, end = 0;
     plat::GetEditSelection(field, start, end);
     std::wstring text = plat::GetWindowText(field).substr(0, kWordLimit);
-    std::wstring word = text.substr(0, std::min<size_t>(static_cast<size_t>(std::max(end, 0)),
-                                                        text.size())) +
-                        ch;
+    std::wstring word =
+        text.substr(0, std::min<size_t>(static_cast<size_t>(std::max(end, 0)), text.size())) + ch;
     PrefixLength = ComputePrefixLength(word);
     OpenPicker(field, word.substr(word.size() - static_cast<size_t>(PrefixLength)));
     return false;
@@ -153,8 +156,10 @@ bool OnKeyUp(int key) {
 
 bool FieldProc(plat::Window field, plat::Message& msg) {
     switch (msg.kind) {
-        case plat::MessageKind::Char: return OnChar(field, msg.ch);
-        case plat::MessageKind::KeyUp: return OnKeyUp(msg.key);
+        case plat::MessageKind::Char:
+            return OnChar(field, msg.ch);
+        case plat::MessageKind::KeyUp:
+            return OnKeyUp(msg.key);
         case plat::MessageKind::StylusDown:
             DestroyPickerList();
             HoldPending = true;
@@ -176,7 +181,8 @@ bool FieldProc(plat::Window field, plat::Message& msg) {
         case plat::MessageKind::Notify:
             if (msg.code == plat::NotifyKillFocus && msg.other != PickerList) DestroyPickerList();
             return false;
-        default: return false;
+        default:
+            return false;
     }
 }
 
