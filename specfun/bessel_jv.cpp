@@ -15,15 +15,19 @@
  *  continued fraction for J_v/J_v-1 (AMS55 9.1.73) and backward recurrence
  *  (AMS55 9.1.27) to one where the series or Hankel's expansion is accurate.
  *  Orders of 500 and more use the uniform expansion (AMS55 9.3.35) or, for x
- *  close to v, the transition expansion (AMS55 9.3.23).
+ *  close to v, the transition expansion (AMS55 9.3.23); where x is so far
+ *  below v that the Airy function underflows, Debye's expansion (AMS55 9.3.7)
+ *  in logarithms. Below the machine epsilon the series gives its leading term.
  *
  *  ACCURACY:
  *
- *  Relative error about 1e-14 away from the zeros for moderate orders; the
- *  large-order expansions give about 12 digits. Orders of -500 and below raise
- *  "Precision loss in BesselJV", a series result beyond 1e300 raises
- *  "Overflow in BesselJV", a non-integer order at negative x raises
- *  "Domain error in BesselJV".
+ *  Against mpmath, error relative to the value, or to sqrt(2/(pi x)) where J
+ *  oscillates: about 1e-14 for |v| < 100 and x < 400; 1e-12 at x near 2e4,
+ *  where cos and sin of x lose x ulps; 2e-12 for orders 30 to 500 below
+ *  x = v/2 (ratio of a recurrence of up to 3000 steps, in logarithms); 3e-11
+ *  for orders near -500; the large-order expansions give about 12 digits. Orders of -500 and below
+ * raise "Precision loss in BesselJV", a series result beyond 1e300 raises "Overflow in BesselJV", a
+ * non-integer order at negative x raises "Domain error in BesselJV".
  */
 #include <specialfunctions.h>
 
@@ -128,7 +132,8 @@ double BesselJV(double v, double x) {
         y = std::fabs(k);
         t = y < 26 ? (0.0083 * y + 0.09) * y + 12.9 : 0.9 * y;
         result = x > t ? BesselJVHankel(k, x) : BesselJVSeries(k, x);
-        // Downward recurrence gave J_k/J_v, upward J_v/J_k.
+        // For v > 0 the recurrence ran from v down to k and gave J_k/J_v; for
+        // v < 0 it ran from k down to v and gave J_v/J_k.
         result = v > 0 ? result / q : result * q;
     } else {
         if (v < 0) throw alglib::ap_error("Precision loss in BesselJV");

@@ -139,7 +139,7 @@ double BesselKVTemme(double mu, double x, double* k1) {
     double x2 = 0.5 * x;
     double pimu = kPi * mu;
     double fact = pimu == 0 ? 1 : pimu / std::sin(pimu);
-    double d = -std::log(x2);  // ln(2/x)
+    double d = std::log(2.0) - std::log(x);  // ln(2/x); x/2 may underflow
     double sigma = mu * d;
     double fact2 = sigma == 0 ? 1 : std::sinh(sigma) / sigma;
     double mu2 = mu * mu;
