@@ -339,6 +339,9 @@ bool CreateGraphWindow(plat::Instance, int) {
     plat::Window existing = plat::FindWindow(className, title);
     if (existing == nullptr && plat::IsWindow(GraphWindow)) existing = GraphWindow;
     if (existing != nullptr) {
+        // "Draw" prepared the rows anew: a pending trace or choice would show the old curves.
+        if (GraphMode == Trace || GraphMode == Box || GraphMode == ZoomCentre)
+            ApplyViewAction(existing, EscapeChoice());
         UpdateTraceKey();
         plat::SetForegroundWindow(existing);
         Repaint(existing);
