@@ -1,6 +1,7 @@
 #include "app/function_list.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "app/dialogs.h"
 #include "app/entry.h"
@@ -83,6 +84,13 @@ void RepaintRow(int row) {
     plat::InvalidateRect(AppState.RowLabels[row], true);
 }
 
+// A modal dialog over the list; the field that had the focus has it again afterwards.
+void KeepingFocus(const std::function<void()>& show) {
+    plat::Window focus = plat::GetFocus();
+    show();
+    if (focus != nullptr && plat::IsWindow(focus)) plat::SetFocus(focus);
+}
+
 // --- the open-file dialog of "File" ---
 void ChooseDataFile(int row) {
     plat::FileDialog dlg;
@@ -92,7 +100,9 @@ void ChooseDataFile(int row) {
                    {LoadStr(kStrFilterTxt), LoadStr(kStrPatternTxt)},
                    {LoadStr(kStrFilterKv), LoadStr(kStrPatternKv)}};
     dlg.maxLength = 260;
-    if (plat::GetOpenFileName(dlg)) plat::SetWindowText(AppState.RowEdits[row], dlg.fileName);
+    bool chosen = false;
+    KeepingFocus([&] { chosen = plat::GetOpenFileName(dlg); });
+    if (chosen) plat::SetWindowText(AppState.RowEdits[row], dlg.fileName);
 }
 
 void SetRowType(int row, int32_t type) {
@@ -124,9 +134,13 @@ bool ApplyRowCommand(int row, int id) {
     if (id >= kCmdLeastSquares && id <= kCmdLagrange) {
         slot.approx = static_cast<uint32_t>(id - kCmdApproxBase);
         AppState.EditSlot = static_cast<uint32_t>(row);
-        if (id == kCmdLeastSquares) ShowApproxOptionsDialog(kDlgLeastSquares, AppState.MainDialog);
-        if (id == kCmdBetaSplines) ShowApproxOptionsDialog(kDlgBetaSpline, AppState.MainDialog);
-        if (id == kCmdSplineCubic) ShowApproxOptionsDialog(kDlgCubicSpline, AppState.MainDialog);
+        const int templateId = id == kCmdLeastSquares  ? kDlgLeastSquares
+                               : id == kCmdBetaSplines ? kDlgBetaSpline
+                               : id == kCmdSplineCubic ? kDlgCubicSpline
+                                                       : 0;
+        if (templateId != 0)
+            KeepingFocus(
+                [templateId] { ShowApproxOptionsDialog(templateId, AppState.MainDialog); });
         return true;
     }
     return false;
@@ -301,13 +315,13 @@ bool OnCommand(plat::Window dialog, int id) {
             return true;
         }
         case kCmdOptions:
-            ShowOptionsDialog(dialog);
+            KeepingFocus([dialog] { ShowOptionsDialog(dialog); });
             return true;
         case kCmdHelp:
-            ShowHelp(dialog);
+            KeepingFocus([dialog] { ShowHelp(dialog); });
             return true;
         case kCmdAbout:
-            ShowAbout(dialog);
+            KeepingFocus([dialog] { ShowAbout(dialog); });
             return true;
         case kCmdExit:
             ExitProgram(dialog);

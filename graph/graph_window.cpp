@@ -173,6 +173,7 @@ void ExitFromGraph(plat::Window window) {
 void RunDialog(plat::Window window, void (*dialog)(plat::Window), bool toNormal) {
     if (toNormal) GraphMode = Normal;
     dialog(window);
+    plat::SetFocus(window);  // the keys come back to the graph
     Repaint(window);
 }
 

@@ -203,6 +203,7 @@ void ShowContextMenu(plat::Window window, int column, int row) {
             break;
         case kCmdCtxHelp:
             ShowHelp(window);
+            plat::SetFocus(window);
             plat::InvalidateRect(window, false);
             break;
         default:
