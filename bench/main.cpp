@@ -35,8 +35,6 @@ CompiledExpr* CompileWorkload(const Workload& w) {
     return CompileExpression(text);
 }
 
-void BindY() { Variables().entries[1].value = kBoundY; }
-
 void NativeScalarLoop(benchmark::State& state, const Workload* w, int n) {
     const std::vector<double> xs = Abscissas(n);
     std::vector<double> out(n);
@@ -59,16 +57,21 @@ void NativeArrayLoop(benchmark::State& state, const Workload* w, int n) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// Into the caller's array, as the other methods write: the tree walk point by point,
+// the block evaluation by its array entry (y bound as the native loops bind it).
 template <bool kTree>
 void Evaluator(benchmark::State& state, const Workload* w, int n) {
     CompiledExpr* tree = CompileWorkload(*w);
     if (!tree) return state.SkipWithError("the expression is refused");
     const std::vector<double> xs = Abscissas(n);
-    BindY();
+    std::vector<EvalResult> out(n);
     for (auto _ : state) {
-        std::vector<EvalResult> r =
-            kTree ? EvaluateAtTree(xs.data(), n, tree) : EvaluateAt(xs.data(), n, tree);
-        benchmark::DoNotOptimize(r.data());
+        if (kTree)
+            for (int i = 0; i < n; ++i) out[i] = EvaluateXYTree(xs[i], kBoundY, tree);
+        else
+            EvaluateXYRow(xs.data(), kBoundY, n, tree, out.data());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * n);
     ReleaseExpression(tree);

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,12 +35,13 @@ struct Src {
     int index = 0;
 };
 
-// Sources: one for each argument of the call; dst is a register.
+// Sources: one for each argument of the call; dst is a row of the scratch.
 struct BlockInstr {
     int32_t op = 0;
     int32_t dst = 0;
     int32_t nsrc = 0;
-    int32_t src[4] = {};  // final source ids, see SourceId
+    int32_t src[4] = {};   // final source ids, see SourceId
+    bool uniform = false;  // the same at every point of a run: computed once
 };
 
 }  // namespace
@@ -47,15 +50,17 @@ struct BlockProgram {
     bool flat = false;
     std::vector<BlockInstr> code;
     std::vector<const double*> cells;  // read once per run and broadcast
-    int registers = 0;
-    int result = 0;  // source id of the value
+    int uniforms = 0;                  // rows of the uniform instructions
+    int registers = 0;                 // rows shared by the others
+    int result = 0;                    // source id of the value
 };
 
 namespace {
 
 const double kZero = 0.0;
 
-// Source ids at run time: 0 x, 1 y, 2 .. 2+cells-1 the cells, then the registers.
+// Source ids at run time: 0 x, 1 y, 2 .. 2+cells-1 the cells, then the rows: first
+// the uniform ones, then the registers.
 constexpr int kIdX = 0;
 constexpr int kIdY = 1;
 constexpr int kFirstCell = 2;
@@ -65,6 +70,7 @@ struct VInstr {
     int dst = 0;  // virtual register
     int nsrc = 0;
     Src src[4];
+    bool uniform = false;
 };
 
 struct Lowering {
@@ -72,6 +78,7 @@ struct Lowering {
     std::vector<const double*> cells;
     std::unordered_map<const double*, int> cellIndex;
     int vregs = 0;
+    std::vector<char> uniformReg;  // by virtual register
     // The argument stack of one point: which source each position holds.
     Src slots[kStackSize];
     bool written[kStackSize] = {};
@@ -99,8 +106,18 @@ Src OperandSource(Lowering& L, const double* cell) {
     return CellSource(L, cell);
 }
 
+bool IsUniform(const Lowering& L, const Src& s) {
+    return s.kind == SrcKind::Y || s.kind == SrcKind::Cell ||
+           (s.kind == SrcKind::Reg && L.uniformReg[s.index]);
+}
+
+// y and the cells do not change during a run, so an operator that reads nothing
+// else gives one value for all points. Only the ones that cannot raise qualify.
 Src Emit(Lowering& L, VInstr in) {
+    in.uniform = in.op >= 1 && in.op <= 20;
+    for (int j = 0; j < in.nsrc; ++j) in.uniform = in.uniform && IsUniform(L, in.src[j]);
     in.dst = L.vregs++;
+    L.uniformReg.push_back(in.uniform);
     L.code.push_back(in);
     return {SrcKind::Reg, in.dst};
 }
@@ -156,7 +173,7 @@ Src Lower(Lowering& L, const ExprNode* node, Own inherited, int depth) {
     return own.present ? own.src : Zero(L);
 }
 
-int SourceId(const Src& s, int cells, const std::vector<int>& phys) {
+int SourceId(const Src& s, int cells, const std::vector<int>& row) {
     switch (s.kind) {
         case SrcKind::X:
             return kIdX;
@@ -167,7 +184,7 @@ int SourceId(const Src& s, int cells, const std::vector<int>& phys) {
         case SrcKind::Reg:
             break;
     }
-    return kFirstCell + cells + phys[s.index];
+    return kFirstCell + cells + row[s.index];
 }
 
 // Linear scan: a register is free after its last reader. A destination is taken
@@ -180,9 +197,13 @@ void AllocateRegisters(const Lowering& L, Src result, BlockProgram& p) {
             if (L.code[i].src[j].kind == SrcKind::Reg) lastUse[L.code[i].src[j].index] = i;
     if (result.kind == SrcKind::Reg) lastUse[result.index] = INT_MAX;
     std::vector<int> phys(L.vregs, -1), freeList;
-    int count = 0;
+    int count = 0, uniforms = 0;
     for (int i = 0; i < n; ++i) {
         const VInstr& in = L.code[i];
+        if (in.uniform) {
+            phys[in.dst] = uniforms++;
+            continue;
+        }
         int r = count;
         if (freeList.empty())
             ++count;
@@ -194,24 +215,29 @@ void AllocateRegisters(const Lowering& L, Src result, BlockProgram& p) {
             bool seen = false;
             for (int k = 0; k < j; ++k)
                 seen |= in.src[k].kind == SrcKind::Reg && in.src[k].index == s.index;
-            if (s.kind == SrcKind::Reg && lastUse[s.index] == i && !seen)
+            if (s.kind == SrcKind::Reg && !L.uniformReg[s.index] && lastUse[s.index] == i && !seen)
                 freeList.push_back(phys[s.index]);
         }
         if (lastUse[in.dst] < 0) freeList.push_back(r);  // a value nothing reads
     }
+    // Rows: the uniform ones first, then the registers.
+    std::vector<int> row(L.vregs);
+    for (int v = 0; v < L.vregs; ++v) row[v] = L.uniformReg[v] ? phys[v] : uniforms + phys[v];
     const int cells = static_cast<int>(L.cells.size());
     p.cells = L.cells;
+    p.uniforms = uniforms;
     p.registers = count;
     p.code.resize(n);
     for (int i = 0; i < n; ++i) {
         const VInstr& in = L.code[i];
         BlockInstr& out = p.code[i];
         out.op = in.op;
-        out.dst = phys[in.dst];
+        out.dst = row[in.dst];
         out.nsrc = in.nsrc;
-        for (int j = 0; j < in.nsrc; ++j) out.src[j] = SourceId(in.src[j], cells, phys);
+        out.uniform = in.uniform;
+        for (int j = 0; j < in.nsrc; ++j) out.src[j] = SourceId(in.src[j], cells, row);
     }
-    p.result = SourceId(result, cells, phys);
+    p.result = SourceId(result, cells, row);
 }
 
 }  // namespace
@@ -223,7 +249,7 @@ BlockProgram* LowerToBlock(const CompiledExpr* tree) {
     const Src result = Lower(L, tree->root, Own{}, 0);
     if (!L.ok) return program;
     AllocateRegisters(L, result, *program);
-    program->flat = program->registers <= kMaxRegisters;
+    program->flat = program->registers + program->uniforms <= kMaxRegisters;
     return program;
 }
 
@@ -245,7 +271,7 @@ void MarkNoRaise() { g_lastRaised.assign(1, kNoRaise); }
 
 struct BlockRun {
     const double* const* ptr;  // by source id
-    double* regs;
+    double* rows;
     int32_t* kind;
     int m;            // points in this block
     long long first;  // index of the block's first point
@@ -369,7 +395,7 @@ bool OutsideUnit(double x) { return std::fabs(x) > 1; }
 // through the built-ins themselves.
 // clang-format off
 void Execute(const BlockRun& b, const BlockInstr& in) {
-    double* out = b.regs + static_cast<size_t>(in.dst) * kBlock;
+    double* out = b.rows + static_cast<size_t>(in.dst) * kBlock;
     const double* a = b.ptr[in.src[0]];
     const double* c = in.nsrc > 1 ? b.ptr[in.src[1]] : a;
     switch (in.op) {
@@ -401,10 +427,11 @@ void Execute(const BlockRun& b, const BlockInstr& in) {
 
 // Per-run buffers; evaluation is not reentrant, so one set serves every run.
 struct Scratch {
-    std::vector<double> regs;
+    std::vector<double> rows;
     std::vector<double> broadcast;  // y, then one row per cell
     std::vector<const double*> ptr;
     std::vector<int32_t> kind = std::vector<int32_t>(kBlock);
+    std::vector<int32_t> uniformKind;  // by instruction: the kind it fails every point with
 };
 
 Scratch& TheScratch() {
@@ -414,48 +441,95 @@ Scratch& TheScratch() {
 
 void Prepare(const BlockProgram& p, Scratch& s, double y, int fill) {
     const size_t cells = p.cells.size();
-    s.regs.resize(static_cast<size_t>(std::max(p.registers, 1)) * kBlock);
+    const size_t rows = static_cast<size_t>(p.uniforms + p.registers);
+    s.rows.resize(std::max<size_t>(rows, 1) * kBlock);
     s.broadcast.resize((cells + 1) * kBlock);
-    s.ptr.resize(kFirstCell + cells + p.registers);
+    s.ptr.resize(kFirstCell + cells + rows);
+    s.uniformKind.assign(p.code.size(), 0);
     std::fill_n(s.broadcast.data(), fill, y);
+    s.ptr[kIdY] = s.broadcast.data();
     for (size_t c = 0; c < cells; ++c) {
         double* row = s.broadcast.data() + (c + 1) * kBlock;
         std::fill_n(row, fill, *p.cells[c]);
         s.ptr[kFirstCell + c] = row;
     }
-    for (int r = 0; r < p.registers; ++r)
-        s.ptr[kFirstCell + cells + r] = s.regs.data() + static_cast<size_t>(r) * kBlock;
+    for (size_t r = 0; r < rows; ++r) s.ptr[kFirstCell + cells + r] = s.rows.data() + r * kBlock;
 }
 
-void Store(const double* v, const int32_t* kind, int m, EvalResult* out) {
+// The uniform instructions on one lane, in program order, then spread over the
+// block. Once one fails, every point has failed there and the rest do not matter.
+void RunUniforms(const BlockProgram& p, Scratch& s, int fill, RaiseTrack* raise) {
+    int32_t kind = 0;
+    const BlockRun one{s.ptr.data(), s.rows.data(), &kind, 1, 0, raise};
+    for (size_t i = 0; i < p.code.size(); ++i) {
+        const BlockInstr& in = p.code[i];
+        if (!in.uniform) continue;
+        const int32_t before = kind;
+        Execute(one, in);
+        if (before == 0) s.uniformKind[i] = kind;
+        double* row = s.rows.data() + static_cast<size_t>(in.dst) * kBlock;
+        std::fill_n(row + 1, fill - 1, row[0]);
+    }
+}
+
+// A uniform instruction fails the points that reach it.
+void FailUniform(const BlockRun& b, int32_t k) {
+    for (int i = 0; i < b.m; ++i)
+        if (b.kind[i] == 0) b.kind[i] = k;
+}
+
+// One 16-byte store per point: the value's bits and a zero kind (the padding too).
+using Word [[gnu::may_alias]] = uint64_t;
+static_assert(sizeof(EvalResult) == 16 && offsetof(EvalResult, kind) == 8);
+
+void Store(const double* __restrict v, const int32_t* __restrict kind, int m,
+           EvalResult* __restrict out) {
+    int32_t failed = 0;
+    for (int i = 0; i < m; ++i) failed |= kind[i];
+    if (!failed) {
+        Word* __restrict words = reinterpret_cast<Word*>(out);
+        for (int i = 0; i < m; ++i) {
+            Word bits;
+            std::memcpy(&bits, &v[i], sizeof bits);
+            words[2 * i] = bits;
+            words[2 * i + 1] = 0;
+        }
+        return;
+    }
     for (int i = 0; i < m; ++i)
         out[i] = kind[i] ? EvalResult{ERROR_VALUE, kind[i]} : EvalResult{v[i], 0};
 }
 
 }  // namespace
 
-void RunBlockProgram(const BlockProgram* program, const double* xs, const double* ys, double y,
-                     bool bindY, int n, EvalResult* out) {
+void RunBlockProgram(const BlockProgram* program, const double* xs, double y, bool bindY, int n,
+                     EvalResult* out) {
     if (n <= 0) return;
     const BlockProgram& p = *program;
     Scratch& s = TheScratch();
     VariableTable& vars = Variables();
-    Prepare(p, s, bindY ? y : vars.entries[1].value, std::min(n, kBlock));
+    const int fill = std::min(n, kBlock);
+    Prepare(p, s, bindY ? y : vars.entries[1].value, fill);
     RaiseTrack raise;
     const std::string before = g_lastRaised;
     MarkNoRaise();
+    RunUniforms(p, s, fill, &raise);
     for (int first = 0; first < n; first += kBlock) {
         const int m = std::min(kBlock, n - first);
         s.ptr[kIdX] = xs + first;
-        s.ptr[kIdY] = ys ? ys + first : s.broadcast.data();
         std::fill_n(s.kind.data(), m, 0);
-        const BlockRun b{s.ptr.data(), s.regs.data(), s.kind.data(), m, first, &raise};
-        for (const BlockInstr& in : p.code) Execute(b, in);
+        const BlockRun b{s.ptr.data(), s.rows.data(), s.kind.data(), m, first, &raise};
+        for (size_t i = 0; i < p.code.size(); ++i) {
+            if (!p.code[i].uniform)
+                Execute(b, p.code[i]);
+            else if (s.uniformKind[i])
+                FailUniform(b, s.uniformKind[i]);
+        }
         Store(s.ptr[p.result], s.kind.data(), m, out + first);
     }
     g_lastRaised = raise.at >= 0 ? raise.message : before;
     g_currentError = out[n - 1].kind;
     g_arguments.count = 0;
     vars.entries[0].value = xs[n - 1];
-    if (bindY) vars.entries[1].value = ys ? ys[n - 1] : y;
+    if (bindY) vars.entries[1].value = y;
 }

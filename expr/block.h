@@ -13,9 +13,8 @@ void ReleaseBlockProgram(BlockProgram* program);
 // False when the program defers to the tree walk (trees of unchecked text only).
 bool BlockProgramIsFlat(const BlockProgram* program);
 
-// Evaluates n points in order with a flat program. x comes from xs; y from ys when
-// given, else the scalar y when bindY, else the y cell as it stands. Leaves the
-// variable cells, the current error and the last raised message as the walk over the
-// same points in one entry call would.
-void RunBlockProgram(const BlockProgram* program, const double* xs, const double* ys, double y,
-                     bool bindY, int n, EvalResult* out);
+// Evaluates n points in order with a flat program: x from xs; y is the scalar y when
+// bindY, else the y cell as it stands. Leaves the variable cells, the current error
+// and the last raised message as the walk over the same points in one entry call would.
+void RunBlockProgram(const BlockProgram* program, const double* xs, double y, bool bindY, int n,
+                     EvalResult* out);

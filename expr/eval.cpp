@@ -87,16 +87,18 @@ std::vector<EvalResult> EvaluateAt(const double* xs, int n, const CompiledExpr* 
     if (!tree || !BlockProgramIsFlat(tree->block)) return EvaluateAtTree(xs, n, tree);
     g_lastRaised.clear();
     if (n <= 0 || !xs) return {};
-    std::vector<EvalResult> results(n);
-    RunBlockProgram(tree->block, xs, nullptr, 0.0, false, n, results.data());
-    return results;
+    // Filled in a buffer and copied at once: cheaper than zeroing the result first.
+    static std::vector<EvalResult> buffer;
+    if (buffer.size() < static_cast<size_t>(n)) buffer.resize(n);
+    RunBlockProgram(tree->block, xs, 0.0, false, n, buffer.data());
+    return std::vector<EvalResult>(buffer.begin(), buffer.begin() + n);
 }
 
 EvalResult EvaluateXY(double x, double y, const CompiledExpr* tree) {
     if (!tree || !BlockProgramIsFlat(tree->block)) return EvaluateXYTree(x, y, tree);
     g_lastRaised.clear();
     EvalResult result;
-    RunBlockProgram(tree->block, &x, nullptr, y, true, 1, &result);
+    RunBlockProgram(tree->block, &x, y, true, 1, &result);
     return result;
 }
 
@@ -104,7 +106,7 @@ void EvaluateXYRow(const double* xs, double y, int n, const CompiledExpr* tree, 
     g_lastRaised.clear();
     if (n <= 0 || !xs || !out) return;
     if (tree && BlockProgramIsFlat(tree->block))
-        return RunBlockProgram(tree->block, xs, nullptr, y, true, n, out);
+        return RunBlockProgram(tree->block, xs, y, true, n, out);
     std::string raised;
     for (int i = 0; i < n; ++i) {
         out[i] = EvaluateXYTree(xs[i], y, tree);
