@@ -42,6 +42,7 @@ struct BlockInstr {
     int32_t nsrc = 0;
     int32_t src[4] = {};   // final source ids, see SourceId
     bool uniform = false;  // the same at every point of a run: computed once
+    bool xonly = false;    // reads only x and constants: kept for the same abscissas
 };
 
 }  // namespace
@@ -51,7 +52,9 @@ struct BlockProgram {
     std::vector<BlockInstr> code;
     std::vector<const double*> cells;  // read once per run and broadcast
     int uniforms = 0;                  // rows of the uniform instructions
+    int xonly = 0;                     // rows of the x-only instructions
     int registers = 0;                 // rows shared by the others
+    uint64_t serial = 0;               // tells programs apart in the x-only cache
     int result = 0;                    // source id of the value
 };
 
@@ -59,8 +62,8 @@ namespace {
 
 const double kZero = 0.0;
 
-// Source ids at run time: 0 x, 1 y, 2 .. 2+cells-1 the cells, then the rows: first
-// the uniform ones, then the registers.
+// Source ids at run time: 0 x, 1 y, 2 .. 2+cells-1 the cells, then the rows: the
+// uniform ones, the x-only ones, then the registers.
 constexpr int kIdX = 0;
 constexpr int kIdY = 1;
 constexpr int kFirstCell = 2;
@@ -71,6 +74,7 @@ struct VInstr {
     int nsrc = 0;
     Src src[4];
     bool uniform = false;
+    bool xonly = false;
 };
 
 struct Lowering {
@@ -79,6 +83,9 @@ struct Lowering {
     std::unordered_map<const double*, int> cellIndex;
     int vregs = 0;
     std::vector<char> uniformReg;  // by virtual register
+    std::vector<char> xonlyReg;
+    std::vector<char> constantReg;   // uniform and of constants alone
+    std::vector<char> variableCell;  // by cell: a variable's cell, not a constant
     // The argument stack of one point: which source each position holds.
     Src slots[kStackSize];
     bool written[kStackSize] = {};
@@ -91,9 +98,9 @@ struct Own {
     Src src;
 };
 
-Src CellSource(Lowering& L, const double* cell) {
+Src CellSource(Lowering& L, const double* cell, bool variable = false) {
     auto [it, added] = L.cellIndex.try_emplace(cell, static_cast<int>(L.cells.size()));
-    if (added) L.cells.push_back(cell);
+    if (added) L.cells.push_back(cell), L.variableCell.push_back(variable);
     return {SrcKind::Cell, it->second};
 }
 
@@ -103,6 +110,8 @@ Src OperandSource(Lowering& L, const double* cell) {
     VariableTable& vars = Variables();
     if (cell == &vars.entries[0].value) return {SrcKind::X, 0};
     if (cell == &vars.entries[1].value) return {SrcKind::Y, 0};
+    for (const VariableEntry& e : vars.entries)
+        if (cell == &e.value) return CellSource(L, cell, true);
     return CellSource(L, cell);
 }
 
@@ -111,13 +120,30 @@ bool IsUniform(const Lowering& L, const Src& s) {
            (s.kind == SrcKind::Reg && L.uniformReg[s.index]);
 }
 
+bool IsXOnly(const Lowering& L, const Src& s) {
+    return s.kind == SrcKind::X || (s.kind == SrcKind::Cell && !L.variableCell[s.index]) ||
+           (s.kind == SrcKind::Reg && (L.xonlyReg[s.index] || L.constantReg[s.index]));
+}
+
+bool IsConstant(const Lowering& L, const Src& s) {
+    return (s.kind == SrcKind::Cell && !L.variableCell[s.index]) ||
+           (s.kind == SrcKind::Reg && L.constantReg[s.index]);
+}
+
 // y and the cells do not change during a run, so an operator that reads nothing
 // else gives one value for all points. Only the ones that cannot raise qualify.
 Src Emit(Lowering& L, VInstr in) {
     in.uniform = in.op >= 1 && in.op <= 20;
     for (int j = 0; j < in.nsrc; ++j) in.uniform = in.uniform && IsUniform(L, in.src[j]);
+    // The implicit scan evaluates every row at the same abscissas.
+    in.xonly = !in.uniform && in.op >= 1 && in.op <= 20;
+    for (int j = 0; j < in.nsrc; ++j) in.xonly = in.xonly && IsXOnly(L, in.src[j]);
+    bool constant = in.uniform;
+    for (int j = 0; j < in.nsrc; ++j) constant = constant && IsConstant(L, in.src[j]);
     in.dst = L.vregs++;
     L.uniformReg.push_back(in.uniform);
+    L.xonlyReg.push_back(in.xonly);
+    L.constantReg.push_back(constant);
     L.code.push_back(in);
     return {SrcKind::Reg, in.dst};
 }
@@ -197,11 +223,11 @@ void AllocateRegisters(const Lowering& L, Src result, BlockProgram& p) {
             if (L.code[i].src[j].kind == SrcKind::Reg) lastUse[L.code[i].src[j].index] = i;
     if (result.kind == SrcKind::Reg) lastUse[result.index] = INT_MAX;
     std::vector<int> phys(L.vregs, -1), freeList;
-    int count = 0, uniforms = 0;
+    int count = 0, uniforms = 0, xonly = 0;
     for (int i = 0; i < n; ++i) {
         const VInstr& in = L.code[i];
-        if (in.uniform) {
-            phys[in.dst] = uniforms++;
+        if (in.uniform || in.xonly) {
+            phys[in.dst] = in.uniform ? uniforms++ : xonly++;
             continue;
         }
         int r = count;
@@ -215,17 +241,22 @@ void AllocateRegisters(const Lowering& L, Src result, BlockProgram& p) {
             bool seen = false;
             for (int k = 0; k < j; ++k)
                 seen |= in.src[k].kind == SrcKind::Reg && in.src[k].index == s.index;
-            if (s.kind == SrcKind::Reg && !L.uniformReg[s.index] && lastUse[s.index] == i && !seen)
-                freeList.push_back(phys[s.index]);
+            const bool pooled =
+                s.kind == SrcKind::Reg && !L.uniformReg[s.index] && !L.xonlyReg[s.index];
+            if (pooled && lastUse[s.index] == i && !seen) freeList.push_back(phys[s.index]);
         }
         if (lastUse[in.dst] < 0) freeList.push_back(r);  // a value nothing reads
     }
-    // Rows: the uniform ones first, then the registers.
+    // Rows: the uniform ones, the x-only ones, then the registers.
     std::vector<int> row(L.vregs);
-    for (int v = 0; v < L.vregs; ++v) row[v] = L.uniformReg[v] ? phys[v] : uniforms + phys[v];
+    for (int v = 0; v < L.vregs; ++v)
+        row[v] = L.uniformReg[v] ? phys[v]
+                 : L.xonlyReg[v] ? uniforms + phys[v]
+                                 : uniforms + xonly + phys[v];
     const int cells = static_cast<int>(L.cells.size());
     p.cells = L.cells;
     p.uniforms = uniforms;
+    p.xonly = xonly;
     p.registers = count;
     p.code.resize(n);
     for (int i = 0; i < n; ++i) {
@@ -235,6 +266,7 @@ void AllocateRegisters(const Lowering& L, Src result, BlockProgram& p) {
         out.dst = row[in.dst];
         out.nsrc = in.nsrc;
         out.uniform = in.uniform;
+        out.xonly = in.xonly;
         for (int j = 0; j < in.nsrc; ++j) out.src[j] = SourceId(in.src[j], cells, row);
     }
     p.result = SourceId(result, cells, row);
@@ -249,7 +281,9 @@ BlockProgram* LowerToBlock(const CompiledExpr* tree) {
     const Src result = Lower(L, tree->root, Own{}, 0);
     if (!L.ok) return program;
     AllocateRegisters(L, result, *program);
-    program->flat = program->registers + program->uniforms <= kMaxRegisters;
+    program->flat = program->registers + program->uniforms + program->xonly <= kMaxRegisters;
+    static uint64_t serial = 0;
+    program->serial = ++serial;
     return program;
 }
 
@@ -425,13 +459,29 @@ void Execute(const BlockRun& b, const BlockInstr& in) {
 }
 // clang-format on
 
+// The x-only rows of one program at one set of abscissas, with the kinds they
+// fail their points with. Values depend on nothing else, so a call with the same
+// program and the same abscissas (bit for bit) reuses them.
+struct XOnlyEntry {
+    uint64_t serial = 0;
+    uint64_t used = 0;
+    std::vector<double> xs;
+    std::vector<double> values;  // by block, then x-only row
+    std::vector<int32_t> kinds;
+};
+constexpr int kXOnlyEntries = 4;  // the scan alternates two rows of abscissas
+constexpr int kMaxXOnlyPoints = 4096;
+
 // Per-run buffers; evaluation is not reentrant, so one set serves every run.
 struct Scratch {
     std::vector<double> rows;
     std::vector<double> broadcast;  // y, then one row per cell
     std::vector<const double*> ptr;
     std::vector<int32_t> kind = std::vector<int32_t>(kBlock);
+    std::vector<int32_t> ownKind = std::vector<int32_t>(kBlock);
     std::vector<int32_t> uniformKind;  // by instruction: the kind it fails every point with
+    XOnlyEntry xonly[kXOnlyEntries];
+    uint64_t tick = 0;
 };
 
 Scratch& TheScratch() {
@@ -441,7 +491,7 @@ Scratch& TheScratch() {
 
 void Prepare(const BlockProgram& p, Scratch& s, double y, int fill) {
     const size_t cells = p.cells.size();
-    const size_t rows = static_cast<size_t>(p.uniforms + p.registers);
+    const size_t rows = static_cast<size_t>(p.uniforms + p.xonly + p.registers);
     s.rows.resize(std::max<size_t>(rows, 1) * kBlock);
     s.broadcast.resize((cells + 1) * kBlock);
     s.ptr.resize(kFirstCell + cells + rows);
@@ -457,19 +507,63 @@ void Prepare(const BlockProgram& p, Scratch& s, double y, int fill) {
 }
 
 // The uniform instructions on one lane, in program order, then spread over the
-// block. Once one fails, every point has failed there and the rest do not matter.
+// block. Each is computed even after one failed (they cannot raise): the x-only
+// rows kept for later calls read the constant ones. Only the first failure fails
+// the points; after it every point has failed.
 void RunUniforms(const BlockProgram& p, Scratch& s, int fill, RaiseTrack* raise) {
-    int32_t kind = 0;
-    const BlockRun one{s.ptr.data(), s.rows.data(), &kind, 1, 0, raise};
+    bool failed = false;
     for (size_t i = 0; i < p.code.size(); ++i) {
         const BlockInstr& in = p.code[i];
         if (!in.uniform) continue;
-        const int32_t before = kind;
-        Execute(one, in);
-        if (before == 0) s.uniformKind[i] = kind;
+        int32_t kind = 0;
+        Execute(BlockRun{s.ptr.data(), s.rows.data(), &kind, 1, 0, raise}, in);
+        if (!failed) s.uniformKind[i] = kind;
+        failed = failed || kind != 0;
         double* row = s.rows.data() + static_cast<size_t>(in.dst) * kBlock;
         std::fill_n(row + 1, fill - 1, row[0]);
     }
+}
+
+// The entry of this program and these abscissas; a new one (hit false) replaces the
+// least recently used. None when there is nothing to keep or too much.
+XOnlyEntry* FindXOnly(const BlockProgram& p, Scratch& s, const double* xs, int n, bool& hit) {
+    hit = false;
+    if (p.xonly == 0 || n > kMaxXOnlyPoints) return nullptr;
+    XOnlyEntry* oldest = &s.xonly[0];
+    for (XOnlyEntry& e : s.xonly) {
+        if (e.serial == p.serial && e.xs.size() == static_cast<size_t>(n) &&
+            std::memcmp(e.xs.data(), xs, n * sizeof(double)) == 0) {
+            e.used = ++s.tick;
+            hit = true;
+            return &e;
+        }
+        if (e.used < oldest->used) oldest = &e;
+    }
+    const size_t size = static_cast<size_t>((n + kBlock - 1) / kBlock) * p.xonly * kBlock;
+    oldest->serial = p.serial;
+    oldest->used = ++s.tick;
+    oldest->xs.assign(xs, xs + n);
+    oldest->values.resize(size);
+    oldest->kinds.resize(size);
+    return oldest;
+}
+
+// An x-only instruction: computed at every point of the block regardless of the
+// mask (it cannot raise), or taken from the entry; then its kinds join the mask.
+void RunXOnly(const BlockRun& b, const BlockInstr& in, const BlockProgram& p, Scratch& s,
+              XOnlyEntry* entry, bool hit, int block) {
+    double* row = b.rows + static_cast<size_t>(in.dst) * kBlock;
+    const size_t at = (static_cast<size_t>(block) * p.xonly + (in.dst - p.uniforms)) * kBlock;
+    int32_t* own = entry ? entry->kinds.data() + at : s.ownKind.data();
+    if (hit) {
+        std::copy_n(entry->values.data() + at, b.m, row);
+    } else {
+        std::fill_n(own, b.m, 0);
+        Execute(BlockRun{b.ptr, b.rows, own, b.m, b.first, b.raise}, in);
+        if (entry) std::copy_n(row, b.m, entry->values.data() + at);
+    }
+    for (int i = 0; i < b.m; ++i)
+        if (b.kind[i] == 0) b.kind[i] = own[i];
 }
 
 // A uniform instruction fails the points that reach it.
@@ -514,14 +608,19 @@ void RunBlockProgram(const BlockProgram* program, const double* xs, double y, bo
     const std::string before = g_lastRaised;
     MarkNoRaise();
     RunUniforms(p, s, fill, &raise);
+    bool hit = false;
+    XOnlyEntry* entry = FindXOnly(p, s, xs, n, hit);
     for (int first = 0; first < n; first += kBlock) {
         const int m = std::min(kBlock, n - first);
         s.ptr[kIdX] = xs + first;
         std::fill_n(s.kind.data(), m, 0);
         const BlockRun b{s.ptr.data(), s.rows.data(), s.kind.data(), m, first, &raise};
         for (size_t i = 0; i < p.code.size(); ++i) {
-            if (!p.code[i].uniform)
-                Execute(b, p.code[i]);
+            const BlockInstr& in = p.code[i];
+            if (in.xonly)
+                RunXOnly(b, in, p, s, entry, hit, first / kBlock);
+            else if (!in.uniform)
+                Execute(b, in);
             else if (s.uniformKind[i])
                 FailUniform(b, s.uniformKind[i]);
         }

@@ -128,8 +128,9 @@ std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()
     return ::testing::AssertionSuccess();
 }
 
+// The row entry, and with `points` also the single-point entry at every x.
 ::testing::AssertionResult SameOnRow(const std::string& text, const CompiledExpr* tree,
-                                     const std::vector<double>& xs, double y) {
+                                     const std::vector<double>& xs, double y, bool points) {
     const int n = static_cast<int>(xs.size());
     std::vector<EvalResult> ref(n), got(n);
     std::string refRaised;
@@ -140,7 +141,7 @@ std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()
     EvaluateXYRow(xs.data(), y, n, tree, got.data());
     const std::string rowRaised = LastRaisedMessage();
     for (int i = 0; i < n; ++i) {
-        const EvalResult one = EvaluateXY(xs[i], y, tree);
+        const EvalResult one = points ? EvaluateXY(xs[i], y, tree) : ref[i];
         if (!SameBits(ref[i].value, got[i].value) || ref[i].kind != got[i].kind ||
             !SameBits(ref[i].value, one.value) || ref[i].kind != one.kind)
             return ::testing::AssertionFailure()
@@ -176,6 +177,7 @@ TEST(BlockDifferential, RandomImplicitExpressionsMatchTheWalk) {
     Generator gen{std::mt19937_64(640480), true};
     std::mt19937_64 pointRng(11);
     const std::vector<double> xs = Points(pointRng, 270);
+    std::vector<double> between = Points(pointRng, 271);
     const double ys[] = {0, -1, 0.5, 2.75, -7.25};
     int compared = 0;
     for (int e = 0; e < 800; ++e) {
@@ -183,7 +185,12 @@ TEST(BlockDifferential, RandomImplicitExpressionsMatchTheWalk) {
         CompiledExpr* tree = CompileChecked(Wide(text), CheckMode::Implicit);
         if (!tree) continue;
         ++compared;
-        for (double y : ys) EXPECT_TRUE(SameOnRow(text, tree, xs, y));
+        // Rows as the scan runs them: two sets of abscissas in turn, row after row.
+        for (double y : ys) {
+            EXPECT_TRUE(SameOnRow(text, tree, xs, y, false));
+            EXPECT_TRUE(SameOnRow(text, tree, between, y, false));
+        }
+        for (double y : ys) EXPECT_TRUE(SameOnRow(text, tree, xs, y, true));
         ReleaseExpression(tree);
         if (HasFailure()) break;
     }
@@ -218,7 +225,7 @@ TEST(BlockDifferential, NestedCallsAndRaisedErrorsMatchTheWalk) {
         CompiledExpr* tree = CompileChecked(Wide(text), CheckMode::Explicit);
         ASSERT_NE(tree, nullptr) << text;
         EXPECT_TRUE(SameAtX(text, tree, xs));
-        EXPECT_TRUE(SameOnRow(text, tree, xs, 0));
+        EXPECT_TRUE(SameOnRow(text, tree, xs, 0, true));
         ReleaseExpression(tree);
     }
 }
