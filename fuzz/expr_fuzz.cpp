@@ -1,13 +1,15 @@
 // Typed text through the normalisers, the checker, the compiler and the
-// evaluator, in both modes. The first byte picks the mode and the abscissa;
-// each further byte is one character, 0xFF followed by two bytes one character
-// beyond Latin-1, so the dictionary's names stay byte for byte.
+// evaluator, in both modes. The first byte picks the mode, the abscissa and the
+// reading of the rest: as kalvora-calc decodes its UTF-8 input, or one character
+// a byte, 0xFF followed by two bytes one character beyond Latin-1, so the
+// dictionary's names stay byte for byte.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "cli/calc/utf8.h"
 #include "expr/checker.h"
 #include "expr/compiler.h"
 #include "expr/eval.h"
@@ -43,7 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const bool implicit = data[0] & 1;
     const double x = kAbscissas[(data[0] >> 1) % std::size(kAbscissas)];
+    const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     std::wstring text = Characters(data + 1, size - 1);
+    if (data[0] & 0x80) {
+        text = DecodeUtf8(bytes);
+        if (DecodeUtf8(EncodeUtf8(text)) != text) abort();  // what was read prints back
+    }
     const size_t typed = text.size();
     if (implicit)
         NormalizeImplicit(text);
