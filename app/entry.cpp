@@ -19,6 +19,7 @@ namespace {
 int PrefixLength = 0;
 bool HoldPending = false;
 plat::Window PickerFocusOwner = nullptr;
+plat::Window PickerField = nullptr;  // the field the open picker was made for
 
 constexpr int kHoldTimer = 1;
 constexpr int kHoldDelayMs = 400;
@@ -69,7 +70,8 @@ int ComputePrefixLength(const std::wstring& word) {
         size_t at = word.rfind(*d);
         if (at == std::wstring::npos) continue;
         int tail = static_cast<int>(word.size() - at);
-        if (tail < prefix) {
+        // A delimiter as the first character also ends the previous word ("3l").
+        if (tail <= prefix) {
             prefix = tail;
             found = true;
         }
@@ -81,9 +83,16 @@ bool PickerProc(plat::Window list, plat::Message& msg) {
     if (msg.kind == plat::MessageKind::Notify && msg.code == plat::NotifySetFocus) {
         int count = plat::ListCount(list);
         if (count > 0) plat::ListSetCurSel(list, (plat::ListGetCurSel(list) + 1) % count);
-        PickerFocusOwner = msg.other;
+        // Without word of the previous focus, it was the field the list serves.
+        PickerFocusOwner = msg.other != nullptr ? msg.other : PickerField;
         if (PickerFocusOwner != nullptr) plat::SetFocus(PickerFocusOwner);
         return true;
+    }
+    // A tap reports the new entry before the list has selected it; insert the
+    // entry once the list holds it, as the stylus comes up.
+    if (msg.kind == plat::MessageKind::StylusUp && PickerField != nullptr) {
+        InsertPickedName(PickerField);
+        return PickerList == nullptr;
     }
     return false;
 }
@@ -103,18 +112,23 @@ void OpenPicker(plat::Window field, const std::wstring& prefix) {
         widest = std::max(widest, plat::MeasureText(dialog, m).cx);
     plat::TextMetrics tm = plat::GetWindowTextMetrics(dialog);
     int height = static_cast<int>(matches.size() + 1) * tm.height;
-    int width = widest + tm.averageCharWidth;
+    // One character more than the text, and one for the list's frame and item margins.
+    int width = widest + 2 * tm.averageCharWidth;
 
     plat::Point caret =
         plat::ScreenToClient(dialog, plat::ClientToScreen(field, plat::GetEditCaretPos(field)));
     plat::Rect fr = plat::GetWindowRect(field);
     plat::Point top = plat::ScreenToClient(dialog, plat::Point{fr.left, fr.top});
     plat::Point bottom = plat::ScreenToClient(dialog, plat::Point{fr.left, fr.bottom});
-    int y = bottom.y + height < plat::GetClientRect(dialog).bottom ? bottom.y : top.y - height;
+    plat::Rect client = plat::GetClientRect(dialog);
+    int y = bottom.y + height < client.bottom ? bottom.y : top.y - height;
+    // The caret of a right-aligned field sits at its right end: keep the list on screen.
+    int x = std::max(std::min(caret.x, client.right - width), 0);
 
-    PickerList = plat::CreateControl(dialog, ControlKind::ListBox, kCtlPicker, L"", caret.x, y,
-                                     width, height);
+    PickerList =
+        plat::CreateControl(dialog, ControlKind::ListBox, kCtlPicker, L"", x, y, width, height);
     if (PickerList == nullptr) return;
+    PickerField = field;
     for (const std::wstring& m : matches) plat::ListAddString(PickerList, m);
     plat::ListSetCurSel(PickerList, 0);
     plat::SetControlHandler(PickerList, PickerProc);
@@ -138,11 +152,10 @@ bool OnChar(plat::Window field, wchar_t ch) {
     return false;
 }
 
-bool OnKeyUp(int key) {
+bool OnKeyUp(plat::Window field, int key) {
     if (key == plat::KeyEnter) {
         if (PickerList != nullptr) {
-            int row = FocusedRow();
-            if (row >= 0) InsertPickedName(AppState.RowEdits[row]);
+            InsertPickedName(field);
         } else if (MenuJustOpened) {
             MenuJustOpened = false;
         } else {
@@ -159,7 +172,7 @@ bool FieldProc(plat::Window field, plat::Message& msg) {
         case plat::MessageKind::Char:
             return OnChar(field, msg.ch);
         case plat::MessageKind::KeyUp:
-            return OnKeyUp(msg.key);
+            return OnKeyUp(field, msg.key);
         case plat::MessageKind::StylusDown:
             DestroyPickerList();
             HoldPending = true;
@@ -194,13 +207,15 @@ void DestroyPickerList() {
     if (PickerList == nullptr) return;
     plat::Window list = PickerList;
     PickerList = nullptr;
+    PickerField = nullptr;
     plat::DestroyWindow(list);
 }
 
 void InsertPickedName(plat::Window field) {
     if (PickerList == nullptr) return;
     int sel = plat::ListGetCurSel(PickerList);
-    std::wstring name = sel >= 0 ? plat::ListGetText(PickerList, sel) : L"";
+    if (sel < 0) return;  // no entry chosen yet: the typed prefix stays
+    std::wstring name = plat::ListGetText(PickerList, sel);
     int start = 0, end = 0;
     plat::GetEditSelection(field, start, end);
     plat::SetEditSelection(field, std::max(end - PrefixLength, 0), end);
