@@ -19,11 +19,21 @@
 
 namespace {
 
-// Abscissas of a Cartesian plot over -10 .. 10.
-std::vector<double> Abscissas(int n) {
+// Abscissas of a Cartesian plot over -10 .. 10, moved by `pan` columns.
+std::vector<double> Abscissas(int n, int pan = 0) {
     std::vector<double> xs(n);
-    for (int i = 0; i < n; ++i) xs[i] = -10 + i * (20.0 / (n - 1));
+    const double dx = 20.0 / (n - 1);
+    for (int i = 0; i < n; ++i) xs[i] = -10 + (i + pan) * dx;
     return xs;
+}
+
+// A pan by one column at every call, as a stylus drag resamples: the evaluator
+// never sees the abscissas of its previous calls (it keeps four sets).
+constexpr int kPans = 5;
+std::vector<std::vector<double>> PannedAbscissas(int n) {
+    std::vector<std::vector<double>> sets;
+    for (int p = 0; p < kPans; ++p) sets.push_back(Abscissas(n, p));
+    return sets;
 }
 
 // Checked as an implicit text (x and y allowed) but without the implicit prefix, so
@@ -63,13 +73,16 @@ template <bool kTree>
 void Evaluator(benchmark::State& state, const Workload* w, int n) {
     CompiledExpr* tree = CompileWorkload(*w);
     if (!tree) return state.SkipWithError("the expression is refused");
-    const std::vector<double> xs = Abscissas(n);
+    const std::vector<std::vector<double>> sets = PannedAbscissas(n);
     std::vector<EvalResult> out(n);
+    int pan = 0;
     for (auto _ : state) {
+        const double* xs = sets[pan].data();
+        pan = (pan + 1) % kPans;
         if (kTree)
             for (int i = 0; i < n; ++i) out[i] = EvaluateXYTree(xs[i], kBoundY, tree);
         else
-            EvaluateXYRow(xs.data(), kBoundY, n, tree, out.data());
+            EvaluateXYRow(xs, kBoundY, n, tree, out.data());
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -105,7 +118,8 @@ const wchar_t* const kImplicit[][2] = {
 void ImplicitScan(benchmark::State& state, const wchar_t* text, RowEvaluator row) {
     CompiledExpr* tree = CompileImplicit(text);
     if (!tree) return state.SkipWithError("the expression is refused");
-    for (auto _ : state) benchmark::DoNotOptimize(ScanImplicit(tree, row));
+    int pan = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(ScanImplicit(tree, row, pan++ % 2));
     state.SetItemsProcessed(state.iterations() *
                             (2LL * kScreenWidth * kScreenHeight + kScreenWidth + kScreenHeight));
     ReleaseExpression(tree);
@@ -114,7 +128,8 @@ void ImplicitScan(benchmark::State& state, const wchar_t* text, RowEvaluator row
 void ImplicitPlot(benchmark::State& state, const wchar_t* text) {
     CompiledExpr* tree = CompileImplicit(text);
     if (!tree) return state.SkipWithError("the expression is refused");
-    for (auto _ : state) DrawImplicitFrame(tree);
+    int pan = 0;
+    for (auto _ : state) DrawImplicitFrame(tree, pan++ % 2);
     ReleaseExpression(tree);
 }
 

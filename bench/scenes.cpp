@@ -43,13 +43,14 @@ void RowByBlock(const CompiledExpr* tree, const std::vector<double>& xs, double 
     EvaluateXYRow(xs.data(), y, static_cast<int>(xs.size()), tree, out.data());
 }
 
-int ScanImplicit(const CompiledExpr* tree, RowEvaluator row) {
+int ScanImplicit(const CompiledExpr* tree, RowEvaluator row, int pan) {
     const int W = kScreenWidth, H = kScreenHeight;
     const double dx = (kXmax - kXmin) / (W - 1), dy = (kYmax - kYmin) / (H - 1);
+    const double xmin = kXmin + pan * dx;
     std::vector<double> columns(W), between(W + 1);
-    between[0] = kXmin - dx / 2;
+    between[0] = xmin - dx / 2;
     for (int i = 0; i < W; ++i) {
-        columns[i] = kXmin + i * dx;
+        columns[i] = xmin + i * dx;
         between[i + 1] = columns[i] + dx / 2;
     }
     std::vector<EvalResult> previous, current, across;
@@ -77,8 +78,9 @@ CompiledExpr* CompileImplicit(const wchar_t* text) {
     return CompileExpression(t);
 }
 
-void DrawImplicitFrame(const CompiledExpr* tree) {
-    SetView(kXmin, kXmax, kYmin, kYmax);
+void DrawImplicitFrame(const CompiledExpr* tree, int pan) {
+    const double dx = (kXmax - kXmin) / (kScreenWidth - 1);
+    SetView(kXmin + pan * dx, kXmax + pan * dx, kYmin, kYmax);
     FunctionSlot& slot = AppState.Slots[0];
     const FunctionSlot kept = slot;
     slot.type = Implicit;

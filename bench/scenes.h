@@ -16,8 +16,9 @@ void RowByBlock(const CompiledExpr* tree, const std::vector<double>& xs, double 
                 std::vector<EvalResult>& out);
 
 // The sign-change scan of an implicit curve over the frame, as the plot runs it
-// (2WH + H + W evaluations), without drawing; returns the pixels it would set.
-int ScanImplicit(const CompiledExpr* tree, RowEvaluator row);
+// (2WH + H + W evaluations), without drawing; returns the pixels it would set. The
+// frame is moved right by `pan` pixel columns (a drag resamples every picture).
+int ScanImplicit(const CompiledExpr* tree, RowEvaluator row, int pan);
 
 // Compiles implicit text as "Draw" does; nullptr when it is refused.
 CompiledExpr* CompileImplicit(const wchar_t* text);
@@ -26,4 +27,4 @@ CompiledExpr* CompileImplicit(const wchar_t* text);
 // selected curves, names. PrepareRepaint selects nine Cartesian curves.
 bool PrepareRepaint();
 void ComposeRepaint();
-void DrawImplicitFrame(const CompiledExpr* tree);
+void DrawImplicitFrame(const CompiledExpr* tree, int pan);

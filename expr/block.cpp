@@ -16,6 +16,10 @@
 #include <unordered_map>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "expr/compiled.h"
 #include "expr/evalstate.h"
 
@@ -53,6 +57,7 @@ struct BlockProgram {
     std::vector<const double*> cells;  // read once per run and broadcast
     int uniforms = 0;                  // rows of the uniform instructions
     int xonly = 0;                     // rows of the x-only instructions
+    bool keeps = false;                // some x-only rows are worth keeping
     int registers = 0;                 // rows shared by the others
     uint64_t serial = 0;               // tells programs apart in the x-only cache
     int result = 0;                    // source id of the value
@@ -199,6 +204,9 @@ Src Lower(Lowering& L, const ExprNode* node, Own inherited, int depth) {
     return own.present ? own.src : Zero(L);
 }
 
+// Operators cheap enough that keeping their rows costs more than computing them.
+bool Cheap(int op) { return op <= 4 || op >= 18; }
+
 int SourceId(const Src& s, int cells, const std::vector<int>& row) {
     switch (s.kind) {
         case SrcKind::X:
@@ -267,6 +275,7 @@ void AllocateRegisters(const Lowering& L, Src result, BlockProgram& p) {
         out.nsrc = in.nsrc;
         out.uniform = in.uniform;
         out.xonly = in.xonly;
+        p.keeps = p.keeps || (in.xonly && !Cheap(in.op));
         for (int j = 0; j < in.nsrc; ++j) out.src[j] = SourceId(in.src[j], cells, row);
     }
     p.result = SourceId(result, cells, row);
@@ -386,15 +395,25 @@ void Mul(int m, double* __restrict out, const double* __restrict a, const double
     for (int i = 0; i < m; ++i) out[i] = a[i] * c[i];
 }
 
+// Whether any of the m values is zero (either sign).
+bool AnyZero(int m, const double* __restrict c) {
+    int i = 0;
+    bool zero = false;
+#ifdef __SSE2__
+    int mask = 0;
+    const __m128d z = _mm_setzero_pd();
+    for (; i + 2 <= m; i += 2) mask |= _mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(c + i), z));
+    zero = mask != 0;
+#endif
+    for (; i < m; ++i) zero = zero || c[i] == 0.0;
+    return zero;
+}
+
 // Every quotient is computed; a zero divisor then fails its point unless it failed.
 void Divide(const BlockRun& b, double* __restrict out, const double* __restrict a,
             const double* __restrict c) {
-    long long zeros = 0;
-    for (int i = 0; i < b.m; ++i) {
-        out[i] = a[i] / c[i];
-        zeros += c[i] == 0.0;
-    }
-    if (zeros == 0) return;
+    for (int i = 0; i < b.m; ++i) out[i] = a[i] / c[i];
+    if (!AnyZero(b.m, c)) return;
     for (int i = 0; i < b.m; ++i)
         if (c[i] == 0.0 && b.kind[i] == 0) b.kind[i] = 1;
 }
@@ -528,7 +547,7 @@ void RunUniforms(const BlockProgram& p, Scratch& s, int fill, RaiseTrack* raise)
 // least recently used. None when there is nothing to keep or too much.
 XOnlyEntry* FindXOnly(const BlockProgram& p, Scratch& s, const double* xs, int n, bool& hit) {
     hit = false;
-    if (p.xonly == 0 || n > kMaxXOnlyPoints) return nullptr;
+    if (!p.keeps || n > kMaxXOnlyPoints) return nullptr;
     XOnlyEntry* oldest = &s.xonly[0];
     for (XOnlyEntry& e : s.xonly) {
         if (e.serial == p.serial && e.xs.size() == static_cast<size_t>(n) &&
@@ -548,28 +567,35 @@ XOnlyEntry* FindXOnly(const BlockProgram& p, Scratch& s, const double* xs, int n
     return oldest;
 }
 
-// An x-only instruction: computed at every point of the block regardless of the
-// mask (it cannot raise), or taken from the entry; then its kinds join the mask.
+// A point that has not failed takes the kind of `own` (written so that it vectorises).
+void JoinKinds(int m, int32_t* __restrict kind, const int32_t* __restrict own) {
+    for (int i = 0; i < m; ++i) kind[i] |= own[i] & -static_cast<int32_t>(kind[i] == 0);
+}
+
+// An x-only instruction. Its values must be right at every point, failed or not,
+// for the rows kept for later calls: it is computed regardless of the mask (it
+// cannot raise) or taken from the entry; then its kinds join the mask. The
+// operators that cannot fail ignore the mask anyway.
 void RunXOnly(const BlockRun& b, const BlockInstr& in, const BlockProgram& p, Scratch& s,
               XOnlyEntry* entry, bool hit, int block) {
+    if (in.op != 4 && Cheap(in.op)) return Execute(b, in);
     double* row = b.rows + static_cast<size_t>(in.dst) * kBlock;
     const size_t at = (static_cast<size_t>(block) * p.xonly + (in.dst - p.uniforms)) * kBlock;
-    int32_t* own = entry ? entry->kinds.data() + at : s.ownKind.data();
-    if (hit) {
+    const bool kept = entry && !Cheap(in.op);
+    int32_t* own = kept ? entry->kinds.data() + at : s.ownKind.data();
+    if (kept && hit) {
         std::copy_n(entry->values.data() + at, b.m, row);
     } else {
         std::fill_n(own, b.m, 0);
         Execute(BlockRun{b.ptr, b.rows, own, b.m, b.first, b.raise}, in);
-        if (entry) std::copy_n(row, b.m, entry->values.data() + at);
+        if (kept) std::copy_n(row, b.m, entry->values.data() + at);
     }
-    for (int i = 0; i < b.m; ++i)
-        if (b.kind[i] == 0) b.kind[i] = own[i];
+    JoinKinds(b.m, b.kind, own);
 }
 
 // A uniform instruction fails the points that reach it.
 void FailUniform(const BlockRun& b, int32_t k) {
-    for (int i = 0; i < b.m; ++i)
-        if (b.kind[i] == 0) b.kind[i] = k;
+    for (int i = 0; i < b.m; ++i) b.kind[i] |= k & -static_cast<int32_t>(b.kind[i] == 0);
 }
 
 // One 16-byte store per point: the value's bits and a zero kind (the padding too).
