@@ -514,8 +514,10 @@ Window GetFocus() {
 // --- system colours and metrics ---
 Color GetSysColor(SysColor which) {
     switch (which) {
+        // Selected rows of the function list use it as their background: light
+        // enough that their black text stays readable.
         case SysColor::MenuText:
-            return Rgb(0, 0, 0);
+            return Rgb(166, 202, 240);
         case SysColor::ScrollBar:
             return Rgb(206, 211, 214);
         case SysColor::Window:
