@@ -233,6 +233,10 @@ void ShowFunctionMenu(plat::Window dialog) {
                   : 0;
     plat::DestroyMenu(resource);
     plat::Window focus = plat::GetFocus();
-    for (const MenuInsertion& item : kFunctionMenu)
-        if (item.id == id && focus != nullptr) plat::ReplaceEditSelection(focus, item.text);
+    for (const MenuInsertion& item : kFunctionMenu) {
+        if (item.id != id || focus == nullptr) continue;
+        // The typed prefix the picker would replace is no longer before the caret.
+        DestroyPickerList();
+        plat::ReplaceEditSelection(focus, item.text);
+    }
 }
