@@ -164,7 +164,7 @@ void UpdateApproxSubmenu(plat::Menu menu, const FunctionSlot& slot, bool topLeve
     if (plat::GetMenuItemCount(menu) > kApproxMenuPosition &&
         plat::GetMenuItemText(menu, kApproxMenuPosition) == approxText)
         plat::DeleteMenuItemAt(menu, kApproxMenuPosition);
-    if (slot.type != File || !topLevel) return;
+    if (slot.type != File || !topLevel || plat::GetMenuItemId(menu, 0) != kCmdSelect) return;
     plat::Menu resource = plat::LoadMenu(kMenuApprox);
     if (resource == nullptr) return;
     plat::Menu methods = plat::GetSubMenu(resource, 0);
