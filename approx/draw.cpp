@@ -17,6 +17,9 @@ namespace {
 constexpr int kMarkerLimit = 1 << 24;
 constexpr int kMarkerRadius = 3;
 
+// Saturated positions reach INT_MIN, whose absolute value is no int.
+bool FarOff(int v) { return v < -kMarkerLimit || v > kMarkerLimit; }
+
 void DrawMarkers(const ViewWindow& view, FunctionSlot& slot, plat::Surface surface) {
     const int W = ClientWidth, H = ClientHeight;
     plat::Pen pen = plat::CreatePen(plat::PenStyle::Solid, 1, SlotColor(slot));
@@ -26,7 +29,7 @@ void DrawMarkers(const ViewWindow& view, FunctionSlot& slot, plat::Surface surfa
         DataPoint& p = slot.points[k];
         p.screenX = SaturateToInt((p.x - view.Xmin) * W / (view.Xmax - view.Xmin));
         p.screenY = SaturateToInt((view.Ymax - p.y) * H / (view.Ymax - view.Ymin));
-        if (std::abs(p.screenX) > kMarkerLimit || std::abs(p.screenY) > kMarkerLimit) continue;
+        if (FarOff(p.screenX) || FarOff(p.screenY)) continue;
         plat::Ellipse(surface, p.screenX - kMarkerRadius, p.screenY - kMarkerRadius,
                       p.screenX + kMarkerRadius, p.screenY + kMarkerRadius);
     }
