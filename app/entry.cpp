@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <string>
+#include <vector>
 
 #include "app/function_list.h"
 #include "app/state.h"
@@ -87,6 +88,12 @@ bool PickerProc(plat::Window list, plat::Message& msg) {
         PickerFocusOwner = msg.other != nullptr ? msg.other : PickerField;
         if (PickerFocusOwner != nullptr) plat::SetFocus(PickerFocusOwner);
         return true;
+    }
+    // Destroyed with the dialog: no picker remains open.
+    if (msg.kind == plat::MessageKind::Destroy && list == PickerList) {
+        PickerList = nullptr;
+        PickerField = nullptr;
+        return false;
     }
     // A tap reports the new entry before the list has selected it; insert the
     // entry once the list holds it, as the stylus comes up.
