@@ -283,12 +283,55 @@ void AllocateRegisters(const Lowering& L, Src result, BlockProgram& p) {
 
 }  // namespace
 
+// Codes of two arithmetic operators run as one loop: t = a op1 b, then t op2 c
+// (t on the left) or c op2 t. Each result is still rounded to double on its own.
+constexpr int kFused = 64;
+int FusedCode(int op1, int op2, bool tLeft) {
+    return kFused + (op1 - 1) * 6 + (op2 - 1) * 2 + (tLeft ? 0 : 1);
+}
+bool Fusable(const VInstr& in) { return in.op >= 1 && in.op <= 3 && !in.uniform; }
+
+// Joins an arithmetic instruction to the next one when that is its only reader: the
+// intermediate row is never stored, which halves the stores of an arithmetic chain.
+void FuseArithmetic(Lowering& L, const Src& result) {
+    std::vector<int> uses(L.vregs, 0);
+    for (const VInstr& in : L.code)
+        for (int j = 0; j < in.nsrc; ++j)
+            if (in.src[j].kind == SrcKind::Reg) ++uses[in.src[j].index];
+    if (result.kind == SrcKind::Reg) ++uses[result.index];
+    std::vector<VInstr> out;
+    for (size_t i = 0; i < L.code.size(); ++i) {
+        const VInstr& first = L.code[i];
+        if (i + 1 < L.code.size() && Fusable(first) && Fusable(L.code[i + 1]) &&
+            uses[first.dst] == 1 && first.xonly == L.code[i + 1].xonly) {
+            const VInstr& second = L.code[i + 1];
+            const auto reads = [&](int j) {
+                return second.src[j].kind == SrcKind::Reg && second.src[j].index == first.dst;
+            };
+            if (reads(0) || reads(1)) {
+                VInstr fused = second;
+                fused.op = FusedCode(first.op, second.op, reads(0));
+                fused.nsrc = 3;
+                fused.src[0] = first.src[0];
+                fused.src[1] = first.src[1];
+                fused.src[2] = reads(0) ? second.src[1] : second.src[0];
+                out.push_back(fused);
+                ++i;
+                continue;
+            }
+        }
+        out.push_back(first);
+    }
+    L.code.swap(out);
+}
+
 BlockProgram* LowerToBlock(const CompiledExpr* tree) {
     auto* program = new BlockProgram;
     if (!tree || !tree->root) return program;
     Lowering L;
     const Src result = Lower(L, tree->root, Own{}, 0);
     if (!L.ok) return program;
+    FuseArithmetic(L, result);
     AllocateRegisters(L, result, *program);
     program->flat = program->registers + program->uniforms + program->xonly <= kMaxRegisters;
     static uint64_t serial = 0;
@@ -409,6 +452,59 @@ bool AnyZero(int m, const double* __restrict c) {
     return zero;
 }
 
+template <int kOp>
+inline double Arith(double a, double c) {
+    if constexpr (kOp == 1) return a + c;
+    if constexpr (kOp == 2) return a - c;
+    return a * c;
+}
+
+template <int kOp1, int kOp2, bool kTLeft>
+void Fused(int m, double* __restrict out, const double* __restrict a, const double* __restrict b,
+           const double* __restrict c) {
+    for (int i = 0; i < m; ++i) {
+        const double t = Arith<kOp1>(a[i], b[i]);
+        out[i] = kTLeft ? Arith<kOp2>(t, c[i]) : Arith<kOp2>(c[i], t);
+    }
+}
+
+template <int kOp1, int kOp2>
+void FusedEither(int m, bool tLeft, double* out, const double* a, const double* b,
+                 const double* c) {
+    if (tLeft)
+        Fused<kOp1, kOp2, true>(m, out, a, b, c);
+    else
+        Fused<kOp1, kOp2, false>(m, out, a, b, c);
+}
+
+void RunFused(const BlockRun& b, const BlockInstr& in, double* out) {
+    const int code = in.op - kFused;
+    const int op1 = code / 6 + 1, op2 = code % 6 / 2 + 1;
+    const bool tLeft = code % 2 == 0;
+    const double *a = b.ptr[in.src[0]], *x = b.ptr[in.src[1]], *c = b.ptr[in.src[2]];
+    const int m = b.m;
+    switch (op1 * 4 + op2) {
+        case 5:
+            return FusedEither<1, 1>(m, tLeft, out, a, x, c);
+        case 6:
+            return FusedEither<1, 2>(m, tLeft, out, a, x, c);
+        case 7:
+            return FusedEither<1, 3>(m, tLeft, out, a, x, c);
+        case 9:
+            return FusedEither<2, 1>(m, tLeft, out, a, x, c);
+        case 10:
+            return FusedEither<2, 2>(m, tLeft, out, a, x, c);
+        case 11:
+            return FusedEither<2, 3>(m, tLeft, out, a, x, c);
+        case 13:
+            return FusedEither<3, 1>(m, tLeft, out, a, x, c);
+        case 14:
+            return FusedEither<3, 2>(m, tLeft, out, a, x, c);
+        default:
+            return FusedEither<3, 3>(m, tLeft, out, a, x, c);
+    }
+}
+
 // Every quotient is computed; a zero divisor then fails its point unless it failed.
 void Divide(const BlockRun& b, double* __restrict out, const double* __restrict a,
             const double* __restrict c) {
@@ -474,6 +570,7 @@ void Execute(const BlockRun& b, const BlockInstr& in) {
         case 20: return Abs(b.m, out, a);
     }
     if (in.op >= 35 && in.op <= 45) return BuiltinN(b, in, out);
+    if (in.op >= kFused) return RunFused(b, in, out);
     Builtin(b, in, out);
 }
 // clang-format on
