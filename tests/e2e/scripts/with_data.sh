@@ -27,14 +27,16 @@ shift
 
 "$setup" --settings "$settings" >/dev/null || exit 3
 cp "$data"/* "$documents"/ || exit 3
-# The path goes into sed expressions: escape what they would read as special.
-folder=$(printf '%s' "$documents" | sed 's/[][\\|&.*^$]/\\&/g')
-sed "s|@DATA@|$(printf '%s' "$documents" | sed 's/[\\|&]/\\&/g')|g" "$script" >script.txt || exit 3
+# The path goes into sed expressions: escape what a replacement and a pattern
+# would read as special.
+replacement=$(printf '%s' "$documents" | sed 's/[\\|&]/\\&/g')
+pattern=$(printf '%s' "$documents" | sed 's/[][\\|.*^$]/\\&/g')
+sed "s|@DATA@|$replacement|g" "$script" >script.txt || exit 3
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 "$kalvora" --script script.txt "$@" >"$log"
 status=$?
-sed "s|$folder|@DATA@|g" "$log"
+sed "s|$pattern|@DATA@|g" "$log"
 printf '%s' "$counts" | while IFS= read -r text; do
     [ -n "$text" ] || continue
     n=$(awk -v t="$text" 'index($0, t) == 1 { n++ } END { print n + 0 }' "$log")
