@@ -62,13 +62,17 @@ TEST(HostileText, CheckedCompiledAndEvaluated) {
                 NormalizeImplicit(text);
             CheckResult check = CheckExpression(text, mode);
             ASSERT_NE(check.message, nullptr);
-            if (mode == CheckMode::Explicit) EXPECT_EQ(check.code, t.code) << check.message;
+            if (mode == CheckMode::Explicit) {
+                EXPECT_EQ(check.code, t.code) << check.message;
+            }
             if (check.code < 0) continue;
             CompiledExpr* tree = CompileExpression(text);
             const double x = 1;
             EvalResult r =
                 mode == CheckMode::Explicit ? EvaluateAt(&x, 1, tree)[0] : EvaluateXY(1, 0, tree);
-            if (mode == CheckMode::Explicit && !std::isnan(t.value)) EXPECT_EQ(r.value, t.value);
+            if (mode == CheckMode::Explicit && !std::isnan(t.value)) {
+                EXPECT_EQ(r.value, t.value);
+            }
             ReleaseExpression(tree);
         }
     }
