@@ -74,10 +74,24 @@ void RaiseWithBars(WindowRec* rec) {
     RaiseInputPanel();
 }
 
+// Keys go to the window that became active: its last focused control, or itself.
+void GiveKeyboardFocus(WindowRec* rec) {
+    if (!rec->widget) return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == rec->widget || rec->widget->isAncestorOf(focus))) return;
+    if (rec->lastFocus && rec->widget->isAncestorOf(rec->lastFocus))
+        rec->lastFocus->setFocus(Qt::ActiveWindowFocusReason);
+    else
+        rec->widget->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void Activate(WindowRec* rec) {
     if (rec == gActive) return;
     WindowRec* old = gActive;
     gActive = rec;
+    QWidget* focus = QApplication::focusWidget();
+    if (old && old->alive && old->widget && focus && old->widget->isAncestorOf(focus))
+        old->lastFocus = focus;
     if (old && old->alive) {
         Message m = Msg(MessageKind::Activate, 0, 0);
         m.other = rec;
@@ -88,6 +102,7 @@ void Activate(WindowRec* rec) {
         list.erase(std::remove(list.begin(), list.end(), rec), list.end());
         list.push_back(rec);
         RaiseWithBars(rec);
+        GiveKeyboardFocus(rec);
         Message m = Msg(MessageKind::Activate, 0, 1);
         m.other = old;
         Deliver(rec, m);

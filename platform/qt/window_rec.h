@@ -30,6 +30,7 @@ struct WindowRec {
     std::vector<WindowRec*> children;
     std::vector<WindowRec*> bars;  // soft-key bars of a window or dialog
     bool alive = true;
+    QPointer<QWidget> lastFocus;  // the control that had the keyboard focus when it was left
 
     QImage screen;
     SurfaceRec* surface = nullptr;
