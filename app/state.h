@@ -19,17 +19,7 @@ enum EquationType : int32_t {
     Implicit = 5,
 };
 
-// Menu commands that set a slot's kind, colour and approximation method.
-constexpr int ID_POLAR = 32787;
-constexpr int ID_DECART = 32788;
-constexpr int ID_PARAMETRIC = 32789;
-constexpr int ID_FILE = 32910;
-constexpr int ID_IMPLICIT = 32932;
-constexpr int TYPE_MENU_BASE = 32786;   // Polar, Decart, Parametric: code = id - base
-constexpr int ID_COLOR_FIRST = 32777;   // "Red" .. "Great" = 32777 .. 32785
-constexpr int COLOR_MENU_BASE = 32776;  // colour number = id - base
-constexpr int ID_APPROX_FIRST = 32919;  // "Least squares polyn." .. "Largange" = 32919 .. 32931
-constexpr int APPROX_MENU_BASE = 32919; // method code = id - base
+// The menu commands that set kinds, colours and methods are in resources/ids.h.
 
 // Approximation methods of a File slot, in the order of the approximation menu.
 enum ApproxMethod : uint32_t {
