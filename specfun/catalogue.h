@@ -1,6 +1,7 @@
 // Which routine serves each special built-in. ALGLIB computes most of them; the
 // routines of bessel and hyper files serve real orders and the hypergeometric ones.
-// Every function may raise alglib::ap_error with the routine's message.
+// Every function may raise alglib::ap_error with the routine's message; the
+// polynomials and Y of integer order refuse degrees above 10000.
 #pragma once
 
 double CatGamma(double x);

@@ -195,6 +195,29 @@ TEST(ExprEval, RaisedErrorFailsItsBuiltinAndKeepsTheMessage) {
     EXPECT_EQ(LastRaisedMessage(), "");
 }
 
+// Degrees in the millions would stall every sample of a graph: refused instead.
+TEST(ExprEval, HugeDegreesAreRefusedNotComputed) {
+    struct Case {
+        const wchar_t* text;
+        EvalError kind;
+        const char* message;
+    };
+    const Case cases[] = {
+        {L"Hi(100000000,1)", 19, "Degree too large in HermiteCalculate"},
+        {L"Lag(2000000000,1)", 20, "Degree too large in LaguerreCalculate"},
+        {L"Leg(10001,0.5)", 21, "Degree too large in LegendreCalculate"},
+        {L"Cheb(1,50000,0.5)", 18, "Degree too large in ChebyshevCalculate"},
+        {L"Y(20000,5)", 13, "Order too large in BesselYN"},
+    };
+    for (const Case& c : cases) {
+        const EvalResult r = EvalAtX(c.text, 0);
+        EXPECT_EQ(r.kind, c.kind) << c.message;
+        EXPECT_EQ(r.value, ERROR_VALUE) << c.message;
+        EXPECT_EQ(LastRaisedMessage(), c.message);
+    }
+    EXPECT_EQ(EvalAtX(L"Leg(10000,1)", 0).value, 1.0);
+}
+
 TEST(ExprEval, NanAndInfinityAreValuesNotErrors) {
     for (const wchar_t* text : {L"Y(0,0)", L"Gamma(0)", L"exp(1000)-exp(1000)"}) {
         const EvalResult r = EvalAtX(text, 0);
