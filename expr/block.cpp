@@ -7,11 +7,13 @@
 #include "expr/block.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -47,6 +49,8 @@ struct BlockInstr {
     int32_t src[4] = {};   // final source ids, see SourceId
     bool uniform = false;  // the same at every point of a run: computed once
     bool xonly = false;    // reads only x and constants: kept for the same abscissas
+    uint8_t scalar = 0;    // bit j: source j is read once, not as a row
+    bool toOut = false;    // writes the caller's records: the last, the result
 };
 
 }  // namespace
@@ -61,6 +65,8 @@ struct BlockProgram {
     int registers = 0;                 // rows shared by the others
     uint64_t serial = 0;               // tells programs apart in the x-only cache
     int result = 0;                    // source id of the value
+    std::vector<char> filled;          // by uniform source id: some reader needs the row
+    bool direct = false;               // the last instruction writes the records
 };
 
 namespace {
@@ -96,6 +102,7 @@ struct Lowering {
     bool written[kStackSize] = {};
     int count = 0;
     bool ok = true;
+    std::map<std::array<int, 9>, int> computed;  // operator and sources: register
 };
 
 struct Own {
@@ -135,9 +142,22 @@ bool IsConstant(const Lowering& L, const Src& s) {
            (s.kind == SrcKind::Reg && L.constantReg[s.index]);
 }
 
+// An earlier instruction of the same operator on the same sources ("x^2" twice): the
+// operators that cannot raise give it the same bits, and a point it failed never
+// reaches the repeat. The earlier one's register, or -1 (this one's is the next).
+int Repeat(Lowering& L, const VInstr& in) {
+    if (in.op < 1 || in.op > 20) return -1;
+    std::array<int, 9> key{in.op};
+    for (int j = 0; j < in.nsrc; ++j)
+        key[1 + 2 * j] = static_cast<int>(in.src[j].kind), key[2 + 2 * j] = in.src[j].index;
+    const auto [it, added] = L.computed.try_emplace(key, L.vregs);
+    return added ? -1 : it->second;
+}
+
 // y and the cells do not change during a run, so an operator that reads nothing
 // else gives one value for all points. Only the ones that cannot raise qualify.
 Src Emit(Lowering& L, VInstr in) {
+    if (const int earlier = Repeat(L, in); earlier >= 0) return {SrcKind::Reg, earlier};
     in.uniform = in.op >= 1 && in.op <= 20;
     for (int j = 0; j < in.nsrc; ++j) in.uniform = in.uniform && IsUniform(L, in.src[j]);
     // The implicit scan evaluates every row at the same abscissas.
@@ -325,6 +345,36 @@ void FuseArithmetic(Lowering& L, const Src& result) {
     L.code.swap(out);
 }
 
+bool IsArithmetic(int op) { return (op >= 1 && op <= 3) || op >= kFused; }
+
+// y, the cells and the uniform rows: the same at every point.
+bool UniformId(const BlockProgram& p, int id) {
+    return id != kIdX && id < kFirstCell + static_cast<int>(p.cells.size()) + p.uniforms;
+}
+
+// Arithmetic reads the uniform sources as scalars, so only the rows that other
+// readers take are filled at run time. The last instruction, when it is arithmetic
+// of the points, writes the records itself instead of a row that is then copied.
+void PlanRows(BlockProgram& p) {
+    p.filled.assign(kFirstCell + p.cells.size() + p.uniforms, 0);
+    for (BlockInstr& in : p.code) {
+        if (in.uniform) continue;  // on one lane
+        for (int j = 0; j < in.nsrc; ++j) {
+            if (!UniformId(p, in.src[j])) continue;
+            if (IsArithmetic(in.op))
+                in.scalar |= 1 << j;
+            else
+                p.filled[in.src[j]] = 1;
+        }
+    }
+    if (UniformId(p, p.result)) p.filled[p.result] = 1;
+    if (p.code.empty()) return;
+    BlockInstr& last = p.code.back();
+    const int row = kFirstCell + static_cast<int>(p.cells.size()) + last.dst;
+    last.toOut = !last.uniform && !last.xonly && IsArithmetic(last.op) && p.result == row;
+    p.direct = last.toOut;
+}
+
 BlockProgram* LowerToBlock(const CompiledExpr* tree) {
     auto* program = new BlockProgram;
     if (!tree || !tree->root) return program;
@@ -333,6 +383,7 @@ BlockProgram* LowerToBlock(const CompiledExpr* tree) {
     if (!L.ok) return program;
     FuseArithmetic(L, result);
     AllocateRegisters(L, result, *program);
+    PlanRows(*program);
     program->flat = program->registers + program->uniforms + program->xonly <= kMaxRegisters;
     static uint64_t serial = 0;
     program->serial = ++serial;
@@ -362,6 +413,7 @@ struct BlockRun {
     int m;            // points in this block
     long long first;  // index of the block's first point
     RaiseTrack* raise;
+    EvalResult* out;  // the block's records
 };
 
 void NoteRaise(const BlockRun& b, int i) {
@@ -428,16 +480,6 @@ void Checked(const BlockRun& b, double* __restrict out, const double* __restrict
     }
 }
 
-void Add(int m, double* __restrict out, const double* __restrict a, const double* __restrict c) {
-    for (int i = 0; i < m; ++i) out[i] = a[i] + c[i];
-}
-void Sub(int m, double* __restrict out, const double* __restrict a, const double* __restrict c) {
-    for (int i = 0; i < m; ++i) out[i] = a[i] - c[i];
-}
-void Mul(int m, double* __restrict out, const double* __restrict a, const double* __restrict c) {
-    for (int i = 0; i < m; ++i) out[i] = a[i] * c[i];
-}
-
 // Whether any of the m values is zero (either sign).
 bool AnyZero(int m, const double* __restrict c) {
     int i = 0;
@@ -452,6 +494,25 @@ bool AnyZero(int m, const double* __restrict c) {
     return zero;
 }
 
+using Word [[gnu::may_alias]] = uint64_t;
+static_assert(sizeof(EvalResult) == 16 && offsetof(EvalResult, kind) == 8);
+
+// Where arithmetic puts its values: a row, or the records (the value's bits and a
+// zero kind, padding too; failed points are written over afterwards).
+struct RowOut {
+    double* __restrict p;
+    void Put(int i, double v) const { p[i] = v; }
+};
+struct RecordOut {
+    Word* __restrict p;
+    void Put(int i, double v) const {
+        Word bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        p[2 * i] = bits;
+        p[2 * i + 1] = 0;
+    }
+};
+
 template <int kOp>
 inline double Arith(double a, double c) {
     if constexpr (kOp == 1) return a + c;
@@ -459,50 +520,73 @@ inline double Arith(double a, double c) {
     return a * c;
 }
 
-template <int kOp1, int kOp2, bool kTLeft>
-void Fused(int m, double* __restrict out, const double* __restrict a, const double* __restrict b,
+// t = a op1 b, then with kOp2 t op2 c (t on the left) or c op2 t; bit j of kScalar
+// reads source j once. Each result is rounded to double on its own.
+template <int kOp1, int kOp2, bool kTLeft, int kScalar, typename Out>
+void Chain(int m, Out out, const double* __restrict a, const double* __restrict b,
            const double* __restrict c) {
+    const double sa = a[0], sb = b[0], sc = c[0];
     for (int i = 0; i < m; ++i) {
-        const double t = Arith<kOp1>(a[i], b[i]);
-        out[i] = kTLeft ? Arith<kOp2>(t, c[i]) : Arith<kOp2>(c[i], t);
+        const double t = Arith<kOp1>(kScalar & 1 ? sa : a[i], kScalar & 2 ? sb : b[i]);
+        if constexpr (kOp2 == 0) {
+            out.Put(i, t);
+        } else {
+            const double cv = kScalar & 4 ? sc : c[i];
+            out.Put(i, kTLeft ? Arith<kOp2>(t, cv) : Arith<kOp2>(cv, t));
+        }
     }
 }
 
-template <int kOp1, int kOp2>
-void FusedEither(int m, bool tLeft, double* out, const double* a, const double* b,
+// Both operands of the first operator scalar would make it uniform: never met.
+template <int kOp1, int kOp2, bool kTLeft, typename Out, int kS = 0>
+void ChainScalars(int scalar, int m, Out out, const double* a, const double* b, const double* c) {
+    if constexpr (kS < (kOp2 ? 8 : 4)) {
+        if constexpr ((kS & 3) != 3)
+            if (scalar == kS) return Chain<kOp1, kOp2, kTLeft, kS>(m, out, a, b, c);
+        return ChainScalars<kOp1, kOp2, kTLeft, Out, kS + 1>(scalar, m, out, a, b, c);
+    }
+}
+
+template <int kOp1, typename Out>
+void ChainSecond(int op2, bool tLeft, int scalar, int m, Out out, const double* a, const double* b,
                  const double* c) {
-    if (tLeft)
-        Fused<kOp1, kOp2, true>(m, out, a, b, c);
-    else
-        Fused<kOp1, kOp2, false>(m, out, a, b, c);
+    switch (op2 * 2 + (tLeft ? 0 : 1)) {
+        case 2:
+            return ChainScalars<kOp1, 1, true>(scalar, m, out, a, b, c);
+        case 3:
+            return ChainScalars<kOp1, 1, false>(scalar, m, out, a, b, c);
+        case 4:
+            return ChainScalars<kOp1, 2, true>(scalar, m, out, a, b, c);
+        case 5:
+            return ChainScalars<kOp1, 2, false>(scalar, m, out, a, b, c);
+        case 6:
+            return ChainScalars<kOp1, 3, true>(scalar, m, out, a, b, c);
+        case 7:
+            return ChainScalars<kOp1, 3, false>(scalar, m, out, a, b, c);
+        default:
+            return ChainScalars<kOp1, 0, true>(scalar, m, out, a, b, c);
+    }
 }
 
-void RunFused(const BlockRun& b, const BlockInstr& in, double* out) {
-    const int code = in.op - kFused;
-    const int op1 = code / 6 + 1, op2 = code % 6 / 2 + 1;
-    const bool tLeft = code % 2 == 0;
-    const double *a = b.ptr[in.src[0]], *x = b.ptr[in.src[1]], *c = b.ptr[in.src[2]];
-    const int m = b.m;
-    switch (op1 * 4 + op2) {
-        case 5:
-            return FusedEither<1, 1>(m, tLeft, out, a, x, c);
-        case 6:
-            return FusedEither<1, 2>(m, tLeft, out, a, x, c);
-        case 7:
-            return FusedEither<1, 3>(m, tLeft, out, a, x, c);
-        case 9:
-            return FusedEither<2, 1>(m, tLeft, out, a, x, c);
-        case 10:
-            return FusedEither<2, 2>(m, tLeft, out, a, x, c);
-        case 11:
-            return FusedEither<2, 3>(m, tLeft, out, a, x, c);
-        case 13:
-            return FusedEither<3, 1>(m, tLeft, out, a, x, c);
-        case 14:
-            return FusedEither<3, 2>(m, tLeft, out, a, x, c);
-        default:
-            return FusedEither<3, 3>(m, tLeft, out, a, x, c);
+template <typename Out>
+void RunChain(const BlockRun& b, const BlockInstr& in, Out out) {
+    int op1 = in.op, op2 = 0;
+    bool tLeft = true;
+    if (in.op >= kFused) {
+        const int code = in.op - kFused;
+        op1 = code / 6 + 1, op2 = code % 6 / 2 + 1, tLeft = code % 2 == 0;
     }
+    const double* a = b.ptr[in.src[0]];
+    const double* x = b.ptr[in.src[1]];
+    const double* c = in.nsrc > 2 ? b.ptr[in.src[2]] : a;
+    if (op1 == 1) return ChainSecond<1>(op2, tLeft, in.scalar, b.m, out, a, x, c);
+    if (op1 == 2) return ChainSecond<2>(op2, tLeft, in.scalar, b.m, out, a, x, c);
+    ChainSecond<3>(op2, tLeft, in.scalar, b.m, out, a, x, c);
+}
+
+void Arithmetic(const BlockRun& b, const BlockInstr& in, double* row) {
+    if (in.toOut) return RunChain(b, in, RecordOut{reinterpret_cast<Word*>(b.out)});
+    RunChain(b, in, RowOut{row});
 }
 
 // Every quotient is computed; a zero divisor then fails its point unless it failed.
@@ -548,9 +632,9 @@ void Execute(const BlockRun& b, const BlockInstr& in) {
     const double* a = b.ptr[in.src[0]];
     const double* c = in.nsrc > 1 ? b.ptr[in.src[1]] : a;
     switch (in.op) {
-        case 1:  return Add(b.m, out, a, c);
-        case 2:  return Sub(b.m, out, a, c);
-        case 3:  return Mul(b.m, out, a, c);
+        case 1:
+        case 2:
+        case 3:  return Arithmetic(b, in, out);
         case 4:  return Divide(b, out, a, c);
         case 5:  return Power(b, out, a, c);
         case 6:  return Each(b, out, a, [](double x) { return std::sin(x); });
@@ -570,7 +654,7 @@ void Execute(const BlockRun& b, const BlockInstr& in) {
         case 20: return Abs(b.m, out, a);
     }
     if (in.op >= 35 && in.op <= 45) return BuiltinN(b, in, out);
-    if (in.op >= kFused) return RunFused(b, in, out);
+    if (in.op >= kFused) return Arithmetic(b, in, out);
     Builtin(b, in, out);
 }
 // clang-format on
@@ -612,11 +696,13 @@ void Prepare(const BlockProgram& p, Scratch& s, double y, int fill) {
     s.broadcast.resize((cells + 1) * kBlock);
     s.ptr.resize(kFirstCell + cells + rows);
     s.uniformKind.assign(p.code.size(), 0);
-    std::fill_n(s.broadcast.data(), fill, y);
+    s.broadcast[0] = y;
+    if (p.filled[kIdY]) std::fill_n(s.broadcast.data(), fill, y);
     s.ptr[kIdY] = s.broadcast.data();
     for (size_t c = 0; c < cells; ++c) {
         double* row = s.broadcast.data() + (c + 1) * kBlock;
-        std::fill_n(row, fill, *p.cells[c]);
+        row[0] = *p.cells[c];
+        if (p.filled[kFirstCell + c]) std::fill_n(row, fill, row[0]);
         s.ptr[kFirstCell + c] = row;
     }
     for (size_t r = 0; r < rows; ++r) s.ptr[kFirstCell + cells + r] = s.rows.data() + r * kBlock;
@@ -632,11 +718,11 @@ void RunUniforms(const BlockProgram& p, Scratch& s, int fill, RaiseTrack* raise)
         const BlockInstr& in = p.code[i];
         if (!in.uniform) continue;
         int32_t kind = 0;
-        Execute(BlockRun{s.ptr.data(), s.rows.data(), &kind, 1, 0, raise}, in);
+        Execute(BlockRun{s.ptr.data(), s.rows.data(), &kind, 1, 0, raise, nullptr}, in);
         if (!failed) s.uniformKind[i] = kind;
         failed = failed || kind != 0;
         double* row = s.rows.data() + static_cast<size_t>(in.dst) * kBlock;
-        std::fill_n(row + 1, fill - 1, row[0]);
+        if (p.filled[kFirstCell + p.cells.size() + in.dst]) std::fill_n(row + 1, fill - 1, row[0]);
     }
 }
 
@@ -684,7 +770,7 @@ void RunXOnly(const BlockRun& b, const BlockInstr& in, const BlockProgram& p, Sc
         std::copy_n(entry->values.data() + at, b.m, row);
     } else {
         std::fill_n(own, b.m, 0);
-        Execute(BlockRun{b.ptr, b.rows, own, b.m, b.first, b.raise}, in);
+        Execute(BlockRun{b.ptr, b.rows, own, b.m, b.first, b.raise, b.out}, in);
         if (kept) std::copy_n(row, b.m, entry->values.data() + at);
     }
     JoinKinds(b.m, b.kind, own);
@@ -696,8 +782,6 @@ void FailUniform(const BlockRun& b, int32_t k) {
 }
 
 // One 16-byte store per point: the value's bits and a zero kind (the padding too).
-using Word [[gnu::may_alias]] = uint64_t;
-static_assert(sizeof(EvalResult) == 16 && offsetof(EvalResult, kind) == 8);
 
 void Store(const double* __restrict v, const int32_t* __restrict kind, int m,
            EvalResult* __restrict out) {
@@ -715,6 +799,15 @@ void Store(const double* __restrict v, const int32_t* __restrict kind, int m,
     }
     for (int i = 0; i < m; ++i)
         out[i] = kind[i] ? EvalResult{ERROR_VALUE, kind[i]} : EvalResult{v[i], 0};
+}
+
+// After the last instruction wrote the records: its failed points.
+void MarkFailed(const int32_t* __restrict kind, int m, EvalResult* __restrict out) {
+    int32_t failed = 0;
+    for (int i = 0; i < m; ++i) failed |= kind[i];
+    if (!failed) return;
+    for (int i = 0; i < m; ++i)
+        if (kind[i]) out[i] = EvalResult{ERROR_VALUE, kind[i]};
 }
 
 }  // namespace
@@ -737,7 +830,7 @@ void RunBlockProgram(const BlockProgram* program, const double* xs, double y, bo
         const int m = std::min(kBlock, n - first);
         s.ptr[kIdX] = xs + first;
         std::fill_n(s.kind.data(), m, 0);
-        const BlockRun b{s.ptr.data(), s.rows.data(), s.kind.data(), m, first, &raise};
+        const BlockRun b{s.ptr.data(), s.rows.data(), s.kind.data(), m, first, &raise, out + first};
         for (size_t i = 0; i < p.code.size(); ++i) {
             const BlockInstr& in = p.code[i];
             if (in.xonly)
@@ -747,7 +840,10 @@ void RunBlockProgram(const BlockProgram* program, const double* xs, double y, bo
             else if (s.uniformKind[i])
                 FailUniform(b, s.uniformKind[i]);
         }
-        Store(s.ptr[p.result], s.kind.data(), m, out + first);
+        if (p.direct)
+            MarkFailed(s.kind.data(), m, out + first);
+        else
+            Store(s.ptr[p.result], s.kind.data(), m, out + first);
     }
     g_lastRaised = raise.at >= 0 ? raise.message : before;
     g_currentError = out[n - 1].kind;
