@@ -102,7 +102,8 @@ struct Lowering {
     bool written[kStackSize] = {};
     int count = 0;
     bool ok = true;
-    std::map<std::array<int, 9>, int> computed;  // operator and sources: register
+    std::map<std::array<int, 9>, int> computed;              // operator and sources: register
+    std::unordered_map<uint64_t, const double*> numberCell;  // by the bits of the number
 };
 
 struct Own {
@@ -124,7 +125,12 @@ Src OperandSource(Lowering& L, const double* cell) {
     if (cell == &vars.entries[1].value) return {SrcKind::Y, 0};
     for (const VariableEntry& e : vars.entries)
         if (cell == &e.value) return CellSource(L, cell, true);
-    return CellSource(L, cell);
+    // Number cells are written once by the compiler: equal numbers are one source,
+    // so that repeated operators on them are found.
+    uint64_t bits;
+    std::memcpy(&bits, cell, sizeof bits);
+    const auto [it, added] = L.numberCell.try_emplace(bits, cell);
+    return CellSource(L, it->second);
 }
 
 bool IsUniform(const Lowering& L, const Src& s) {
@@ -305,11 +311,12 @@ void AllocateRegisters(const Lowering& L, Src result, BlockProgram& p) {
 
 // Codes of two arithmetic operators run as one loop: t = a op1 b, then t op2 c
 // (t on the left) or c op2 t. Each result is still rounded to double on its own.
+// A divisor is always a source, never t, so that its zeros are found after the loop.
 constexpr int kFused = 64;
 int FusedCode(int op1, int op2, bool tLeft) {
-    return kFused + (op1 - 1) * 6 + (op2 - 1) * 2 + (tLeft ? 0 : 1);
+    return kFused + (op1 - 1) * 8 + (op2 - 1) * 2 + (tLeft ? 0 : 1);
 }
-bool Fusable(const VInstr& in) { return in.op >= 1 && in.op <= 3 && !in.uniform; }
+bool Fusable(const VInstr& in) { return in.op >= 1 && in.op <= 4 && !in.uniform; }
 
 // Joins an arithmetic instruction to the next one when that is its only reader: the
 // intermediate row is never stored, which halves the stores of an arithmetic chain.
@@ -328,7 +335,7 @@ void FuseArithmetic(Lowering& L, const Src& result) {
             const auto reads = [&](int j) {
                 return second.src[j].kind == SrcKind::Reg && second.src[j].index == first.dst;
             };
-            if (reads(0) || reads(1)) {
+            if (reads(0) || (reads(1) && second.op != 4)) {
                 VInstr fused = second;
                 fused.op = FusedCode(first.op, second.op, reads(0));
                 fused.nsrc = 3;
@@ -345,7 +352,7 @@ void FuseArithmetic(Lowering& L, const Src& result) {
     L.code.swap(out);
 }
 
-bool IsArithmetic(int op) { return (op >= 1 && op <= 3) || op >= kFused; }
+bool IsArithmetic(int op) { return (op >= 1 && op <= 4) || op >= kFused; }
 
 // y, the cells and the uniform rows: the same at every point.
 bool UniformId(const BlockProgram& p, int id) {
@@ -517,7 +524,8 @@ template <int kOp>
 inline double Arith(double a, double c) {
     if constexpr (kOp == 1) return a + c;
     if constexpr (kOp == 2) return a - c;
-    return a * c;
+    if constexpr (kOp == 3) return a * c;
+    return a / c;
 }
 
 // t = a op1 b, then with kOp2 t op2 c (t on the left) or c op2 t; bit j of kScalar
@@ -563,6 +571,8 @@ void ChainSecond(int op2, bool tLeft, int scalar, int m, Out out, const double* 
             return ChainScalars<kOp1, 3, true>(scalar, m, out, a, b, c);
         case 7:
             return ChainScalars<kOp1, 3, false>(scalar, m, out, a, b, c);
+        case 8:
+            return ChainScalars<kOp1, 4, true>(scalar, m, out, a, b, c);
         default:
             return ChainScalars<kOp1, 0, true>(scalar, m, out, a, b, c);
     }
@@ -574,28 +584,33 @@ void RunChain(const BlockRun& b, const BlockInstr& in, Out out) {
     bool tLeft = true;
     if (in.op >= kFused) {
         const int code = in.op - kFused;
-        op1 = code / 6 + 1, op2 = code % 6 / 2 + 1, tLeft = code % 2 == 0;
+        op1 = code / 8 + 1, op2 = code % 8 / 2 + 1, tLeft = code % 2 == 0;
     }
     const double* a = b.ptr[in.src[0]];
     const double* x = b.ptr[in.src[1]];
     const double* c = in.nsrc > 2 ? b.ptr[in.src[2]] : a;
     if (op1 == 1) return ChainSecond<1>(op2, tLeft, in.scalar, b.m, out, a, x, c);
     if (op1 == 2) return ChainSecond<2>(op2, tLeft, in.scalar, b.m, out, a, x, c);
-    ChainSecond<3>(op2, tLeft, in.scalar, b.m, out, a, x, c);
+    if (op1 == 3) return ChainSecond<3>(op2, tLeft, in.scalar, b.m, out, a, x, c);
+    ChainSecond<4>(op2, tLeft, in.scalar, b.m, out, a, x, c);
+}
+
+// A zero divisor fails its point unless it failed (every quotient is computed).
+void FailZeroDivisors(const BlockRun& b, const double* __restrict c, bool scalar) {
+    if (scalar ? c[0] != 0.0 : !AnyZero(b.m, c)) return;
+    for (int i = 0; i < b.m; ++i)
+        if ((scalar || c[i] == 0.0) && b.kind[i] == 0) b.kind[i] = 1;
 }
 
 void Arithmetic(const BlockRun& b, const BlockInstr& in, double* row) {
-    if (in.toOut) return RunChain(b, in, RecordOut{reinterpret_cast<Word*>(b.out)});
-    RunChain(b, in, RowOut{row});
-}
-
-// Every quotient is computed; a zero divisor then fails its point unless it failed.
-void Divide(const BlockRun& b, double* __restrict out, const double* __restrict a,
-            const double* __restrict c) {
-    for (int i = 0; i < b.m; ++i) out[i] = a[i] / c[i];
-    if (!AnyZero(b.m, c)) return;
-    for (int i = 0; i < b.m; ++i)
-        if (c[i] == 0.0 && b.kind[i] == 0) b.kind[i] = 1;
+    if (in.toOut)
+        RunChain(b, in, RecordOut{reinterpret_cast<Word*>(b.out)});
+    else
+        RunChain(b, in, RowOut{row});
+    const int code = in.op - kFused;
+    if (in.op == 4 || (in.op >= kFused && code / 8 == 3))
+        FailZeroDivisors(b, b.ptr[in.src[1]], in.scalar & 2);
+    if (in.op >= kFused && code % 8 / 2 == 3) FailZeroDivisors(b, b.ptr[in.src[2]], in.scalar & 4);
 }
 
 bool IsInteger(double v) { return v - std::floor(v) == 0; }
@@ -635,7 +650,7 @@ void Execute(const BlockRun& b, const BlockInstr& in) {
         case 1:
         case 2:
         case 3:  return Arithmetic(b, in, out);
-        case 4:  return Divide(b, out, a, c);
+        case 4:  return Arithmetic(b, in, out);
         case 5:  return Power(b, out, a, c);
         case 6:  return Each(b, out, a, [](double x) { return std::sin(x); });
         case 7:  return Each(b, out, a, [](double x) { return std::cos(x); });

@@ -198,8 +198,8 @@ TEST(BlockDifferential, RandomImplicitExpressionsMatchTheWalk) {
 }
 
 // Cases the generator meets only by luck: nested calls through the argument stack,
-// errors raised by the special routines, checks that compute anyway, and built-ins
-// built from other entries.
+// errors raised by the special routines, checks that compute anyway, built-ins
+// built from other entries, repeated operators and chains of divisions.
 TEST(BlockDifferential, NestedCallsAndRaisedErrorsMatchTheWalk) {
     const char* const texts[] = {"J(1,J(0,x))",
                                  "Hyper(1,2,J(0,x),x/20)",
@@ -218,7 +218,11 @@ TEST(BlockDifferential, NestedCallsAndRaisedErrorsMatchTheWalk) {
                                  "acos(x)*asin(x/2)",
                                  "1/(x-x)",
                                  "Beta(1,x)^Beta(x,1)",
-                                 "Hi(x*10,2)+Lag(x*10,2)"};
+                                 "Hi(x*10,2)+Lag(x*10,2)",
+                                 "(x^2-1)/(x^2+1)+ln(x-1)*ln(x-1)",
+                                 "acos(x/4)-acos(x/4)+x/0*(x/0)",
+                                 "((3*x-2)*x+1)/x/(x-2)",
+                                 "2/x-3/(x*x-4)+x/2/0.5-(1/(x+1))*2"};
     std::mt19937_64 pointRng(3);
     std::vector<double> xs = Points(pointRng, 700);  // three blocks
     for (const char* text : texts) {
