@@ -67,6 +67,7 @@ struct BlockProgram {
     int result = 0;                    // source id of the value
     std::vector<char> filled;          // by uniform source id: some reader needs the row
     bool direct = false;               // the last instruction writes the records
+    bool unfailing = false;            // no instruction fails a point
 };
 
 namespace {
@@ -352,6 +353,11 @@ void FuseArithmetic(Lowering& L, const Src& result) {
     L.code.swap(out);
 }
 
+bool CannotFail(int op) {
+    const int code = op - kFused;
+    return (op >= 1 && op <= 3) || (op >= kFused && code / 8 != 3 && code % 8 / 2 != 3);
+}
+
 bool IsArithmetic(int op) { return (op >= 1 && op <= 4) || op >= kFused; }
 
 // y, the cells and the uniform rows: the same at every point.
@@ -380,6 +386,8 @@ void PlanRows(BlockProgram& p) {
     const int row = kFirstCell + static_cast<int>(p.cells.size()) + last.dst;
     last.toOut = !last.uniform && !last.xonly && IsArithmetic(last.op) && p.result == row;
     p.direct = last.toOut;
+    p.unfailing = true;
+    for (const BlockInstr& in : p.code) p.unfailing = p.unfailing && CannotFail(in.op);
 }
 
 BlockProgram* LowerToBlock(const CompiledExpr* tree) {
@@ -844,7 +852,9 @@ void RunBlockProgram(const BlockProgram* program, const double* xs, double y, bo
     for (int first = 0; first < n; first += kBlock) {
         const int m = std::min(kBlock, n - first);
         s.ptr[kIdX] = xs + first;
-        std::fill_n(s.kind.data(), m, 0);
+        // Nothing reads the kinds of a program whose points cannot fail.
+        const bool kinds = !p.unfailing || !p.direct;
+        if (kinds) std::fill_n(s.kind.data(), m, 0);
         const BlockRun b{s.ptr.data(), s.rows.data(), s.kind.data(), m, first, &raise, out + first};
         for (size_t i = 0; i < p.code.size(); ++i) {
             const BlockInstr& in = p.code[i];
@@ -855,10 +865,10 @@ void RunBlockProgram(const BlockProgram* program, const double* xs, double y, bo
             else if (s.uniformKind[i])
                 FailUniform(b, s.uniformKind[i]);
         }
-        if (p.direct)
-            MarkFailed(s.kind.data(), m, out + first);
-        else
+        if (!p.direct)
             Store(s.ptr[p.result], s.kind.data(), m, out + first);
+        else if (kinds)
+            MarkFailed(s.kind.data(), m, out + first);
     }
     g_lastRaised = raise.at >= 0 ? raise.message : before;
     g_currentError = out[n - 1].kind;
