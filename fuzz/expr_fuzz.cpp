@@ -29,14 +29,6 @@ std::wstring Characters(const uint8_t* data, size_t size) {
     return text;
 }
 
-// These take time proportional to their degree (an open fault: Hi(1e9,x) runs for
-// seconds), so expressions calling them are checked and compiled but not evaluated.
-bool CallsDegreeFunction(const std::wstring& text) {
-    for (const wchar_t* name : {L"Cheb", L"Hi", L"Lag", L"Leg", L"Y"})
-        if (text.find(name) != std::wstring::npos) return true;
-    return false;
-}
-
 const double kAbscissas[] = {0.0, 1.0, -2.5, 1e-300, 1e300, -HUGE_VAL, NAN};
 
 }  // namespace
@@ -63,11 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (check.code < 0) return 0;
     CompiledExpr* tree = CompileExpression(text);
     if (tree == nullptr || ExpressionRoot(tree) == nullptr) abort();
-    if (!CallsDegreeFunction(text)) {
-        EvalResult r = implicit ? EvaluateXY(x, -x, tree) : EvaluateAt(&x, 1, tree)[0];
-        if (r.kind != 0 && r.value != ERROR_VALUE) abort();  // a failed point is 1e30
-        DescribeEvalError(r.kind);
-    }
+    EvalResult r = implicit ? EvaluateXY(x, -x, tree) : EvaluateAt(&x, 1, tree)[0];
+    if (r.kind != 0 && r.value != ERROR_VALUE) abort();  // a failed point is 1e30
+    DescribeEvalError(r.kind);
     ReleaseExpression(tree);
     return 0;
 }
