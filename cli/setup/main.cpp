@@ -128,6 +128,21 @@ bool WriteStore() {
     return true;
 }
 
+std::string Narrow(const std::wstring& s);
+
+// The store is made beside its place and moved there once complete, so a full
+// disk leaves neither a partial store nor a lost old one.
+bool WriteStoreWhole(const std::wstring& finalPath) {
+    const std::wstring tempPath = finalPath + L".setup";
+    const std::string temp = Narrow(tempPath);
+    std::remove(temp.c_str());
+    plat::SetCommandLineOverrides(tempPath, L"");
+    bool ok = WriteStore() && std::rename(temp.c_str(), Narrow(finalPath).c_str()) == 0;
+    if (!ok) std::remove(temp.c_str());
+    plat::SetCommandLineOverrides(finalPath, L"");
+    return ok;
+}
+
 std::string Narrow(const std::wstring& s) {
     std::string out;
     for (wchar_t c : s) {
@@ -179,7 +194,7 @@ int main(int argc, char** argv) {
             path.c_str());
         return 0;
     }
-    if (!WriteStore()) {
+    if (!WriteStoreWhole(plat::SettingsFilePath())) {
         std::fprintf(stderr, "kalvora-setup: cannot write the settings store %s\n", path.c_str());
         return 1;
     }

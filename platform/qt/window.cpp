@@ -45,9 +45,11 @@ bool Deliver(WindowRec* rec, Message& msg) {
     return rec->proc(rec, msg);
 }
 
+// Records are never freed, so a stale handle cannot crash; the list itself lives
+// to the end of the process, which keeps them reachable.
 std::vector<WindowRec*>& AllRecs() {
-    static std::vector<WindowRec*> all;
-    return all;
+    static auto* all = new std::vector<WindowRec*>;
+    return *all;
 }
 
 WindowRec* NewRec(WinKind kind) {

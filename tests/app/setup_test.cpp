@@ -113,4 +113,27 @@ TEST_F(SetupProgram, UnwritableFolderFailsWithStatusOne) {
     EXPECT_NE(run.out.find("cannot write"), std::string::npos) << run.out;
 }
 
+// A disk that fills up during the write leaves the old store whole and no partial one.
+TEST_F(SetupProgram, FullDiskKeepsTheOldStore) {
+    const std::string existing = R"({"Software\\Kalvora": {}})";
+    WriteStore(existing);
+    SetupRun run = RunSetup("--force --settings " + storePath);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string complete = ReadStore();
+    WriteStore(existing);
+    // 2 KB of file at most; the signal is ignored so that the write fails instead.
+    std::string command = "trap '' XFSZ; ulimit -f 4; " + std::string(KALVORA_SETUP_PROGRAM) +
+                          " --force --settings " + storePath + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[512];
+    std::string out;
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    int status = pclose(pipe);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << out;
+    EXPECT_EQ(ReadStore(), existing);
+    EXPECT_FALSE(std::filesystem::exists(storePath + ".setup"));
+    EXPECT_GT(complete.size(), 2048u);
+}
+
 }  // namespace
