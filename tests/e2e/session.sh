@@ -48,9 +48,10 @@ trap 'rm -f "$firstlog" "$log"' EXIT
 if [ -n "$second" ]; then
     "$kalvora" --script "$script" "$@" >"$firstlog" &
     first=$!
-    # The second starts once the first shows its function list (and so holds the lock).
+    # The second starts once the first has logged its first state (it holds the lock
+    # and has done what its script does before waiting for the raise).
     tries=0
-    while ! grep -q '^dialog: 138 open' "$firstlog" && [ "$tries" -lt 100 ]; do
+    while ! grep -q '^state: active=' "$firstlog" && [ "$tries" -lt 300 ]; do
         sleep 0.1
         tries=$((tries + 1))
     done
