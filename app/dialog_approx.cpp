@@ -117,19 +117,10 @@ bool ApproxProc(plat::Window dialog, plat::Message& msg, int templateId) {
             return false;
         case plat::MessageKind::KeyDown:
             return dlg::BeepOnEscape(msg.key);
-        case plat::MessageKind::KeyUp:
-            dlg::DeliverBackKey(msg.key);
-            return true;
         case plat::MessageKind::Close:
             return true;
-        case plat::MessageKind::ColorRequest:
-            return dlg::AnswerColorRequest(msg, ApproxBrush);
-        case plat::MessageKind::Destroy:
-            plat::DeleteBrush(ApproxBrush);
-            ApproxBrush = nullptr;
-            return true;
         default:
-            return false;
+            return dlg::SharedMessage(msg, ApproxBrush);
     }
 }
 

@@ -80,19 +80,14 @@ bool CalculatorProc(plat::Window dialog, plat::Message& msg) {
             if (msg.id == kCtlCalcField && msg.code == plat::NotifySetFocus)
                 OnCalcFieldFocus(dialog);
             return false;
-        case plat::MessageKind::KeyUp:
-            dlg::DeliverBackKey(msg.key);
-            return true;
         case plat::MessageKind::Close:
             return true;
-        case plat::MessageKind::ColorRequest:
-            return dlg::AnswerColorRequest(msg, Calc.brush);
         case plat::MessageKind::Destroy:
             plat::DeleteBrush(Calc.brush);
             Calc = CalculatorRec{};
             return true;
         default:
-            return false;
+            return dlg::SharedMessage(msg, Calc.brush);
     }
 }
 

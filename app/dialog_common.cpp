@@ -47,6 +47,22 @@ bool AnswerColorRequest(plat::Message& msg, plat::Brush brush) {
     return true;
 }
 
+bool SharedMessage(plat::Message& msg, plat::Brush& brush) {
+    switch (msg.kind) {
+        case plat::MessageKind::KeyUp:
+            DeliverBackKey(msg.key);
+            return true;
+        case plat::MessageKind::ColorRequest:
+            return AnswerColorRequest(msg, brush);
+        case plat::MessageKind::Destroy:
+            plat::DeleteBrush(brush);
+            brush = nullptr;
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool InitFullScreenDialog(plat::Window dialog, int menuId, const std::wstring& title) {
     if (plat::CreateSoftKeyBar(dialog, menuId) == nullptr) {
         plat::EndDialog(dialog, -1);

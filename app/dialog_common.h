@@ -15,6 +15,10 @@ constexpr int kFieldHeight = 20;
 plat::Brush CreateBackgroundBrush();
 // Static texts black on transparent over `brush`; the dialog itself gets the brush.
 bool AnswerColorRequest(plat::Message& msg, plat::Brush brush);
+// What every one of these dialogs does alike: Back to the focused field, the
+// colours of its texts, and the background brush released at Destroy. Returns
+// the handler's answer; false for every other message.
+bool SharedMessage(plat::Message& msg, plat::Brush& brush);
 
 // A full-screen dialog's soft-key bar from `menuId` and its title; when the bar
 // cannot be made the dialog ends at once and false is returned.

@@ -84,17 +84,8 @@ bool ViewWindowProc(plat::Window dialog, plat::Message& msg) {
         case plat::MessageKind::InputPanel:
             dlg::FitAboveInputPanel(dialog);
             return true;
-        case plat::MessageKind::KeyUp:
-            dlg::DeliverBackKey(msg.key);
-            return true;
-        case plat::MessageKind::ColorRequest:
-            return dlg::AnswerColorRequest(msg, ViewBrush);
-        case plat::MessageKind::Destroy:
-            plat::DeleteBrush(ViewBrush);
-            ViewBrush = nullptr;
-            return true;
         default:
-            return false;
+            return dlg::SharedMessage(msg, ViewBrush);
     }
 }
 
@@ -134,19 +125,10 @@ bool FactorProc(plat::Window dialog, plat::Message& msg) {
             return true;
         case plat::MessageKind::KeyDown:
             return dlg::BeepOnEscape(msg.key);
-        case plat::MessageKind::KeyUp:
-            dlg::DeliverBackKey(msg.key);
-            return true;
         case plat::MessageKind::Close:
             return true;
-        case plat::MessageKind::ColorRequest:
-            return dlg::AnswerColorRequest(msg, FactorBrush);
-        case plat::MessageKind::Destroy:
-            plat::DeleteBrush(FactorBrush);
-            FactorBrush = nullptr;
-            return true;
         default:
-            return false;
+            return dlg::SharedMessage(msg, FactorBrush);
     }
 }
 

@@ -168,17 +168,8 @@ bool OptionsProc(plat::Window dialog, plat::Message& msg) {
         case plat::MessageKind::InputPanel:
             dlg::FitAboveInputPanel(dialog);
             return true;
-        case plat::MessageKind::KeyUp:
-            dlg::DeliverBackKey(msg.key);
-            return true;
-        case plat::MessageKind::ColorRequest:
-            return dlg::AnswerColorRequest(msg, OptionsBrush);
-        case plat::MessageKind::Destroy:
-            plat::DeleteBrush(OptionsBrush);
-            OptionsBrush = nullptr;
-            return true;
         default:
-            return false;
+            return dlg::SharedMessage(msg, OptionsBrush);
     }
 }
 

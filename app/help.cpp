@@ -49,17 +49,8 @@ bool InfoBoxMessage(plat::Window dialog, plat::Message& msg, plat::Brush& brush,
         case plat::MessageKind::Command:
             if (msg.id == okId || msg.id == plat::IdCancel) plat::EndDialog(dialog, plat::IdOk);
             return true;
-        case plat::MessageKind::KeyUp:
-            dlg::DeliverBackKey(msg.key);
-            return true;
-        case plat::MessageKind::ColorRequest:
-            return dlg::AnswerColorRequest(msg, brush);
-        case plat::MessageKind::Destroy:
-            plat::DeleteBrush(brush);
-            brush = nullptr;
-            return true;
         default:
-            return false;
+            return dlg::SharedMessage(msg, brush);
     }
 }
 
