@@ -294,6 +294,32 @@ double BesselJVRecur(double* v, double x, double* k, bool cancel, int* exp2) {
     return pkm2;
 }
 
+// Debye polynomials u_k as polynomials in w = 1/(1 - z^2), highest power first
+// (the uniform expansion of J and Debye's expansion of K share them).
+namespace specfun {
+
+const double kDebyeP1[] = {-2.083333333333333333333333E-1, 1.250000000000000000000000E-1};
+const double kDebyeP2[] = {3.342013888888888888888889E-1, -4.010416666666666666666667E-1,
+                           7.031250000000000000000000E-2};
+const double kDebyeP3[] = {-1.025812596450617283950617E+0, 1.846462673611111111111111E+0,
+                           -8.912109375000000000000000E-1, 7.324218750000000000000000E-2};
+const double kDebyeP4[] = {4.669584423426247427983539E+0, -1.120700261622299382716049E+1,
+                           8.789123535156250000000000E+0, -2.364086914062500000000000E+0,
+                           1.121520996093750000000000E-1};
+const double kDebyeP5[] = {-2.8212072558200244877E1, 8.4636217674600734632E1,
+                           -9.1818241543240017361E1, 4.2534998745388454861E1,
+                           -7.3687943594796316964E0, 2.27108001708984375E-1};
+const double kDebyeP6[] = {2.1257013003921712286E2, -7.6525246814118164230E2,
+                           1.0599904525279998779E3, -6.9957962737613254123E2,
+                           2.1819051174421159048E2, -2.6491430486951555525E1,
+                           5.7250142097473144531E-1};
+const double kDebyeP7[] = {-1.9194576623184069963E3, 8.0617221817373093845E3,
+                           -1.3586550006434137439E4, 1.1655393336864533248E4,
+                           -5.3056469786134031084E3, 1.2009029132163524628E3,
+                           -1.0809091978839465550E2, 1.7277275025844573975E0};
+
+}  // namespace specfun
+
 namespace {
 
 // Coefficients of the uniform expansion, AMS55 9.3.35-9.3.42.
@@ -325,24 +351,6 @@ const double kMu[] = {
     -3.316218568547972508762102E+3,
 };
 
-// Debye polynomials u_k as polynomials in w = 1/(1 - z^2), highest power first.
-const double kP1[] = {-2.083333333333333333333333E-1, 1.250000000000000000000000E-1};
-const double kP2[] = {3.342013888888888888888889E-1, -4.010416666666666666666667E-1,
-                      7.031250000000000000000000E-2};
-const double kP3[] = {-1.025812596450617283950617E+0, 1.846462673611111111111111E+0,
-                      -8.912109375000000000000000E-1, 7.324218750000000000000000E-2};
-const double kP4[] = {4.669584423426247427983539E+0, -1.120700261622299382716049E+1,
-                      8.789123535156250000000000E+0, -2.364086914062500000000000E+0,
-                      1.121520996093750000000000E-1};
-const double kP5[] = {-2.8212072558200244877E1, 8.4636217674600734632E1,  -9.1818241543240017361E1,
-                      4.2534998745388454861E1,  -7.3687943594796316964E0, 2.27108001708984375E-1};
-const double kP6[] = {2.1257013003921712286E2,  -7.6525246814118164230E2, 1.0599904525279998779E3,
-                      -6.9957962737613254123E2, 2.1819051174421159048E2,  -2.6491430486951555525E1,
-                      5.7250142097473144531E-1};
-const double kP7[] = {-1.9194576623184069963E3, 8.0617221817373093845E3,  -1.3586550006434137439E4,
-                      1.1655393336864533248E4,  -5.3056469786134031084E3, 1.2009029132163524628E3,
-                      -1.0809091978839465550E2, 1.7277275025844573975E0};
-
 // Coefficients of the transition expansion, AMS55 9.3.23-9.3.24.
 const double kPF2[] = {-9.0000000000000000000e-2, 8.5714285714285714286e-2};
 const double kPF3[] = {1.3671428571428571429e-1, -5.4920634920634920635e-2,
@@ -357,13 +365,6 @@ const double kPG3[] = {1.9607142857142857143e-2, -1.5983694083694083694e-1,
 
 constexpr double kAiryMax = 25.77;        // the library's Ai is 0 above this
 constexpr double kTransitionWidth = 0.7;  // |x - v| / v^(1/3) up to which x counts as close to v
-
-template <int N>
-double Horner(double x, const double (&c)[N]) {
-    double y = c[0];
-    for (int i = 1; i < N; i++) y = y * x + c[i];
-    return y;
-}
 
 }  // namespace
 
@@ -413,13 +414,13 @@ double BesselJVUniform(double v, double x) {
     double w = 1 / zz;
     double zz2 = zz * zz, zz3 = zz2 * zz;
     const double u[8] = {1,
-                         Horner(w, kP1) / sz,
-                         Horner(w, kP2) / zz,
-                         Horner(w, kP3) / (sz * zz),
-                         Horner(w, kP4) / zz2,
-                         Horner(w, kP5) / (zz2 * sz),
-                         Horner(w, kP6) / zz3,
-                         Horner(w, kP7) / (zz3 * sz)};
+                         specfun::Horner(w, specfun::kDebyeP1) / sz,
+                         specfun::Horner(w, specfun::kDebyeP2) / zz,
+                         specfun::Horner(w, specfun::kDebyeP3) / (sz * zz),
+                         specfun::Horner(w, specfun::kDebyeP4) / zz2,
+                         specfun::Horner(w, specfun::kDebyeP5) / (zz2 * sz),
+                         specfun::Horner(w, specfun::kDebyeP6) / zz3,
+                         specfun::Horner(w, specfun::kDebyeP7) / (zz3 * sz)};
     if (m23 * zeta > kAiryMax) return BesselJVDebye(v, z, sz, u);
     double ai, aip, bi, bip;
     alglib::airy(m23 * zeta, ai, aip, bi, bip);
@@ -471,9 +472,10 @@ double BesselJVTransition(double v, double x) {
     double ai, aip, bi, bip;
     alglib::airy(-cb2 * z, ai, aip, bi, bip);
     double zz = z * z, z3 = zz * z;
-    const double f[5] = {1, -0.2 * z, Horner(z3, kPF2) * zz, Horner(z3, kPF3),
-                         Horner(z3, kPF4) * z};
-    const double g[4] = {0.3 * zz, Horner(z3, kPG1), Horner(z3, kPG2) * z, Horner(z3, kPG3) * zz};
+    const double f[5] = {1, -0.2 * z, specfun::Horner(z3, kPF2) * zz, specfun::Horner(z3, kPF3),
+                         specfun::Horner(z3, kPF4) * z};
+    const double g[4] = {0.3 * zz, specfun::Horner(z3, kPG1), specfun::Horner(z3, kPG2) * z,
+                         specfun::Horner(z3, kPG3) * zz};
     double pp = 0, qq = 0, nk = 1;
     double m23 = CubeRoot(v * v);
     for (int k = 0; k <= 4; k++) {

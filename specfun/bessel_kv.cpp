@@ -122,17 +122,6 @@ double BesselKVClassic(double v, double x) {
     return kPi / 2 * (BesselIV(-v, x) - BesselIV(v, x)) / std::sin(v * kPi);
 }
 
-namespace {
-
-template <int N>
-double Horner(double x, const double (&c)[N]) {
-    double y = c[0];
-    for (int i = 1; i < N; i++) y = y * x + c[i];
-    return y;
-}
-
-}  // namespace
-
 // Temme's series for K_mu and K_mu+1, |mu| <= 1/2, x <= 2; both times e^x.
 double BesselKVTemme(double mu, double x, double* k1) {
     using specfun::kPi;
@@ -143,8 +132,8 @@ double BesselKVTemme(double mu, double x, double* k1) {
     double sigma = mu * d;
     double fact2 = sigma == 0 ? 1 : std::sinh(sigma) / sigma;
     double mu2 = mu * mu;
-    double gam1 = Horner(mu2, kGamma1);
-    double gam2 = Horner(mu2, kGamma2);
+    double gam1 = specfun::Horner(mu2, kGamma1);
+    double gam2 = specfun::Horner(mu2, kGamma2);
     double gampl = gam2 - mu * gam1;  // 1/Gamma(1+mu)
     double gammi = gam2 + mu * gam1;  // 1/Gamma(1-mu)
     double f = fact * (gam1 * std::cosh(sigma) + gam2 * fact2 * d);
@@ -202,27 +191,7 @@ double BesselKVSteed(double mu, double x, double* k1) {
     return kmu;
 }
 
-namespace {
-
-// Debye polynomials u_k(t) = t^k P_k(t^2) (AMS55 9.3.9, 9.3.10), highest power first.
-const double kU1[] = {-2.083333333333333333333333E-1, 1.250000000000000000000000E-1};
-const double kU2[] = {3.342013888888888888888889E-1, -4.010416666666666666666667E-1,
-                      7.031250000000000000000000E-2};
-const double kU3[] = {-1.025812596450617283950617E+0, 1.846462673611111111111111E+0,
-                      -8.912109375000000000000000E-1, 7.324218750000000000000000E-2};
-const double kU4[] = {4.669584423426247427983539E+0, -1.120700261622299382716049E+1,
-                      8.789123535156250000000000E+0, -2.364086914062500000000000E+0,
-                      1.121520996093750000000000E-1};
-const double kU5[] = {-2.8212072558200244877E1, 8.4636217674600734632E1,  -9.1818241543240017361E1,
-                      4.2534998745388454861E1,  -7.3687943594796316964E0, 2.27108001708984375E-1};
-const double kU6[] = {2.1257013003921712286E2,  -7.6525246814118164230E2, 1.0599904525279998779E3,
-                      -6.9957962737613254123E2, 2.1819051174421159048E2,  -2.6491430486951555525E1,
-                      5.7250142097473144531E-1};
-const double kU7[] = {-1.9194576623184069963E3, 8.0617221817373093845E3,  -1.3586550006434137439E4,
-                      1.1655393336864533248E4,  -5.3056469786134031084E3, 1.2009029132163524628E3,
-                      -1.0809091978839465550E2, 1.7277275025844573975E0};
-
-}  // namespace
+namespace {}  // namespace
 
 // Debye's expansion for large order, AMS55 9.7.8, evaluated in logarithms:
 // K_v(v z) ~ sqrt(pi/(2v)) e^(-v eta) (1+z^2)^(-1/4) sum (-1)^k u_k(t) / v^k,
@@ -234,8 +203,11 @@ double BesselKVDebye(double v, double x) {
     double t = 1 / h;
     double w = t * t;
     double eta = h + (std::log(x) - std::log(v)) - std::log1p(h);
-    const double u[7] = {Horner(w, kU1), Horner(w, kU2), Horner(w, kU3), Horner(w, kU4),
-                         Horner(w, kU5), Horner(w, kU6), Horner(w, kU7)};
+    const double u[7] = {
+        specfun::Horner(w, specfun::kDebyeP1), specfun::Horner(w, specfun::kDebyeP2),
+        specfun::Horner(w, specfun::kDebyeP3), specfun::Horner(w, specfun::kDebyeP4),
+        specfun::Horner(w, specfun::kDebyeP5), specfun::Horner(w, specfun::kDebyeP6),
+        specfun::Horner(w, specfun::kDebyeP7)};
     double sum = 1, tv = 1;
     for (int k = 0; k < 7; k++) {
         tv *= -t / v;

@@ -11,6 +11,24 @@ constexpr double kPi = 3.141592653589793;
 
 double CubeRoot(double x);
 
+// A polynomial with coefficients highest power first.
+template <int N>
+double Horner(double x, const double (&c)[N]) {
+    double y = c[0];
+    for (int i = 1; i < N; i++) y = y * x + c[i];
+    return y;
+}
+
+// Debye polynomials u_k(t) = t^k P_k(t^2) as P_k in w = 1/(1 - z^2) (AMS55 9.3.9,
+// 9.3.10), highest power first.
+extern const double kDebyeP1[2];
+extern const double kDebyeP2[3];
+extern const double kDebyeP3[4];
+extern const double kDebyeP4[5];
+extern const double kDebyeP5[6];
+extern const double kDebyeP6[7];
+extern const double kDebyeP7[8];
+
 }  // namespace specfun
 
 // Helpers of BesselJV.
