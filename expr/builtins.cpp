@@ -49,7 +49,12 @@ double Ei(double x) {
     return x <= 0 ? Fail(10) : Special(10, [&] { return CatEi(x); });
 }
 
-double Power(double a, double b) { return a < 0 && !IsInteger(b) ? Fail(2) : std::pow(a, b); }
+// A square is the product, correctly rounded as pow(a, 2) should be and as C++
+// compilers write it; the library's pow is a unit off in about one case in a thousand.
+double Power(double a, double b) {
+    if (b == 2) return a * a;
+    return a < 0 && !IsInteger(b) ? Fail(2) : std::pow(a, b);
+}
 
 double BesselY(double n, double x) {
     if (x < 0 && !IsInteger(n)) return Fail(13);

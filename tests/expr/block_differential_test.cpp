@@ -178,7 +178,7 @@ TEST(BlockDifferential, RandomImplicitExpressionsMatchTheWalk) {
     std::mt19937_64 pointRng(11);
     const std::vector<double> xs = Points(pointRng, 270);
     std::vector<double> between = Points(pointRng, 271);
-    const double ys[] = {0, -1, 0.5, 2.75, -7.25};
+    const double ys[] = {0, -1, 0.5, 2, 2.75, -7.25};
     int compared = 0;
     for (int e = 0; e < 800; ++e) {
         const std::string text = gen.Expr(0);
@@ -222,10 +222,21 @@ TEST(BlockDifferential, NestedCallsAndRaisedErrorsMatchTheWalk) {
                                  "(x^2-1)/(x^2+1)+ln(x-1)*ln(x-1)",
                                  "acos(x/4)-acos(x/4)+x/0*(x/0)",
                                  "((3*x-2)*x+1)/x/(x-2)",
-                                 "2/x-3/(x*x-4)+x/2/0.5-(1/(x+1))*2"};
+                                 "2/x-3/(x*x-4)+x/2/0.5-(1/(x+1))*2",
+                                 "sin(x)*cos(x)+cos(x/2)-sin(x/2)",
+                                 "sin(x)+ln(x)*cos(x)+acos(x)*sin(x)",
+                                 "exp(x/4)*ln(x)+erf(x-1)/(x-3)",
+                                 "exp(sin(x))/(1+x*x)-x^2/(x^2-4)",
+                                 "x^(x-x+2)+(0-x)^(1+1)+2^x"};
+    // One chain of more links than a pass takes, dividing by x now and then.
+    std::string chain = "x";
+    for (int k = 1; k <= 40; ++k)
+        chain = "(" + chain + "+" + std::to_string(k % 7) + (k % 6 ? ")*x" : ")/x");
+    std::vector<std::string> all(std::begin(texts), std::end(texts));
+    all.push_back(chain);
     std::mt19937_64 pointRng(3);
     std::vector<double> xs = Points(pointRng, 700);  // three blocks
-    for (const char* text : texts) {
+    for (const std::string& text : all) {
         CompiledExpr* tree = CompileChecked(Wide(text), CheckMode::Explicit);
         ASSERT_NE(tree, nullptr) << text;
         EXPECT_TRUE(SameAtX(text, tree, xs));

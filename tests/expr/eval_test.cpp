@@ -226,6 +226,21 @@ TEST(ExprEval, NanAndInfinityAreValuesNotErrors) {
     }
 }
 
+// The library's pow(2.759, 2) is a unit off the correctly rounded square; every
+// path gives the product, whether the exponent is a number or computed.
+TEST(ExprEval, SquareIsTheProduct) {
+    const double x = 2.759;
+    for (const wchar_t* text : {L"x^2", L"x^(1+1)", L"x^(x-0.759)"}) {
+        CompiledExpr* tree = Compile(text);
+        const std::string name(text, text + wcslen(text));
+        EXPECT_EQ(EvaluateAtTree(&x, 1, tree)[0].value, x * x) << name;
+        EXPECT_EQ(EvaluateAt(&x, 1, tree)[0].value, x * x) << name;
+        ReleaseExpression(tree);
+    }
+    EXPECT_EQ(EvalAtX(L"(0-x)^2", x).value, x * x);
+    EXPECT_EQ(EvalAtX(L"x^3", x).value, std::pow(x, 3.0));
+}
+
 TEST(ExprEval, ImplicitBindsXThenY) {
     CompiledExpr* tree = Compile(L"y^2-x", CheckMode::Implicit);
     EXPECT_EQ(Variables().count, 2);
