@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -681,24 +682,17 @@ void SinCos(const BlockRun& b, double* __restrict s, double* __restrict c,
 
 // Two points at a time: the compiler maps these onto the vector unit of any target.
 using V2 = double __attribute__((vector_size(16)));
-using M2 = int64_t __attribute__((vector_size(16)));
+using M2 = decltype(V2{} == V2{});  // lanes of all ones where true
 using Word [[gnu::may_alias]] = uint64_t;
 static_assert(sizeof(EvalResult) == 16 && offsetof(EvalResult, kind) == 8);
 
-template <typename T>
-inline T Load(const double* p) {
-    T v;
+inline V2 Load(const double* p) {
+    V2 v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-template <typename T>
-inline T Splat(double v) {
-    if constexpr (sizeof(T) == sizeof(double))
-        return v;
-    else
-        return T{v, v};
-}
+inline V2 Splat(double v) { return V2{v, v}; }
 
 template <int kOp, typename T>
 inline T Arith(T a, T c) {
@@ -724,9 +718,7 @@ struct RecordOut {
         p[2 * i + 1] = 0;
     }
     void Put(int i, V2 v) const {
-        const V2 zero = {0.0, 0.0};
-        const V2 lo = __builtin_shuffle(v, zero, M2{0, 2});
-        const V2 hi = __builtin_shuffle(v, zero, M2{1, 2});
+        const V2 lo = {v[0], 0.0}, hi = {v[1], 0.0};
         std::memcpy(p + 2 * i, &lo, sizeof lo);
         std::memcpy(p + 2 * i + 2, &hi, sizeof hi);
     }
@@ -736,7 +728,7 @@ struct RecordOut {
 bool AnyZero(int m, const double* __restrict c) {
     M2 zero = {0, 0};
     int i = 0;
-    for (; i + 2 <= m; i += 2) zero |= Load<V2>(c + i) == V2{0.0, 0.0};
+    for (; i + 2 <= m; i += 2) zero |= Load(c + i) == V2{0.0, 0.0};
     bool any = (zero[0] | zero[1]) != 0;
     for (; i < m; ++i) any = any || c[i] == 0.0;
     return any;
@@ -748,8 +740,8 @@ void LinkPass(int m, const double* t, const double* c, Out out) {
     const double s = c[0];
     int i = 0;
     for (; i + 2 <= m; i += 2) {
-        const V2 a = Load<V2>(t + i);
-        const V2 v = kScalar ? Splat<V2>(s) : Load<V2>(c + i);
+        const V2 a = Load(t + i);
+        const V2 v = kScalar ? Splat(s) : Load(c + i);
         out.Put(i, kTRight ? Arith<kOp>(v, a) : Arith<kOp>(a, v));
     }
     for (; i < m; ++i) {
@@ -768,10 +760,10 @@ void PairPass(int m, const double* t, const double* c1, const double* c2, Out ou
     const double s1 = c1[0], s2 = c2[0];
     int i = 0;
     for (; i + 2 <= m; i += 2) {
-        const V2 a = Load<V2>(t + i);
-        const V2 v1 = kScalar1 ? Splat<V2>(s1) : Load<V2>(c1 + i);
+        const V2 a = Load(t + i);
+        const V2 v1 = kScalar1 ? Splat(s1) : Load(c1 + i);
         const V2 u = kRight1 ? Arith<kOp1>(v1, a) : Arith<kOp1>(a, v1);
-        const V2 v2 = kScalar2 ? Splat<V2>(s2) : Load<V2>(c2 + i);
+        const V2 v2 = kScalar2 ? Splat(s2) : Load(c2 + i);
         out.Put(i, kRight2 ? Arith<kOp2>(v2, u) : Arith<kOp2>(u, v2));
     }
     for (; i < m; ++i) {
@@ -1083,12 +1075,24 @@ void Store(const double* __restrict v, const int32_t* kind, int m, EvalResult* _
     if (!kind || !AnyFailed(kind, m)) {
         const RecordOut records{reinterpret_cast<Word*>(out)};
         int i = 0;
-        for (; i + 2 <= m; i += 2) records.Put(i, Load<V2>(v + i));
+        for (; i + 2 <= m; i += 2) records.Put(i, Load(v + i));
         for (; i < m; ++i) records.Put(i, v[i]);
         return;
     }
-    for (int i = 0; i < m; ++i)
-        out[i] = kind[i] ? EvalResult{ERROR_VALUE, kind[i]} : EvalResult{v[i], 0};
+    // Without branches: the failed points lie wherever the domain ends.
+    Word* __restrict words = reinterpret_cast<Word*>(out);
+    Word error;
+    std::memcpy(&error, &ERROR_VALUE, sizeof error);
+    for (int i = 0; i < m; ++i) {
+        Word bits;
+        std::memcpy(&bits, &v[i], sizeof bits);
+        // The kind is the record's second word's first four bytes.
+        const Word k = static_cast<Word>(static_cast<uint32_t>(kind[i]))
+                       << (std::endian::native == std::endian::big ? 32 : 0);
+        const Word failed = -static_cast<Word>(kind[i] != 0);
+        words[2 * i] = (bits & ~failed) | (error & failed);
+        words[2 * i + 1] = k;
+    }
 }
 
 // After the last instruction wrote the records: its failed points.
