@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -140,31 +141,41 @@ void Repaint(benchmark::State& state) {
 
 std::string Narrow(const wchar_t* s) { return std::string(s, s + std::wcslen(s)); }
 
+// The fastest repetition: on a shared machine noise only ever adds time.
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+benchmark::internal::Benchmark* Add(benchmark::internal::Benchmark* b) {
+    return b->ComputeStatistics("min", Fastest);
+}
+
 void RegisterAll() {
     for (const Workload& w : Workloads()) {
         for (int n : {480, 2000}) {
             const std::string base =
                 std::string("fx/") + (w.kind == Kind::Arith ? "arith/" : "trig/") + w.name + "/";
             const std::string size = "/" + std::to_string(n);
-            benchmark::RegisterBenchmark((base + "native_scalar" + size).c_str(), NativeScalarLoop,
-                                         &w, n);
-            benchmark::RegisterBenchmark((base + "native_array" + size).c_str(), NativeArrayLoop,
-                                         &w, n);
-            benchmark::RegisterBenchmark((base + "tree" + size).c_str(), Evaluator<true>, &w, n);
-            benchmark::RegisterBenchmark((base + "block" + size).c_str(), Evaluator<false>, &w, n);
-            benchmark::RegisterBenchmark((base + "muparser" + size).c_str(), MuparserBulk, &w, n);
+            Add(benchmark::RegisterBenchmark((base + "native_scalar" + size).c_str(),
+                                             NativeScalarLoop, &w, n));
+            Add(benchmark::RegisterBenchmark((base + "native_array" + size).c_str(),
+                                             NativeArrayLoop, &w, n));
+            Add(benchmark::RegisterBenchmark((base + "tree" + size).c_str(), Evaluator<true>, &w,
+                                             n));
+            Add(benchmark::RegisterBenchmark((base + "block" + size).c_str(), Evaluator<false>, &w,
+                                             n));
+            Add(benchmark::RegisterBenchmark((base + "muparser" + size).c_str(), MuparserBulk, &w,
+                                             n));
         }
     }
     for (const auto& e : kImplicit) {
         const std::string base = "implicit/" + Narrow(e[0]) + "/";
-        benchmark::RegisterBenchmark((base + "tree").c_str(), ImplicitScan, e[1], RowByTree)
+        Add(benchmark::RegisterBenchmark((base + "tree").c_str(), ImplicitScan, e[1], RowByTree))
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((base + "block").c_str(), ImplicitScan, e[1], RowByBlock)
+        Add(benchmark::RegisterBenchmark((base + "block").c_str(), ImplicitScan, e[1], RowByBlock))
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((base + "plot").c_str(), ImplicitPlot, e[1])
+        Add(benchmark::RegisterBenchmark((base + "plot").c_str(), ImplicitPlot, e[1]))
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("repaint/9_decart", Repaint)->Unit(benchmark::kMillisecond);
+    Add(benchmark::RegisterBenchmark("repaint/9_decart", Repaint))->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

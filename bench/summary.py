@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Ratios and times of one kalvora-bench run, from its JSON output (medians of the
-repetitions, CPU time). Each ratio is the median over the workloads it covers."""
+"""Ratios and times of one kalvora-bench run, from its JSON output (CPU time of the
+fastest repetition, or the median where the run has no minimum). Each ratio is the
+median over the workloads it covers."""
 import json
 import statistics
 import sys
@@ -11,11 +12,16 @@ SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 def load(path):
     with open(path) as f:
         data = json.load(f)
-    times = {}
+    times, rank = {}, {}
     for b in data["benchmarks"]:
-        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
-            continue
-        times[b["run_name"]] = b["cpu_time"] * SCALE[b["time_unit"]]
+        # A single run is its own figure; of the aggregates the minimum wins.
+        order = {"min": 3, "median": 2}.get(b.get("aggregate_name"), 0)
+        if b.get("run_type") != "aggregate":
+            order = 1
+        name = b["run_name"]
+        if order and order >= rank.get(name, 0):
+            rank[name] = order
+            times[name] = b["cpu_time"] * SCALE[b["time_unit"]]
     return times
 
 
