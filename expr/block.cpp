@@ -310,9 +310,9 @@ bool IsPure(const VInstr& in) {
 
 bool IsArithmetic(const VInstr& in) { return in.op >= 1 && in.op <= 4 && !in.uniform; }
 
-// Joins every arithmetic instruction with the next one that reads it when it is
-// the only reader, into one loop that keeps t in registers: the intermediate rows
-// are never stored. A chain runs where its last operator stood; a division is not
+// Joins every arithmetic instruction with the one that reads it when that is its
+// only reader, into one chain that runs one or two operators a pass and stores no
+// row between them. A chain runs where its last operator stood; a division is not
 // moved past an instruction that fails points, which would change the first kind.
 void BuildChains(Lowering& L, const Src& result) {
     const int n = static_cast<int>(L.code.size());
