@@ -1,5 +1,5 @@
 // Typed text through the normalisers, the checker, the compiler and the
-// evaluator, in both modes. The first byte picks the mode, the abscissa and the
+// evaluator, in both modes, the block evaluation against the walk bit for bit. The first byte picks the mode, the abscissa and the
 // reading of the rest: as kalvora-calc decodes its UTF-8 input, or one character
 // a byte, 0xFF followed by two bytes one character beyond Latin-1, so the
 // dictionary's names stay byte for byte.
@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "cli/calc/utf8.h"
 #include "expr/checker.h"
@@ -30,6 +32,12 @@ std::wstring Characters(const uint8_t* data, size_t size) {
 }
 
 const double kAbscissas[] = {0.0, 1.0, -2.5, 1e-300, 1e300, -HUGE_VAL, NAN};
+
+bool Same(const EvalResult& a, const EvalResult& b) {
+    if (a.kind != b.kind) return false;
+    return (std::isnan(a.value) && std::isnan(b.value)) ||
+           std::memcmp(&a.value, &b.value, sizeof a.value) == 0;
+}
 
 }  // namespace
 
@@ -58,6 +66,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EvalResult r = implicit ? EvaluateXY(x, -x, tree) : EvaluateAt(&x, 1, tree)[0];
     if (r.kind != 0 && r.value != ERROR_VALUE) abort();  // a failed point is 1e30
     DescribeEvalError(r.kind);
+    // The block evaluation gives the walk's bits at every abscissa, in one call.
+    constexpr int n = static_cast<int>(std::size(kAbscissas));
+    EvalResult block[n];
+    if (implicit) {
+        EvaluateXYRow(kAbscissas, -x, n, tree, block);
+        for (int i = 0; i < n; ++i)
+            if (!Same(block[i], EvaluateXYTree(kAbscissas[i], -x, tree))) abort();
+    } else {
+        const std::vector<EvalResult> walk = EvaluateAtTree(kAbscissas, n, tree);
+        const std::vector<EvalResult> got = EvaluateAt(kAbscissas, n, tree);
+        for (int i = 0; i < n; ++i)
+            if (!Same(got[i], walk[i])) abort();
+    }
     ReleaseExpression(tree);
     return 0;
 }
