@@ -1,12 +1,16 @@
 // kalvora-bench: every workload by native C++ (a call per point, and an array
 // loop), the tree walk, the block evaluation and muparser's bulk mode, in one run.
-// Names: fx/KIND/EXPR/METHOD/POINTS, implicit/EXPR/METHOD, repaint/9_decart.
+// Names: fx/KIND/EXPR/METHOD/POINTS, pair/KIND/EXPR/POINTS (all methods in turn),
+// implicit/EXPR/METHOD, repaint/9_decart.
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,6 +114,72 @@ void MuparserBulk(benchmark::State& state, const Workload* w, int n) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// All five methods of one workload in turn, a batch of calls each, round after
+// round: on a shared machine they meet the same slow and quick moments, which
+// separate benchmarks a second apart do not. Each method's figure is its fastest
+// batch (ns a call), reported as a counter; the summary's ratios come from these.
+void Paired(benchmark::State& state, const Workload* w, int n) {
+    CompiledExpr* tree = CompileWorkload(*w);
+    if (!tree) return state.SkipWithError("the expression is refused");
+    const std::vector<std::vector<double>> sets = PannedAbscissas(n);
+    const std::vector<double> xs = Abscissas(n);
+    std::vector<double> ys(n, kBoundY), values(n);
+    std::vector<EvalResult> records(n);
+    mu::Parser parser;
+    try {
+        parser.DefineVar("x", const_cast<double*>(xs.data()));
+        parser.DefineVar("y", ys.data());
+        parser.SetExpr(w->muparser);
+        parser.Eval(values.data(), n);
+    } catch (const mu::Parser::exception_type& e) {
+        ReleaseExpression(tree);
+        return state.SkipWithError(e.GetMsg().c_str());
+    }
+    int pan = 0;
+    const auto next = [&] {
+        const double* p = sets[pan].data();
+        pan = (pan + 1) % kPans;
+        return p;
+    };
+    const std::function<void()> methods[] = {
+        [&] { for (int i = 0; i < n; ++i) values[i] = w->scalar(xs[i], kBoundY); },
+        [&] { w->array(xs.data(), kBoundY, values.data(), n); },
+        [&] {
+            const double* p = next();
+            for (int i = 0; i < n; ++i) records[i] = EvaluateXYTree(p[i], kBoundY, tree);
+        },
+        [&] { EvaluateXYRow(next(), kBoundY, n, tree, records.data()); },
+        [&] { parser.Eval(values.data(), n); },
+    };
+    const char* const names[] = {"native_scalar", "native_array", "tree", "block", "muparser"};
+    constexpr int kMethods = 5;
+    using Clock = std::chrono::steady_clock;
+    // Batches of about 20 microseconds: long beside the clock, short beside a slow spell.
+    int batch[kMethods];
+    for (int m = 0; m < kMethods; ++m) {
+        const auto t0 = Clock::now();
+        for (int k = 0; k < 3; ++k) methods[m]();
+        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / 3;
+        batch[m] = std::max(1, static_cast<int>(20000 / std::max(ns, 1.0)));
+    }
+    double best[kMethods];
+    std::fill(best, best + kMethods, HUGE_VAL);
+    for (auto _ : state) {
+        for (int m = 0; m < kMethods; ++m) {
+            const auto t0 = Clock::now();
+            for (int k = 0; k < batch[m]; ++k) methods[m]();
+            benchmark::ClobberMemory();
+            const double ns =
+                std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / batch[m];
+            best[m] = std::min(best[m], ns);
+        }
+    }
+    benchmark::DoNotOptimize(values.data());
+    benchmark::DoNotOptimize(records.data());
+    for (int m = 0; m < kMethods; ++m) state.counters[names[m]] = best[m];
+    ReleaseExpression(tree);
+}
+
 const wchar_t* const kImplicit[][2] = {
     {L"circle", L"x^2+y^2-4"},
     {L"waves", L"sin(x^2+y^2)-cos(x*y)"},
@@ -164,6 +234,11 @@ void RegisterAll() {
                                              n));
             Add(benchmark::RegisterBenchmark((base + "muparser" + size).c_str(), MuparserBulk, &w,
                                              n));
+            std::string pair = "pair/";
+            pair.append(base, 3).append(std::to_string(n));
+            benchmark::RegisterBenchmark(pair.c_str(), Paired, &w, n)
+                ->Iterations(1000)
+                ->Repetitions(1);
         }
     }
     for (const auto& e : kImplicit) {

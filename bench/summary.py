@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Ratios and times of one kalvora-bench run, from its JSON output (CPU time of the
-fastest repetition, or the median where the run has no minimum). Each ratio is the
-median over the workloads it covers."""
+"""Ratios and times of one kalvora-bench run, from its JSON output. The y = f(x)
+ratios come from the pair/ benchmarks, which run all methods in turn (each method's
+fastest batch), or from the separate fx/ ones when a run has no pairs; the other
+figures from CPU time of the fastest repetition (or the median where the run has no
+minimum). Each ratio is the median over the workloads it covers."""
 import json
 import statistics
 import sys
@@ -9,11 +11,18 @@ import sys
 SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
+METHODS = ("native_scalar", "native_array", "tree", "block", "muparser")
+
+
 def load(path):
     with open(path) as f:
         data = json.load(f)
-    times, rank = {}, {}
+    times, rank, pairs = {}, {}, {}
     for b in data["benchmarks"]:
+        parts = b["run_name"].split("/")
+        if parts[0] == "pair" and len(parts) >= 4 and all(m in b for m in METHODS):
+            pairs[(parts[1], parts[2], parts[3])] = {m: b[m] for m in METHODS}
+            continue
         # A single run is its own figure; of the aggregates the minimum wins.
         order = {"min": 3, "median": 2}.get(b.get("aggregate_name"), 0)
         if b.get("run_type") != "aggregate":
@@ -22,7 +31,7 @@ def load(path):
         if order and order >= rank.get(name, 0):
             rank[name] = order
             times[name] = b["cpu_time"] * SCALE[b["time_unit"]]
-    return times
+    return times, pairs
 
 
 def median_ratio(pairs):
@@ -30,12 +39,12 @@ def median_ratio(pairs):
 
 
 def main():
-    t = load(sys.argv[1])
-    fx = {}  # (kind, expr, points) -> {method: ns}
-    for name, ns in t.items():
-        parts = name.split("/")
-        if parts[0] == "fx" and len(parts) == 5:
-            fx.setdefault((parts[1], parts[2], parts[4]), {})[parts[3]] = ns
+    t, fx = load(sys.argv[1])  # fx: (kind, expr, points) -> {method: ns}
+    if not fx:
+        for name, ns in t.items():
+            parts = name.split("/")
+            if parts[0] == "fx" and len(parts) == 5:
+                fx.setdefault((parts[1], parts[2], parts[4]), {})[parts[3]] = ns
     rows = sorted(fx.items())
     print(f"{'workload':<32}{'block/native':>14}{'muparser/block':>16}{'tree/block':>12}")
     ratios = {"arith": [], "trig": [], "mu": [], "tree": []}
