@@ -22,6 +22,7 @@
 
 #include "expr/compiled.h"
 #include "expr/evalstate.h"
+#include "expr/power.h"
 
 namespace {
 
@@ -867,11 +868,18 @@ void UniformArithmetic(const BlockRun& b, const BlockInstr& in, double* out) {
 
 bool IsInteger(double v) { return v - std::floor(v) == 0; }
 
-// As the power built-in: a square is the product.
+// As the power built-in: a square is the product, cubes and fourth powers are
+// SmallPower's.
 void Power(const BlockRun& b, double* __restrict out, const double* __restrict a,
            const double* __restrict c, bool scalar) {
     if (scalar && c[0] == 2) {
         for (int i = 0; i < b.m; ++i) out[i] = a[i] * a[i];
+        return;
+    }
+    if (scalar && (c[0] == 3 || c[0] == 4)) {
+        const int n = static_cast<int>(c[0]);
+        for (int i = 0; i < b.m; ++i)
+            if (b.kind[i] == 0) out[i] = SmallPower(a[i], n);
         return;
     }
     if (scalar && IsInteger(c[0])) {
@@ -885,6 +893,8 @@ void Power(const BlockRun& b, double* __restrict out, const double* __restrict a
         const double e = scalar ? c[0] : c[i];
         if (e == 2)
             out[i] = a[i] * a[i];
+        else if (e == 3 || e == 4)
+            out[i] = SmallPower(a[i], static_cast<int>(e));
         else if (a[i] < 0 && !IsInteger(e))
             b.kind[i] = 2;
         else

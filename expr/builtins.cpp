@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "expr/evalstate.h"
+#include "expr/power.h"
 #include "specfun/catalogue.h"
 #include "specfun/specfun.h"
 
@@ -53,6 +54,7 @@ double Ei(double x) {
 // compilers write it; the library's pow is a unit off in about one case in a thousand.
 double Power(double a, double b) {
     if (b == 2) return a * a;
+    if (b == 3 || b == 4) return SmallPower(a, static_cast<int>(b));
     return a < 0 && !IsInteger(b) ? Fail(2) : std::pow(a, b);
 }
 

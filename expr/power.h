@@ -1,0 +1,62 @@
+// Cubes and fourth powers without a call of pow, giving pow's own bits. The
+// power is computed exactly enough (a double-double product) to know its nearest
+// double c and how far the exact value lies from it. The library's pow is within
+// 0.54 units in the last place of the exact value, so when that lies nearer than
+// 0.4 of a unit to c, pow returns c; near the halfway points pow itself decides.
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace power_detail {
+
+// a = hi + lo with halves of 26 bits, so that products of halves are exact.
+inline void Split(double a, double& hi, double& lo) {
+    const double t = 134217729.0 * a;  // 2^27 + 1
+    hi = t - (t - a);
+    lo = a - hi;
+}
+
+// a * b = p + e exactly (no underflow or overflow in range).
+inline void TwoProduct(double a, double b, double& p, double& e) {
+    p = a * b;
+    double ah, al, bh, bl;
+    Split(a, ah, al);
+    Split(b, bh, bl);
+    e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
+// The distance from |c| to the next double towards zero: the smaller spacing at c.
+inline double SpacingBelow(double c) {
+    uint64_t bits;
+    const double m = std::fabs(c);
+    std::memcpy(&bits, &m, sizeof bits);
+    --bits;
+    double below;
+    std::memcpy(&below, &bits, sizeof below);
+    return m - below;
+}
+
+}  // namespace power_detail
+
+// pow(a, n) for n = 3 or 4. Far from 1 in either direction (where the error terms
+// would leave the normal range) and for 0, infinities and NaN it calls pow.
+inline double SmallPower(double a, int n) {
+    using namespace power_detail;
+    const double m = std::fabs(a);
+    if (!(m >= 0x1p-200 && m <= 0x1p200)) return std::pow(a, n);
+    double p2, e2;
+    TwoProduct(a, a, p2, e2);  // a^2 = p2 + e2
+    double p, e, r;
+    if (n == 3) {
+        TwoProduct(a, p2, p, e);  // a * p2 = p + e
+        r = e + a * e2;
+    } else {
+        TwoProduct(p2, p2, p, e);  // p2^2 = p + e
+        r = e + 2 * p2 * e2;       // e2^2 is below 2^-106 of the power
+    }
+    const double c = p + r;
+    const double d = (p - c) + r;  // exact value - c, to about 2^-100 of c
+    if (std::fabs(d) < 0.4 * SpacingBelow(c)) return c;
+    return std::pow(a, n);
+}
