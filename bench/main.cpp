@@ -95,17 +95,25 @@ void Evaluator(benchmark::State& state, const Workload* w, int n) {
     ReleaseExpression(tree);
 }
 
-void MuparserBulk(benchmark::State& state, const Workload* w, int n) {
-    std::vector<double> xs = Abscissas(n), ys(n, kBoundY), out(n);
-    mu::Parser parser;
+// Binds x and y to the arrays and evaluates once; the parser's message when it refuses.
+std::string PrepareMuparser(mu::Parser& parser, const Workload& w, std::vector<double>& xs,
+                            std::vector<double>& ys, std::vector<double>& out) {
     try {
         parser.DefineVar("x", xs.data());
         parser.DefineVar("y", ys.data());
-        parser.SetExpr(w->muparser);
-        parser.Eval(out.data(), n);
+        parser.SetExpr(w.muparser);
+        parser.Eval(out.data(), static_cast<int>(out.size()));
     } catch (const mu::Parser::exception_type& e) {
-        return state.SkipWithError(e.GetMsg().c_str());
+        return e.GetMsg();
     }
+    return {};
+}
+
+void MuparserBulk(benchmark::State& state, const Workload* w, int n) {
+    std::vector<double> xs = Abscissas(n), ys(n, kBoundY), out(n);
+    mu::Parser parser;
+    if (const std::string error = PrepareMuparser(parser, *w, xs, ys, out); !error.empty())
+        return state.SkipWithError(error.c_str());
     for (auto _ : state) {
         parser.Eval(out.data(), n);
         benchmark::DoNotOptimize(out.data());
@@ -122,18 +130,12 @@ void Paired(benchmark::State& state, const Workload* w, int n) {
     CompiledExpr* tree = CompileWorkload(*w);
     if (!tree) return state.SkipWithError("the expression is refused");
     const std::vector<std::vector<double>> sets = PannedAbscissas(n);
-    const std::vector<double> xs = Abscissas(n);
-    std::vector<double> ys(n, kBoundY), values(n);
+    std::vector<double> xs = Abscissas(n), ys(n, kBoundY), values(n);
     std::vector<EvalResult> records(n);
     mu::Parser parser;
-    try {
-        parser.DefineVar("x", const_cast<double*>(xs.data()));
-        parser.DefineVar("y", ys.data());
-        parser.SetExpr(w->muparser);
-        parser.Eval(values.data(), n);
-    } catch (const mu::Parser::exception_type& e) {
+    if (const std::string error = PrepareMuparser(parser, *w, xs, ys, values); !error.empty()) {
         ReleaseExpression(tree);
-        return state.SkipWithError(e.GetMsg().c_str());
+        return state.SkipWithError(error.c_str());
     }
     int pan = 0;
     const auto next = [&] {
@@ -223,7 +225,7 @@ void RegisterAll() {
         for (int n : {480, 2000}) {
             const std::string base =
                 std::string("fx/") + (w.kind == Kind::Arith ? "arith/" : "trig/") + w.name + "/";
-            const std::string size = "/" + std::to_string(n);
+            const std::string size = std::string("/").append(std::to_string(n));
             Add(benchmark::RegisterBenchmark((base + "native_scalar" + size).c_str(),
                                              NativeScalarLoop, &w, n));
             Add(benchmark::RegisterBenchmark((base + "native_array" + size).c_str(),

@@ -294,19 +294,20 @@ void DropXOnlyWithoutReaders(Lowering& L) {
     std::fill(L.xonlyReg.begin(), L.xonlyReg.end(), 0);
 }
 
-// Neither fails a point nor raises: such an instruction may run later without
-// changing any value or kind.
-bool IsPure(const VInstr& in) {
-    switch (in.op) {
+// Operators that neither fail a point nor raise: such an instruction may run later
+// without changing any value or kind.
+bool PureOperator(int op) {
+    switch (op) {
         case 1: case 2: case 3: case 6: case 7: case 8: case 11: case 12: case 13: case 14:
         case 17: case 18: case 19: case 20: case kSinCos:
             return true;
-        case kChain:
-            return std::none_of(in.links.begin(), in.links.end(),
-                                [](const VLink& l) { return l.op == 4; });
-        default:
-            return false;
     }
+    return false;
+}
+
+bool IsPure(const VInstr& in) {
+    if (in.op != kChain) return PureOperator(in.op);
+    return std::none_of(in.links.begin(), in.links.end(), [](const VLink& l) { return l.op == 4; });
 }
 
 bool IsArithmetic(const VInstr& in) { return in.op >= 1 && in.op <= 4 && !in.uniform; }
@@ -519,13 +520,7 @@ bool UniformId(const BlockProgram& p, int id) {
 }
 
 bool CannotFail(const BlockProgram& p, const BlockInstr& in) {
-    if (in.op == kChain) return !p.chains[in.chain].divides;
-    switch (in.op) {
-        case 1: case 2: case 3: case 6: case 7: case 8: case 11: case 12: case 13: case 14:
-        case 17: case 18: case 19: case 20: case kSinCos:
-            return true;
-    }
-    return false;
+    return in.op == kChain ? !p.chains[in.chain].divides : PureOperator(in.op);
 }
 
 // Chains and powers read the uniform sources as scalars, so only the rows that other
