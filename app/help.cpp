@@ -130,8 +130,9 @@ bool DonateProc(plat::Window dialog, plat::Message& msg) {
 
 // --- About ---
 
-const int kAboutControls[] = {kCtlAboutPicture, kCtlAboutName,      kCtlAboutVersion,
-                              kCtlAboutNotice,  kCtlAboutQuestions, kCtlAboutContact};
+const int kAboutControls[] = {kCtlAboutPicture, kCtlAboutName,    kCtlAboutVersion,
+                              kCtlAboutNotice,  kCtlAboutLicence, kCtlAboutQuestions,
+                              kCtlAboutContact};
 
 // "Version 1.2.3" from the program's "Kalvora 1.2.3".
 std::wstring VersionLine() {

@@ -1,7 +1,7 @@
 # What an install adds to the programs so that a desktop knows them: the menu
-# entry and its launcher, the icon, the software-centre metadata and a manual
-# page per program. The programs' own folders install the executables; the
-# install test fails if one of them stops doing so.
+# entry and its launcher, the icon, the software-centre metadata, a manual
+# page per program and the copyright file. The programs' own folders install
+# the executables; the install test fails if one of them stops doing so.
 include(GNUInstallDirs)
 
 set(KALVORA_APP_ID org.kalvora.Kalvora)
@@ -16,6 +16,9 @@ foreach(_kalvora_prog kalvora kalvora-calc kalvora-setup)
             DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endforeach()
+
+# Debian's place for it, named after the package rather than the project.
+install(FILES ${_kalvora_pkg}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kalvora)
 
 if(TARGET kalvora AND TARGET kalvora-setup)
   # The menu starts the launcher, which makes the settings store on first use.

@@ -13,6 +13,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Bessel functions of real order and hypergeometric functions; data is drawn\n"
     "through one of thirteen interpolation and approximation methods.\n"
     "Also contains kalvora-calc, which evaluates expressions on the command line.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -209,10 +209,12 @@ DialogTemplate About() {
             Ctl(K::Static, kCtlAboutVersion, L"Version 0.1.0", 20, 108, 200, 18, StyleCenter),
             Ctl(K::Static, kCtlAboutNotice, L"(C) 2024-2025 The Kalvora authors", 4, 128, 232, 18,
                 StyleCenter),
+            Ctl(K::Static, kCtlAboutLicence, L"" KALVORA_LICENCE_LINE, 4, 146, 232, 18,
+                StyleCenter),
             Ctl(K::Static, kCtlAboutQuestions,
-                L"All questions and suggestions should be forwarded to the author at:", 10, 156,
+                L"All questions and suggestions should be forwarded to the author at:", 10, 170,
                 220, 34, StyleCenter),
-            Ctl(K::Static, kCtlAboutContact, L"kalvora@kalvora.example", 20, 192, 200, 18,
+            Ctl(K::Static, kCtlAboutContact, L"kalvora@kalvora.example", 20, 206, 200, 18,
                 StyleCenter),
         });
 }

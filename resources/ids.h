@@ -228,6 +228,7 @@ constexpr int kCtlAboutVersion = 1075;
 constexpr int kCtlAboutNotice = 1076;
 constexpr int kCtlAboutQuestions = 1077;
 constexpr int kCtlAboutContact = 1078;
+constexpr int kCtlAboutLicence = 34600;
 
 // Analysis report pages (143 to 147): one multi-line read-only edit box
 constexpr int kCtlReportText = 1000;
@@ -323,7 +324,7 @@ constexpr int kStrTouchStrip = 378;
 constexpr int kStrPictureSaved = 380;  // "Save"
 constexpr int kStrInfo = 381;
 constexpr int kStrPictureNotSaved = 382;  // "The picture could not be saved:\n%s"
-constexpr int kStrRowTooLong = 383;        // a row longer than the store can give back
+constexpr int kStrRowTooLong = 383;       // a row longer than the store can give back
 
 constexpr int kStrIntegral = 390;
 constexpr int kStrIntegralUndefined = 391;
@@ -360,5 +361,5 @@ constexpr int kStrYRangeError = 441;
 constexpr int kStrFactorError = 442;
 constexpr int kStrDonateThanks = 443;
 constexpr int kStrAboutVersion = 444;  // "Version %s"
-constexpr int kCtlHelpViewer = 1091;  // the HTML viewer the help window creates
+constexpr int kCtlHelpViewer = 1091;   // the HTML viewer the help window creates
 constexpr int kCtlDonateRequest = 1092;

@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         case ParseOutcome::Version:
-            std::printf("kalvora-setup %s\n", KALVORA_VERSION);
+            std::printf("kalvora-setup %s\n%s\n", KALVORA_VERSION, KALVORA_LICENCE_LINE);
             return 0;
         case ParseOutcome::Usage:
             std::fprintf(stderr, "kalvora-setup: %s\n%s", problem.c_str(), kUsage);

@@ -70,7 +70,8 @@ int ParseOptions(int argc, char** argv) {
             return 0;
         }
         if (a == "--version") {
-            std::printf("%s\n", QString::fromStdWString(ProgramVersion()).toUtf8().constData());
+            std::printf("%s\n%s\n", QString::fromStdWString(ProgramVersion()).toUtf8().constData(),
+                        KALVORA_LICENCE_LINE);
             return 0;
         }
         bool known = false;

@@ -123,7 +123,8 @@ TEST(CliCalc, HelpAndVersion) {
     EXPECT_EQ(r.out.rfind("Usage: kalvora-calc", 0), 0u);
     r = RunCalc({"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, std::string("kalvora-calc ") + KALVORA_VERSION + "\n");
+    EXPECT_EQ(r.out,
+              std::string("kalvora-calc ") + KALVORA_VERSION + "\n" KALVORA_LICENCE_LINE "\n");
     // After "--" everything is an expression.
     r = RunCalc({"--", "--x"});
     EXPECT_EQ(r.status, 1);

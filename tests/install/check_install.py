@@ -2,7 +2,7 @@
 """Checks an install of Kalvora as a desktop and a user meet it.
 
   check_install.py tree CMAKE BUILD WORK VERSION GUI
-      the installed files and how they refer to each other
+      the installed files and how they refer to each other, the copyright file
   check_install.py commands CMAKE BUILD WORK VERSION GUI
       --help, --version and bad options of each program; the launcher
   check_install.py man PAGE...
@@ -22,6 +22,10 @@ import xml.etree.ElementTree as ET
 APP_ID = "org.kalvora.Kalvora"
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 HOMEPAGE = "https://kalvora.example/"
+LICENCE = "GPL-3.0-or-later"
+LICENCE_LINE = "Licence: GNU GPL version 3 or later"
+COPYRIGHT = "usr/share/doc/kalvora/copyright"
+COPYRIGHT_FORMAT = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
 PACKAGING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging")
 faults = []
 
@@ -36,6 +40,7 @@ def expected_files(gui):
         "usr/bin/kalvora-setup",
         "usr/share/man/man1/kalvora-calc.1",
         "usr/share/man/man1/kalvora-setup.1",
+        COPYRIGHT,
     ]
     if gui:
         files += [
@@ -93,10 +98,66 @@ def check_tree(root, version, gui):
             th = fh.readline()
         if f'"Kalvora {version}"' not in th:
             fault(f"{page}: title line does not name version {version}: {th.strip()}")
+    check_copyright(root)
     if gui:
         check_icons(root)
         check_desktop_entry(root)
         check_metainfo(root, version)
+
+
+def deb822_paragraphs(text):
+    """The paragraphs of a Debian control-style file as lists of (field, value)."""
+    paragraphs, current = [], []
+    for n, line in enumerate(text.split("\n"), 1):
+        if not line.strip():
+            if current:
+                paragraphs.append(current)
+            current = []
+        elif line[0] in " \t":
+            if not current:
+                fault(f"copyright line {n}: continuation without a field")
+                continue
+            field, value = current[-1]
+            current[-1] = (field, value + "\n" + line[1:])
+        elif ":" in line:
+            field, value = line.split(":", 1)
+            current.append((field, value.strip()))
+        else:
+            fault(f"copyright line {n}: neither a field nor a continuation: {line!r}")
+    if current:
+        paragraphs.append(current)
+    return [dict(p) for p in paragraphs]
+
+
+def check_copyright(root):
+    """The machine-readable copyright file: the header, the project's own files
+    under the project licence, and a text for every licence a Files paragraph names."""
+    path = os.path.join(root, COPYRIGHT)
+    if not os.path.exists(path):
+        return
+    with open(path, encoding="utf-8") as f:
+        paragraphs = deb822_paragraphs(f.read())
+    if not paragraphs or paragraphs[0].get("Format") != COPYRIGHT_FORMAT:
+        fault(f"{COPYRIGHT}: the first paragraph is not a header of format {COPYRIGHT_FORMAT}")
+        return
+    files = [p for p in paragraphs[1:] if "Files" in p]
+    texts = {p["License"].split("\n")[0].strip(): p["License"]
+             for p in paragraphs[1:] if "Files" not in p and "License" in p}
+    for p in files:
+        if "Copyright" not in p or "License" not in p:
+            fault(f"{COPYRIGHT}: Files: {p['Files']} lacks Copyright or License")
+    everything = [p for p in files if p["Files"].split() == ["*"]]
+    if not everything or everything[0].get("License", "").split("\n")[0] != LICENCE:
+        fault(f"{COPYRIGHT}: no Files: * paragraph under {LICENCE}")
+    for p in files:
+        lines = p.get("License", "").split("\n")
+        if len(lines) == 1 and lines[0] not in texts:
+            fault(f"{COPYRIGHT}: licence {lines[0]!r} has no paragraph with its text")
+    for name, text in texts.items():
+        if len(text.split("\n")) < 2:
+            fault(f"{COPYRIGHT}: the paragraph of licence {name} has no text")
+    if "/usr/share/common-licenses/GPL-3" not in texts.get(LICENCE, ""):
+        fault(f"{COPYRIGHT}: the {LICENCE} text does not point to /usr/share/common-licenses/GPL-3")
 
 
 def check_icons(root):
@@ -135,6 +196,8 @@ def check_metainfo(root, version):
     releases = doc.findall("releases/release")
     if not releases or releases[0].get("version") != version:
         fault(f"the newest release in the metainfo is not {version}")
+    if doc.findtext("project_license") != LICENCE:
+        fault(f"metainfo project_license is {doc.findtext('project_license')}, not {LICENCE}")
     # Screenshots are published from packaging/ under the same path as on the homepage.
     for image in doc.findall("screenshots/screenshot/image"):
         rel = image.text.strip().removeprefix(HOMEPAGE)
@@ -154,7 +217,8 @@ def check_options(bindir, prog, version, env):
     if r.returncode != 0 or not r.stdout.startswith("Usage: " + prog) or r.stderr:
         fault(f"{prog} --help: status {r.returncode}, stdout {r.stdout[:40]!r}, stderr {r.stderr[:80]!r}")
     r = run([exe, "--version"], env)
-    if r.returncode != 0 or version not in r.stdout or r.stderr:
+    shown = "Kalvora" if prog == "kalvora" else prog
+    if r.returncode != 0 or r.stdout != f"{shown} {version}\n{LICENCE_LINE}\n" or r.stderr:
         fault(f"{prog} --version: status {r.returncode}, stdout {r.stdout!r}, stderr {r.stderr[:80]!r}")
     r = run([exe, "--no-such-option"], env)
     if r.returncode != 2 or r.stdout or "Usage: " + prog not in r.stderr:
@@ -166,7 +230,7 @@ def check_launcher(bindir, work, version, env):
     launch = os.path.join(bindir, "kalvora-launch")
     store = os.path.join(env["XDG_CONFIG_HOME"], "kalvora", "settings.json")
     r = run([launch, "--version"], env)
-    if r.returncode != 0 or r.stdout != f"Kalvora {version}\n":
+    if r.returncode != 0 or r.stdout != f"Kalvora {version}\n{LICENCE_LINE}\n":
         fault(f"kalvora-launch --version: status {r.returncode}, stdout {r.stdout!r}, stderr {r.stderr!r}")
     if not os.path.exists(store):
         fault("kalvora-launch made no settings store")
