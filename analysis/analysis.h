@@ -4,7 +4,7 @@
 #pragma once
 #include <vector>
 
-#include "graph/types.h"
+#include "state/graph_records.h"
 
 struct AnalysisResultRec {
     double low = 0;   // left end of the analysed interval
@@ -29,10 +29,6 @@ extern AnalysisResultRec AnalysisResult;
 // view Xmin..Xmax. n <= 0 gives an empty result whose integral is not defined.
 void AnalyzeSamples(const CurveSample* samples, int n, int H, double Xmin, double Xmax,
                     AnalysisResultRec& result);
-
-// Analyses the samples of slot TraceSlot into AnalysisResult; false when no
-// valid slot is traced.
-bool AnalyzeTracedFunction();
 
 // Frees the arrays of AnalysisResult.
 void ReleaseAnalysis();

@@ -3,8 +3,8 @@
 #pragma once
 #include <string>
 
-#include "app/state.h"
 #include "platform/handles.h"
+#include "state/app_state.h"
 
 // Writes the byte order mark and `text` in UTF-16 little-endian. False when the
 // file cannot be created or not completely written.
@@ -14,13 +14,3 @@ bool WriteReportFile(const std::wstring& path, const std::wstring& text);
 // samples keep their value 1e30. False when the file cannot be created or not
 // completely written.
 bool WriteFunctionFile(const std::wstring& path, const FunctionSlot& slot);
-
-enum ExportMode : int {
-    ExportFunction = 0,  // "Function to file"
-    ExportReport = 1,    // "Analiz function"
-};
-
-// Asks for a file name (owner `page`) and writes the function file or the report
-// file of slot `slotIndex` and the current analysis; tells the user the outcome.
-// True when a file was written; false on cancel or failure.
-bool ExportAnalysis(plat::Window page, int slotIndex, int mode);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "analysis/analysis.h"
-#include "app/state.h"
+#include "state/app_state.h"
 
 // Summary; for any kind but File embedded in the integral sentence.
 std::wstring ReportGeneralText(const AnalysisResultRec& r, const FunctionSlot& slot);

@@ -3,7 +3,6 @@
 
 #include "app/dialog_common.h"
 #include "app/dialogs.h"
-#include "app/state.h"
 #include "expr/calcformat.h"
 #include "expr/checker.h"
 #include "expr/compiler.h"
@@ -14,6 +13,7 @@
 #include "resources/format.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
+#include "state/app_state.h"
 
 namespace {
 

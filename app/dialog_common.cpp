@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "app/settings.h"
-#include "app/state.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
@@ -13,6 +11,8 @@
 #include "resources/format.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
+#include "state/app_state.h"
+#include "state/settings.h"
 
 namespace dlg {
 namespace {

@@ -4,14 +4,14 @@
 #include <algorithm>
 
 #include "app/dialog_common.h"
-#include "app/settings.h"
-#include "app/state.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
 #include "resources/format.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
+#include "state/app_state.h"
+#include "state/settings.h"
 
 namespace {
 

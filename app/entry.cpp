@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "app/function_list.h"
-#include "app/state.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "resources/ids.h"
+#include "state/app_state.h"
 
 plat::Window PickerList = nullptr;
 

@@ -5,12 +5,10 @@
 
 #include "app/dialogs.h"
 #include "app/entry.h"
-#include "app/settings.h"
-#include "app/state.h"
+#include "app/graph_window.h"
 #include "approx/checks.h"
 #include "expr/checker.h"
 #include "expr/compiler.h"
-#include "graph/graph_window.h"
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -22,6 +20,8 @@
 #include "resources/format.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
+#include "state/app_state.h"
+#include "state/settings.h"
 
 bool MenuJustOpened = false;
 

@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "app/function_list.h"
-#include "app/state.h"
 #include "platform/app.h"
 #include "platform/dialog.h"
 #include "platform/lock.h"
@@ -12,6 +11,7 @@
 #include "platform/window.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
+#include "state/app_state.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
+#include "app/graph_window.h"
 #include "app/startup.h"
-#include "app/state.h"
-#include "graph/globals.h"
-#include "graph/graph_window.h"
 #include "platform/app.h"
 #include "platform/window.h"
 #include "resources/format.h"
+#include "state/app_state.h"
+#include "state/graph_view.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/state.h"
 #include "approx/curve.h"
 #include "approx/methods.h"
 #include "approx/notify.h"
@@ -12,6 +11,7 @@
 #include "platform/msgbox.h"
 #include "resources/format.h"
 #include "resources/strings.h"
+#include "state/app_state.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/state.h"
-#include "graph/types.h"
 #include "platform/handles.h"
+#include "state/app_state.h"
+#include "state/graph_records.h"
 
 // Fewest data points a method can draw a curve from.
 int MethodMinimumPoints(uint32_t method);
@@ -18,6 +18,3 @@ int MethodMinimumPoints(uint32_t method);
 bool ApproximateValues(const FunctionSlot& slot, const std::vector<double>& t,
                        const std::vector<double>& y, const std::vector<double>& grid,
                        std::vector<double>& values);
-
-// Draws the File function of slot slotIndex on the picture and replaces its samples.
-void DrawFileFunction(ViewWindow view, int slotIndex, plat::Surface surface);

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/state.h"
 #include "approx/notify.h"
+#include "state/app_state.h"
 
 namespace {
 

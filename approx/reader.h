@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "graph/types.h"
+#include "state/graph_records.h"
 
 enum DataFileStatus : int {
     DataFileOk = 0,

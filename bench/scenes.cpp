@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "app/state.h"
 #include "expr/checker.h"
 #include "expr/compiler.h"
 #include "graph/decorations.h"
-#include "graph/globals.h"
 #include "graph/plot.h"
 #include "graph/viewport.h"
 #include "platform/surface.h"
+#include "state/app_state.h"
+#include "state/graph_view.h"
 
 namespace {
 

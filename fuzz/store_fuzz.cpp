@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/settings.h"
-#include "app/state.h"
 #include "platform/registry.h"
+#include "state/app_state.h"
+#include "state/settings.h"
 
 namespace {
 

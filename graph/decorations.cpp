@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/state.h"
-#include "graph/globals.h"
 #include "graph/viewport.h"
 #include "resources/format.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
+#include "state/app_state.h"
+#include "state/graph_view.h"
 
 namespace {
 

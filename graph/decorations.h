@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "graph/types.h"
 #include "platform/surface.h"
+#include "state/graph_records.h"
 
 // Grid lines and labels share this step in whole world units (always >= 1).
 double LabelStep(double scale);

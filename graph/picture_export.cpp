@@ -1,7 +1,5 @@
 #include "graph/picture_export.h"
 
-#include "app/settings.h"
-#include "app/state.h"
 #include "graph/picture.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -9,6 +7,8 @@
 #include "resources/format.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
+#include "state/app_state.h"
+#include "state/settings.h"
 
 void StartPictureTimer(plat::Window window) {
     plat::SetTimer(window, kPictureTimer, kPictureDelayMs);

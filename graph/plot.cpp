@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "expr/eval.h"
-#include "graph/globals.h"
 #include "graph/viewport.h"
+#include "state/graph_view.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // and implicit equations. Each plot stores its samples in the slot for trace mode,
 // Auto and the analysis, and draws into the picture being composed.
 #pragma once
-#include "app/state.h"
-#include "graph/types.h"
 #include "platform/surface.h"
+#include "state/app_state.h"
+#include "state/graph_records.h"
 
 // The angle step of polar curves: 2 degrees.
 constexpr double kPolarStep = 0.03490658503988659;

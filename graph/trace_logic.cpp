@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/trace.h"
 #include "expr/eval.h"
-#include "graph/globals.h"
-#include "graph/trace.h"
 #include "resources/format.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
+#include "state/graph_view.h"
 
 namespace {
 

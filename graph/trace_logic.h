@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
-#include "graph/types.h"
+#include "state/app_state.h"
+#include "state/graph_records.h"
 
 // Read-outs keep only this many characters.
 constexpr size_t kReadoutChars = 10;
@@ -31,6 +31,10 @@ struct TraceReadout {
 TraceReadout SampleReadout(const FunctionSlot& slot, int index, bool diff);
 // The read-out of a chosen point of Box and ZoomCentre.
 TraceReadout PointReadout(double x, double y, int error);
+
+// Trace the next curve upwards or downwards in value order at the pointer.
+void SelectCurveAbove();
+void SelectCurveBelow();
 
 // Of `values` (one per curve, in slot order) the position of the curve whose value
 // follows `traced` upwards (`ascending`) or downwards; -1 when there is none.

@@ -4,12 +4,12 @@
 #include <climits>
 #include <cmath>
 
-#include "app/state.h"
 #include "expr/eval.h"
-#include "graph/globals.h"
 #include "platform/msgbox.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
+#include "state/app_state.h"
+#include "state/graph_view.h"
 
 namespace {
 

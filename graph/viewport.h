@@ -4,8 +4,8 @@
 #pragma once
 #include <string>
 
-#include "graph/types.h"
 #include "platform/handles.h"
+#include "state/graph_records.h"
 
 // Which soft-key bar the window shows after an operation (the other is hidden).
 enum ViewBar : int { BarUnchanged = 0, BarMain = 1, BarTrace = 2 };

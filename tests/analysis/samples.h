@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "graph/types.h"
+#include "state/graph_records.h"
 
 struct PlotView {
     double Xmin = 0, Xmax = 0, Ymin = 0, Ymax = 0;

@@ -1,15 +1,15 @@
 // The program's loads and saves of its settings: orders, owners of the one error
 // message, number strings and whole equation texts.
-#include "app/settings.h"
+#include "state/settings.h"
 
 #include <clocale>
 #include <map>
 #include <vector>
 
-#include "app/state.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "resources/strings.h"
+#include "state/app_state.h"
 #include "store_fixture.h"
 
 namespace {

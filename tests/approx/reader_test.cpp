@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
 #include "approx/checks.h"
 #include "approx/notify.h"
 #include "platform/msgbox.h"
+#include "state/app_state.h"
 
 namespace fs = std::filesystem;
 

@@ -7,13 +7,13 @@
 #include <ostream>
 #include <string>
 
-#include "app/state.h"
+#include "app/graph_window.h"
 #include "expr/compiler.h"
-#include "graph/globals.h"
-#include "graph/graph_window.h"
 #include "graph/viewport.h"
 #include "platform/app.h"
 #include "platform/surface.h"
+#include "state/app_state.h"
+#include "state/graph_view.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "app/state.h"
 #include "expr/checker.h"
 #include "expr/compiler.h"
-#include "graph/globals.h"
 #include "graph/viewport.h"
 #include "platform/surface.h"
+#include "state/app_state.h"
+#include "state/graph_view.h"
 
 constexpr plat::Color kWhite = plat::Rgb(255, 255, 255);
 constexpr plat::Color kRed = plat::Rgb(255, 0, 0);

@@ -8,9 +8,9 @@
 #include <limits>
 #include <vector>
 
-#include "app/state.h"
-#include "graph/globals.h"
-#include "graph/trace.h"
+#include "app/trace.h"
+#include "state/app_state.h"
+#include "state/graph_view.h"
 
 namespace {
 

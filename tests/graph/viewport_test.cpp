@@ -9,10 +9,10 @@
 #include <limits>
 #include <string>
 
-#include "app/state.h"
 #include "expr/eval.h"
-#include "graph/globals.h"
 #include "platform/msgbox.h"
+#include "state/app_state.h"
+#include "state/graph_view.h"
 
 namespace {
 

@@ -13,8 +13,6 @@
 #include <sstream>
 
 #include "analysis/export.h"
-#include "app/settings.h"
-#include "app/state.h"
 #include "approx/reader.h"
 #include "expr/calcformat.h"
 #include "expr/checker.h"
@@ -24,6 +22,8 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "resources/format.h"
+#include "state/app_state.h"
+#include "state/settings.h"
 
 namespace fs = std::filesystem;
 

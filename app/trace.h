@@ -10,8 +10,6 @@ void DrawTraceScene(plat::Surface screen, plat::Window window);
 // Keys and stylus while GraphMode is Trace; true when handled.
 bool TraceKey(plat::Window window, int key);
 bool TraceStylus(plat::Window window, const plat::Message& msg);
-void SelectCurveAbove();
-void SelectCurveBelow();
 // Title and "Analyze" key after the traced function changed.
 void UpdateTracedFunction(plat::Window window);
 // "Analyze": the analysis of the traced function and its report.

@@ -2,12 +2,12 @@
 // ANDed onto the picture, the grey box background, the pointer.
 #include <gtest/gtest.h>
 
-#include "app/state.h"
-#include "graph/globals.h"
-#include "graph/graph_window.h"
-#include "graph/trace.h"
+#include "app/graph_window.h"
+#include "app/trace.h"
 #include "platform/surface.h"
 #include "resources/ids.h"
+#include "state/app_state.h"
+#include "state/graph_view.h"
 
 namespace {
 

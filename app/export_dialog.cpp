@@ -1,4 +1,6 @@
 // The export command of the report pages: the save dialog, the file, the outcome.
+#include "app/export_dialog.h"
+
 #include "analysis/analysis.h"
 #include "analysis/export.h"
 #include "analysis/report.h"

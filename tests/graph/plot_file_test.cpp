@@ -1,14 +1,16 @@
 // Drawing of File functions on a real picture: markers, samples, the pointer.
+#include "graph/plot_file.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "app/state.h"
 #include "approx/curve.h"
 #include "expr/eval.h"
-#include "graph/globals.h"
 #include "graph/viewport.h"
 #include "platform/surface.h"
+#include "state/app_state.h"
+#include "state/graph_view.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "app/settings.h"
+#include "state/settings.h"
 
 #include <locale.h>
 #include <wchar.h>
 
 #include <algorithm>
 
-#include "app/state.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "platform/window.h"
 #include "resources/format.h"
 #include "resources/strings.h"
+#include "state/app_state.h"
 
 namespace {
 

@@ -1,10 +1,12 @@
 // The analysis of the function that trace mode points at, on the samples of its
 // last drawing.
+#include "app/traced.h"
+
 #include <algorithm>
 
 #include "analysis/analysis.h"
-#include "app/state.h"
-#include "graph/globals.h"
+#include "state/app_state.h"
+#include "state/graph_view.h"
 
 bool AnalyzeTracedFunction() {
     if (TraceSlot < 0 || TraceSlot >= SLOT_COUNT) return false;

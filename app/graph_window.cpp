@@ -1,18 +1,15 @@
 // The graph window: creation, the paint by mode, the composition of the
 // picture and the commands of its soft-key menus.
-#include "graph/graph_window.h"
+#include "app/graph_window.h"
 
 #include "app/dialogs.h"
 #include "app/function_list.h"
-#include "app/settings.h"
-#include "app/state.h"
-#include "approx/curve.h"
+#include "app/graph_window_input.h"
+#include "app/trace.h"
 #include "graph/decorations.h"
-#include "graph/globals.h"
-#include "graph/graph_window_input.h"
 #include "graph/picture_export.h"
 #include "graph/plot.h"
-#include "graph/trace.h"
+#include "graph/plot_file.h"
 #include "graph/viewport.h"
 #include "platform/app.h"
 #include "platform/lock.h"
@@ -22,6 +19,9 @@
 #include "platform/window.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
+#include "state/app_state.h"
+#include "state/graph_view.h"
+#include "state/settings.h"
 
 plat::Window GraphWindow = nullptr;
 plat::Surface BackBuffer = nullptr;

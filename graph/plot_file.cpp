@@ -1,15 +1,17 @@
 // Drawing of a File function: markers at the data points, then the method's
 // curve sampled once per pixel column like a Cartesian function.
+#include "graph/plot_file.h"
+
 #include <cstdlib>
 #include <vector>
 
-#include "app/state.h"
 #include "approx/curve.h"
 #include "expr/eval.h"
-#include "graph/globals.h"
 #include "graph/plot.h"
 #include "graph/viewport.h"
 #include "platform/surface.h"
+#include "state/app_state.h"
+#include "state/graph_view.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "graph/globals.h"
+#include "state/graph_view.h"
 
 ViewWindow PreviousView;
 int ClientWidth = 0;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "graph/types.h"
 #include "platform/handles.h"
+#include "state/graph_records.h"
 
 struct CompiledExpr;
 

@@ -1,14 +1,14 @@
 // The graph window's keys and stylus by mode, full screen and the
 // tap-and-hold menu.
-#include "graph/graph_window_input.h"
+#include "app/graph_window_input.h"
 
 #include "app/dialogs.h"
-#include "graph/globals.h"
-#include "graph/graph_window.h"
-#include "graph/trace.h"
+#include "app/graph_window.h"
+#include "app/trace.h"
 #include "platform/menu.h"
 #include "platform/shell.h"
 #include "resources/ids.h"
+#include "state/graph_view.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/state.h"
+#include "state/app_state.h"
 
 #include "expr/compiler.h"
 #include "platform/shell.h"

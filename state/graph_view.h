@@ -1,7 +1,7 @@
 // State of the graph view shared by zoom, plotting, the graph window, trace mode
 // and the analysis. One thread; read and written directly.
 #pragma once
-#include "graph/types.h"
+#include "state/graph_records.h"
 
 extern ViewWindow PreviousView;  // the view before the last zoom (one level)
 extern int ClientWidth;          // client area size, taken at every paint

@@ -1,14 +1,13 @@
 // The analysis report window: four tabbed pages on touch-screen devices, the single
 // page elsewhere; its menu bar closes it and exports the function or the report.
-#include "analysis/report_dialog.h"
+#include "app/report_dialog.h"
 
 #include <string>
 
 #include "analysis/analysis.h"
 #include "analysis/export.h"
 #include "analysis/report.h"
-#include "app/state.h"
-#include "graph/globals.h"
+#include "app/export_dialog.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
@@ -17,6 +16,8 @@
 #include "platform/window.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
+#include "state/app_state.h"
+#include "state/graph_view.h"
 
 namespace {
 

@@ -1,23 +1,24 @@
 // Trace mode in the graph window: entering it, its keys and stylus, and the paint
 // it shares with the Box and ZoomCentre choices.
-#include "graph/trace.h"
+#include "app/trace.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "analysis/analysis.h"
-#include "analysis/report_dialog.h"
-#include "app/state.h"
+#include "app/graph_window.h"
+#include "app/report_dialog.h"
+#include "app/traced.h"
 #include "expr/eval.h"
 #include "graph/decorations.h"
-#include "graph/globals.h"
-#include "graph/graph_window.h"
 #include "graph/trace_logic.h"
 #include "graph/viewport.h"
 #include "platform/menu.h"
 #include "platform/surface.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
+#include "state/app_state.h"
+#include "state/graph_view.h"
 
 namespace {
 

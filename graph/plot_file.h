@@ -1,0 +1,7 @@
+// The curve of a File function on the picture, beside the other plot kinds.
+#pragma once
+#include "platform/handles.h"
+#include "state/graph_records.h"
+
+// Draws the File function of slot slotIndex on the picture and replaces its samples.
+void DrawFileFunction(ViewWindow view, int slotIndex, plat::Surface surface);
