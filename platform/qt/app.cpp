@@ -47,6 +47,13 @@ constexpr const char* kUsage =
 class ScreenWidget : public QWidget {
 protected:
     void resizeEvent(QResizeEvent* e) override { ScreenResized(e->oldSize(), e->size()); }
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::UpdateRequest) return QWidget::event(e);
+        RunQueuedPaints();
+        const bool done = QWidget::event(e);
+        EndQueuedPaints();
+        return done;
+    }
 };
 
 bool ParseScreenSize(const std::wstring& v, int& w, int& h) {

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -518,7 +519,18 @@ void CheckStale() {
 
 void Step();
 
-void Schedule(int ms) { QTimer::singleShot(ms, Screen(), &Step); }
+// The next step is due at gDue; a step taken early (during a paint) makes the
+// pending timer of an older schedule a no-op.
+unsigned gSchedule = 0;
+QDeadlineTimer gDue;
+
+void Schedule(int ms) {
+    const unsigned mine = ++gSchedule;
+    gDue = QDeadlineTimer(ms);
+    QTimer::singleShot(ms, Screen(), [mine] {
+        if (mine == gSchedule) Step();
+    });
+}
 
 void Step() {
     if (!gActive || gStatus >= 0) return;
@@ -554,6 +566,13 @@ bool Take(Pending& p, const wchar_t* verb) {
 }
 
 }  // namespace
+
+void ScriptDuringPaint() {
+    if (!gActive || gStatus >= 0 || gBusy || gNext >= gActions.size() || !gDue.hasExpired()) return;
+    // Only what cannot disturb the picture being composed.
+    const std::wstring& verb = gActions[gNext].verb;
+    if (verb == L"capture" || verb == L"wait") Step();
+}
 
 bool ScriptMode() { return gActive; }
 void ScriptLog(const std::wstring& line) {

@@ -127,8 +127,14 @@ HostWidget::HostWidget(WindowRec* r, QWidget* parent) : QWidget(parent), rec(r) 
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void HostWidget::paintEvent(QPaintEvent*) {
-    Surface s = WindowSurface(rec);
+namespace {
+
+// A long paint shows its screen this often, which costs it a few percent at most.
+constexpr int kShowEveryMs = 25;
+
+// Fills the screen buffer as the window's background asks, then lets the handler paint.
+void PaintByHandler(WindowRec* rec) {
+    WindowSurface(rec);
     if (rec->kind != WinKind::Main) {
         Message bg = Msg(MessageKind::ColorRequest);
         Color fill = GetSysColor(SysColor::Window);
@@ -142,11 +148,53 @@ void HostWidget::paintEvent(QPaintEvent*) {
         rec->screen.fill(Qt::white);
     }
     rec->erasePending = false;
+    rec->paintQueued = false;
     rec->inPaint = true;
     Message m = Msg(MessageKind::Paint);
     Deliver(rec, m);
     rec->inPaint = false;
-    (void)s;
+}
+
+// Shows the screen buffer as it stands, without asking the handler to paint.
+void ShowScreenBuffer(WindowRec* rec) {
+    const bool painting = rec->inPaint;
+    rec->inPaint = true;
+    rec->widget->repaint();
+    rec->inPaint = painting;
+}
+
+// A paint run from the message loop rather than from Qt's paint event, so that what
+// it draws on the screen (busy indicator, progress bar) can be shown before it ends.
+void PaintFromLoop(WindowRec* rec) {
+    if (!rec->paintQueued || rec->inPaint) return;
+    if (!rec->alive || !rec->widget || !rec->widget->isVisible()) {
+        rec->paintQueued = false;  // a hidden window paints when it is shown
+        return;
+    }
+    rec->liveShow = true;
+    rec->shownAt.invalidate();
+    PaintByHandler(rec);
+    rec->liveShow = false;
+    if (rec->widget) ShowScreenBuffer(rec);
+}
+
+}  // namespace
+
+void RunQueuedPaints() {
+    for (WindowRec* r : std::vector<WindowRec*>(TopLevels()))
+        if (r->alive && r->paintQueued) {
+            PaintFromLoop(r);
+            r->freshPaint = true;
+        }
+}
+
+void EndQueuedPaints() {
+    for (WindowRec* r : TopLevels()) r->freshPaint = false;
+}
+
+void HostWidget::paintEvent(QPaintEvent*) {
+    // A paint in progress, or one just finished, shows its buffer as it is.
+    if (!rec->inPaint && !rec->freshPaint) PaintByHandler(rec);
     QPainter p(this);
     p.drawImage(0, 0, rec->screen);
 }
@@ -302,11 +350,18 @@ Surface WindowSurface(Window w) {
 }
 
 void FlushWindowSurface(WindowRec* w) {
-    if (w->inPaint || !w->widget || !w->widget->isVisible()) return;
+    if (!w->widget || !w->widget->isVisible()) return;
+    if (w->inPaint) {
+        // Inside Qt's paint event nothing shows before it ends; a paint from the loop
+        // shows its progress now and then.
+        if (!w->liveShow || (w->shownAt.isValid() && w->shownAt.elapsed() < kShowEveryMs)) return;
+        ShowScreenBuffer(w);
+        w->shownAt.start();
+        ScriptDuringPaint();
+        return;
+    }
     // Shown at once without asking the handler to paint again.
-    w->inPaint = true;
-    w->widget->repaint();
-    w->inPaint = false;
+    ShowScreenBuffer(w);
 }
 
 // --- top-level windows ---
@@ -481,11 +536,19 @@ void ScrollChildren(Window w, int dx, int dy) {
 void InvalidateRect(Window w, bool erase) {
     if (!w || !w->widget) return;
     if (erase) w->erasePending = true;
+    // Top-level windows paint when Qt next brings the screen up to date (RunQueuedPaints).
+    if (w->kind == WinKind::Main) w->paintQueued = true;
     w->widget->update();
 }
 
 void UpdateWindow(Window w) {
-    if (w && w->widget && w->widget->isVisible()) w->widget->repaint();
+    if (!w || !w->widget || !w->widget->isVisible()) return;
+    if (w->kind != WinKind::Main || w->inPaint) {
+        w->widget->repaint();
+        return;
+    }
+    w->paintQueued = true;
+    PaintFromLoop(w);
 }
 
 bool SendMessage(Window w, Message& msg) { return Deliver(w, msg); }

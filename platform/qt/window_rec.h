@@ -1,5 +1,6 @@
 // The record behind a Window handle and the shared state of the Qt implementation.
 #pragma once
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
 #include <QPointer>
@@ -36,6 +37,10 @@ struct WindowRec {
     SurfaceRec* surface = nullptr;
     bool inPaint = false;
     bool erasePending = false;
+    bool paintQueued = false;  // a Paint is due from the message loop
+    bool liveShow = false;     // the paint runs outside Qt's paint event and may show progress
+    bool freshPaint = false;   // painted just now: Qt's paint that follows only shows it
+    QElapsedTimer shownAt;     // when that paint last showed the screen
     std::map<int, QTimer*> timers;
 
     // dialogs
@@ -89,6 +94,12 @@ bool ScriptTakeAnswer(std::wstring& answer);
 bool ScriptTakeFile(std::wstring& path, bool& cancel);
 void ScriptFail(const std::wstring& why);
 bool ScriptHoldPending();
+// A long paint shows its screen: a due capture (or wait) of the script runs now.
+void ScriptDuringPaint();
+// Before Qt brings the screen up to date: the paints that top-level windows asked
+// for run first, outside Qt's paint event, so that they can show their progress.
+void RunQueuedPaints();
+void EndQueuedPaints();
 
 // Controls (controls.cpp).
 WindowRec* MakeControl(WindowRec* parent, QWidget* container, const ControlTemplate& t);

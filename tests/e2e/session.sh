@@ -11,7 +11,10 @@
 #   --bmp NAME                    finally print "bmp: NAME width height bits offset" of a picture
 #   --same-pixels A B             finally print "same pixels: A B" when the pictures at paths A
 #                                 and B (from the work folder) hold the same pixels
+#   --pixel FILE X Y              finally print "pixel: FILE X Y RRGGBB" of a 24-bit BMP (from
+#                                 the work folder), row 0 at the top
 kalvora="" setup="" store=1 storefile="" thens="" second="" counts="" files=0 bmps="" pairs=""
+pixels=""
 settings="" documents="" script=""
 set -- "$@" --end
 while [ "$1" != "--end" ]; do
@@ -27,6 +30,7 @@ while [ "$1" != "--end" ]; do
         --files) files=1; shift ;;
         --bmp) bmps="$bmps $2"; shift 2 ;;
         --same-pixels) pairs="$pairs $2:$3"; shift 3 ;;
+        --pixel) pixels="$pixels $2:$3:$4"; shift 4 ;;
         --settings) settings="$2"; set -- "$@" "$1" "$2"; shift 2 ;;
         --documents) documents="$2"; set -- "$@" "$1" "$2"; shift 2 ;;
         --script) script="$2"; shift 2 ;;
@@ -88,5 +92,15 @@ done
 for pair in $pairs; do
     a="${pair%%:*}" b="${pair#*:}"
     if cmp -s -i 54 "$a" "$b"; then echo "same pixels: $a $b"; fi
+done
+for spot in $pixels; do
+    f="${spot%%:*}" xy="${spot#*:}"
+    x="${xy%%:*}" y="${xy#*:}"
+    set -- $(od -An -t d4 -j 18 -N 8 "$f")
+    w=$1 h=$2
+    row=$(( (w * 3 + 3) / 4 * 4 ))
+    at=$(( 54 + (h - 1 - y) * row + x * 3 ))
+    set -- $(od -An -t x1 -j "$at" -N 3 "$f")
+    echo "pixel: $f $x $y $3$2$1"
 done
 exit "$status"
