@@ -4,6 +4,7 @@
 
 #include "approx/methods.h"
 #include "expr/eval.h"
+#include "platform/cpu_state.h"
 
 int MethodMinimumPoints(uint32_t method) {
     switch (method) {
@@ -46,6 +47,7 @@ bool EvaluateEach(const std::vector<double>& grid, std::vector<double>& values, 
 bool ApproximateValues(const FunctionSlot& slot, const std::vector<double>& t,
                        const std::vector<double>& y, const std::vector<double>& grid,
                        std::vector<double>& values) {
+    plat::ClearUpperVectorState();
     const int n = static_cast<int>(t.size());
     const double* tp = t.data();
     const double* yp = y.data();

@@ -3,6 +3,7 @@
 #include "expr/block.h"
 #include "expr/compiled.h"
 #include "expr/evalstate.h"
+#include "platform/cpu_state.h"
 #include "resources/format.h"
 #include "resources/strings.h"
 
@@ -64,6 +65,7 @@ const KindText kKindTexts[] = {
 }  // namespace
 
 std::vector<EvalResult> EvaluateAtTree(const double* xs, int n, const CompiledExpr* tree) {
+    plat::ClearUpperVectorState();
     g_lastRaised.clear();
     if (n <= 0 || !xs) return {};
     if (!tree) return std::vector<EvalResult>(n, EvalResult{ERROR_VALUE, kEvalUnknown});
@@ -76,6 +78,7 @@ std::vector<EvalResult> EvaluateAtTree(const double* xs, int n, const CompiledEx
 }
 
 EvalResult EvaluateXYTree(double x, double y, const CompiledExpr* tree) {
+    plat::ClearUpperVectorState();
     g_lastRaised.clear();
     if (!tree) return {ERROR_VALUE, kEvalUnknown};
     Variables().entries[0].value = x;
@@ -84,6 +87,7 @@ EvalResult EvaluateXYTree(double x, double y, const CompiledExpr* tree) {
 }
 
 std::vector<EvalResult> EvaluateAt(const double* xs, int n, const CompiledExpr* tree) {
+    plat::ClearUpperVectorState();
     if (!tree || !BlockProgramIsFlat(tree->block)) return EvaluateAtTree(xs, n, tree);
     g_lastRaised.clear();
     if (n <= 0 || !xs) return {};
@@ -95,6 +99,7 @@ std::vector<EvalResult> EvaluateAt(const double* xs, int n, const CompiledExpr* 
 }
 
 EvalResult EvaluateXY(double x, double y, const CompiledExpr* tree) {
+    plat::ClearUpperVectorState();
     if (!tree || !BlockProgramIsFlat(tree->block)) return EvaluateXYTree(x, y, tree);
     g_lastRaised.clear();
     EvalResult result;
@@ -103,6 +108,7 @@ EvalResult EvaluateXY(double x, double y, const CompiledExpr* tree) {
 }
 
 void EvaluateXYRow(const double* xs, double y, int n, const CompiledExpr* tree, EvalResult* out) {
+    plat::ClearUpperVectorState();
     g_lastRaised.clear();
     if (n <= 0 || !xs || !out) return;
     if (tree && BlockProgramIsFlat(tree->block))

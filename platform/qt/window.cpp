@@ -9,6 +9,7 @@
 
 #include "platform/app.h"
 #include "platform/controls.h"
+#include "platform/cpu_state.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/qt/host.h"
@@ -42,6 +43,8 @@ Message Msg(MessageKind kind, int id, int code) {
 
 bool Deliver(WindowRec* rec, Message& msg) {
     if (!rec || !rec->alive || !rec->proc) return false;
+    // Qt's own code leaves the vector registers dirty; handlers run plain SSE code.
+    plat::ClearUpperVectorState();
     return rec->proc(rec, msg);
 }
 
