@@ -83,7 +83,11 @@ double BesselKV(double v, double x) {
     if (std::isinf(x)) return 0;
     if (std::isinf(v)) throw alglib::ap_error("Overflow in BesselKV");
     double dist = std::fabs(v - std::round(v));
-    if (x <= kClassicMaxX && v < kClassicMaxOrder && dist >= kClassicIntDistance) {
+    // Next to a half-integer order I_-v comes from 1F1 with b = 1 - 2v close to a
+    // negative integer, whose series loses about eps/distance.
+    double halfDist = std::fabs(v - std::floor(v) - 0.5);
+    if (x <= kClassicMaxX && v < kClassicMaxOrder && dist >= kClassicIntDistance &&
+        halfDist >= kClassicIntDistance) {
         double r = BesselKVClassic(v, x);
         if (!(std::fabs(r) <= kMaxNum)) throw alglib::ap_error("Overflow in BesselKV");
         return r;
@@ -91,9 +95,17 @@ double BesselKV(double v, double x) {
     if (v >= kDebyeOrder) return BesselKVDebye(v, x);
     int n = static_cast<int>(std::round(v));
     double mu = v - n;
-    // Scaled values e^x K, each with the binary exponent e taken out.
-    double k1 = 0;
-    double k0 = x <= kTemmeMaxX ? BesselKVTemme(mu, x, &k1) : BesselKVSteed(mu, x, &k1);
+    // Scaled values e^x K, each with the binary exponent e taken out; integer
+    // orders start from the library's K_0 and K_1 while e^-x is a normal number.
+    double k1 = 0, k0 = 0;
+    bool scaled = true;
+    if (mu == 0 && x <= kExpSafeX) {
+        k0 = alglib::besselk0(x);
+        k1 = alglib::besselk1(x);
+        scaled = false;
+    } else {
+        k0 = x <= kTemmeMaxX ? BesselKVTemme(mu, x, &k1) : BesselKVSteed(mu, x, &k1);
+    }
     int e = 0;
     for (int i = 1; i <= n - 1; i++) {
         double k2 = 2 * (mu + i) / x * k1 + k0;
@@ -105,12 +117,14 @@ double BesselKV(double v, double x) {
             e += kRescaleExp;
         }
     }
-    double scaled = n == 0 ? k0 : k1;
+    double kn = n == 0 ? k0 : k1;
     double r;
-    if (x <= kExpSafeX) {
-        r = std::ldexp(scaled * std::exp(-x), e);
+    if (!scaled) {
+        r = std::ldexp(kn, e);
+    } else if (x <= kExpSafeX) {
+        r = std::ldexp(kn * std::exp(-x), e);
     } else {
-        r = std::exp(std::log(scaled) - x + e * std::log(2.0));
+        r = std::exp(std::log(kn) - x + e * std::log(2.0));
     }
     if (!(r <= kMaxNum)) throw alglib::ap_error("Overflow in BesselKV");
     return r;

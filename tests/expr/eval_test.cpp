@@ -6,12 +6,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <vector>
-#include <random>
 #include <cstring>
 #include <cwchar>
+#include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "expr/calcformat.h"
 #include "expr/checker.h"
@@ -189,7 +189,7 @@ TEST(ExprEval, ErrorIsClearedForEachPoint) {
 }
 
 TEST(ExprEval, RaisedErrorFailsItsBuiltinAndKeepsTheMessage) {
-    EvalResult r = EvalAtX(L"K(40,1)", 0);
+    EvalResult r = EvalAtX(L"K(200,0.001)", 0);
     EXPECT_EQ(r.kind, 14);
     EXPECT_EQ(r.value, ERROR_VALUE);
     EXPECT_EQ(LastRaisedMessage(), "Overflow in BesselKN");
@@ -222,12 +222,41 @@ TEST(ExprEval, HugeDegreesAreRefusedNotComputed) {
     EXPECT_EQ(EvalAtX(L"Leg(10000,1)", 0).value, 1.0);
 }
 
-TEST(ExprEval, NanAndInfinityAreValuesNotErrors) {
-    for (const wchar_t* text : {L"Y(0,0)", L"Gamma(0)", L"exp(1000)-exp(1000)"}) {
-        const EvalResult r = EvalAtX(text, 0);
-        EXPECT_EQ(r.kind, 0) << std::string(text, text + wcslen(text));
-        EXPECT_FALSE(std::isfinite(r.value));
+// A special function whose value is not a double fails with its kind and a
+// message saying why; it never yields NaN or infinity as a value. The platform's
+// own overflow of exp stays a value.
+TEST(ExprEval, SpecialFunctionsFailWhereTheirValueIsNoDouble) {
+    constexpr EvalError kNoKind = -1;  // a built-in without a kind of its own
+    struct Case {
+        const wchar_t* text;
+        EvalError kind;
+        const char* message;
+    };
+    const Case cases[] = {
+        {L"Y(0,0)", 13, "Overflow in BesselYN"},
+        {L"Y(2,0)", 13, "Overflow in BesselYN"},
+        {L"Y(1,0-1)", 13, "Argument out of domain of BesselYN"},
+        {L"Y(45,0.000001)", 13, "Overflow in BesselYN"},
+        {L"Gamma(0)", kNoKind, "Argument out of domain of Gamma"},
+        {L"Gamma(1000)", kNoKind, "Overflow in Gamma"},
+        {L"Hi(1140,1.21)", 19, "Overflow in HermiteCalculate"},
+        {L"Bi(110)", kNoKind, "Overflow in AiryBi"},
+        {L"Ei(720)", 10, "Overflow in Ei"},
+        {L"Shi(0-720)", kNoKind, "Overflow in Shi"},
+        {L"K(200,0.001)", 14, "Overflow in BesselKN"},
+    };
+    for (const Case& c : cases) {
+        const EvalResult r = EvalAtX(c.text, 0);
+        EXPECT_EQ(r.kind, c.kind) << c.message;
+        EXPECT_EQ(r.value, ERROR_VALUE) << c.message;
+        EXPECT_EQ(LastRaisedMessage(), c.message);
     }
+    const EvalResult zero = EvalAtX(L"Hi(335,0)", 0);  // odd: 0, though H_334(0) overflows
+    EXPECT_EQ(zero.kind, 0);
+    EXPECT_EQ(zero.value, 0.0);
+    const EvalResult r = EvalAtX(L"exp(1000)-exp(1000)", 0);
+    EXPECT_EQ(r.kind, 0);
+    EXPECT_FALSE(std::isfinite(r.value));
 }
 
 // The library's pow(2.759, 2) is a unit off the correctly rounded square; every
@@ -267,7 +296,8 @@ TEST(ExprEval, CubesAndFourthPowersGivePowsBits) {
         for (int i = 0; i < n; ++i) {
             const double want = std::pow(xs[i], power);
             for (double got : {walk[i].value, block[i].value}) {
-                if (std::memcmp(&got, &want, sizeof got) == 0 || (std::isnan(got) && std::isnan(want)))
+                if (std::memcmp(&got, &want, sizeof got) == 0 ||
+                    (std::isnan(got) && std::isnan(want)))
                     continue;
                 ADD_FAILURE() << "x=" << xs[i] << "^" << power << ": " << got << " not " << want;
                 ++differ;
