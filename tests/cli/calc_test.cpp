@@ -50,10 +50,10 @@ RunResult RunCalc(std::initializer_list<std::string> args, const std::string& in
 
 TEST(CliCalc, PrintsWhatTheCalculatorShows) {
     const RunResult r = RunCalc(
-        {"2^10", "1/4", "x+1", "-x", "1/0", "2^31", "0-2^31", "Y(0,0-1)", "exp(1000)", "K(40,1)"});
+        {"2^10", "1/4", "x+1", "-x", "1/0", "2^31", "0-2^31", "Y(0,0-1)", "exp(1000)", "K(200,1)"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
-              "1024\n0.250000\n2\n-1\nDevide error\n2147483648.000000\n-2147483648\nnan\ninf\n"
+              "1024\n0.250000\n2\n-1\nDevide error\n2147483648.000000\n-2147483648\nY error\ninf\n"
               "K error\n");
     EXPECT_EQ(r.err, "");
 }
@@ -72,14 +72,14 @@ TEST(CliCalc, BindsXAndYOfImplicitEquations) {
 }
 
 TEST(CliCalc, RawGivesSevenFields) {
-    const RunResult r = RunCalc({"--raw", "K(40,1)", "-x", "x2", "1/0", "Y(0,0-1)", "\t\xc3\xa9"});
+    const RunResult r = RunCalc({"--raw", "K(200,1)", "-x", "x2", "1/0", "Y(0,0-1)", "\t\xc3\xa9"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
-              "K(40,1)\t0\tSucsses!\t1e+30\t14\tK error\tOverflow in BesselKN\n"
+              "K(200,1)\t0\tSucsses!\t1e+30\t14\tK error\tOverflow in BesselKN\n"
               "0-x\t0\tSucsses!\t-1\t0\t-\t-\n"
               "x2\t-6\tThere is an unknown lexeme\t-\t-\t-\t-\n"
               "1/0\t0\tSucsses!\t1e+30\t1\tDevide error\t-\n"
-              "Y(0,0-1)\t0\tSucsses!\tnan\t0\t-\t-\n"
+              "Y(0,0-1)\t0\tSucsses!\t1e+30\t13\tY error\tArgument out of domain of BesselYN\n"
               "\\t\xc3\xa9\t-6\tThere is an unknown lexeme\t-\t-\t-\t-\n");
 }
 

@@ -250,7 +250,7 @@ TEST(BlockDifferential, NestedCallsAndRaisedErrorsMatchTheWalk) {
 TEST(BlockDifferential, LastRaisedMessageFollowsThePoints) {
     CompiledExpr* tree = CompileChecked(L"K(x,1)", CheckMode::Explicit);
     ASSERT_NE(tree, nullptr);
-    const double xs[] = {40, 2, 1};
+    const double xs[] = {200, 2, 1};
     EvaluateAt(xs, 3, tree);
     EXPECT_FALSE(LastRaisedMessage().empty());
     const std::string raised = LastRaisedMessage();
