@@ -4,8 +4,6 @@
 // argument stack is resolved while lowering: its positions depend only on the
 // order of the calls, which the tree fixes. Errors become a per-point kind that
 // masks the later calls of that point, as the walk's short-circuit does.
-#include "expr/block.h"
-
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -17,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "expr/block.h"
 #include "expr/block_program.h"
 #include "expr/compiled.h"
 #include "expr/evalstate.h"
@@ -37,14 +36,11 @@ struct Src {
     bool operator==(const Src& o) const { return kind == o.kind && index == o.index; }
 };
 
-
 }  // namespace
-
 
 namespace {
 
 const double kZero = 0.0;
-
 
 struct VLink {
     int op = 0;
@@ -125,7 +121,7 @@ bool IsConstant(const Lowering& L, const Src& s) {
 // operators that cannot raise give it the same bits, and a point it failed never
 // reaches the repeat. The earlier one's register, or -1 (this one's is the next).
 int Repeat(Lowering& L, const VInstr& in) {
-    if (in.op < 1 || in.op > 20) return -1;
+    if (!IsElementary(in.op)) return -1;
     std::array<int, 9> key{in.op};
     for (size_t j = 0; j < in.src.size(); ++j)
         key[1 + 2 * j] = static_cast<int>(in.src[j].kind), key[2 + 2 * j] = in.src[j].index;
@@ -137,10 +133,10 @@ int Repeat(Lowering& L, const VInstr& in) {
 // else gives one value for all points. Only the ones that cannot raise qualify.
 Src Emit(Lowering& L, VInstr in) {
     if (const int earlier = Repeat(L, in); earlier >= 0) return {SrcKind::Reg, earlier};
-    in.uniform = in.op >= 1 && in.op <= 20;
+    in.uniform = IsElementary(in.op);
     for (const Src& s : in.src) in.uniform = in.uniform && IsUniform(L, s);
     // The implicit scan evaluates every row at the same abscissas.
-    in.xonly = !in.uniform && in.op >= 1 && in.op <= 20;
+    in.xonly = !in.uniform && IsElementary(in.op);
     for (const Src& s : in.src) in.xonly = in.xonly && IsXOnly(L, s);
     bool constant = in.uniform;
     for (const Src& s : in.src) constant = constant && IsConstant(L, s);
@@ -159,15 +155,13 @@ Src Emit(Lowering& L, int op, std::vector<Src> src) {
     return Emit(L, std::move(in));
 }
 
-int CallArity(int op) { return op == 40 ? 4 : op == 42 ? 3 : 2; }
-
 bool IsNumber(const Lowering& L, const Src& s, double v) {
     return s.kind == SrcKind::Cell && !L.variableCell[s.index] && *L.cells[s.index] == v;
 }
 
 // One operator call of the walk: the comma only moves a source onto the stack.
 Src Apply(Lowering& L, int op, Src left, Src right) {
-    if (op == 0) {
+    if (op == kOpComma) {
         if (L.count < kStackSize) {
             L.slots[L.count] = right;
             L.written[L.count] = true;
@@ -175,8 +169,8 @@ Src Apply(Lowering& L, int op, Src left, Src right) {
         }
         return left;
     }
-    if (op >= 35 && op <= 45) {
-        const int k = CallArity(op);
+    if (IsFunctionN(op)) {
+        const int k = OpArity(op);
         L.slots[k - 1] = right;
         L.written[k - 1] = true;
         L.count = 0;
@@ -189,9 +183,9 @@ Src Apply(Lowering& L, int op, Src left, Src right) {
         }
         return Emit(L, op, std::move(src));
     }
-    if (op >= 6 && op <= 34) return Emit(L, op, {right});
+    if (IsFunction1(op)) return Emit(L, op, {right});
     // A square is a product (see the power built-in).
-    if (op == 5 && IsNumber(L, right, 2)) return Emit(L, 3, {left, left});
+    if (op == kOpPow && IsNumber(L, right, 2)) return Emit(L, kOpMul, {left, left});
     return Emit(L, op, {left, right});
 }
 
@@ -208,7 +202,7 @@ Src Lower(Lowering& L, const ExprNode* node, Own inherited, int depth) {
         return Lower(L, node->next, Own{true, t}, depth + 1);
     }
     if (node->sub) return Lower(L, node->sub, own, depth + 1);
-    if (node->op >= 6 || (own.present && node->next)) {
+    if (node->op >= kOpSin || (own.present && node->next)) {
         const Src right = node->next ? Lower(L, node->next, Own{}, depth + 1) : Zero(L);
         return Apply(L, node->op, own.present ? own.src : Zero(L), right);
     }
@@ -235,13 +229,13 @@ void DropXOnlyWithoutReaders(Lowering& L) {
     std::fill(L.xonlyReg.begin(), L.xonlyReg.end(), 0);
 }
 
-
 bool IsPure(const VInstr& in) {
     if (in.op != kChain) return PureOperator(in.op);
-    return std::none_of(in.links.begin(), in.links.end(), [](const VLink& l) { return l.op == 4; });
+    return std::none_of(in.links.begin(), in.links.end(),
+                        [](const VLink& l) { return l.op == kOpDiv; });
 }
 
-bool IsArithmetic(const VInstr& in) { return in.op >= 1 && in.op <= 4 && !in.uniform; }
+bool IsArithmetic(const VInstr& in) { return in.op >= kOpAdd && in.op <= kOpDiv && !in.uniform; }
 
 // Joins every arithmetic instruction with the one that reads it when that is its
 // only reader, into one chain that runs one or two operators a pass and stores no
@@ -265,7 +259,7 @@ void BuildChains(Lowering& L, const Src& result) {
         chain.src = L.code[i].src;
         chain.links = {{L.code[i].op, false}};
         chain.xonly = L.code[i].xonly;
-        bool divides = L.code[i].op == 4;
+        bool divides = L.code[i].op == kOpDiv;
         int last = i;
         for (;;) {
             const int r = L.code[last].dst;
@@ -280,7 +274,7 @@ void BuildChains(Lowering& L, const Src& result) {
             chain.links.push_back({next.op, tRight});
             chain.src.push_back(tRight ? next.src[0] : next.src[1]);
             chain.xonly = chain.xonly && next.xonly;
-            divides = divides || next.op == 4;
+            divides = divides || next.op == kOpDiv;
             taken[j] = 1;
             last = j;
         }
@@ -306,11 +300,13 @@ void PairSinCos(Lowering& L) {
     std::vector<char> gone(L.code.size(), 0);
     for (size_t i = 0; i < L.code.size(); ++i) {
         VInstr& a = L.code[i];
-        if ((a.op != 6 && a.op != 7) || !IsPlain(a) || gone[i]) continue;
+        if ((a.op != kOpSin && a.op != kOpCos) || !IsPlain(a) || gone[i]) continue;
         for (size_t j = i + 1; j < L.code.size(); ++j) {
             const VInstr& b = L.code[j];
-            if (gone[j] || b.op != 13 - a.op || !IsPlain(b) || !(b.src[0] == a.src[0])) continue;
-            const int sinReg = a.op == 6 ? a.dst : b.dst, cosReg = a.op == 6 ? b.dst : a.dst;
+            if (gone[j] || b.op != kOpSin + kOpCos - a.op || !IsPlain(b) || !(b.src[0] == a.src[0]))
+                continue;
+            const int sinReg = a.op == kOpSin ? a.dst : b.dst,
+                      cosReg = a.op == kOpSin ? b.dst : a.dst;
             a.op = kSinCos;
             a.dst = sinReg;
             a.dst2 = cosReg;
@@ -333,7 +329,7 @@ void PairSinCos(Lowering& L) {
 void FailFirst(Lowering& L) {
     std::vector<VInstr> out;
     std::vector<int> defined(L.vregs, -1);  // position in out
-    int barrier = 0;                         // just after the last failing one
+    int barrier = 0;                        // just after the last failing one
     for (VInstr& in : L.code) {
         int p = static_cast<int>(out.size());
         if (!IsPure(in)) {
@@ -350,7 +346,6 @@ void FailFirst(Lowering& L) {
     }
     L.code.swap(out);
 }
-
 
 int SourceId(const Src& s, int cells, const std::vector<int>& row) {
     switch (s.kind) {
@@ -393,7 +388,8 @@ void AllocateRegisters(const Lowering& L, Src result, BlockProgram& p) {
         if (in.dst2 >= 0) phys[in.dst2] = take();
         for (size_t j = 0; j < in.src.size(); ++j) {
             const Src& s = in.src[j];
-            const bool seen = std::find(in.src.begin(), in.src.begin() + j, s) != in.src.begin() + j;
+            const bool seen =
+                std::find(in.src.begin(), in.src.begin() + j, s) != in.src.begin() + j;
             const bool pooled =
                 s.kind == SrcKind::Reg && !L.uniformReg[s.index] && !L.xonlyReg[s.index];
             if (pooled && lastUse[s.index] == i && !seen) freeList.push_back(phys[s.index]);
@@ -428,9 +424,9 @@ void AllocateRegisters(const Lowering& L, Src result, BlockProgram& p) {
             chain.first = SourceId(in.src[0], cells, row);
             for (size_t k = 0; k < in.links.size(); ++k) {
                 const int8_t op = static_cast<int8_t>(in.links[k].op);
-                chain.links.push_back({op, in.links[k].tRight, false,
-                                       SourceId(in.src[k + 1], cells, row)});
-                chain.divides = chain.divides || op == 4;
+                chain.links.push_back(
+                    {op, in.links[k].tRight, false, SourceId(in.src[k + 1], cells, row)});
+                chain.divides = chain.divides || op == kOpDiv;
             }
             out.chain = static_cast<int>(p.chains.size());
             p.chains.push_back(std::move(chain));
@@ -466,7 +462,7 @@ void PlanRows(BlockProgram& p) {
         }
         for (int j = 0; j < in.nsrc; ++j) {
             if (!UniformId(p, in.src[j])) continue;
-            if (in.op == 5 && j == 1)
+            if (in.op == kOpPow && j == 1)
                 in.scalar |= 2;
             else
                 p.filled[in.src[j]] = 1;
@@ -476,7 +472,7 @@ void PlanRows(BlockProgram& p) {
     p.unfailing = true;
     for (const BlockInstr& in : p.code) {
         p.unfailing = p.unfailing && CannotFail(p, in);
-        p.raises = p.raises || (in.op >= 21 && in.op < kChain);
+        p.raises = p.raises || (in.op >= kOpGamma && in.op < kChain);
         p.masked = p.masked || in.op != kChain;
     }
     if (p.code.empty()) return;
@@ -509,4 +505,3 @@ BlockProgram* LowerToBlock(const CompiledExpr* tree) {
 void ReleaseBlockProgram(BlockProgram* program) { delete program; }
 
 bool BlockProgramIsFlat(const BlockProgram* program) { return program && program->flat; }
-

@@ -4,13 +4,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "expr/codes.h"
+
 // Instructions of the program beyond the operator codes of the walk.
 constexpr int kChain = 100;   // arithmetic operators run as one loop, see ChainCode
 constexpr int kSinCos = 101;  // sin and cos of one source: dst takes sin, dst2 cos
 
 // One operator of a chain on the running value t: t op source, or source op t.
 struct ChainLink {
-    int8_t op = 0;        // 1 to 4
+    int8_t op = 0;        // kOpAdd to kOpDiv
     bool tRight = false;  // t is the right operand
     bool scalar = false;  // the source is the same at every point: read once
     int32_t src = 0;      // source id, see SourceId
@@ -64,15 +66,11 @@ constexpr int kFirstCell = 2;
 
 // Operators that neither fail a point nor raise: such an instruction may run later
 // without changing any value or kind.
+// These are the elementary ones without a domain rule.
 inline bool PureOperator(int op) {
-    switch (op) {
-        case 1: case 2: case 3: case 6: case 7: case 8: case 11: case 12: case 13: case 14:
-        case 17: case 18: case 19: case 20: case kSinCos:
-            return true;
-    }
-    return false;
+    return op == kSinCos || (IsElementary(op) && !HasDomainRule(op));
 }
 
 // Operators cheap enough that keeping their rows costs more than computing them
 // (and the built-ins, whose messages a kept row would not repeat).
-inline bool Cheap(int op) { return op <= 4 || op >= 18; }
+inline bool Cheap(int op) { return op <= kOpDiv || op >= kOpInt; }

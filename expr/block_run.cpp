@@ -66,7 +66,7 @@ double CallBuiltin(int op, double left, double right, int32_t& kind) {
 void Builtin(const BlockRun& b, const BlockInstr& in, double* __restrict out) {
     const double* l = b.ptr[in.src[0]];
     const double* r = in.nsrc > 1 ? b.ptr[in.src[1]] : l;
-    const bool unary = in.op >= 6 && in.op <= 34;
+    const bool unary = IsFunction1(in.op);
     for (int i = 0; i < b.m; ++i) {
         if (b.kind[i]) continue;
         out[i] = unary ? CallBuiltin(in.op, 0.0, l[i], b.kind[i])
@@ -129,9 +129,9 @@ inline V2 Splat(double v) { return V2{v, v}; }
 
 template <int kOp, typename T>
 inline T Arith(T a, T c) {
-    if constexpr (kOp == 1) return a + c;
-    if constexpr (kOp == 2) return a - c;
-    if constexpr (kOp == 3) return a * c;
+    if constexpr (kOp == kOpAdd) return a + c;
+    if constexpr (kOp == kOpSub) return a - c;
+    if constexpr (kOp == kOpMul) return a * c;
     return a / c;
 }
 
@@ -212,6 +212,7 @@ using PassFn = void (*)(int, const double*, const double*, Out);
 template <typename Out>
 using PairFn = void (*)(int, const double*, const double*, const double*, Out);
 
+static_assert(kOpSub == kOpAdd + 1 && kOpMul == kOpAdd + 2 && kOpDiv == kOpAdd + 3);
 // Link codes: (op - 1) * 4 + tRight * 2 + scalar. A pair whose second link divides
 // by t would hide the zeros of t: it has no entry.
 constexpr int kLinkCodes = 16;
@@ -235,11 +236,18 @@ constexpr auto kPasses = PassTable<Out>(std::make_integer_sequence<int, kLinkCod
 template <typename Out>
 constexpr auto kPairs = PairTable<Out>(std::make_integer_sequence<int, kLinkCodes>{});
 
+// The domain rules of the kernels that check inline, as the built-ins check them.
+template <int kOp>
+constexpr DomainRule kRule = DomainOf(kOp);
+static_assert(HasDomainRule(kOpDiv) && HasDomainRule(kOpPow));
+
 // A zero divisor fails its point unless it failed (every quotient is computed).
+// AnyZero is the vector form of the division rule, a quick look before the points.
 void FailZeroDivisors(const BlockRun& b, const double* __restrict d, bool scalar) {
-    if (scalar ? d[0] != 0.0 : !AnyZero(b.m, d)) return;
+    constexpr DomainRule rule = kRule<kOpDiv>;
+    if (scalar ? !rule.outside(0.0, d[0]) : !AnyZero(b.m, d)) return;
     for (int i = 0; i < b.m; ++i)
-        if ((scalar || d[i] == 0.0) && b.kind[i] == 0) b.kind[i] = 1;
+        if ((scalar || rule.outside(0.0, d[i])) && b.kind[i] == 0) b.kind[i] = rule.kind;
 }
 
 // Passes over the block of one or two links each, t kept in the chain's own row
@@ -262,12 +270,13 @@ void RunChain(const BlockRun& b, const BlockProgram& p, const BlockInstr& in, do
             link.tRight = !link.tRight;
             link.scalar = true;
         }
-        if (link.op == 4) FailZeroDivisors(b, link.tRight ? t : c, link.scalar && !link.tRight);
+        if (link.op == kOpDiv)
+            FailZeroDivisors(b, link.tRight ? t : c, link.scalar && !link.tRight);
         const int code1 = code(link);
         if (k + 1 < count && Pairable(code(chain.links[k + 1]))) {
             const ChainLink& second = chain.links[k + 1];
             const double* c2 = b.ptr[second.src];
-            if (second.op == 4) FailZeroDivisors(b, c2, second.scalar);
+            if (second.op == kOpDiv) FailZeroDivisors(b, c2, second.scalar);
             const int code2 = code(second);
             if (k + 2 == count && in.toOut)
                 kPairs<RecordOut>[code1][code2](b.m, t, c, c2, records);
@@ -289,12 +298,18 @@ void RunChain(const BlockRun& b, const BlockProgram& p, const BlockInstr& in, do
 void UniformArithmetic(const BlockRun& b, const BlockInstr& in, double* out) {
     const double a = b.ptr[in.src[0]][0], c = b.ptr[in.src[1]][0];
     switch (in.op) {
-        case 1: out[0] = a + c; break;
-        case 2: out[0] = a - c; break;
-        case 3: out[0] = a * c; break;
+        case kOpAdd:
+            out[0] = a + c;
+            break;
+        case kOpSub:
+            out[0] = a - c;
+            break;
+        case kOpMul:
+            out[0] = a * c;
+            break;
         default:
             out[0] = a / c;
-            if (c == 0 && b.kind[0] == 0) b.kind[0] = 1;
+            if (kRule<kOpDiv>.outside(a, c) && b.kind[0] == 0) b.kind[0] = kRule<kOpDiv>.kind;
     }
 }
 
@@ -327,8 +342,8 @@ void Power(const BlockRun& b, double* __restrict out, const double* __restrict a
             out[i] = a[i] * a[i];
         else if (e == 3 || e == 4)
             out[i] = SmallPower(a[i], static_cast<int>(e));
-        else if (a[i] < 0 && !IsInteger(e))
-            b.kind[i] = 2;
+        else if (kRule<kOpPow>.outside(a[i], e))
+            b.kind[i] = kRule<kOpPow>.kind;
         else
             out[i] = std::pow(a[i], e);
     }
@@ -344,8 +359,13 @@ void Abs(int m, double* __restrict out, const double* __restrict a) {
     for (int i = 0; i < m; ++i) out[i] = std::fabs(a[i]);
 }
 
-bool NotPositive(double x) { return x <= 0; }
-bool OutsideUnit(double x) { return std::fabs(x) > 1; }
+// A one-argument function whose domain rule fails the `outside` points first.
+template <int kOp, typename F>
+void CheckedOp(const BlockRun& b, double* __restrict out, const double* __restrict a, F f) {
+    static_assert(HasDomainRule(kOp));
+    Checked(
+        b, out, a, kRule<kOp>.kind, [](double x) { return kRule<kOp>.outside(0.0, x); }, f);
+}
 
 // The kernels repeat the built-ins' checks and routines exactly; the rest go
 // through the built-ins themselves.
@@ -356,32 +376,32 @@ void Execute(const BlockRun& b, const BlockProgram& p, const BlockInstr& in) {
     const double* a = b.ptr[in.src[0]];
     const double* c = in.nsrc > 1 ? b.ptr[in.src[1]] : a;
     switch (in.op) {
-        case 1:
-        case 2:
-        case 3:
-        case 4:  return UniformArithmetic(b, in, out);
-        case 5:  return Power(b, out, a, c, in.scalar & 2);
-        case 6:  return Each(b, out, a, [](double x) { return std::sin(x); });
-        case 7:  return Each(b, out, a, [](double x) { return std::cos(x); });
-        case 8:  return Each(b, out, a, [](double x) { return std::tan(x); });
-        case 9:  return Checked(b, out, a, 3, NotPositive, [](double x) { return std::log(x); });
-        case 10: return Checked(b, out, a, 4, NotPositive, [](double x) { return std::log10(x); });
-        case 11: return Each(b, out, a, [](double x) { return std::sinh(x); });
-        case 12: return Each(b, out, a, [](double x) { return std::cosh(x); });
-        case 13: return Each(b, out, a, [](double x) { return std::tanh(x); });
-        case 14: return Each(b, out, a, [](double x) { return std::exp(x); });
-        case 15: return Checked(b, out, a, 5, OutsideUnit, [](double x) { return std::acos(x); });
-        case 16: return Checked(b, out, a, 6, OutsideUnit, [](double x) { return std::asin(x); });
-        case 17: return Each(b, out, a, [](double x) { return std::atan(x); });
-        case 18: return Floor(b.m, out, a);
-        case 19: return Frac(b.m, out, a);
-        case 20: return Abs(b.m, out, a);
+        case kOpAdd:
+        case kOpSub:
+        case kOpMul:
+        case kOpDiv:  return UniformArithmetic(b, in, out);
+        case kOpPow:  return Power(b, out, a, c, in.scalar & 2);
+        case kOpSin:  return Each(b, out, a, [](double x) { return std::sin(x); });
+        case kOpCos:  return Each(b, out, a, [](double x) { return std::cos(x); });
+        case kOpTg:   return Each(b, out, a, [](double x) { return std::tan(x); });
+        case kOpLn:   return CheckedOp<kOpLn>(b, out, a, [](double x) { return std::log(x); });
+        case kOpLg:   return CheckedOp<kOpLg>(b, out, a, [](double x) { return std::log10(x); });
+        case kOpSh:   return Each(b, out, a, [](double x) { return std::sinh(x); });
+        case kOpCh:   return Each(b, out, a, [](double x) { return std::cosh(x); });
+        case kOpTh:   return Each(b, out, a, [](double x) { return std::tanh(x); });
+        case kOpExp:  return Each(b, out, a, [](double x) { return std::exp(x); });
+        case kOpAcos: return CheckedOp<kOpAcos>(b, out, a, [](double x) { return std::acos(x); });
+        case kOpAsin: return CheckedOp<kOpAsin>(b, out, a, [](double x) { return std::asin(x); });
+        case kOpAtg:  return Each(b, out, a, [](double x) { return std::atan(x); });
+        case kOpInt:  return Floor(b.m, out, a);
+        case kOpFrac: return Frac(b.m, out, a);
+        case kOpAbs:  return Abs(b.m, out, a);
 #ifdef __GLIBC__
         case kSinCos:
             return SinCos(b, out, b.rows + static_cast<size_t>(in.dst2) * kBlock, a);
 #endif
     }
-    if (in.op >= 35 && in.op <= 45) return BuiltinN(b, in, out);
+    if (IsFunctionN(in.op)) return BuiltinN(b, in, out);
     Builtin(b, in, out);
 }
 // clang-format on
@@ -486,8 +506,8 @@ void JoinKinds(int m, int32_t* __restrict kind, const int32_t* __restrict own) {
 // An x-only instruction whose row is kept. Its values must be right at every
 // point, failed or not, for later calls: it is computed regardless of the mask (it
 // cannot raise) or taken from the entry; then its kinds join the mask.
-void RunKept(const BlockRun& b, const BlockInstr& in, const BlockProgram& p,
-             XOnlyEntry* entry, bool hit, int block) {
+void RunKept(const BlockRun& b, const BlockInstr& in, const BlockProgram& p, XOnlyEntry* entry,
+             bool hit, int block) {
     double* row = b.rows + static_cast<size_t>(in.dst) * kBlock;
     const size_t at = (static_cast<size_t>(block) * p.xonly + (in.dst - p.uniforms)) * kBlock;
     int32_t* own = entry->kinds.data() + at;

@@ -26,7 +26,3 @@ struct VariableTable {
     int count = 0;
 };
 VariableTable& Variables();
-
-// Operator code of a call to a name the function list lacks (only unchecked text has
-// one); it evaluates to NaN.
-inline constexpr int kUnknownFunctionCode = 46;

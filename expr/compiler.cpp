@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "expr/block.h"
+#include "expr/codes.h"
 #include "expr/compiled.h"
 #include "expr/lexicon.h"
 
@@ -52,8 +53,8 @@ ExprNode* NewNode(ParseState& s, int level) {
 
 // Later nodes of a chain combine the rest: a-b-c = a-(b+c), a/b/c = a/(b*c).
 void FixUp(ExprNode* node) {
-    if (node->level == 2) node->op = 1;
-    if (node->level == 4 || node->level == 5) node->op = 3;
+    if (node->level == kOpSub) node->op = kOpAdd;
+    if (node->level == kOpDiv || node->level == kOpPow) node->op = kOpMul;
 }
 
 int LookupVariable(std::string_view name) {
@@ -144,7 +145,7 @@ int ParseLevel(ParseState& s, int p, double* v, ExprNode* node) {
                 node = holder;
                 ExprNode* call = NewNode(s, 0);
                 holder->sub = call;
-                call->op = operand.index >= 0 ? 6 + operand.index : kUnknownFunctionCode;
+                call->op = operand.index >= 0 ? kOpSin + operand.index : kOpUnknownFunction;
                 ParseNested(s, call);
                 FixUp(holder);
                 v = nullptr;

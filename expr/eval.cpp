@@ -26,7 +26,7 @@ double Walk(const ExprNode* node, const double* inherited, int depth) {
         return Walk(node->next, &t, depth + 1);
     }
     if (node->sub) return Walk(node->sub, own, depth + 1);
-    if (node->op >= 6 || (own && node->next)) {
+    if (node->op >= kOpSin || (own && node->next)) {
         const double right = node->next ? Walk(node->next, nullptr, depth + 1) : 0.0;
         if (g_currentError != 0) return right;
         return ApplyOperator(node->op, own ? *own : 0.0, right);
@@ -61,6 +61,7 @@ const KindText kKindTexts[] = {
     {L"Y", 67},      {L"K", 68},   {L"I", 68},   {L"Hyper", 69}, {L"log", 58},  {L"Cheb", 70},
     {L"Hi", 71},     {L"Lag", 72}, {L"Leg", 73},
 };
+static_assert(sizeof(kKindTexts) / sizeof(kKindTexts[0]) == kEvalLastKind);
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 
 struct CompiledExpr;
 
-using EvalError = int32_t;
+using EvalError = int32_t;  // an EvalErrorKind of expr/codes.h
 constexpr double ERROR_VALUE = 1e30;
 
 struct EvalResult {

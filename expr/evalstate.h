@@ -3,11 +3,8 @@
 #pragma once
 #include <string>
 
+#include "expr/codes.h"
 #include "expr/eval.h"
-
-// Kind of a failure that no built-in owns: a raise inside a built-in without an
-// error kind of its own, or a tree too deep to walk. Described as "Unknown".
-inline constexpr EvalError kEvalUnknown = -1;
 
 struct ArgumentStack {
     double values[10] = {};
@@ -18,5 +15,5 @@ extern EvalError g_currentError;
 extern ArgumentStack g_arguments;
 extern std::string g_lastRaised;
 
-// Applies operator or function `op` (0 to 45) to the left and the right operand.
+// Applies operator or function `op` (an OpCode) to the left and the right operand.
 double ApplyOperator(int op, double left, double right);

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <string_view>
 
-// The built-in functions; a function's index here fixes its operator code (6 + index).
+#include "expr/codes.h"
+
+// The built-in functions; a function's index here fixes its operator code (kOpSin + index).
 inline constexpr int kFunctionCount = 40;
 inline constexpr const char* kFunctionNames[kFunctionCount] = {
     "sin",  "cos",     "tg",  "ln",   "lg",    "sh",    "ch",   "th",  "exp", "acos",
@@ -14,12 +16,8 @@ inline constexpr const char* kFunctionNames[kFunctionCount] = {
     "J",    "Y",       "K",   "I",    "Hyper", "log",   "Cheb", "Hi",  "Lag", "Leg"};
 
 // Number of arguments a function takes, by index.
-inline int FunctionArity(int index) {
-    if (index < 29) return 1;
-    if (index == 34) return 4;  // Hyper
-    if (index == 36) return 3;  // Cheb
-    return 2;
-}
+inline int FunctionArity(int index) { return OpArity(kOpSin + index); }
+static_assert(kOpSin + kFunctionCount == kOpUnknownFunction);
 
 // Index of a function name, or -1.
 inline int FindFunction(std::string_view name) {
