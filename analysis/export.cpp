@@ -1,11 +1,27 @@
 #include "analysis/export.h"
 
-#include <algorithm>
+#include <locale.h>
+#include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "expr/eval.h"
 #include "platform/files.h"
 #include "resources/format.h"
 
 namespace {
+
+// Characters of a data file line, its line feed included.
+constexpr size_t kDataLineLimit = 255;
+
+// True when "%.17f" keeps at least 13 significant digits of v, or all of them.
+bool KeepsDigits(double v) {
+    if (v == 0 || std::fabs(v) >= 1e-4) return true;
+    static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const std::string text = NFormat("%.17f", v);
+    return c && strtod_l(text.c_str(), nullptr, c) == v;
+}
 
 void AppendUtf16Le(std::string& out, unsigned unit) {
     out.push_back(static_cast<char>(unit & 0xFF));
@@ -33,7 +49,18 @@ bool WriteReportFile(const std::wstring& path, const std::wstring& text) {
 bool WriteFunctionFile(const std::wstring& path, const FunctionSlot& slot) {
     const int n = std::clamp(slot.sampleCount, 0, static_cast<int>(slot.samples.size()));
     std::string bytes;
-    for (int i = 0; i < n; ++i)
-        bytes += NFormat("%.17f %.17f\n", slot.samples[i].x, slot.samples[i].y);
+    for (int i = 0; i < n; ++i) {
+        const double x = slot.samples[i].x;
+        if (!std::isfinite(x)) continue;  // no line can say where it is
+        // Infinite and undefined values are written as the undefined mark.
+        const double y = std::isfinite(slot.samples[i].y) ? slot.samples[i].y : ERROR_VALUE;
+        std::string line = NFormat("%.17f %.17f\n", x, y);
+        // Tiny values would lose their digits and huge ones make lines longer than a
+        // data file line may be: those are written with an exponent, which the
+        // reader takes.
+        if (line.size() > kDataLineLimit || !KeepsDigits(x) || !KeepsDigits(y))
+            line = NFormat("%.17e %.17e\n", x, y);
+        bytes += line;
+    }
     return plat::WriteFileWhole(path, bytes);
 }

@@ -6,6 +6,7 @@
 #include "analysis/report.h"
 #include "platform/filedlg.h"
 #include "platform/msgbox.h"
+#include "resources/format.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
 
@@ -22,8 +23,14 @@ bool ExportAnalysis(plat::Window page, int slotIndex, int mode) {
     dlg.filterIndex = 0;
     dlg.fileName = LoadStr(kStrResultFile);
     dlg.defaultExt = LoadStr(kStrDefaultExtension);
-    dlg.maxLength = 260;
-    if (!plat::GetSaveFileName(dlg)) return false;
+    dlg.maxLength = plat::kMaxPathLength + 1;
+    if (!plat::GetSaveFileName(dlg)) {
+        if (dlg.tooLong)
+            plat::MessageBox(
+                nullptr, WFormat(LoadStr(kStrPathTooLong), static_cast<int>(plat::kMaxPathLength)),
+                LoadStr(kStrError), plat::MbIconStop);
+        return false;
+    }
 
     // 2. to 5. Create the file and write it whole.
     const FunctionSlot& slot = AppState.Slots[slotIndex];

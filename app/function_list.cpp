@@ -99,10 +99,14 @@ void ChooseDataFile(int row) {
     dlg.filters = {{LoadStr(kStrFilterAll), LoadStr(kStrPatternAll)},
                    {LoadStr(kStrFilterTxt), LoadStr(kStrPatternTxt)},
                    {LoadStr(kStrFilterKv), LoadStr(kStrPatternKv)}};
-    dlg.maxLength = 260;
+    dlg.maxLength = plat::kMaxPathLength + 1;
     bool chosen = false;
     KeepingFocus([&] { chosen = plat::GetOpenFileName(dlg); });
     if (chosen) plat::SetWindowText(AppState.RowEdits[row], dlg.fileName);
+    if (dlg.tooLong)
+        plat::MessageBox(AppState.MainDialog,
+                         WFormat(LoadStr(kStrPathTooLong), static_cast<int>(plat::kMaxPathLength)),
+                         LoadStr(kStrError), plat::MbIconStop);
 }
 
 void SetRowType(int row, int32_t type) {
@@ -237,8 +241,10 @@ bool CompileHalf(int row, std::wstring& expr, CompiledExpr*& tree, CheckMode mod
     return true;
 }
 
-// Steps 2.1 to 2.5 of "Draw" for one row; false when the drawing ends.
-bool PrepareRow(int i) {
+// Steps 2.1 to 2.5 of "Draw" for one row; false when the drawing ends. `stored`
+// tells whether the row's text reached the store.
+bool PrepareRow(int i, bool& stored) {
+    stored = false;
     FunctionSlot& slot = AppState.Slots[i];
     std::wstring typed = plat::GetWindowText(AppState.RowEdits[i]);
     if (!EquationFitsStore(typed)) {
@@ -271,14 +277,24 @@ bool PrepareRow(int i) {
         if (slash == std::wstring::npos) slash = slot.expr.rfind(L'/');
         if (slash != std::wstring::npos) slot.text = slot.expr.substr(slash + 1);
     }
-    return SaveEquation(i);
+    stored = SaveEquation(i);
+    return true;
 }
 
 void DrawSequence(plat::Window dialog) {
     plat::ShowInputPanel(false);
-    for (int i = 0; i < SLOT_COUNT; ++i)
-        if (!PrepareRow(i)) return;
-    if (!SaveSlotSettings()) return;
+    bool stored = true;
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        bool rowStored = false;
+        if (!PrepareRow(i, rowStored)) return;
+        stored = stored && rowStored;
+    }
+    stored = SaveSlotSettings() && stored;
+    // The rows are read and compiled all the same: say that they were not kept,
+    // then draw them.
+    if (!stored)
+        plat::MessageBox(dialog, LoadStr(kStrSaveRegistryError), LoadStr(kStrError),
+                         plat::MbIconStop);
     if (!AnySelected()) {
         plat::MessageBox(dialog, LoadStr(kStrNoneSelected), LoadStr(kStrWarning),
                          plat::MbIconExclamation);
@@ -289,7 +305,7 @@ void DrawSequence(plat::Window dialog) {
 }
 
 void ExitProgram(plat::Window dialog) {
-    SaveSlotSettings();
+    SaveAtExit();  // a failure cannot be helped now: the program ends
     ReleaseRowBrushes();
     plat::CloseInstanceLock(AppState.InstanceMutex);
     AppState.InstanceMutex = nullptr;
@@ -481,6 +497,19 @@ void ReleaseRowBrushes() {
     plat::DeleteBrush(SelectedBrush);
     plat::DeleteBrush(UnselectedBrush);
     SelectedBrush = UnselectedBrush = nullptr;
+}
+
+bool SaveAtExit() {
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        if (AppState.RowEdits[i] == nullptr) continue;
+        const std::wstring typed = plat::GetWindowText(AppState.RowEdits[i]);
+        if (!EquationFitsStore(typed)) continue;  // the stored text stays
+        FunctionSlot& slot = AppState.Slots[i];
+        slot.text = slot.expr = typed;  // a File row's field holds the full path
+        SaveEquation(i);
+    }
+    SaveSlotSettings();
+    return SaveView();
 }
 
 int FocusedRow() {

@@ -11,5 +11,9 @@ int FocusedRow();
 
 // Releases the two row brushes (at either "Exit").
 void ReleaseRowBrushes();
+// What either "Exit" stores: every row's text as it stands in its field (not
+// checked; that is for "Draw"), the row settings, the view and the parameter
+// range. False when the view could not be stored.
+bool SaveAtExit();
 
 extern bool MenuJustOpened;  // the "Menu" popup opened; cleared by the row fields

@@ -161,7 +161,7 @@ void BackToFunctionList(plat::Window window) {
 
 void ExitFromGraph(plat::Window window) {
     ReleaseRowBrushes();
-    if (!SaveView())
+    if (!SaveAtExit())
         plat::MessageBox(window, LoadStr(kStrSaveRegistryError), LoadStr(kStrError), plat::MbOk);
     plat::CloseInstanceLock(AppState.InstanceMutex);
     AppState.InstanceMutex = nullptr;

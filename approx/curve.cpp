@@ -161,3 +161,10 @@ bool ApproximateValues(const FunctionSlot& slot, const std::vector<double>& t,
         if (!std::isfinite(v)) v = ERROR_VALUE;
     return true;
 }
+
+void ApplyDataGaps(const std::vector<DataGap>& gaps, const std::vector<double>& grid,
+                   std::vector<double>& values) {
+    for (const DataGap& g : gaps)
+        for (size_t i = 0; i < grid.size() && i < values.size(); ++i)
+            if (g.from < grid[i] && grid[i] < g.to) values[i] = ERROR_VALUE;
+}

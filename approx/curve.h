@@ -18,3 +18,7 @@ int MethodMinimumPoints(uint32_t method);
 bool ApproximateValues(const FunctionSlot& slot, const std::vector<double>& t,
                        const std::vector<double>& y, const std::vector<double>& grid,
                        std::vector<double>& values);
+
+// Makes every value whose abscissa lies inside one of the gaps undefined.
+void ApplyDataGaps(const std::vector<DataGap>& gaps, const std::vector<double>& grid,
+                   std::vector<double>& values);

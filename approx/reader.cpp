@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "approx/notify.h"
+#include "expr/eval.h"
 #include "state/app_state.h"
 
 namespace {
@@ -83,10 +84,15 @@ bool ParseDataLine(std::string_view line, double* x, double* y) {
     // Nothing after the last blank reads as 0, as the conversion of an empty text does.
     *y = 0.0;
     if (!yText.empty() && ConvertNumber(yText, y) != yText.size()) return false;
-    return std::isfinite(*x) && std::isfinite(*y);
+    return true;
 }
 
-int ReadDataFile(const std::wstring& path, std::vector<DataPoint>& points, long long* badLine) {
+bool DefinedDataPoint(double x, double y) {
+    return std::isfinite(x) && std::isfinite(y) && y != ERROR_VALUE;
+}
+
+int ReadDataFile(const std::wstring& path, std::vector<DataPoint>& points, long long* badLine,
+                 std::vector<DataGap>* gaps) {
     const std::string narrow = NarrowPath(path);
     std::ifstream in;
     std::string line;
@@ -102,6 +108,8 @@ int ReadDataFile(const std::wstring& path, std::vector<DataPoint>& points, long 
     if (!OpenRegular(narrow, in)) return DataFileCannotOpen;
     std::vector<DataPoint> read;
     read.reserve(candidates);
+    std::vector<DataGap> holes;
+    bool inGap = false;  // undefined lines since the last defined point
     long long number = 0;
     for (bool first = true; NextLine(in, line, first, &length); first = false) {
         ++number;
@@ -111,10 +119,18 @@ int ReadDataFile(const std::wstring& path, std::vector<DataPoint>& points, long 
             if (badLine) *badLine = number;
             return DataFileMalformed;
         }
+        if (!DefinedDataPoint(p.x, p.y)) {
+            inGap = true;
+            continue;
+        }
+        if (inGap) holes.push_back({read.empty() ? -INFINITY : read.back().x, p.x});
+        inGap = false;
         read.push_back(p);
     }
     if (in.bad()) return DataFileReadError;
+    if (inGap) holes.push_back({read.empty() ? -INFINITY : read.back().x, INFINITY});
     points = std::move(read);
+    if (gaps) *gaps = std::move(holes);
     return DataFileOk;
 }
 
@@ -123,8 +139,10 @@ bool ReadDataFiles() {
     for (FunctionSlot& slot : AppState.Slots) {
         if (!slot.selected || slot.type != File) continue;
         std::vector<DataPoint> points;
-        if (ReadDataFile(slot.expr, points) != DataFileOk) return false;
+        std::vector<DataGap> gaps;
+        if (ReadDataFile(slot.expr, points, nullptr, &gaps) != DataFileOk) return false;
         slot.points = std::move(points);
+        slot.gaps = std::move(gaps);
         slot.pointCount = static_cast<int32_t>(slot.points.size());
     }
     return true;

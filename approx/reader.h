@@ -15,13 +15,19 @@ enum DataFileStatus : int {
 
 // Parses one line (its line end removed). False when the line is no point.
 // Lines shorter than 3 characters (counting the line feed) are not points and
-// are skipped by the reader before this is called.
+// are skipped by the reader before this is called. Infinite and undefined
+// numbers ("inf", "nan", 1e999) parse; the reader makes them gaps.
 bool ParseDataLine(std::string_view line, double* x, double* y);
 
+// True for a line's numbers that make a point; false for the samples a function
+// file marks undefined (y of 1e30) and for numbers that are not finite.
+bool DefinedDataPoint(double x, double y);
+
 // Reads the points of one file. On failure points is left alone and badLine
-// (when given) receives the 1-based number of the malformed line.
+// (when given) receives the 1-based number of the malformed line. Lines that
+// are no defined point become gaps between their defined neighbours.
 int ReadDataFile(const std::wstring& path, std::vector<DataPoint>& points,
-                 long long* badLine = nullptr);
+                 long long* badLine = nullptr, std::vector<DataGap>* gaps = nullptr);
 
 // Reads the data file of every selected File function, rows 1 to 9, into its
 // points and pointCount. False as soon as one file cannot be read or holds a

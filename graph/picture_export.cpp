@@ -14,14 +14,20 @@ void StartPictureTimer(plat::Window window) {
     plat::SetTimer(window, kPictureTimer, kPictureDelayMs);
 }
 
+std::wstring PictureDevicePath(uint32_t counter) {
+    // "%d" of a wider signed type: the counter never prints negative.
+    return WFormat(LoadStr(kStrPictureName), static_cast<long long>(counter));
+}
+
+uint32_t NextPictureCounter(uint32_t counter) { return counter == UINT32_MAX ? 1 : counter + 1; }
+
 void OnPictureTimer(plat::Window window) {
     // 1.
     plat::KillTimer(window, kPictureTimer);
     // 2. The device path, in the user's documents folder.
-    const std::wstring path =
-        plat::MapDevicePath(WFormat(LoadStr(kStrPictureName), AppState.Screen));
+    const std::wstring path = plat::MapDevicePath(PictureDevicePath(AppState.Screen));
     // 3. The number is used up whether or not the file can be written.
-    AppState.Screen += 1;
+    AppState.Screen = NextPictureCounter(AppState.Screen);
     // 4.
     const bool saved = SavePicture(window, path);
     // 5.

@@ -67,6 +67,7 @@ void DrawFileFunction(ViewWindow view, int slotIndex, plat::Surface surface) {
         y[k] = slot.points[k].y;
     }
     ApproximateValues(slot, t, y, grid, values);  // on failure every value is undefined
+    ApplyDataGaps(slot.gaps, grid, values);       // where the file's samples were undefined
     // 7. Samples as in a Cartesian plot: x by repeated addition.
     std::vector<plat::Point> pts(W);
     double x = view.Xmin;

@@ -21,7 +21,11 @@ struct FileDialog {
     std::wstring defaultExt;  // appended (with ".") to a saved name without extension
     std::wstring initialDir;  // "" for the documents folder
     size_t maxLength = 260;   // longer chosen paths are refused
+    bool tooLong = false;     // out: the chosen path was refused for its length
 };
+
+// The longest path the file system takes.
+constexpr size_t kMaxPathLength = 4095;
 
 // True with `fileName` set when the user chose a file; false on cancel.
 bool GetOpenFileName(FileDialog& dlg);

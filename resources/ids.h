@@ -361,5 +361,6 @@ constexpr int kStrYRangeError = 441;
 constexpr int kStrFactorError = 442;
 constexpr int kStrDonateThanks = 443;
 constexpr int kStrAboutVersion = 444;  // "Version %s"
+constexpr int kStrPathTooLong = 1200;  // the chosen path is longer than files can have
 constexpr int kCtlHelpViewer = 1091;   // the HTML viewer the help window creates
 constexpr int kCtlDonateRequest = 1092;

@@ -7,9 +7,9 @@ AppStateRec AppState;
 
 void FillColorTable() {
     static const plat::Color colors[SLOT_COUNT] = {
-        plat::Rgb(255, 0, 0),    plat::Rgb(255, 165, 0), plat::Rgb(138, 43, 226),
-        plat::Rgb(50, 205, 50),  plat::Rgb(0, 0, 255),   plat::Rgb(255, 0, 255),
-        plat::Rgb(0, 255, 255),  plat::Rgb(0, 0, 0),     plat::Rgb(105, 105, 105),
+        plat::Rgb(255, 0, 0),   plat::Rgb(255, 165, 0), plat::Rgb(138, 43, 226),
+        plat::Rgb(50, 205, 50), plat::Rgb(0, 0, 255),   plat::Rgb(255, 0, 255),
+        plat::Rgb(0, 255, 255), plat::Rgb(0, 0, 0),     plat::Rgb(105, 105, 105),
     };
     for (int i = 0; i < SLOT_COUNT; ++i) AppState.ColorTable[i] = colors[i];
 }
@@ -21,12 +21,18 @@ plat::Color SlotColor(const FunctionSlot& slot) {
 
 const wchar_t* TypePrefix(int32_t type) {
     switch (type) {
-        case Polar: return L" r(x)=";
-        case Decart: return L" Y(x)=";
-        case Parametric: return L" X;Y=";
-        case File: return L" F=";
-        case Implicit: return L"G(x,y)=";
-        default: return L" Y(x)=";
+        case Polar:
+            return L" r(x)=";
+        case Decart:
+            return L" Y(x)=";
+        case Parametric:
+            return L" X;Y=";
+        case File:
+            return L" F=";
+        case Implicit:
+            return L"G(x,y)=";
+        default:
+            return L" Y(x)=";
     }
 }
 
@@ -46,6 +52,7 @@ void ReleaseSlotData(FunctionSlot& slot) {
     slot.samples.clear();
     slot.sampleCount = 0;
     slot.points.clear();
+    slot.gaps.clear();
     slot.pointCount = 0;
     slot.expr2.clear();
     slot.expr2Text.clear();

@@ -41,9 +41,9 @@ enum ApproxMethod : uint32_t {
 constexpr int SLOT_COUNT = 9;
 
 struct FunctionSlot {
-    int32_t type = 0;     // EquationType code
-    uint32_t color = 0;   // colour number 1 to 9
-    uint32_t approx = 0;  // ApproxMethod code
+    int32_t type = 0;        // EquationType code
+    uint32_t color = 0;      // colour number 1 to 9
+    uint32_t approx = 0;     // ApproxMethod code
     std::wstring text;       // the row's text as typed at "Draw"; File: the file name only
     std::wstring expr;       // normalised working copy; Parametric: X half; File: full path
     std::wstring expr2;      // Parametric: Y half
@@ -55,10 +55,11 @@ struct FunctionSlot {
     CompiledExpr* tree = nullptr;   // owned; released with ReleaseExpression
     CompiledExpr* tree2 = nullptr;  // owned; Parametric Y half
     std::vector<DataPoint> points;  // File: capacity one per line, pointCount used
-    int32_t approxVal = 0;   // least squares: terms; cubic spline: left boundary flag
-    int32_t approxVal2 = 0;  // cubic spline: right boundary flag
-    double beta1 = 0;        // beta spline B1; cubic spline: left value
-    double beta2 = 0;        // beta spline B2; cubic spline: right value
+    std::vector<DataGap> gaps;      // File: where the file's samples were undefined
+    int32_t approxVal = 0;          // least squares: terms; cubic spline: left boundary flag
+    int32_t approxVal2 = 0;         // cubic spline: right boundary flag
+    double beta1 = 0;               // beta spline B1; cubic spline: left value
+    double beta2 = 0;               // beta spline B2; cubic spline: right value
 };
 
 struct AppStateRec {

@@ -24,13 +24,20 @@ struct CurveSample {
     int32_t screenX = 0;
     int32_t screenY = 0;
     double x = 0;
-    double y = 0;      // 1e30 when the function has no value there
-    double param = 0;  // polar angle or parametric T
-    int32_t error = 0; // EvalError kind; 0 when defined
+    double y = 0;       // 1e30 when the function has no value there
+    double param = 0;   // polar angle or parametric T
+    int32_t error = 0;  // EvalError kind; 0 when defined
 };
 
 // A data point of a File row has the layout of a sample.
 using DataPoint = CurveSample;
+
+// Where the samples of a data file were undefined: the open interval between
+// the defined points around them, over which a File curve has no value.
+struct DataGap {
+    double from = 0;
+    double to = 0;
+};
 
 // The movable pointer shared by Box, ZoomCentre and trace mode.
 struct PointerRec {

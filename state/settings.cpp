@@ -4,6 +4,8 @@
 #include <wchar.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 #include "platform/msgbox.h"
 #include "platform/registry.h"
@@ -64,12 +66,8 @@ void ReadNumber(plat::RegKey key, const wchar_t* name, double& field) {
         ReportLoadFailure(nullptr);
 }
 
-// "%f" texts beyond the read limit (|value| of 1e255 and more) keep the format's cut.
 bool WriteNumber(plat::RegKey key, const wchar_t* name, double value) {
-    std::wstring text = WFormat(L"%f", value);
-    size_t bytes = StoredBytes(text);
-    if (bytes > kNumberBufferBytes) bytes = kStringBytes;
-    return plat::RegSetString(key, name, text, bytes);
+    return plat::RegSetString(key, name, StoredNumberText(value), kStringBytes);
 }
 
 bool WriteSlot(plat::RegKey key, const FunctionSlot& slot) {
@@ -118,6 +116,18 @@ SettingsOutputRec SettingsOutput = {PlatformSetText, plat::MessageBox};
 double StoredNumber(const std::wstring& text) {
     static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return c ? wcstod_l(text.c_str(), nullptr, c) : wcstod(text.c_str(), nullptr);
+}
+
+std::wstring StoredNumberText(double value) {
+    // "%f" keeps the familiar form where it is exact and short enough for the
+    // string's 100 bytes; tiny and huge values need the exponent.
+    std::wstring fixed = WFormat(L"%f", value);
+    if (!std::isfinite(value)) return fixed;
+    if (2 * (fixed.size() + 1) <= kStringBytes && StoredNumber(fixed) == value) return fixed;
+    char buffer[32];
+    const auto r =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    return std::wstring(buffer, r.ptr);
 }
 
 void LoadEquations(plat::Window dialog) {

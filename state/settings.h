@@ -25,6 +25,9 @@ bool WriteOptionValue(const std::wstring& name, uint32_t value);
 // The leading decimal number of a stored number string, "." as decimal point
 // whatever the user's locale; 0 when the text holds no number.
 double StoredNumber(const std::wstring& text);
+// The text a number string is stored as: "%f" when that reads back as the same
+// value within the string's 100 bytes, else the shortest exact exponent form.
+std::wstring StoredNumberText(double value);
 
 // Where the loads send row texts, row prefixes and their message; the platform's
 // by default, replaced by tests.

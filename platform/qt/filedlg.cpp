@@ -29,7 +29,8 @@ bool Finish(FileDialog& d, QString path, bool save) {
     if (save && !d.defaultExt.empty() && QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + ToQ(d.defaultExt);
     const std::wstring chosen = ToW(path);
-    if (chosen.size() >= d.maxLength) return false;
+    d.tooLong = chosen.size() >= d.maxLength;
+    if (d.tooLong) return false;
     d.fileName = chosen;
     return true;
 }

@@ -537,7 +537,12 @@ void Step() {
     if (gBusy) return Schedule(10);
     CheckStale();
     if (gStatus >= 0) return;
-    if (gNext >= gActions.size()) return Stop(0);
+    if (gNext >= gActions.size()) {
+        // An answer on the last line has nothing left to take it.
+        for (Pending* p : {&gChoice, &gAnswer, &gFile})
+            if (p->set) return Fail(p->line, L"nothing asked for this answer");
+        return Stop(0);
+    }
     const Action a = gActions[gNext++];
     if (a.verb == L"wait") {
         int ms = 0;

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "analysis/report.h"
+#include "approx/reader.h"
 #include "samples.h"
 
 namespace fs = std::filesystem;
@@ -98,6 +99,42 @@ TEST_F(ExportFixture, FunctionFileReadsBackAsData) {
     EXPECT_EQ(i, slot.sampleCount);
     EXPECT_TRUE(sawUndefined);
     EXPECT_EQ(ReadBytes(path).back(), '\n');
+}
+
+// Every function file reads back as the curve that was written: defined samples
+// as points with their exact values, undefined and infinite ones as gaps.
+TEST_F(ExportFixture, FunctionFileReadsBackAsTheWrittenCurve) {
+    const std::vector<double> xs = {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6};
+    const std::vector<double> ys = {
+        1e-300, INFINITY, NAN, 1e30, -2.5, 1e300, -INFINITY, -1.7976931348623157e308, 0.1, 7};
+    FunctionSlot slot;
+    slot.samples = RawSamples(xs, ys);
+    slot.sampleCount = static_cast<int>(xs.size());
+    const std::wstring path = Path("f.txt");
+    ASSERT_TRUE(WriteFunctionFile(path, slot));
+    const std::string bytes = ReadBytes(path);
+    EXPECT_EQ(bytes.find("inf"), std::string::npos);
+    EXPECT_EQ(bytes.find("nan"), std::string::npos);
+
+    std::vector<DataPoint> points;
+    std::vector<DataGap> gaps;
+    ASSERT_EQ(ReadDataFile(path, points, nullptr, &gaps), DataFileOk);
+    const std::vector<std::pair<double, double>> defined = {
+        {-3, 1e-300}, {0, 0}, {1, -2.5}, {2, 1e300}, {4, -1.7976931348623157e308},
+        {5, 0.1},     {6, 7}};
+    ASSERT_EQ(points.size(), 6u);
+    size_t k = 0;
+    for (const auto& [x, y] : defined) {
+        if (x == 0) continue;  // the undefined mark
+        EXPECT_EQ(points[k].x, x);
+        EXPECT_EQ(points[k].y, y) << x;
+        ++k;
+    }
+    ASSERT_EQ(gaps.size(), 2u);
+    EXPECT_EQ(gaps[0].from, -3);
+    EXPECT_EQ(gaps[0].to, 1);
+    EXPECT_EQ(gaps[1].from, 2);
+    EXPECT_EQ(gaps[1].to, 4);
 }
 
 TEST_F(ExportFixture, FailedWritesAreReported) {

@@ -3,6 +3,7 @@
 #include "state/settings.h"
 
 #include <clocale>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -323,6 +324,54 @@ TEST_F(SettingsStore, NumberStringsReadTheirLeadingNumber) {
     const char* german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     for (const auto& c : cases) EXPECT_EQ(StoredNumber(c.text), c.value) << (german ? "de" : "C");
     std::setlocale(LC_NUMERIC, "C");
+}
+
+}  // namespace
+
+namespace {
+
+// Tiny and huge views come back as they were saved, every stored text within
+// the string's 100 bytes; plain values keep their "%f" form.
+TEST_F(SettingsStore, NumberStringsRoundTripTinyAndHugeValues) {
+    struct {
+        double value;
+        const wchar_t* text;  // nullptr: any exact form
+    } cases[] = {
+        {-10, L"-10.000000"},
+        {6.283185, L"6.283185"},
+        {0.1, L"0.100000"},
+        {2.0000007, L"2.0000007e+00"},
+        {7e-7, L"7e-07"},
+        {-1.234e-300, L"-1.234e-300"},
+        {5e-324, L"5e-324"},
+        {1e250, L"1e+250"},
+        {-1.7976931348623157e308, L"-1.7976931348623157e+308"},
+        {123456789012345678.0, L"123456789012345680.000000"},
+    };
+    CreateAllKeys();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::wstring text = StoredNumberText(c.value);
+        if (c.text) {
+            EXPECT_EQ(text, c.text);
+        }
+        AppState.ViewWindow.Xmin = AppState.ViewWindow.Ymax = c.value;
+        AppState.ViewWindow.Xmax = c.value + 7e-7 * (c.value == 0 ? 1 : std::fabs(c.value));
+        AppState.Slots[4].beta2 = c.value;
+        ASSERT_TRUE(SaveView());
+        ASSERT_TRUE(SaveSlotSettings());
+        const AppStateRec saved = AppState;
+        ResetState();
+        LoadAll();
+        EXPECT_EQ(AppState.ViewWindow.Xmin, saved.ViewWindow.Xmin);
+        EXPECT_EQ(AppState.ViewWindow.Xmax, saved.ViewWindow.Xmax);
+        EXPECT_EQ(AppState.ViewWindow.Ymax, saved.ViewWindow.Ymax);
+        EXPECT_EQ(AppState.Slots[4].beta2, c.value);
+        plat::RegKey key = nullptr;
+        ASSERT_TRUE(plat::RegOpenKey(L"Software\\Kalvora", key));
+        EXPECT_EQ(plat::RegStringBytes(key, L"Xmin"), 100);
+        plat::RegCloseKey(key);
+    }
 }
 
 }  // namespace

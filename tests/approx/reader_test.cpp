@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -101,10 +102,6 @@ TEST(DataLine, Grammar) {
         {"x 2", false, 0, 0},
         {"- 2", false, 0, 0},
         {"1 \t", false, 0, 0},
-        {"nan 1", false, 0, 0},
-        {"1 inf", false, 0, 0},
-        {"1e999 1", false, 0, 0},
-        {"1 -1e999", false, 0, 0},
         {std::string("1\0 2", 4), false, 0, 0},
         {std::string("1 2\0", 4), false, 0, 0},
     };
@@ -142,6 +139,43 @@ TEST_F(DataFiles, LinesAndLineEnds) {
         for (size_t k = 0; k < points.size(); ++k) {
             EXPECT_EQ(points[k].x, c.points[k].first) << c.name << " " << k;
             EXPECT_EQ(points[k].y, c.points[k].second) << c.name << " " << k;
+        }
+    }
+}
+
+// Undefined samples (1e30) and numbers that are not finite are no points: the
+// curve has a gap between their defined neighbours.
+TEST_F(DataFiles, UndefinedAndInfiniteSamplesBecomeGaps) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::vector<double> xs;  // of the points read
+        std::vector<std::pair<double, double>> gaps;
+    } cases[] = {
+        {"none", "0 1\n1 2\n", {0, 1}, {}},
+        {"undefined mark", "0 1\n1 1e30\n2 1e30\n3 4\n", {0, 3}, {{0, 3}}},
+        {"fixed form of 1e30",
+         "0 1\n1 1000000000000000019884624838656.00000000000000000\n2 3\n",
+         {0, 2},
+         {{0, 2}}},
+        {"inf, nan, overflow",
+         "0 1\n1 inf\n2 2\n3 -nan\n4 -1e999\n5 5\nnan 1\n6 6\n",
+         {0, 2, 5, 6},
+         {{0, 2}, {2, 5}, {5, 6}}},
+        {"at both ends", "0 inf\n1 1\n2 nan\n", {1}, {{-INFINITY, 1}, {1, INFINITY}}},
+        {"all undefined", "0 1e30\n1 1e30\n", {}, {{-INFINITY, INFINITY}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<DataPoint> points;
+        std::vector<DataGap> gaps;
+        ASSERT_EQ(ReadDataFile(Write("gaps.txt", c.content), points, nullptr, &gaps), DataFileOk)
+            << c.name;
+        ASSERT_EQ(points.size(), c.xs.size()) << c.name;
+        for (size_t k = 0; k < points.size(); ++k) EXPECT_EQ(points[k].x, c.xs[k]) << c.name;
+        ASSERT_EQ(gaps.size(), c.gaps.size()) << c.name;
+        for (size_t k = 0; k < gaps.size(); ++k) {
+            EXPECT_EQ(gaps[k].from, c.gaps[k].first) << c.name << " " << k;
+            EXPECT_EQ(gaps[k].to, c.gaps[k].second) << c.name << " " << k;
         }
     }
 }

@@ -158,13 +158,13 @@ TEST_F(HostileFiles, LineEndsAndBytes) {
                      "1\0\n\0",
                      10),
          DataFileMalformed, 0},
-        {"nan", "nan 1\n", DataFileMalformed, 0},
-        {"inf", "0 inf\n", DataFileMalformed, 0},
-        {"1e999", "1e999 1\n", DataFileMalformed, 0},
+        {"nan", "nan 1\n", DataFileOk, 0},  // no point: a gap
+        {"inf", "0 inf\n", DataFileOk, 0},
+        {"1e999", "1e999 1\n", DataFileOk, 0},
         {"decimal comma", "1,5 2\n", DataFileMalformed, 0},
         {"empty", "", DataFileOk, 0},
         {"1 MB line", "1" + std::string(1 << 20, ' ') + "2\n", DataFileOk, 1},
-        {"1 MB number", std::string(1 << 20, '7') + " 2\n", DataFileMalformed, 0},
+        {"1 MB number", std::string(1 << 20, '7') + " 2\n", DataFileOk, 0},  // overflows: a gap
     };
     for (const Case& c : cases) {
         std::vector<DataPoint> points(3);  // kept on failure
