@@ -97,17 +97,21 @@ double SPLINE_BETA_VALUE(double beta1, double beta2, int n, const double t[], co
 }
 
 double BasisMatrixValue(int l, int m, const double mbasis[], int n, const double t[],
-                        const double y[], double tval) {
+                        const double y[], double tval, double firstEnd, double lastEnd) {
+    // The parameter runs over each interval whatever its length: 0 to 1 inside,
+    // 0 to firstEnd over the first and lastEnd to 1 over the last, where the end
+    // parabolas pass their middle point.
+    const double u = (tval - t[l - 1]) / (t[l] - t[l - 1]);
     double p;
     int first;
     if (l == 1) {
-        p = 0.5 * (tval - t[0]);
+        p = firstEnd * u;
         first = 1;
     } else if (l < n - 1) {
-        p = tval - t[l - 1];
+        p = u;
         first = l - 1;
     } else if (l == n - 1) {
-        p = 0.5 * (1.0 + tval - t[l - 1]);
+        p = lastEnd + (1.0 - lastEnd) * u;
         first = l - 1;
     } else {
         return 0.0;  // no interval right of the last point
@@ -151,7 +155,7 @@ int SPLINE_OVERHAUSER_NONUNI_VAL(int n, const double t[], const double y[], doub
     if (l == 1) {
         double a = Chord(1, t, y) / (Chord(2, t, y) + Chord(1, t, y));
         NonuniformEnd(a, mbasis);
-        *yval = BasisMatrixValue(l, 3, mbasis, n, t, y, tval);
+        *yval = BasisMatrixValue(l, 3, mbasis, n, t, y, tval, a, a);
     } else if (l < n - 1) {
         double a = Chord(l - 1, t, y) / (Chord(l, t, y) + Chord(l - 1, t, y));
         double b = Chord(l, t, y) / (Chord(l + 1, t, y) + Chord(l, t, y));
@@ -160,7 +164,7 @@ int SPLINE_OVERHAUSER_NONUNI_VAL(int n, const double t[], const double y[], doub
     } else {
         double b = Chord(n - 2, t, y) / (Chord(n - 1, t, y) + Chord(n - 2, t, y));
         NonuniformEnd(b, mbasis);
-        *yval = BasisMatrixValue(l, 3, mbasis, n, t, y, tval);
+        *yval = BasisMatrixValue(l, 3, mbasis, n, t, y, tval, b, b);
     }
     return 0;
 }

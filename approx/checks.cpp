@@ -70,7 +70,7 @@ bool CheckMethodData(int slotIndex, std::wstring& problem) {
     int i = 0, j = 0, k = -1;
     switch (slot.approx) {
         case LeastSquares: {
-            int distinct = CountDistinct(n, t.data(), 0.0);
+            int distinct = slot.distinctX >= 0 ? slot.distinctX : CountDistinct(n, t.data(), 0.0);
             if (slot.approxVal >= 1 && distinct < slot.approxVal) {
                 problem = WFormat(FEW_DISTINCT_TEXT, slot.approxVal, distinct);
                 return false;

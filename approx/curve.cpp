@@ -60,7 +60,8 @@ bool ApproximateValues(const FunctionSlot& slot, const std::vector<double>& t,
             int m = slot.approxVal;
             if (m < 1) return false;
             std::vector<double> w(n, 1.0), b(m), g(m), d(m);
-            if (!LEAST_SET(n, tp, yp, w.data(), m, b.data(), g.data(), d.data())) return false;
+            if (!LEAST_SET(n, tp, yp, w.data(), m, b.data(), g.data(), d.data(), slot.distinctX))
+                return false;
             ok = EvaluateEach(grid, values, [&](double tv, double& v) {
                 v = LEAST_VALUE(m, b.data(), g.data(), d.data(), tv);
                 return true;

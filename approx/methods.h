@@ -11,10 +11,12 @@
 void BracketInterval(int n, const double t[], double tval, int* left, int* right);
 
 // --- polynomial methods ---
+// Entries of t more than tol apart, once sorted; with tol 0 the distinct values.
 int CountDistinct(int n, const double t[], double tol);
-// Forsythe's orthogonal polynomials; b, g, d hold m doubles each.
+// Forsythe's orthogonal polynomials; b, g, d hold m doubles each. `distinct` is
+// CountDistinct(n, t, 0) when the caller has it, else -1.
 bool LEAST_SET(int n, const double t[], const double y[], const double w[], int m, double b[],
-               double g[], double d[]);
+               double g[], double d[], int distinct = -1);
 double LEAST_VALUE(int m, const double b[], const double g[], const double d[], double tval);
 // Newton coefficients; fails on two equal abscissas.
 bool DATA_TO_DIF(int n, const double t[], const double y[], double dif[]);
@@ -55,8 +57,9 @@ double SPLINE_B_VALUE(int n, const double t[], const double y[], double tval);
 double SPLINE_BETA_VALUE(double beta1, double beta2, int n, const double t[], const double y[],
                          double tval);
 // m x m basis matrix stored row-major: rows are powers (highest first), columns points.
+// The end matrices are parabolas through parameters 0, firstEnd (lastEnd) and 1.
 double BasisMatrixValue(int l, int m, const double mbasis[], int n, const double t[],
-                        const double y[], double tval);
+                        const double y[], double tval, double firstEnd = 0.5, double lastEnd = 0.5);
 // 0, or -1 after the diagnostic (fewer than 3 points; "Overhauser spline" also
 // abscissas not strictly ascending).
 int SPLINE_OVERHAUSER_UNI_VAL(int n, const double t[], const double y[], double tval, double* yval);

@@ -1,4 +1,6 @@
 // Least squares, divided-difference and Lagrange polynomials.
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <vector>
 
@@ -7,23 +9,26 @@
 #include "approx/texts.h"
 
 int CountDistinct(int n, const double t[], double tol) {
+    // Sorted, neighbours suffice: n log n for files of any length. A value that
+    // is no number equals nothing and counts on its own.
+    std::vector<double> sorted;
+    sorted.reserve(n > 0 ? n : 0);
     int count = 0;
     for (int i = 0; i < n; ++i) {
-        bool unique = true;
-        for (int j = 0; j < i; ++j) {
-            if (t[i] - t[j] <= tol && t[j] - t[i] <= tol) {
-                unique = false;
-                break;
-            }
-        }
-        if (unique) ++count;
+        if (std::isnan(t[i]))
+            ++count;
+        else
+            sorted.push_back(t[i]);
     }
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 0; i < sorted.size(); ++i)
+        if (i == 0 || !(sorted[i] - sorted[i - 1] <= tol)) ++count;
     return count;
 }
 
 bool LEAST_SET(int n, const double t[], const double y[], const double w[], int m, double b[],
-               double g[], double d[]) {
-    int distinct = CountDistinct(n, t, 0.0);
+               double g[], double d[], int distinct) {
+    if (distinct < 0) distinct = CountDistinct(n, t, 0.0);
     if (distinct < m) {
         if (!LeastSetBoxShown) {
             LeastSetBoxShown = true;

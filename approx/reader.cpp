@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "approx/methods.h"
 #include "approx/notify.h"
 #include "expr/eval.h"
 #include "state/app_state.h"
@@ -143,6 +144,10 @@ bool ReadDataFiles() {
         if (ReadDataFile(slot.expr, points, nullptr, &gaps) != DataFileOk) return false;
         slot.points = std::move(points);
         slot.gaps = std::move(gaps);
+        // Counted once here: every repaint's least-squares fit needs it.
+        std::vector<double> t(slot.points.size());
+        for (size_t k = 0; k < t.size(); ++k) t[k] = slot.points[k].x;
+        slot.distinctX = CountDistinct(static_cast<int>(t.size()), t.data(), 0.0);
         slot.pointCount = static_cast<int32_t>(slot.points.size());
     }
     return true;

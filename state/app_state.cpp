@@ -53,6 +53,7 @@ void ReleaseSlotData(FunctionSlot& slot) {
     slot.sampleCount = 0;
     slot.points.clear();
     slot.gaps.clear();
+    slot.distinctX = -1;
     slot.pointCount = 0;
     slot.expr2.clear();
     slot.expr2Text.clear();

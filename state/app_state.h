@@ -56,6 +56,7 @@ struct FunctionSlot {
     CompiledExpr* tree2 = nullptr;  // owned; Parametric Y half
     std::vector<DataPoint> points;  // File: capacity one per line, pointCount used
     std::vector<DataGap> gaps;      // File: where the file's samples were undefined
+    int32_t distinctX = -1;         // File: distinct x of the points, counted at reading
     int32_t approxVal = 0;          // least squares: terms; cubic spline: left boundary flag
     int32_t approxVal2 = 0;         // cubic spline: right boundary flag
     double beta1 = 0;               // beta spline B1; cubic spline: left value

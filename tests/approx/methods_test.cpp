@@ -160,22 +160,35 @@ TEST(ApproxMethods, BSplineReproducesEquallySpacedLine) {
         EXPECT_NEAR(SPLINE_B_VALUE(5, t, y, tv), 1 + 2 * tv, 1e-13) << tv;
 }
 
-TEST(ApproxMethods, UniformOverhauserNeedsUnitSpacing) {
-    const double y[] = {0.5, 2, 1, -1, 0.5};
-    const double unit[] = {0, 1, 2, 3, 4};
-    for (int k = 0; k < 5; ++k) {
-        double v;
-        ASSERT_EQ(SPLINE_OVERHAUSER_UNI_VAL(5, unit, y, unit[k], &v), 0);
-        EXPECT_NEAR(v, y[k], 1e-14) << k;
+// Both Overhauser forms pass through every point and their pieces meet there,
+// whatever the spacing of the abscissas.
+TEST(ApproxMethods, OverhauserFormsAreContinuousThroughEveryPoint) {
+    const double y[] = {0.5, 2, 1, -1, 0.5, 3, 2.5};
+    using Value = int (*)(int, const double[], const double[], double, double*);
+    const struct {
+        const char* name;
+        Value value;
+    } methods[] = {{"uniform", SPLINE_OVERHAUSER_UNI_VAL},
+                   {"nonuniform", SPLINE_OVERHAUSER_NONUNI_VAL}};
+    for (const auto& m : methods) {
+        for (double h : {0.1, 1.0, 2.0}) {
+            for (int n : {3, 4, 7}) {
+                SCOPED_TRACE(testing::Message() << m.name << " spacing " << h << " n " << n);
+                std::vector<double> t(n);
+                for (int k = 0; k < n; ++k) t[k] = 3 + k * h;
+                const double eps = 1e-9 * h;
+                for (int k = 0; k < n; ++k) {
+                    double at, before, after;
+                    ASSERT_EQ(m.value(n, t.data(), y, t[k], &at), 0);
+                    ASSERT_EQ(m.value(n, t.data(), y, t[k] - eps, &before), 0);
+                    ASSERT_EQ(m.value(n, t.data(), y, t[k] + eps, &after), 0);
+                    EXPECT_NEAR(at, y[k], 1e-12) << k;
+                    EXPECT_NEAR(before, y[k], 1e-6) << k;
+                    EXPECT_NEAR(after, y[k], 1e-6) << k;
+                }
+            }
+        }
     }
-    // Spaced by 2 the interior pieces do not meet the data: at abscissa 4 the
-    // piece from 2 ends at parameter 2, far from point 3.
-    const double wide[] = {0, 2, 4, 6};
-    double from2, at4;
-    ASSERT_EQ(SPLINE_OVERHAUSER_UNI_VAL(4, wide, y, 3.999999, &from2), 0);
-    ASSERT_EQ(SPLINE_OVERHAUSER_UNI_VAL(4, wide, y, 4.0, &at4), 0);
-    EXPECT_GT(std::fabs(from2 - y[2]), 0.1);
-    EXPECT_GT(std::fabs(from2 - at4), 0.1);
 }
 
 TEST(ApproxMethods, OverhauserPassesThroughEveryPoint) {
@@ -206,6 +219,28 @@ TEST(ApproxMethods, LeastSquaresWithOneTermIsTheMean) {
     std::vector<double> t = {0, 1, 1, 5}, y = {2, 4, 4, 10};
     EXPECT_DOUBLE_EQ(ValueAt(MethodSlot(LeastSquares, 1), t, y, 3.3), 5.0);
     EXPECT_EQ(CountDistinct(4, t.data(), 0.0), 3);
+}
+
+TEST(ApproxMethods, CountDistinctCountsEqualAbscissasOnce) {
+    struct Case {
+        std::vector<double> t;
+        double tol;
+        int distinct;
+    } cases[] = {
+        {{}, 0, 0},
+        {{2}, 0, 1},
+        {{3, 1, 3, 2, 1, 3}, 0, 3},
+        {{0.0, -0.0, 1e-300, 5, 5}, 0, 3},
+        {{NAN, NAN, 1}, 0, 3},  // no number equals another
+        {{1, 1.05, 3, 2.96}, 0.1, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CountDistinct(static_cast<int>(c.t.size()), c.t.data(), c.tol), c.distinct)
+            << c.t.size();
+    // A long file with every value twice, in shuffled order.
+    std::vector<double> t;
+    for (int i = 0; i < 150000; ++i) t.push_back((i * 7919) % 75000 * 0.5);
+    EXPECT_EQ(CountDistinct(static_cast<int>(t.size()), t.data(), 0.0), 75000);
 }
 
 TEST(ApproxMethods, AbscissaOrder) {
