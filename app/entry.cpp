@@ -176,6 +176,11 @@ bool OnKeyUp(plat::Window field, int key) {
 
 bool FieldProc(plat::Window field, plat::Message& msg) {
     switch (msg.kind) {
+        case plat::MessageKind::KeyDown:
+            // Pressed in the field, so not the press that closed a popup: its
+            // release selects the row as usual.
+            if (msg.key == plat::KeyEnter) MenuJustOpened = false;
+            return false;
         case plat::MessageKind::Char:
             return OnChar(field, msg.ch);
         case plat::MessageKind::KeyUp:

@@ -561,8 +561,9 @@ bool FunctionListProc(plat::Window dialog, plat::Message& msg) {
                 return true;
             }
             return false;
-        case plat::MessageKind::Close:
-            return true;  // only "Exit" ends the program
+        case plat::MessageKind::Close:  // the window system's close is "Exit"
+            ExitProgram(dialog);
+            return true;
         case plat::MessageKind::Destroy:
             plat::PostQuitMessage(0);
             return true;

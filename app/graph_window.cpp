@@ -297,6 +297,9 @@ bool GraphWindowProc(plat::Window window, plat::Message& msg) {
         case plat::MessageKind::Timer:
             if (msg.id == kPictureTimer) OnPictureTimer(window);
             return true;
+        case plat::MessageKind::Close:  // the window system's close is "Exit"
+            ExitFromGraph(window);
+            return true;
         case plat::MessageKind::Destroy:
             OnDestroy();
             return true;

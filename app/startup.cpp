@@ -8,7 +8,9 @@
 #include "platform/dialog.h"
 #include "platform/lock.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/window.h"
+#include "resources/format.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
@@ -27,12 +29,22 @@ bool RaiseRunningInstance(const std::wstring& lockName) {
     return plat::RequestRaiseRunningInstance(lockName);
 }
 
+// A scripted run must run its own actions: it never hands over to the instance
+// that has its store, so that a run that did nothing cannot pass.
+int StoreTaken(const std::wstring& store) {
+    plat::LogErrorLine(L"kalvora: " + WFormat(LoadStr(kStrStoreInUse), store));
+    return 3;
+}
+
 }  // namespace
 
 int ProgramMain() {
-    const std::wstring lockName = LoadStr(kStrInstanceLock);
+    // One instance per settings store: another store is another instance.
+    const std::wstring store = plat::SettingsFilePath();
+    const std::wstring lockName = plat::StoreLockName(LoadStr(kStrInstanceLock), store);
     bool existed = false;
     AppState.InstanceMutex = plat::CreateInstanceLock(lockName, existed);
+    if (existed && plat::ScriptRunning()) return StoreTaken(store);
     if (existed) {
         plat::CloseInstanceLock(AppState.InstanceMutex);
         AppState.InstanceMutex = nullptr;

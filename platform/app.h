@@ -37,6 +37,9 @@ void SetStateDumper(void (*dumper)());
 // Writes one line (UTF-8) to standard output, in order with the automation log.
 void LogLine(const std::wstring& line);
 
+// Writes one line (UTF-8) to standard error.
+void LogErrorLine(const std::wstring& line);
+
 // True while a script drives the program (popups, message boxes and file dialogs
 // take their answers from it instead of waiting for a person).
 bool ScriptRunning();

@@ -1,4 +1,4 @@
-// The per-user single-instance lock and the request by which a second start asks
+// The single-instance lock of one settings store and the request by which a second start asks
 // the running instance to come to the front.
 #pragma once
 #include <string>
@@ -6,6 +6,11 @@
 #include "platform/handles.h"
 
 namespace plat {
+
+// The lock name for the settings store at `storePath`: `name` joined with a digest
+// of the store's canonical path, so that every store has its own instance while
+// every way of naming one store (relative, through links) meets the same lock.
+std::wstring StoreLockName(const std::wstring& name, const std::wstring& storePath);
 
 // Creates the lock `name` (such as "_Kalvora_"). When no other instance holds it,
 // this one takes it and listens for raise requests; otherwise `alreadyExisted` is

@@ -32,6 +32,8 @@ enum class MessageKind {
     VScroll,        // code: a ScrollCode; x: the thumb position for ThumbTrack/ThumbPosition
     TapAndHold,     // x, y: the stylus was held still for the tap-and-hold delay (or right click)
     Close,          // the user asks the window to close (a dialog: as Escape)
+    Wheel,          // x, y: the pointer; code: notches turned, away from the user positive (merged)
+    Pinch,          // x, y: the middle of the fingers; factor: their spread now / at the last Pinch
     Destroy,
 };
 
@@ -53,6 +55,8 @@ enum Key : int {
     KeyTalk = 0x72,
     KeyVolumeUp = 0x75,
 };
+
+enum Modifier : unsigned { ModShift = 1, ModControl = 2 };
 
 enum NotifyCode : int {
     NotifySelChange = 1,  // list or drop-down selection changed by the user
@@ -83,6 +87,8 @@ struct Message {
     Window control = nullptr;  // the control a notification or colour request concerns
     Window other = nullptr;    // the other window of a focus or activation change
     Menu menu = nullptr;       // PopupOpening
+    unsigned modifiers = 0;    // stylus and keys: Modifier bits held down
+    double factor = 1.0;       // Pinch
     // Answers of a ColorRequest handler that returns true.
     Color textColor = 0;
     Color bkColor = 0xFFFFFF;

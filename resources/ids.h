@@ -364,3 +364,8 @@ constexpr int kStrAboutVersion = 444;  // "Version %s"
 constexpr int kStrPathTooLong = 1200;  // the chosen path is longer than files can have
 constexpr int kCtlHelpViewer = 1091;   // the HTML viewer the help window creates
 constexpr int kCtlDonateRequest = 1092;
+
+// --- the desktop window: a store in use, leaving full screen ---
+constexpr int kStrStoreInUse = 1400;       // "... store %s is in use ..."
+constexpr int kStrLeaveFullScreen = 1401;  // the button of a full-screen graph
+constexpr int kCtlLeaveFullScreen = 34400;

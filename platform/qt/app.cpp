@@ -2,6 +2,7 @@
 #include "platform/app.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QResizeEvent>
 #include <QTimer>
@@ -53,6 +54,11 @@ protected:
         const bool done = QWidget::event(e);
         EndQueuedPaints();
         return done;
+    }
+    // The close button or Alt+F4: the program decides, by its "Exit".
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        RequestProgramClose(false);
     }
 };
 
@@ -129,6 +135,7 @@ bool EnsureApplication() {
     // Lets desktops match the running window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.kalvora.Kalvora"));
     InitResources();
+    InstallModalFilter();
     return true;
 }
 
@@ -148,10 +155,14 @@ bool EnsureScreen() {
     return true;
 }
 
+// The desktop window shows the title of the window active in it.
 void UpdateScreenTitle() {
     if (!gScreen) return;
-    Window a = GetActiveWindow();
-    gScreen->setWindowTitle(a ? QString::fromStdWString(a->title) : QStringLiteral("Kalvora"));
+    Window a = GetTopLevel(GetActiveWindow());
+    const QString title = a ? QString::fromStdWString(a->title) : QStringLiteral("Kalvora");
+    if (gScreen->windowTitle() == title) return;
+    gScreen->setWindowTitle(title);
+    ScriptLog(L"window title: " + title.toStdWString());
 }
 
 bool InitPlatform(int argc, char** argv) {
@@ -178,6 +189,7 @@ int RunProgram(int argc, char** argv, int (*programMain)()) {
         }
     }
     EnsureScreen();
+    InstallTerminationHandler();
     if (!script.empty()) StartScript();
     const int code = programMain();
     std::fflush(stdout);
@@ -224,6 +236,13 @@ void LogLine(const std::wstring& line) {
     std::fputs(QString::fromStdWString(line).toUtf8().constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+void LogErrorLine(const std::wstring& line) {
+    std::fflush(stdout);
+    std::fputs(QString::fromStdWString(line).toUtf8().constData(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
 }
 
 bool ScriptRunning() { return ScriptMode(); }

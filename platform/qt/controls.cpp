@@ -63,6 +63,19 @@ bool NumericAllows(wchar_t ch) {
     return (ch >= L'0' && ch <= L'9') || ch == L'.' || ch == L',' || ch == L'\b';
 }
 
+// A minus sign is taken as the first character only, so that every bound can be typed.
+bool LeadingMinus(WindowRec* c, wchar_t ch) {
+    auto* e = qobject_cast<QLineEdit*>(c->widget);
+    if (ch != L'-' || !e) return false;
+    QString rest = e->text();
+    int at = e->cursorPosition();
+    if (e->hasSelectedText()) {
+        at = e->selectionStart();
+        rest.remove(at, e->selectedText().size());
+    }
+    return at == 0 && !rest.startsWith(QLatin1Char('-'));
+}
+
 bool IsTooltipKind(ControlKind k) {
     return k == ControlKind::TooltipLabel || k == ControlKind::TooltipCheckBox;
 }
@@ -130,7 +143,7 @@ bool HookKey(WindowRec* c, QKeyEvent* e, bool press) {
     Message cm = Msg(MessageKind::Char);
     cm.ch = ch;
     if (Deliver(c, cm)) return true;
-    if (c->numeric && ch != L'\r' && !NumericAllows(ch)) {
+    if (c->numeric && ch != L'\r' && !NumericAllows(ch) && !LeadingMinus(c, ch)) {
         MessageBeep();
         return true;
     }

@@ -1,17 +1,68 @@
 // Modal dialogs from templates and the tabbed property sheet.
 #include "platform/dialog.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "platform/controls.h"
 #include "platform/menu.h"
+#include "platform/msgbox.h"
 #include "platform/qt/host.h"
 #include "platform/qt/runtime.h"
 #include "platform/shell.h"
 
 namespace plat {
 namespace {
+
+std::vector<WindowRec*> gModal;
+
+bool IsInput(QEvent::Type t) {
+    switch (t) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::NativeGesture:
+        case QEvent::Gesture:
+        case QEvent::ContextMenu:
+        case QEvent::Shortcut:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The top-level window a widget of the screen belongs to; a soft-key bar or a
+// tooltip belongs to its owner's. Null for the screen's own widgets (the input panel).
+WindowRec* TopLevelOf(QWidget* w) {
+    WindowRec* r = RecOf(w);
+    while (r && (r->kind == WinKind::SoftKeyBar || r->kind == WinKind::ToolTip)) r = r->owner;
+    return r ? GetTopLevel(r) : nullptr;
+}
+
+// While a dialog runs, input on the screen reaches only the dialog and its bar:
+// the windows below, their soft keys included, get none. Popups, message boxes
+// and file dialogs are windows of their own and stay reachable.
+class ModalFilter : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (gModal.empty() || !o->isWidgetType() || !IsInput(e->type())) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (w->window() != Screen() || w == Screen()) return false;
+        WindowRec* top = TopLevelOf(w);
+        if (!top || top == gModal.back()) return false;
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::TouchBegin) MessageBeep();
+        return true;
+    }
+};
 
 void FocusFirst(WindowRec* d) {
     for (WindowRec* c : d->children)
@@ -34,6 +85,7 @@ QRect DialogGeometry(WindowRec* d, const DialogTemplate& t, Window owner) {
 
 // Opens `d` over its owner, runs it until EndDialog and closes it.
 int RunDialog(WindowRec* d, Window owner, int logId) {
+    if (owner) gModal.push_back(d);
     if (owner) {
         WindowRec* top = GetTopLevel(owner);
         d->ownerWasEnabled = top->widget && top->widget->isEnabled();
@@ -57,6 +109,7 @@ int RunDialog(WindowRec* d, Window owner, int logId) {
         d->loop = nullptr;
     }
     const int code = d->endCode;
+    gModal.erase(std::remove(gModal.begin(), gModal.end(), d), gModal.end());
     for (WindowRec* p : d->pages) DestroyWindow(p);
     DestroyWindow(d);
     if (logId) ScriptLog(L"dialog: " + std::to_wstring(logId) + L" closed");
@@ -85,6 +138,16 @@ WindowRec* BuildDialog(const DialogTemplate& t, WinKind kind, WindowProc proc, Q
 }
 
 }  // namespace
+
+const std::vector<WindowRec*>& ModalDialogs() { return gModal; }
+WindowRec* ModalDialog() { return gModal.empty() ? nullptr : gModal.back(); }
+
+void InstallModalFilter() {
+    static ModalFilter* filter = nullptr;
+    if (filter) return;
+    filter = new ModalFilter;
+    qApp->installEventFilter(filter);
+}
 
 Point SmallDialogPosition(const Rect& o, Size d, bool touch) {
     const int left = o.left + (o.Width() - d.cx) / 2;

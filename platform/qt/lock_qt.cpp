@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
@@ -40,7 +42,10 @@ QString PrivateFolder(const QString& dir, bool create) {
     QByteArray path = QFile::encodeName(dir);
     struct stat st;
     if (!OwnDir(path, st)) {
-        if (!create || errno != ENOENT || mkdir(path.constData(), 0700) != 0) return QString();
+        if (!create || errno != ENOENT) return QString();
+        // Another first start may create it between the look and the mkdir: that
+        // folder serves as well, once it proves to be ours.
+        if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return QString();
         if (!OwnDir(path, st)) return QString();
     }
     if ((st.st_mode & 077) != 0 && chmod(path.constData(), 0700) != 0) return QString();
@@ -116,6 +121,20 @@ QLocalServer* Listen(const QString& path) {
 }
 
 }  // namespace
+
+std::wstring StoreLockName(const std::wstring& name, const std::wstring& storePath) {
+    const QFileInfo store(QString::fromStdWString(storePath));
+    QString path = store.canonicalFilePath();
+    if (path.isEmpty()) {
+        // A store not made yet: the folder that will hold it decides.
+        const QString dir = QFileInfo(store.absolutePath()).canonicalFilePath();
+        path = dir.isEmpty() ? QDir::cleanPath(store.absoluteFilePath())
+                             : dir + QLatin1Char('/') + store.fileName();
+    }
+    const QByteArray digest =
+        QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha256);
+    return name + L'-' + QString::fromLatin1(digest.left(8).toHex()).toStdWString();
+}
 
 Lock CreateInstanceLock(const std::wstring& name, bool& alreadyExisted) {
     alreadyExisted = false;

@@ -114,6 +114,16 @@ int Interactive(Menu m, int x, int y, unsigned align, Window owner) {
     return chosen ? chosen->data().toInt() : 0;
 }
 
+// True when `item` lies in a disabled submenu of `m`, which a person cannot open.
+bool InDisabledSubmenu(Menu m, const MenuItemRec* item, bool disabled = false) {
+    if (!m) return false;
+    for (MenuItemRec& i : m->items) {
+        if (&i == item) return disabled;
+        if (i.sub && InDisabledSubmenu(i.sub, item, disabled || i.grayed)) return true;
+    }
+    return false;
+}
+
 int Scripted(Menu m) {
     int id = 0;
     bool cancel = false;
@@ -124,7 +134,7 @@ int Scripted(Menu m) {
         ScriptFail(L"the popup menu has no such item");
         return 0;
     }
-    if (item->grayed) {
+    if (item->grayed || InDisabledSubmenu(m, item)) {
         ScriptFail(L"the chosen popup item is disabled");
         return 0;
     }

@@ -25,4 +25,16 @@ void CloseBarsOf(WindowRec* w);
 void ScreenResized(QSize oldSize, QSize newSize);
 bool RunStateDumper();
 
+// Modal dialogs (dialog.cpp): every running dialog that has an owner, outermost
+// first; the last one takes all input of the screen while it runs.
+const std::vector<WindowRec*>& ModalDialogs();
+WindowRec* ModalDialog();
+void InstallModalFilter();
+
+// Ending the program from outside (closing.cpp): the window system's close of
+// the screen (close button, Alt+F4, the script's `close`) acts as "Exit" of the
+// window it shows; `terminate` (SIGTERM) first ends the dialogs above it.
+void RequestProgramClose(bool terminate);
+void InstallTerminationHandler();
+
 }  // namespace plat

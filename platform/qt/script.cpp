@@ -5,13 +5,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointingDevice>
 #include <QTimer>
+#include <QTouchEvent>
+#include <QWheelEvent>
 #include <cstdio>
+#include <cwchar>
 #include <deque>
 
 #include "platform/app.h"
@@ -86,9 +91,23 @@ std::wstring Validate(const Action& a) {
         return true;
     };
     const std::wstring& v = a.verb;
-    if (v == L"tap" || v == L"down" || v == L"move" || v == L"up" || v == L"hold" ||
-        v == L"doubletap" || v == L"resize")
+    if (v == L"down" || v == L"move" || v == L"up") {
+        if (w.size() == 3 && w[2] == L"ctrl")
+            return ToInt(w[0], n) && ToInt(w[1], n) ? L"" : L"wants two numbers";
+        return ints(2) ? L"" : L"wants two numbers (and ctrl)";
+    }
+    if (v == L"tap" || v == L"hold" || v == L"doubletap" || v == L"resize")
         return ints(2) ? L"" : L"wants two numbers";
+    if (v == L"wheel") return ints(3) ? L"" : L"wants X, Y and the notches";
+    if (v == L"pinch") {
+        double f = 0;
+        wchar_t extra = 0;
+        if (w.size() == 3 && ToInt(w[0], n) && ToInt(w[1], n) &&
+            swscanf(w[2].c_str(), L"%lf%lc", &f, &extra) == 1 && f > 0 && f < 1000)
+            return L"";
+        return L"wants X, Y and a factor above 0";
+    }
+    if (v == L"close") return w.empty() ? L"" : L"takes nothing";
     if (v == L"key") {
         static const wchar_t* keys[] = {L"Left", L"Right",  L"Up",   L"Down",     L"Enter",
                                         L"Back", L"Escape", L"Talk", L"VolumeUp", L"Hash"};
@@ -183,9 +202,25 @@ WindowRec* ActiveOrFail() {
     return w && w->widget ? w : nullptr;
 }
 
-void SendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+// A press gives the focus to what it lands on, as the window system's own does
+// (Qt does that only for input it did not get from a program).
+void GiveClickFocus(QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+            if (!w->hasFocus()) w->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+        if (w->isWindow()) return;
+    }
+}
+
+void SendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers mods = Qt::NoModifier) {
     const QPoint global = target->mapToGlobal(local);
-    QMouseEvent e(type, QPointF(local), QPointF(global), Qt::LeftButton, buttons, Qt::NoModifier);
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+        GiveClickFocus(target);
+    if (!target) return;
+    QMouseEvent e(type, QPointF(local), QPointF(global), Qt::LeftButton, buttons, mods);
     QApplication::sendEvent(target, &e);
 }
 
@@ -204,13 +239,13 @@ bool Target(int x, int y, QPointer<QWidget>& target, QPoint& local) {
     return true;
 }
 
-void Stylus(const std::wstring& verb, int x, int y) {
+void Stylus(const std::wstring& verb, int x, int y, Qt::KeyboardModifiers mods) {
     QPointer<QWidget> t;
     QPoint p;
     if (!Target(x, y, t, p)) return;
-    if (verb == L"down") return SendMouse(t, QEvent::MouseButtonPress, p, Qt::LeftButton);
-    if (verb == L"move") return SendMouse(t, QEvent::MouseMove, p, Qt::LeftButton);
-    if (verb == L"up") return SendMouse(t, QEvent::MouseButtonRelease, p, Qt::NoButton);
+    if (verb == L"down") return SendMouse(t, QEvent::MouseButtonPress, p, Qt::LeftButton, mods);
+    if (verb == L"move") return SendMouse(t, QEvent::MouseMove, p, Qt::LeftButton, mods);
+    if (verb == L"up") return SendMouse(t, QEvent::MouseButtonRelease, p, Qt::NoButton, mods);
     if (verb == L"hold") {
         gHold = true;
         SendMouse(t, QEvent::MouseButtonPress, p, Qt::LeftButton);
@@ -299,18 +334,77 @@ void Command(const Action& a) {
     Deliver(target, m);
 }
 
+// The soft-key bar the screen shows at its bottom, whoever owns it.
+WindowRec* ShownSoftKeyBar() {
+    const QObjectList& kids = Screen()->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        auto* w = qobject_cast<QWidget*>(*it);
+        WindowRec* r = w ? RecOf(w) : nullptr;
+        if (r && r->alive && r->kind == WinKind::SoftKeyBar && w->isVisible() && w->height() > 0)
+            return r;
+    }
+    return nullptr;
+}
+
+// The key is tapped as a person taps it: a dialog above the bar's window takes the tap.
 void Softkey(const std::wstring& side) {
     WindowRec* w = ActiveOrFail();
     if (!w) return;
     Window bar = GetSoftKeyBar(w);
+    if (!bar) bar = ShownSoftKeyBar();
     if (!bar) return Fail(gLine, L"the active window has no soft keys");
     const int index = side == L"left" ? 0 : 1;
     if (index >= GetMenuItemCount(GetSoftKeyMenu(bar)))
         return Fail(gLine, L"there is no such soft key");
     const auto keys = bar->widget->findChildren<QAbstractButton*>();
-    if (index < keys.size() && (!keys[index]->isVisible() || !keys[index]->isEnabled()))
+    if (index >= keys.size()) return Fail(gLine, L"there is no such soft key");
+    QPointer<QAbstractButton> key = keys[index];
+    if (!key->isVisible() || !key->isEnabled())
         return Fail(gLine, L"the soft key is hidden or disabled");
-    PressSoftKey(bar, index);
+    const QPoint mid(key->width() / 2, key->height() / 2);
+    SendMouse(key, QEvent::MouseButtonPress, mid, Qt::LeftButton);
+    if (key) SendMouse(key, QEvent::MouseButtonRelease, mid, Qt::NoButton);
+}
+
+void Wheel(int x, int y, int notches) {
+    QPointer<QWidget> t;
+    QPoint p;
+    if (!Target(x, y, t, p)) return;
+    QWheelEvent e(QPointF(p), QPointF(t->mapToGlobal(p)), QPoint(), QPoint(0, notches * 120),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(t, &e);
+}
+
+// Two fingers 40 pixels apart about (x, y), spread to `factor` times that, lifted.
+void Pinch(int x, int y, double factor) {
+    WindowRec* w = ActiveOrFail();
+    if (!w) return;
+    if (x < 0 || y < 0 || x >= w->widget->width() || y >= w->widget->height())
+        return Fail(gLine, L"the point is outside the active window");
+    static QPointingDevice* finger = new QPointingDevice(
+        QStringLiteral("script touch screen"), 1, QInputDevice::DeviceType::TouchScreen,
+        QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 2, 0);
+    QPointer<QWidget> t = w->widget.data();
+    auto send = [&](QEvent::Type type, QEventPoint::State state, double half) {
+        if (!t) return;
+        QList<QEventPoint> pts;
+        for (int i = 0; i < 2; ++i) {
+            const QPointF local(x + (i ? half : -half), y);
+            pts.append(QEventPoint(i + 1, state, local, t->mapToGlobal(local)));
+        }
+        QTouchEvent e(type, finger, Qt::NoModifier, pts);
+        QApplication::sendEvent(t, &e);
+    };
+    send(QEvent::TouchBegin, QEventPoint::State::Pressed, 20);
+    send(QEvent::TouchUpdate, QEventPoint::State::Updated, 20);
+    send(QEvent::TouchUpdate, QEventPoint::State::Updated, 20 * factor);
+    send(QEvent::TouchEnd, QEventPoint::State::Released, 20 * factor);
+}
+
+// The window system's close of the screen: its close button or Alt+F4.
+void CloseScreen() {
+    QCloseEvent e;
+    QApplication::sendEvent(Screen(), &e);
 }
 
 std::wstring Escape(const std::wstring& s) {
@@ -466,7 +560,15 @@ void Carry(const Action& a) {
     const std::wstring& v = a.verb;
     if (v == L"tap" || v == L"down" || v == L"move" || v == L"up" || v == L"hold" ||
         v == L"doubletap")
-        Stylus(v, x, y);
+        Stylus(v, x, y, w.size() == 3 ? Qt::ControlModifier : Qt::NoModifier);
+    else if (v == L"wheel") {
+        int n = 0;
+        ToInt(w[2], n);
+        Wheel(x, y, n);
+    } else if (v == L"pinch")
+        Pinch(x, y, std::wcstod(w[2].c_str(), nullptr));
+    else if (v == L"close")
+        CloseScreen();
     else if (v == L"key")
         Key(w[0]);
     else if (v == L"text")

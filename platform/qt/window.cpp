@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/app.h"
 #include "platform/controls.h"
@@ -112,6 +113,7 @@ void Activate(WindowRec* rec) {
         m.other = old;
         Deliver(rec, m);
     }
+    UpdateScreenTitle();  // a closed dialog's title goes with it
 }
 
 void BroadcastTopLevel(Message msg) {
@@ -202,10 +204,16 @@ void HostWidget::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, rec->screen);
 }
 
-bool SendStylus(WindowRec* r, MessageKind kind, QPoint p) {
+unsigned ModifierBits(Qt::KeyboardModifiers m) {
+    return ((m & Qt::ShiftModifier) ? ModShift : 0u) |
+           ((m & Qt::ControlModifier) ? ModControl : 0u);
+}
+
+bool SendStylus(WindowRec* r, MessageKind kind, QPoint p, unsigned modifiers) {
     Message m = Msg(kind);
     m.x = p.x();
     m.y = p.y();
+    m.modifiers = modifiers;
     return Deliver(r, m);
 }
 
@@ -217,14 +225,104 @@ void HostWidget::mousePressEvent(QMouseEvent* e) {
     gRightPress = e->button() == Qt::RightButton;
     if (rec->kind == WinKind::Main) setFocus();
     ShowToolTipAt(rec, e->position().toPoint());
-    SendStylus(rec, MessageKind::StylusDown, e->position().toPoint());
+    SendStylus(rec, MessageKind::StylusDown, e->position().toPoint(), ModifierBits(e->modifiers()));
 }
 void HostWidget::mouseMoveEvent(QMouseEvent* e) {
-    if (e->buttons()) SendStylus(rec, MessageKind::StylusMove, e->position().toPoint());
+    if (e->buttons())
+        SendStylus(rec, MessageKind::StylusMove, e->position().toPoint(),
+                   ModifierBits(e->modifiers()));
 }
 void HostWidget::mouseReleaseEvent(QMouseEvent* e) {
-    SendStylus(rec, MessageKind::StylusUp, e->position().toPoint());
+    SendStylus(rec, MessageKind::StylusUp, e->position().toPoint(), ModifierBits(e->modifiers()));
     gRightPress = false;
+}
+
+// Notches that arrive before the window has taken the last ones (during a long
+// paint, say) reach it as one Wheel message.
+void HostWidget::wheelEvent(QWheelEvent* e) {
+    e->accept();
+    wheelEighths_ += e->angleDelta().y();
+    wheelAt_ = e->position().toPoint();
+    if (wheelPosted_) return;
+    wheelPosted_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { DeliverWheel(); }, Qt::QueuedConnection);
+}
+
+void HostWidget::DeliverWheel() {
+    wheelPosted_ = false;
+    const int notches = wheelEighths_ / 120;
+    wheelEighths_ -= notches * 120;  // a fine-grained wheel adds up to whole notches
+    if (notches == 0) return;
+    Message m = Msg(MessageKind::Wheel, 0, notches);
+    m.x = wheelAt_.x();
+    m.y = wheelAt_.y();
+    Deliver(rec, m);
+}
+
+namespace {
+QPointF Middle(const QList<QEventPoint>& pts) {
+    return (pts[0].globalPosition() + pts[1].globalPosition()) / 2;
+}
+double Spread(const QList<QEventPoint>& pts) {
+    const QPointF d = pts[0].globalPosition() - pts[1].globalPosition();
+    return std::hypot(d.x(), d.y());
+}
+}  // namespace
+
+// One finger is the stylus; two fingers pinch. A second finger ends the stylus.
+bool HostWidget::TouchEvent(QTouchEvent* e) {
+    const QList<QEventPoint>& pts = e->points();
+    const bool ends = e->type() == QEvent::TouchEnd || e->type() == QEvent::TouchCancel;
+    if (e->type() == QEvent::TouchBegin) touchStylus_ = pinching_ = false;
+    if (pts.size() >= 2 && !ends) {
+        if (touchStylus_) SendStylus(rec, MessageKind::StylusUp, lastTouch_);
+        touchStylus_ = false;
+        const double spread = Spread(pts);
+        if (!pinching_) {
+            pinching_ = true;
+            pinchBegun_ = false;
+        } else if (pinchSpread_ > 0 && spread > 0) {
+            const QPoint at = mapFromGlobal(Middle(pts)).toPoint();
+            Message m = Msg(MessageKind::Pinch, 0, pinchBegun_ ? 0 : 1);
+            m.x = at.x();
+            m.y = at.y();
+            m.factor = spread / pinchSpread_;
+            pinchBegun_ = true;
+            Deliver(rec, m);
+        }
+        pinchSpread_ = spread;
+    } else if (pts.size() == 1 && !pinching_) {
+        const QPoint p = mapFromGlobal(pts[0].globalPosition()).toPoint();
+        lastTouch_ = p;
+        if (e->type() == QEvent::TouchBegin) {
+            touchStylus_ = true;
+            SendStylus(rec, MessageKind::StylusDown, p);
+        } else if (touchStylus_ && !ends) {
+            SendStylus(rec, MessageKind::StylusMove, p);
+        }
+    }
+    if (ends) {
+        if (touchStylus_) SendStylus(rec, MessageKind::StylusUp, lastTouch_);
+        touchStylus_ = pinching_ = false;
+    }
+    e->accept();
+    return true;
+}
+
+// A touchpad's pinch.
+bool HostWidget::GestureEvent(QNativeGestureEvent* e) {
+    if (e->gestureType() == Qt::BeginNativeGesture) pinchBegun_ = false;
+    if (e->gestureType() != Qt::ZoomNativeGesture) return QWidget::event(e);
+    const QPoint at = e->position().toPoint();
+    Message m = Msg(MessageKind::Pinch, 0, pinchBegun_ ? 0 : 1);
+    m.x = at.x();
+    m.y = at.y();
+    m.factor = 1.0 + e->value();
+    pinchBegun_ = true;
+    if (m.factor > 0) Deliver(rec, m);
+    e->accept();
+    return true;
 }
 void HostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
     SendStylus(rec, MessageKind::DoubleTap, e->position().toPoint());
@@ -328,8 +426,19 @@ void HostWidget::resizeEvent(QResizeEvent*) {
 }
 
 bool HostWidget::event(QEvent* e) {
-    if (e->type() == QEvent::ToolTip) return true;  // tooltips come from AddToolTip
-    return QWidget::event(e);
+    switch (e->type()) {
+        case QEvent::ToolTip:
+            return true;  // tooltips come from AddToolTip
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            return TouchEvent(static_cast<QTouchEvent*>(e));
+        case QEvent::NativeGesture:
+            return GestureEvent(static_cast<QNativeGestureEvent*>(e));
+        default:
+            return QWidget::event(e);
+    }
 }
 
 // --- window surfaces ---
@@ -375,6 +484,7 @@ Window CreateMainWindow(const std::wstring& className, const std::wstring& title
     rec->title = title;
     rec->proc = proc;
     auto* host = new HostWidget(rec, Screen());
+    host->setAttribute(Qt::WA_AcceptTouchEvents);
     host->setGeometry(QRect(QPoint(0, 0), Screen()->size()));
     WindowSurface(rec);
     TopLevels().push_back(rec);
@@ -427,6 +537,7 @@ void ActivateTopmost() {
             return;
         }
     gActive = nullptr;
+    UpdateScreenTitle();
 }
 
 bool IsWindow(Window w) {
@@ -448,6 +559,12 @@ void SetForegroundWindow(Window w) {
     // Dialogs owned by it stay above it.
     for (WindowRec* r : std::vector<WindowRec*>(TopLevels()))
         if (r->parent == w && r->kind != WinKind::Control) Activate(r);
+    // A running dialog keeps all input: it and the windows it blocks come up over w.
+    for (WindowRec* d : ModalDialogs())
+        if (d->alive && d->widget && GetActiveWindow() != d) {
+            if (d->parent && d->parent->alive) Activate(d->parent);
+            Activate(d);
+        }
     if (Screen()) Screen()->raise();
 }
 
@@ -720,13 +837,22 @@ bool RecognizeTapAndHold(Window w, Point) {
     struct Watch : QObject {
         QEventLoop* loop;
         QPoint start{-1, -1};
+        void Moved(QPoint p) {
+            if (start.x() < 0) start = p;
+            if ((p - start).manhattanLength() > QApplication::startDragDistance()) loop->quit();
+        }
         bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::MouseButtonRelease) loop->quit();
-            if (e->type() == QEvent::MouseMove) {
-                QPoint p = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
-                if (start.x() < 0) start = p;
-                if ((p - start).manhattanLength() > QApplication::startDragDistance()) loop->quit();
+            const auto t = e->type();
+            if (t == QEvent::MouseButtonRelease || t == QEvent::TouchEnd ||
+                t == QEvent::TouchCancel)
+                loop->quit();
+            if (t == QEvent::TouchUpdate) {
+                const auto& pts = static_cast<QTouchEvent*>(e)->points();
+                if (pts.size() != 1) return loop->quit(), false;  // a pinch, not a hold
+                Moved(pts[0].globalPosition().toPoint());
             }
+            if (t == QEvent::MouseMove)
+                Moved(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
             return false;
         }
     } watch;

@@ -7,14 +7,18 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -155,6 +159,65 @@ TEST_F(InstanceLock, AFolderOfAnotherOwnerIsNotUsed) {
     EXPECT_EQ(plat::CreateInstanceLock(kName, existed), nullptr);
     EXPECT_FALSE(existed);
     EXPECT_FALSE(plat::RequestRaiseRunningInstance(kName));
+}
+
+// First starts at the same moment: whoever loses the race to create the runtime
+// folder still finds the lock taken, never runs unlocked.
+TEST_F(InstanceLock, SimultaneousFirstStartsMeetOneLock) {
+    constexpr int kStarts = 8;
+    int go[2], done[2], results[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(done), 0);
+    ASSERT_EQ(pipe(results), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kStarts; ++i) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            char c;
+            close(go[1]);
+            close(done[1]);
+            (void)!read(go[0], &c, 1);  // all start together
+            bool existed = false;
+            plat::Lock lock = plat::CreateInstanceLock(kName, existed);
+            c = lock == nullptr ? 'n' : existed ? 'e' : 'h';
+            (void)!write(results[1], &c, 1);
+            (void)!read(done[0], &c, 1);  // holds the lock until the parent has counted
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    close(go[0]);
+    close(done[0]);
+    close(go[1]);  // releases every child at once
+    std::string got;
+    for (int i = 0; i < kStarts; ++i) {
+        char c = '?';
+        ASSERT_EQ(read(results[0], &c, 1), 1);
+        got += c;
+    }
+    close(done[1]);
+    for (pid_t pid : children) waitpid(pid, nullptr, 0);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, std::string(kStarts - 1, 'e') + "h");
+}
+
+// One lock per store, whichever way its path is written.
+TEST_F(InstanceLock, StoreLockNameFollowsTheCanonicalStore) {
+    const std::string dir = runtime + "/stores";
+    std::filesystem::create_directory(dir);
+    std::filesystem::create_directory_symlink(dir, runtime + "/link");
+    std::ofstream(dir + "/a.json") << "{}";
+    auto name = [](const std::string& path) {
+        return plat::StoreLockName(kName, std::wstring(path.begin(), path.end()));
+    };
+    const std::wstring a = name(dir + "/a.json");
+    EXPECT_EQ(a.rfind(kName + L"-", 0), 0u);
+    EXPECT_EQ(name(runtime + "/link/a.json"), a);
+    EXPECT_EQ(name(dir + "/./sub/../a.json"), a);
+    EXPECT_NE(name(dir + "/b.json"), a);
+    // A store not made yet: its folder decides.
+    EXPECT_EQ(name(runtime + "/link/b.json"), name(dir + "/b.json"));
+    for (wchar_t c : a) EXPECT_TRUE(iswalnum(c) || c == L'_' || c == L'-') << int(c);
 }
 
 }  // namespace

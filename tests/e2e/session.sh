@@ -6,6 +6,8 @@
 #   --store FILE                  start from a copy of the store FILE instead
 #   --then SCRIPT                 run the program again with SCRIPT afterwards (repeatable)
 #   --second SCRIPT               start a second instance with SCRIPT while the first runs
+#   --second-plain                start the second instance without a script, as a person does
+#   --second-store                give the second instance a store of its own (made by kalvora-setup)
 #   --count TEXT                  finally print "count: N TEXT", N the output lines starting with TEXT
 #   --files                       finally print "file: NAME SIZE" for the documents folder
 #   --bmp NAME                    finally print "bmp: NAME width height bits offset" of a picture
@@ -13,8 +15,8 @@
 #                                 and B (from the work folder) hold the same pixels
 #   --pixel FILE X Y              finally print "pixel: FILE X Y RRGGBB" of a 24-bit BMP (from
 #                                 the work folder), row 0 at the top
-kalvora="" setup="" store=1 storefile="" thens="" second="" counts="" files=0 bmps="" pairs=""
-pixels=""
+kalvora="" setup="" store=1 storefile="" thens="" second="" plain=0 ownstore=0 counts="" files=0
+bmps="" pairs="" pixels=""
 settings="" documents="" script=""
 set -- "$@" --end
 while [ "$1" != "--end" ]; do
@@ -25,6 +27,8 @@ while [ "$1" != "--end" ]; do
         --store) storefile="$2"; shift 2 ;;
         --then) thens="$thens $2"; shift 2 ;;
         --second) second="$2"; shift 2 ;;
+        --second-plain) plain=1; shift ;;
+        --second-store) ownstore=1; shift ;;
         --count) counts="$counts$2
 "; shift 2 ;;
         --files) files=1; shift ;;
@@ -59,7 +63,15 @@ if [ -n "$second" ]; then
         sleep 0.1
         tries=$((tries + 1))
     done
-    "$kalvora" --script "$second" "$@" >"$log"
+    if [ "$ownstore" = 1 ]; then
+        "$setup" --settings "$settings.second" >/dev/null || exit 1
+        set -- "$@" --settings "$settings.second"
+    fi
+    if [ "$plain" = 1 ]; then
+        timeout 20 "$kalvora" "$@" >"$log"
+    else
+        "$kalvora" --script "$second" "$@" >"$log"
+    fi
     echo "second instance exit: $?" >>"$log"
     wait "$first"
     status=$?
