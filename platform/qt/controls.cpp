@@ -485,7 +485,10 @@ void TypeChar(WindowRec* c, wchar_t ch) {
     if (c->alive && c->widget) QApplication::sendEvent(target, &release);
 }
 
-void SendChar(Window control, wchar_t ch) { TypeChar(control, ch); }
+void SendChar(Window control, wchar_t ch) {
+    // Only a control: a window would hand the key back to its handler, which sent it.
+    if (control && control->kind == WinKind::Control) TypeChar(control, ch);
+}
 
 // --- lists ---
 int ListAddString(Window list, const std::wstring& text) {

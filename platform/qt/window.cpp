@@ -127,7 +127,9 @@ void BroadcastTopLevel(Message msg) {
 // --- the host widget ---
 HostWidget::HostWidget(WindowRec* r, QWidget* parent) : QWidget(parent), rec(r) {
     Bind(rec, this);
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on a dialog's background or label leaves the focus in its field, as
+    // on the device; a top-level window takes the keys itself.
+    setFocusPolicy(r->kind == WinKind::Main ? Qt::StrongFocus : Qt::TabFocus);
     setMouseTracking(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
