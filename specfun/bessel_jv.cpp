@@ -150,6 +150,37 @@ double CubeRoot(double x) {
     return x > 0 ? std::pow(x, 1.0 / 3.0) : -std::pow(-x, 1.0 / 3.0);
 }
 
+// The reductions below are exact; sin(pi a) for |a| <= 1/2 then carries only
+// its own rounding, also next to the zeros.
+double SinPi(double v) {
+    double r = std::fmod(v, 2.0);
+    if (r > 1) r -= 2;
+    if (r <= -1) r += 2;
+    double a = std::fabs(r);
+    if (a > 0.5) a = 1 - a;
+    double s = std::sin(kPi * a);
+    return r < 0 ? -s : s;
+}
+
+double CosPi(double v) {
+    double r = std::fmod(std::fabs(v), 2.0);
+    if (r > 1) r = 2 - r;
+    return r < 0.25 ? std::cos(kPi * r) : std::sin(kPi * (0.5 - r));
+}
+
+double ScaledExp(double a, double m, const char* overflow) {
+    constexpr double kLn2Hi = 6.93147180369123816490e-01;  // k * kLn2Hi is exact
+    constexpr double kLn2Lo = 1.90821492927058770002e-10;
+    if (std::isnan(a) || std::isnan(m)) return std::nan("");
+    double k = std::floor(a / std::log(2.0));
+    if (k > 4000) throw alglib::ap_error(overflow);
+    if (k < -4000 || m == 0) return 0;
+    double r = (a - k * kLn2Hi) - k * kLn2Lo;
+    double v = std::ldexp(std::exp(r) * m, static_cast<int>(k));
+    if (std::isinf(v)) throw alglib::ap_error(overflow);
+    return v;
+}
+
 }  // namespace specfun
 
 // Ascending power series, AMS55 9.1.10, times factor. Large orders and

@@ -33,6 +33,7 @@
  */
 #include <specialfunctions.h>
 
+#include <cfloat>
 #include <cmath>
 
 #include "specfun/internal.h"
@@ -76,7 +77,6 @@ double BesselKVDebye(double v, double x);
 double BesselKVClassic(double v, double x);
 
 double BesselKV(double v, double x) {
-    using specfun::kMaxNum;
     if (std::isnan(v) || std::isnan(x)) return std::nan("");
     if (!(x > 0)) throw alglib::ap_error("Domain error in BesselKV");
     v = std::fabs(v);
@@ -89,7 +89,7 @@ double BesselKV(double v, double x) {
     if (x <= kClassicMaxX && v < kClassicMaxOrder && dist >= kClassicIntDistance &&
         halfDist >= kClassicIntDistance) {
         double r = BesselKVClassic(v, x);
-        if (!(std::fabs(r) <= kMaxNum)) throw alglib::ap_error("Overflow in BesselKV");
+        if (!std::isfinite(r)) throw alglib::ap_error("Overflow in BesselKV");
         return r;
     }
     if (v >= kDebyeOrder) return BesselKVDebye(v, x);
@@ -124,16 +124,16 @@ double BesselKV(double v, double x) {
     } else if (x <= kExpSafeX) {
         r = std::ldexp(kn * std::exp(-x), e);
     } else {
-        r = std::exp(std::log(kn) - x + e * std::log(2.0));
+        r = std::ldexp(specfun::ScaledExp(-x, kn, "Overflow in BesselKV"), e);
     }
-    if (!(r <= kMaxNum)) throw alglib::ap_error("Overflow in BesselKV");
+    if (!(r <= DBL_MAX)) throw alglib::ap_error("Overflow in BesselKV");
     return r;
 }
 
 // (pi/2) (I_-v - I_v) / sin(v pi): accurate only for small x, away from integer v.
 double BesselKVClassic(double v, double x) {
     using specfun::kPi;
-    return kPi / 2 * (BesselIV(-v, x) - BesselIV(v, x)) / std::sin(v * kPi);
+    return kPi / 2 * (BesselIVHyper(-v, x) - BesselIVHyper(v, x)) / specfun::SinPi(v);
 }
 
 // Temme's series for K_mu and K_mu+1, |mu| <= 1/2, x <= 2; both times e^x.
@@ -227,7 +227,5 @@ double BesselKVDebye(double v, double x) {
         tv *= -t / v;
         sum += u[k] * tv;
     }
-    double lk = 0.5 * std::log(kPi / (2 * v)) - v * eta - 0.5 * std::log(h) + std::log(sum);
-    if (lk > specfun::kMaxLog) throw alglib::ap_error("Overflow in BesselKV");
-    return std::exp(lk);
+    return specfun::ScaledExp(-v * eta, std::sqrt(kPi / (2 * v * h)) * sum, "Overflow in BesselKV");
 }

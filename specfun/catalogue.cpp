@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "specfun/internal.h"
 #include "specfun/specfun.h"
 
 namespace {
@@ -21,25 +22,13 @@ void CheckDegree(int n, const char* message) {
 
 }  // namespace
 
+using specfun::ScaledExp;
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr double kLn2Hi = 6.93147180369123816490e-01;  // ln 2 in two parts: k * kLn2Hi is exact
-constexpr double kLn2Lo = 1.90821492927058770002e-10;
 
 [[noreturn]] void Raise(const char* message) { throw alglib::ap_error(message); }
-
-// e^a * m for m > 0 of moderate size, accurate where e^a alone leaves the range
-// of doubles; overflow of the product raises, underflow gives 0 or a denormal.
-double ScaledExp(double a, double m, const char* overflow) {
-    double k = std::floor(a / std::log(2.0));
-    double r = (a - k * kLn2Hi) - k * kLn2Lo;
-    if (k > 4000) Raise(overflow);
-    if (k < -4000) return 0;
-    double v = std::ldexp(std::exp(r) * m, static_cast<int>(k));
-    if (std::isinf(v)) Raise(overflow);
-    return v;
-}
 
 // z = (2/3) |x|^(3/2) as hi + lo: the Airy phase and exponent need it to more
 // than double precision once it is large.

@@ -111,11 +111,15 @@ double Hyper1F1Asymptotic(double a, double b, double x, double* err) {
     }
     double err1 = 0;
     double h1 = Hyper2F0(a, a - b + 1, -1.0 / x, 1, &err1);
+    // The error of each series against its own sum, before the scale factors,
+    // which may underflow to 0 together with the estimate they scale.
+    double rel1 = h1 != 0 ? std::fabs(err1 / h1) : 1;
     temp = std::exp(u) / alglib::gammafunction(b - a);
     h1 *= temp;
     err1 *= temp;
     double err2 = 0;
     double h2 = Hyper2F0(b - a, 1 - a, 1.0 / x, 2, &err2);
+    double rel2 = h2 != 0 ? std::fabs(err2 / h2) : 1;
     temp = a < 0 ? std::exp(t) / alglib::gammafunction(a) : std::exp(t - alglib::lngamma(a, sgn));
     h2 *= temp;
     err2 *= temp;
@@ -128,6 +132,8 @@ double Hyper1F1Asymptotic(double a, double b, double x, double* err) {
         acanc *= std::fabs(temp);
     }
     if (asum != 0) acanc /= std::fabs(asum);
+    if (asum == 0 || !std::isfinite(asum) || !std::isfinite(acanc)) acanc = 1;
+    acanc = std::max(acanc, x < 0 ? rel1 : rel2);
     *err = acanc * kAsymptoticFudge;
     return asum;
 }

@@ -11,6 +11,16 @@ constexpr double kPi = 3.141592653589793;
 
 double CubeRoot(double x);
 
+// sin(pi v) and cos(pi v) with v reduced exactly: 0 at the integers and the
+// half-integers where pi v in doubles would give 1e-16 instead.
+double SinPi(double v);
+double CosPi(double v);
+
+// e^a * m for m > 0 of moderate size, accurate where e^a alone leaves the range
+// of doubles; a product beyond the largest double raises `overflow`, one below
+// the smallest gives 0 or a denormal.
+double ScaledExp(double a, double m, const char* overflow);
+
 // A polynomial with coefficients highest power first.
 template <int N>
 double Horner(double x, const double (&c)[N]) {
@@ -30,6 +40,10 @@ extern const double kDebyeP6[7];
 extern const double kDebyeP7[8];
 
 }  // namespace specfun
+
+// I_v(x) for v >= 0, x > 0 by 1F1 (AMS55 13.6.3), and Debye's expansion of I_v.
+double BesselIVHyper(double v, double x);
+double BesselIVDebye(double v, double x);
 
 // Helpers of BesselJV.
 double BesselJVSeries(double v, double x, double factor = 1, double logFactor = 0);

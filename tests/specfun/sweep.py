@@ -146,6 +146,11 @@ def gen_points(n):
         add("Y", [order(), xs_wide()], "negx")
         add("K", [abs(order()), xs_wide(False)], "wide")
         add("I", [abs(order()), xs_wide(False)], "wide")
+        v, x = random.uniform(20, 300), logu(0.1, 2000)
+        add("I", [v, x], "mid")
+        add("K", [v, x], "mid")
+        add("J", [v, x], "mid")
+        add("Y", [v, x], "mid")
         v = random.uniform(0, 40)
         add("J", [v, random.uniform(0, 60)], "small")
         add("Y", [v, random.uniform(0, 60)], "small")
@@ -394,6 +399,7 @@ def main():
     worst = defaultdict(float)
     bad = []
     refusals = defaultdict(int)
+    samples = []
     for row, g, e in zip(rows, got, exprs):
         verdict, info = classify(row, g)
         key = (row[0], row[2])
@@ -404,6 +410,8 @@ def main():
             bad.append(("%s%r" % (row[0], row[1]), g, row[3], info))
         elif verdict == "refused":
             refusals[(row[0], info)] += 1
+            if refusals[(row[0], info)] <= 3:
+                samples.append("  %s%r: %s (truth %s)" % (row[0], row[1], info, mp.nstr(row[3], 8)))
     print("%-8s %-9s %6s %6s %7s %7s %6s %6s %9s" % ("function", "region", "points", "ok", "flagged",
                                                       "refused", "WRONG", "unsure", "worst ok"))
     for key in sorted(table):
@@ -416,6 +424,7 @@ def main():
         print("\nrefusals of ordinary values:")
         for (fn, msg), n in sorted(refusals.items()):
             print("  %-8s %4d  %s" % (fn, n, msg))
+        print("\n".join(samples))
     if bad:
         print("\nWRONG:")
         for e, g, val, info in bad:
