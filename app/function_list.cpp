@@ -39,17 +39,21 @@ int VisibleRows = 9;
 int ScrollRow = 0;
 int ThumbStep = 1;
 
-void LayoutRows(int width, int fieldX, int fieldW, int labelW) {
+// Rows for a dialog W wide: label column of two ninths, field W - W/5 - 5 wide
+// where that fits (up to 240 pixels); wider dialogs end the field at the right
+// edge, or at the scroll bar while the input panel is up. Rows scrolled by
+// `scrolled` rows keep that offset.
+void LayoutRowsForWidth(int w, int scrolled = 0) {
+    const int bar = SipLayout ? plat::GetSystemMetric(plat::SysMetric::VScrollWidth) : 0;
+    const int fieldX = 2 * w / 9;
+    const int fieldW = std::max(std::min(w - w / 5 - 5, w - bar - fieldX), 1);
+    const int labelW = std::max(fieldX - 5, 1);
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        int y = 3 + i * (RowH - 1);
+        int y = 3 + (i - scrolled) * (RowH - 1);
         plat::MoveWindow(AppState.RowLabels[i], 5, y, labelW, RowH - 3);
         plat::MoveWindow(AppState.RowEdits[i], fieldX, y, fieldW, RowH - 3);
     }
-    (void)width;
 }
-
-// Rows for a dialog W wide: label column of two ninths, field W - W/5 - 5 wide.
-void LayoutRowsForWidth(int w) { LayoutRows(w, 2 * w / 9, w - w / 5 - 5, 2 * w / 9 - 5); }
 
 void MeasureDialog(plat::Window dialog) {
     plat::Rect r = plat::GetClientRect(dialog);
@@ -59,16 +63,14 @@ void MeasureDialog(plat::Window dialog) {
 }
 
 void CreateRows(plat::Window dialog) {
-    const int w = DialogW;
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        int y = 3 + i * (RowH - 1);
-        AppState.RowLabels[i] =
-            plat::CreateControl(dialog, ControlKind::Static, kCtlRowLabelBase + i, L" Y(x)=", 5, y,
-                                2 * w / 9 - 5, RowH - 3);
-        AppState.RowEdits[i] = plat::CreateControl(
-            dialog, ControlKind::Edit, kCtlRowEditBase + i, L"", 2 * w / 9, y, w - w / 5 - 5,
-            RowH - 3, StyleRightAlign | StyleAutoHScroll | StyleTabStop);
+        AppState.RowLabels[i] = plat::CreateControl(dialog, ControlKind::Static,
+                                                    kCtlRowLabelBase + i, L" Y(x)=", 0, 0, 1, 1);
+        AppState.RowEdits[i] =
+            plat::CreateControl(dialog, ControlKind::Edit, kCtlRowEditBase + i, L"", 0, 0, 1, 1,
+                                StyleRightAlign | StyleAutoHScroll | StyleTabStop);
     }
+    LayoutRowsForWidth(DialogW);
 }
 
 int RowOfControl(plat::Window control) {
@@ -372,6 +374,23 @@ bool OnColorRequest(plat::Message& msg) {
 }
 
 // --- the input panel and rotation ---
+void ScrollRows(plat::Window dialog, int rows) {
+    plat::ScrollChildren(dialog, 0, -rows * RowH);
+    ScrollRow += rows;
+}
+
+void ScrollFocusedRowIntoView(plat::Window dialog) {
+    const int row = FocusedRow();
+    if (row < 0 || VisibleRows <= 0) return;
+    int target = ScrollRow;
+    if (row < target) target = row;
+    if (row >= target + VisibleRows) target = row - VisibleRows + 1;
+    target = std::clamp(target, 0, std::max(9 - VisibleRows, 0));
+    if (target == ScrollRow) return;
+    ScrollRows(dialog, target - ScrollRow);
+    plat::SetScrollPos(dialog, plat::GetScrollInfo(dialog).min + ScrollRow * ThumbStep);
+}
+
 void OnInputPanel(plat::Window dialog) {
     plat::InputPanelInfo info;
     if (!plat::GetInputPanelInfo(info)) return;
@@ -395,17 +414,16 @@ void OnInputPanel(plat::Window dialog) {
         ThumbStep = VisibleRows < 9 ? std::max((visibleH - 2 * arrow) / (9 - VisibleRows), 1) : 1;
         ScrollRow = 0;
         SipLayout = true;
+        // The fields end at the scroll bar; the focused row comes into view.
+        DialogW = plat::GetClientRect(dialog).Width();
+        LayoutRowsForWidth(DialogW);
+        ScrollFocusedRowIntoView(dialog);
     } else {
+        SipLayout = false;
         DialogW = plat::GetClientRect(dialog).Width();
         LayoutRowsForWidth(DialogW);
         plat::SetScrollInfo(dialog, plat::ScrollInfo{});
-        SipLayout = false;
     }
-}
-
-void ScrollRows(plat::Window dialog, int rows) {
-    plat::ScrollChildren(dialog, 0, -rows * RowH);
-    ScrollRow += rows;
 }
 
 void OnVScroll(plat::Window dialog, const plat::Message& msg) {
@@ -427,17 +445,18 @@ void OnVScroll(plat::Window dialog, const plat::Message& msg) {
     }
 }
 
-void OnDeactivate(plat::Window dialog) {
+// Another window comes in front. A dialog opened from the list keeps the layout
+// and the scroll range, so that the rows are as they were when it closes.
+void OnDeactivate(plat::Window dialog, plat::Window other) {
     if (!SipLayout) return;
+    if (other != nullptr && plat::GetParent(plat::GetTopLevel(other)) == dialog) return;
     plat::InputPanelInfo info;
     plat::GetInputPanelInfo(info);
     plat::MoveWindow(dialog, info.visibleDesktop.left, info.visibleDesktop.top, DialogW, DialogH);
-    plat::ScrollChildren(dialog, 0, ScrollRow * RowH);
     ScrollRow = 0;
-    int w = plat::GetClientRect(dialog).Width();
-    LayoutRows(240, 53, w - 53, 48);
-    plat::SetScrollInfo(dialog, plat::ScrollInfo{});
     SipLayout = false;
+    LayoutRowsForWidth(plat::GetClientRect(dialog).Width());
+    plat::SetScrollInfo(dialog, plat::ScrollInfo{});
 }
 
 void OnScreenChange(plat::Window dialog) {
@@ -445,7 +464,7 @@ void OnScreenChange(plat::Window dialog) {
     DialogW = r.Width();
     DialogH = r.Height();
     RowH = std::max(DialogH / 9, 4);
-    LayoutRowsForWidth(DialogW);
+    LayoutRowsForWidth(DialogW, SipLayout ? ScrollRow : 0);
 }
 
 // --- hardware keys reported by the soft-key bar ---
@@ -547,7 +566,7 @@ bool FunctionListProc(plat::Window dialog, plat::Message& msg) {
             OnVScroll(dialog, msg);
             return true;
         case plat::MessageKind::Activate:
-            if (msg.code == 0) OnDeactivate(dialog);
+            if (msg.code == 0) OnDeactivate(dialog, msg.other);
             return false;
         // Only a rotation or resolution change lays the rows out anew: the input
         // panel's moves of the dialog keep the rows where they are.

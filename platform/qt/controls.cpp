@@ -150,6 +150,20 @@ bool HookKey(WindowRec* c, QKeyEvent* e, bool press) {
     return false;
 }
 
+void ParkEdit(WindowRec* c) {
+    auto* e = qobject_cast<QLineEdit*>(c->widget);
+    if (!e || c->parked) return;
+    GetEditSelection(c, c->parkStart, c->parkEnd);
+    c->parked = true;
+    e->setCursorPosition(0);
+}
+
+void UnparkEdit(WindowRec* c) {
+    if (!c->parked) return;
+    c->parked = false;
+    SetEditSelection(c, c->parkStart, c->parkEnd);
+}
+
 class ControlFilter : public QObject {
 public:
     bool eventFilter(QObject* obj, QEvent* e) override {
@@ -169,6 +183,13 @@ public:
             case QEvent::FocusOut: {
                 if (obj != c->widget) return false;
                 const bool in = e->type() == QEvent::FocusIn;
+                // A popup over the edit takes the focus only for a moment.
+                if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+                    if (in)
+                        UnparkEdit(c);
+                    else
+                        ParkEdit(c);
+                }
                 WindowRec* other = in ? nullptr : GetFocus();
                 Message m = Msg(MessageKind::Notify, c->id, in ? NotifySetFocus : NotifyKillFocus);
                 m.control = c;
@@ -307,6 +328,7 @@ WindowRec* MakeControl(WindowRec* parent, QWidget* container, const ControlTempl
         w->setFocusPolicy(Qt::NoFocus);
     w->setVisible(!(t.style & StyleHidden));
     parent->children.push_back(c);
+    if (!w->hasFocus()) ParkEdit(c);
     return c;
 }
 
@@ -374,9 +396,13 @@ void SetControlText(WindowRec* c, const std::wstring& text) {
     }
     if (auto* l = qobject_cast<QLabel*>(w))
         l->setText(ToQ(shown));
-    else if (auto* e = qobject_cast<QLineEdit*>(w))
+    else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setText(ToQ(shown));
-    else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
+        if (!e->hasFocus()) {
+            c->parked = false;
+            ParkEdit(c);  // the caret waits at the end, the start is shown
+        }
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
         c->crlf = shown.find(L"\r\n") != std::wstring::npos;
         QString t = ToQ(shown);
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -393,6 +419,11 @@ void SetControlText(WindowRec* c, const std::wstring& text) {
 void GetEditSelection(Window edit, int& start, int& end) {
     start = end = 0;
     if (!edit || !edit->widget) return;
+    if (edit->parked) {
+        start = edit->parkStart;
+        end = edit->parkEnd;
+        return;
+    }
     if (auto* e = qobject_cast<QLineEdit*>(edit->widget)) {
         if (e->hasSelectedText()) {
             start = e->selectionStart();
@@ -414,6 +445,11 @@ void SetEditSelection(Window edit, int start, int end) {
         if (start < 0) start = n;
         if (end < 0 || end > n) end = n;
         start = std::min(start, n);
+        if (edit->parked) {
+            edit->parkStart = start;
+            edit->parkEnd = end;
+            return;
+        }
         e->setSelection(start, end - start);
         if (start == end) e->setCursorPosition(start);
     } else if (auto* e = qobject_cast<QPlainTextEdit*>(edit->widget)) {
@@ -430,9 +466,12 @@ void SetEditSelection(Window edit, int start, int end) {
 
 void ReplaceEditSelection(Window edit, const std::wstring& text) {
     if (!edit || !edit->widget) return;
-    if (auto* e = qobject_cast<QLineEdit*>(edit->widget))
+    if (auto* e = qobject_cast<QLineEdit*>(edit->widget)) {
+        const bool parked = edit->parked;
+        UnparkEdit(edit);
         e->insert(ToQ(text));
-    else if (auto* e = qobject_cast<QPlainTextEdit*>(edit->widget)) {
+        if (parked) ParkEdit(edit);
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(edit->widget)) {
         QString t = ToQ(text);
         if (t.contains(QStringLiteral("\r\n"))) edit->crlf = true;
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -117,7 +117,8 @@ std::wstring Validate(const Action& a) {
         return L"unknown key";
     }
     if (v == L"text") return a.rest.empty() ? L"wants a text" : L"";
-    if (v == L"focus" || v == L"press" || v == L"read" || v == L"page" || v == L"wait")
+    if (v == L"focus" || v == L"press" || v == L"read" || v == L"page" || v == L"wait" ||
+        v == L"rect")
         return ints(1) ? L"" : L"wants one number";
     if (v == L"command" || v == L"choose") return a.rest.empty() ? L"wants an id or a text" : L"";
     if (v == L"softkey")
@@ -401,6 +402,19 @@ void Pinch(int x, int y, double factor) {
     send(QEvent::TouchEnd, QEventPoint::State::Released, 20 * factor);
 }
 
+// Where control ID of the active window lies in its client area.
+void LogRect(int id) {
+    WindowRec* win = ActiveOrFail();
+    WindowRec* c = win ? GetDlgItem(win, id) : nullptr;
+    if (win && !c) return Fail(gLine, L"the active window has no control " + std::to_wstring(id));
+    if (!c || !c->widget) return;
+    const QRect r(c->widget->mapTo(win->widget, QPoint(0, 0)), c->widget->size());
+    LogLine(L"rect: " + std::to_wstring(id) + L" " + std::to_wstring(r.left()) + L" " +
+            std::to_wstring(r.top()) + L" " + std::to_wstring(r.left() + r.width()) + L" " +
+            std::to_wstring(r.top() + r.height()) + L" in " +
+            std::to_wstring(win->widget->width()) + L"x" + std::to_wstring(win->widget->height()));
+}
+
 // The window system's close of the screen: its close button or Alt+F4.
 void CloseScreen() {
     QCloseEvent e;
@@ -573,6 +587,8 @@ void Carry(const Action& a) {
         Key(w[0]);
     else if (v == L"text")
         TypeText(a.rest);
+    else if (v == L"rect")
+        LogRect(x);
     else if (v == L"focus") {
         WindowRec* win = ActiveOrFail();
         WindowRec* c = win ? GetDlgItem(win, x) : nullptr;

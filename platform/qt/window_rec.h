@@ -57,7 +57,11 @@ struct WindowRec {
     // controls
     bool numeric = false;
     bool crlf = false;  // multi-line text set with CR LF reads back with CR LF
-    std::wstring tip;   // the part after "~~"
+    // A one-line edit without the focus is parked: it shows the start of its text,
+    // and its selection waits here for the focus to come back.
+    bool parked = false;
+    int parkStart = 0, parkEnd = 0;
+    std::wstring tip;  // the part after "~~"
 
     // soft-key bars
     Menu menu = nullptr;
