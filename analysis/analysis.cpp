@@ -1,131 +1,185 @@
 #include "analysis/analysis.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
+#include <limits>
 
+#include "analysis/integral.h"
+#include "analysis/scan.h"
 #include "expr/eval.h"
 
 AnalysisResultRec AnalysisResult;
 
 namespace {
 
-// No value there: an evaluation error, or the failed value itself.
-bool Undefined(const CurveSample& s) { return s.error != 0 || s.y == ERROR_VALUE; }
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kEps = std::numeric_limits<double>::epsilon();
 
-// A value the greatest, least and mean values can use; NaN is no value.
-bool Usable(const CurveSample& s) { return !Undefined(s) && !std::isnan(s.y); }
+// A finite value: an undefined sample holds 1e30 or carries an error kind.
+bool HasValue(double y) { return y != ERROR_VALUE && std::isfinite(y); }
 
-// A finite value: what the mean and the integral can add up.
-bool Finite(const CurveSample& s) { return !Undefined(s) && std::isfinite(s.y); }
+CurvePoint FromValue(double y) { return CurvePoint{y, 0, HasValue(y)}; }
 
-// Neighbouring pixel rows less than a graph height apart; in 64 bits, since
-// saturated rows of steep branches would overflow an int subtraction.
-bool NearRows(int32_t a, int32_t b, int H) { return std::llabs(static_cast<long long>(a) - b) < H; }
-
-// y_prev * y <= 0 for y != 0, without the product: two tiny values of one
-// sign would underflow to a zero product and pass as a sign change.
-bool SignChange(double yPrev, double y) {
-    if (std::isnan(yPrev) || std::isnan(y)) return false;
-    return yPrev == 0 || std::signbit(yPrev) != std::signbit(y);
+PointFunction PointsOf(const CurveValues& values) {
+    return [values](double x) {
+        double y = ERROR_VALUE;
+        values(&x, 1, &y);
+        return FromValue(y);
+    };
 }
 
-// (a + b) * factor, without overflowing when a + b exceeds the double range.
-double SumTimes(double a, double b, double factor) {
-    const double sum = (a + b) * factor;
-    return std::isfinite(sum) ? sum : a * factor + b * factor;
+// The stored sample nearest to x, for the pixel fields of a refined extremum.
+CurveSample SampleAt(const CurveSample* s, int n, double x, double y) {
+    int best = 0;
+    for (int i = 1; i < n; ++i)
+        if (std::fabs(s[i].x - x) < std::fabs(s[best].x - x)) best = i;
+    CurveSample out = s[best];
+    out.x = x;
+    out.y = y;
+    out.error = 0;
+    return out;
 }
 
-// (a + b) / divisor, likewise.
-double SumOver(double a, double b, double divisor) {
-    const double sum = (a + b) / divisor;
-    return std::isfinite(sum) ? sum : a / divisor + b / divisor;
+// Greatest and least value over the defined part: samples, refined extrema, the
+// values at the domain's edges; unbounded where a pole or an edge says so.
+void Range(const CurveSample* s, int n, const CurveFindings& f, AnalysisResultRec& r) {
+    double hi = -kInf, lo = kInf;
+    auto take = [&](double y) {
+        if (!std::isfinite(y)) return;
+        hi = std::max(hi, y);
+        lo = std::min(lo, y);
+    };
+    for (int i = 0; i < n; ++i)
+        if (s[i].error == 0 && HasValue(s[i].y)) take(s[i].y);
+    for (const CurveExtremum& e : f.extrema) take(e.y);
+    for (const CurveEdge& e : f.edges) {
+        if (e.unbounded > 0 && !r.maxUnbounded) {
+            r.maxUnbounded = true;
+            r.maxUnboundedAt = e.x;
+        } else if (e.unbounded < 0 && !r.minUnbounded) {
+            r.minUnbounded = true;
+            r.minUnboundedAt = e.x;
+        } else if (e.unbounded == 0) {
+            take(e.y);
+        }
+    }
+    for (const CurvePole& p : f.poles) {
+        if (p.above && !r.maxUnbounded) {
+            r.maxUnbounded = true;
+            r.maxUnboundedAt = p.x;
+        }
+        if (p.below && !r.minUnbounded) {
+            r.minUnbounded = true;
+            r.minUnboundedAt = p.x;
+        }
+    }
+    r.noValue = hi < lo ? true : false;
+    r.maxValue = r.maxUnbounded ? kInf : (r.noValue ? kNaN : hi);
+    r.minValue = r.minUnbounded ? -kInf : (r.noValue ? kNaN : lo);
 }
 
 }  // namespace
 
-void AnalyzeSamples(const CurveSample* y, int n, int H, double Xmin, double Xmax,
-                    AnalysisResultRec& r) {
-    // 1. Empty counts, arrays of capacity n.
+void AnalyzeFunction(const CurveSample* s, int n, double Xmin, double Xmax,
+                     const CurveValues& values, AnalysisResultRec& r) {
+    // 1. Empty lists; the interval is the view's.
     r = AnalysisResultRec{};
-    const size_t capacity = n > 0 ? static_cast<size_t>(n) : 0;
-    r.roots.reserve(capacity);
-    r.minima.reserve(capacity);
-    r.maxima.reserve(capacity);
-    if (n <= 0) {
-        r.low = Xmin;
-        r.high = Xmax;
-        r.maxValue = -1e100;
-        r.minValue = ERROR_VALUE;
-        r.integralUndefined = true;
-        return;
-    }
-
-    // 2. Greatest and least value; an undefined first sample leaves -1e100 and 1e30.
-    r.maxValue = Usable(y[0]) ? y[0].y : -1e100;
-    r.minValue = Usable(y[0]) ? y[0].y : ERROR_VALUE;
-    for (int i = 1; i < n; ++i) {
-        if (!Usable(y[i])) continue;
-        if (y[i].y > r.maxValue) r.maxValue = y[i].y;
-        if (y[i].y < r.minValue) r.minValue = y[i].y;
-    }
-
-    // 3. Roots at the left sample of a sign change, not across a jump of a whole
-    // graph height. An exact zero is a root of its own, listed once at its x.
-    for (int i = 1; i < n; ++i) {
-        if (y[i].y == 0) {
-            r.roots.push_back(y[i].x);
-            continue;
-        }
-        if (i >= 2 && y[i - 1].y == 0) continue;  // that zero is listed already
-        if (SignChange(y[i - 1].y, y[i].y) && NearRows(y[i - 1].screenY, y[i].screenY, H))
-            r.roots.push_back(y[i - 1].x);
-    }
-    r.rootCount = static_cast<int>(r.roots.size());
-
-    // 4. Strict local minima, not across a jump; a flat bottom is none.
-    for (int i = 1; i + 1 < n; ++i) {
-        if (y[i - 1].y > y[i].y && y[i + 1].y > y[i].y &&
-            NearRows(y[i - 1].screenY, y[i].screenY, H) &&
-            NearRows(y[i].screenY, y[i + 1].screenY, H))
-            r.minima.push_back(y[i]);
-    }
-    r.minimumCount = static_cast<int>(r.minima.size());
-
-    // 5. Strict local maxima, likewise.
-    for (int i = 1; i + 1 < n; ++i) {
-        if (y[i - 1].y < y[i].y && y[i + 1].y < y[i].y &&
-            NearRows(y[i - 1].screenY, y[i].screenY, H) &&
-            NearRows(y[i].screenY, y[i + 1].screenY, H))
-            r.maxima.push_back(y[i]);
-    }
-    r.maximumCount = static_cast<int>(r.maxima.size());
-
-    // 6. The interval is the view's.
     r.low = Xmin;
     r.high = Xmax;
-
-    // 7. Mean of the defined pairs, divided by 2n whatever was skipped. An infinite
-    // or NaN value would swamp the whole mean, so it counts as a gap.
-    const double divisor = 2.0 * n;
-    for (int i = 0; i + 1 < n; ++i) {
-        if (Finite(y[i]) && Finite(y[i + 1])) r.mean += SumOver(y[i].y, y[i + 1].y, divisor);
+    if (n <= 0 || !s) {
+        r.noValue = true;
+        r.maxValue = r.minValue = r.mean = kNaN;
+        r.integralUndefined = r.meanUndefined = true;
+        return;
     }
-
-    // 8. Trapezoid integral at the sampling step; not defined as soon as any sample,
-    // the last one included, has no finite value.
-    const double h = n > 1 ? y[1].x - y[0].x : 0;
+    // 2. The scan of the samples, refined on the curve.
+    std::vector<double> xs(n);
+    std::vector<CurvePoint> pts(n);
     for (int i = 0; i < n; ++i) {
-        if (!Finite(y[i])) {
-            r.integralUndefined = true;
-            break;
+        xs[i] = s[i].x;
+        pts[i] = s[i].error == 0 ? FromValue(s[i].y) : CurvePoint{};
+    }
+    const PointFunction f = PointsOf(values);
+    const CurveFindings found = ScanCurve(xs, pts, f);
+    r.roots = found.roots;
+    r.rootCount = static_cast<int>(r.roots.size());
+    r.tangentRoots = found.tangentRoots;
+    r.zeroRuns = found.zeroRuns;
+    for (const CurvePole& p : found.poles) r.poles.push_back(p.x);
+    r.someUndefined = found.undefinedMet;
+    // 3. Local extrema.
+    for (const CurveExtremum& e : found.extrema)
+        (e.maximum ? r.maxima : r.minima).push_back(SampleAt(s, n, e.x, e.y));
+    r.maximumCount = static_cast<int>(r.maxima.size());
+    r.minimumCount = static_cast<int>(r.minima.size());
+    // 4. Greatest and least value.
+    Range(s, n, found, r);
+    // 5. The integral, only where the function has a value everywhere and no pole.
+    r.integralUndefined = true;
+    if (!r.noValue && !r.someUndefined && r.poles.empty() && !r.maxUnbounded && !r.minUnbounded) {
+        std::vector<double> breaks;
+        for (const CurveExtremum& e : found.extrema) breaks.push_back(e.x);
+        const IntegralRec in = Integrate(f, Xmin, Xmax, breaks);
+        if (in.ok) {
+            r.integral = in.value;
+            r.integralError = in.error;
+            r.integralUndefined = false;
+        } else {
+            r.someUndefined = true;
         }
-        if (i > 0) r.integral += SumTimes(y[i].y, y[i - 1].y, h * 0.5);
     }
-    if (r.integralUndefined || !std::isfinite(r.integral)) {
-        r.integralUndefined = true;
-        r.integral = 0;
+    // 6. The mean value: the integral over the interval's length.
+    r.meanUndefined = r.integralUndefined;
+    if (r.meanUndefined)
+        r.mean = kNaN;
+    else if (Xmax > Xmin)
+        r.mean = r.integral / (Xmax - Xmin);
+    else
+        r.mean = s[0].y;
+}
+
+void AnalyzeIntersections(const CurveSample* s, int n, const CurveValues& values,
+                          const std::vector<OtherCurve>& others, AnalysisResultRec& r) {
+    r.intersections.clear();
+    r.coincidences.clear();
+    r.intersectionCount = 0;
+    r.otherCurveCount = 0;
+    if (n <= 0 || !s || !values) return;
+    std::vector<double> xs(n), fy(n), gy(n);
+    for (int i = 0; i < n; ++i) xs[i] = s[i].x;
+    values(xs.data(), n, fy.data());
+    for (const OtherCurve& other : others) {
+        if (!other.values) continue;
+        ++r.otherCurveCount;
+        other.values(xs.data(), n, gy.data());
+        // The difference; values within the rounding of the two curves count as 0.
+        auto diff = [](double a, double b) {
+            if (!HasValue(a) || !HasValue(b)) return CurvePoint{};
+            const double d = a - b;
+            return CurvePoint{d, 4 * kEps * (std::fabs(a) + std::fabs(b)), std::isfinite(d)};
+        };
+        std::vector<CurvePoint> pts(n);
+        for (int i = 0; i < n; ++i) pts[i] = diff(fy[i], gy[i]);
+        const CurveValues g = other.values;
+        const PointFunction d = [&values, g, diff](double x) {
+            double a = ERROR_VALUE, b = ERROR_VALUE;
+            values(&x, 1, &a);
+            g(&x, 1, &b);
+            return diff(a, b);
+        };
+        const CurveFindings found = ScanCurve(xs, pts, d);
+        for (double x : found.roots) {
+            double y = ERROR_VALUE;
+            values(&x, 1, &y);
+            if (HasValue(y)) r.intersections.push_back({x, y, other.slot});
+        }
+        for (const auto& run : found.zeroRuns)
+            r.coincidences.push_back({run.first, run.second, other.slot});
     }
+    std::stable_sort(r.intersections.begin(), r.intersections.end(),
+                     [](const IntersectionRec& a, const IntersectionRec& b) { return a.x < b.x; });
+    r.intersectionCount = static_cast<int>(r.intersections.size());
 }
 
 void ReleaseAnalysis() {
@@ -133,7 +187,10 @@ void ReleaseAnalysis() {
     std::vector<double>().swap(AnalysisResult.roots);
     std::vector<CurveSample>().swap(AnalysisResult.minima);
     std::vector<CurveSample>().swap(AnalysisResult.maxima);
+    std::vector<IntersectionRec>().swap(AnalysisResult.intersections);
+    std::vector<CoincidenceRec>().swap(AnalysisResult.coincidences);
     AnalysisResult.rootCount = 0;
     AnalysisResult.minimumCount = 0;
     AnalysisResult.maximumCount = 0;
+    AnalysisResult.intersectionCount = 0;
 }

@@ -1,10 +1,27 @@
-// Interval analysis of the traced function on its stored samples: roots,
-// local extrema, greatest and least value, mean value and integral. Nothing is
-// evaluated again; roots and extrema are reported at sample abscissas.
+// Interval analysis of the traced function: roots, local extrema, greatest and
+// least value, mean value, integral and the intersections with the other curves.
+// The stored samples are the first pass; each finding is refined on the curve itself.
 #pragma once
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "state/graph_records.h"
+
+// Values of a curve at n abscissas into ys; ERROR_VALUE where it has none.
+using CurveValues = std::function<void(const double* xs, int n, double* ys)>;
+
+struct IntersectionRec {
+    double x = 0;
+    double y = 0;
+    int slot = 0;  // row index of the other curve
+};
+
+struct CoincidenceRec {
+    double from = 0;
+    double to = 0;
+    int slot = 0;
+};
 
 struct AnalysisResultRec {
     double low = 0;   // left end of the analysed interval
@@ -20,15 +37,41 @@ struct AnalysisResultRec {
     double mean = 0;
     double integral = 0;
     bool integralUndefined = false;
+
+    // What the refinement adds to the figures above.
+    std::vector<double> tangentRoots;                 // roots where the curve touches 0
+    std::vector<std::pair<double, double>> zeroRuns;  // the function is 0 on these stretches
+    std::vector<double> poles;
+    bool noValue = false;        // no value anywhere on the interval
+    bool someUndefined = false;  // no value at some points of the interval
+    bool maxUnbounded = false;   // no greatest value: maxValue is +infinity
+    bool minUnbounded = false;
+    double maxUnboundedAt = 0;  // where the values grow without bound
+    double minUnboundedAt = 0;
+    double integralError = 0;  // estimated error of the integral
+    bool meanUndefined = false;
+    std::vector<IntersectionRec> intersections;  // increasing x
+    int intersectionCount = 0;
+    std::vector<CoincidenceRec> coincidences;
+    int otherCurveCount = 0;  // curves the intersections were sought with
 };
 
 // The one result, from "Analyze" until its report closes.
 extern AnalysisResultRec AnalysisResult;
 
-// Analyses n samples of a curve drawn in a graph area H pixels high over the
-// view Xmin..Xmax. n <= 0 gives an empty result whose integral is not defined.
-void AnalyzeSamples(const CurveSample* samples, int n, int H, double Xmin, double Xmax,
-                    AnalysisResultRec& result);
+// Analyses the n samples of a curve over the view Xmin..Xmax, refining on `values`.
+// n <= 0 gives an empty result whose integral is not defined.
+void AnalyzeFunction(const CurveSample* samples, int n, double Xmin, double Xmax,
+                     const CurveValues& values, AnalysisResultRec& result);
+
+struct OtherCurve {
+    int slot = 0;
+    CurveValues values;
+};
+
+// Where the curve of `samples` and `values` meets each of `others` on its abscissas.
+void AnalyzeIntersections(const CurveSample* samples, int n, const CurveValues& values,
+                          const std::vector<OtherCurve>& others, AnalysisResultRec& result);
 
 // Frees the arrays of AnalysisResult.
 void ReleaseAnalysis();

@@ -14,5 +14,7 @@ std::wstring ReportRootsText(const AnalysisResultRec& r, const FunctionSlot& slo
 std::wstring ReportMaximumsText(const AnalysisResultRec& r, const FunctionSlot& slot);
 // Header, then one line per local minimum.
 std::wstring ReportMinimumsText(const AnalysisResultRec& r, const FunctionSlot& slot);
-// Summary, roots, maxima and minima, without the integral.
+// Header, then one line per intersection and per stretch where two curves coincide.
+std::wstring ReportIntersectionsText(const AnalysisResultRec& r, const FunctionSlot& slot);
+// Summary, roots, maxima, minima and intersections, without the integral.
 std::wstring ReportSinglePageText(const AnalysisResultRec& r, const FunctionSlot& slot);

@@ -1,18 +1,93 @@
-// The analysis of the function that trace mode points at, on the samples of its
-// last drawing.
+// The analysis of the function that trace mode points at: the samples of its last
+// drawing, refined on its expression or its approximated curve, and its
+// intersections with the other drawn curves.
 #include "app/traced.h"
 
 #include <algorithm>
 
 #include "analysis/analysis.h"
+#include "approx/curve.h"
+#include "expr/eval.h"
 #include "state/app_state.h"
 #include "state/graph_view.h"
+
+namespace {
+
+int StoredSamples(const FunctionSlot& slot) {
+    return std::clamp(slot.sampleCount, 0, static_cast<int>(slot.samples.size()));
+}
+
+// Straight lines between the stored samples: the curve of a row that has nothing
+// else to evaluate.
+CurveValues SampledCurve(const FunctionSlot& slot) {
+    const std::vector<CurveSample> s(slot.samples.begin(),
+                                     slot.samples.begin() + StoredSamples(slot));
+    return [s](const double* xs, int n, double* ys) {
+        for (int k = 0; k < n; ++k) {
+            ys[k] = ERROR_VALUE;
+            auto it = std::lower_bound(s.begin(), s.end(), xs[k],
+                                       [](const CurveSample& c, double x) { return c.x < x; });
+            if (it == s.end() || (it == s.begin() && it->x != xs[k])) continue;
+            if (it->x == xs[k]) {
+                ys[k] = it->y;
+                continue;
+            }
+            const CurveSample &a = *(it - 1), &b = *it;
+            if (a.y == ERROR_VALUE || b.y == ERROR_VALUE) continue;
+            ys[k] = a.y + (b.y - a.y) * ((xs[k] - a.x) / (b.x - a.x));
+        }
+    };
+}
+
+// A File row's method at any abscissas.
+bool FileCurveOnGrid(const FunctionSlot& slot, const std::vector<double>& grid,
+                     std::vector<double>& values) {
+    const int n = std::clamp(slot.pointCount, 0, static_cast<int>(slot.points.size()));
+    std::vector<double> t(n), y(n);
+    for (int k = 0; k < n; ++k) {
+        t[k] = slot.points[k].x;
+        y[k] = slot.points[k].y;
+    }
+    return ApproximateValues(slot, t, y, grid, values);
+}
+
+// The curve of a drawn Decart or File row; empty for other kinds or when it has none.
+CurveValues SlotCurve(const FunctionSlot& slot) {
+    if (StoredSamples(slot) == 0) return {};
+    if (slot.type == Decart) {
+        const CompiledExpr* tree = slot.tree;
+        if (!tree) return {};
+        return [tree](const double* xs, int n, double* ys) {
+            const std::vector<EvalResult> r = EvaluateAt(xs, n, tree);
+            for (int k = 0; k < n; ++k) ys[k] = r[k].kind != 0 ? ERROR_VALUE : r[k].value;
+        };
+    }
+    if (slot.type != File) return {};
+    const FunctionSlot* file = &slot;
+    return [file](const double* xs, int n, double* ys) {
+        std::vector<double> values;
+        const bool ok = FileCurveOnGrid(*file, std::vector<double>(xs, xs + n), values);
+        for (int k = 0; k < n; ++k)
+            ys[k] = ok && k < static_cast<int>(values.size()) ? values[k] : ERROR_VALUE;
+    };
+}
+
+}  // namespace
 
 bool AnalyzeTracedFunction() {
     if (TraceSlot < 0 || TraceSlot >= SLOT_COUNT) return false;
     const FunctionSlot& slot = AppState.Slots[TraceSlot];
-    const int n = std::clamp(slot.sampleCount, 0, static_cast<int>(slot.samples.size()));
-    AnalyzeSamples(slot.samples.data(), n, ClientHeight, AppState.ViewWindow.Xmin,
-                   AppState.ViewWindow.Xmax, AnalysisResult);
+    const int n = StoredSamples(slot);
+    CurveValues values = SlotCurve(slot);
+    if (!values) values = SampledCurve(slot);
+    AnalyzeFunction(slot.samples.data(), n, AppState.ViewWindow.Xmin, AppState.ViewWindow.Xmax,
+                    values, AnalysisResult);
+    std::vector<OtherCurve> others;
+    for (int k = 0; k < SLOT_COUNT; ++k) {
+        const FunctionSlot& other = AppState.Slots[k];
+        if (k == TraceSlot || !other.selected) continue;
+        if (CurveValues g = SlotCurve(other)) others.push_back({k, std::move(g)});
+    }
+    AnalyzeIntersections(slot.samples.data(), n, values, others, AnalysisResult);
     return true;
 }

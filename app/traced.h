@@ -1,6 +1,7 @@
 // The analysis of the function that trace mode points at.
 #pragma once
 
-// Analyses the samples of slot TraceSlot into AnalysisResult; false when no
-// valid slot is traced.
+// Analyses slot TraceSlot into AnalysisResult, refined on its expression or its
+// approximated curve, with its intersections with the other drawn Decart and File
+// rows; false when no valid slot is traced.
 bool AnalyzeTracedFunction();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis.h"
+#include "expr/compiler.h"
 #include "samples.h"
 #include "state/app_state.h"
 #include "state/graph_view.h"
@@ -36,6 +37,76 @@ TEST(AnalysisTraced, ReadsTheTracedSlot) {
     EXPECT_FALSE(AnalyzeTracedFunction());
     TraceSlot = 0;
     slot = FunctionSlot{};
+}
+
+// A File row: a linear spline through (0,-1), (1,1), (2,0.5), extrapolated by its
+// end pieces: y = 2x - 1 up to 1, then y = 1.5 - 0.5x.
+TEST(AnalysisTraced, FileFunctionOnItsApproximatedCurve) {
+    FunctionSlot& slot = AppState.Slots[3];
+    slot = FunctionSlot{};
+    slot.type = File;
+    slot.approx = SplineLinear;
+    slot.selected = 1;
+    slot.points.resize(3);
+    const double px[] = {0, 1, 2}, py[] = {-1, 1, 0.5};
+    for (int k = 0; k < 3; ++k) {
+        slot.points[k].x = px[k];
+        slot.points[k].y = py[k];
+    }
+    slot.pointCount = 3;
+    const PlotView v{-1, 4, -5, 5};
+    slot.samples = PlotSamples([](double x) { return x < 1 ? 2 * x - 1 : 1.5 - 0.5 * x; }, v);
+    slot.sampleCount = static_cast<int>(slot.samples.size());
+    TraceSlot = 3;
+    AppState.ViewWindow.Xmin = v.Xmin;
+    AppState.ViewWindow.Xmax = v.Xmax;
+    ASSERT_TRUE(AnalyzeTracedFunction());
+    const AnalysisResultRec& r = AnalysisResult;
+    ASSERT_EQ(r.rootCount, 2);
+    EXPECT_NEAR(r.roots[0], 0.5, 1e-15);
+    EXPECT_NEAR(r.roots[1], 3, 1e-14);
+    ASSERT_EQ(r.maximumCount, 1);
+    EXPECT_NEAR(r.maxima[0].x, 1, 1e-7);
+    EXPECT_NEAR(r.maxima[0].y, 1, 1e-7);
+    ASSERT_FALSE(r.integralUndefined);
+    EXPECT_NEAR(r.integral, -1.25, 1e-12);
+    EXPECT_NEAR(r.mean, -0.25, 1e-12);
+    ReleaseAnalysis();
+    TraceSlot = 0;
+    slot = FunctionSlot{};
+}
+
+// Traced x^2 against the drawn row x: they meet at 0 and 1; the row's number and
+// the curves come from the slots, their values from the compiled expressions.
+TEST(AnalysisTraced, IntersectionsWithTheOtherDrawnRows) {
+    const PlotView v{-5, 5, -10, 10};
+    const wchar_t* texts[] = {L"x^2", L"x", L"x^2+1"};
+    for (int k = 0; k < 3; ++k) {
+        FunctionSlot& s = AppState.Slots[k];
+        s = FunctionSlot{};
+        s.type = Decart;
+        s.text = texts[k];
+        s.selected = k != 2 ? 1 : 0;  // the third row is not drawn
+        s.tree = CompileExpression(texts[k]);
+        s.samples = PlotSamples([k](double x) { return k == 1 ? x : x * x + (k == 2); }, v);
+        s.sampleCount = static_cast<int>(s.samples.size());
+    }
+    TraceSlot = 0;
+    AppState.ViewWindow.Xmin = v.Xmin;
+    AppState.ViewWindow.Xmax = v.Xmax;
+    ASSERT_TRUE(AnalyzeTracedFunction());
+    const AnalysisResultRec& r = AnalysisResult;
+    EXPECT_EQ(r.otherCurveCount, 1);
+    ASSERT_EQ(r.intersectionCount, 2);
+    EXPECT_NEAR(r.intersections[0].x, 0, 1e-300);
+    EXPECT_NEAR(r.intersections[1].x, 1, 1e-15);
+    EXPECT_NEAR(r.intersections[1].y, 1, 1e-15);
+    EXPECT_EQ(r.intersections[1].slot, 1);
+    ReleaseAnalysis();
+    for (int k = 0; k < 3; ++k) {
+        ReleaseExpression(AppState.Slots[k].tree);
+        AppState.Slots[k] = FunctionSlot{};
+    }
 }
 
 }  // namespace

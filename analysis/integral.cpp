@@ -1,0 +1,63 @@
+#include "analysis/integral.h"
+
+#include <integration.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct Part {
+    double value = 0;
+    bool ok = false;
+};
+
+Part Autogk(const PointFunction& f, double a, double b) {
+    Part out;
+    try {
+        alglib::autogkstate state;
+        alglib::autogksmooth(a, b, state);
+        while (alglib::autogkiteration(state)) {
+            const CurvePoint p = f(state.x);
+            if (!p.ok) return out;
+            state.f = p.v;
+        }
+        alglib::autogkreport rep;
+        alglib::autogkresults(state, out.value, rep);
+        out.ok = rep.terminationtype > 0 && std::isfinite(out.value);
+    } catch (const alglib::ap_error&) {
+        out.ok = false;
+    }
+    return out;
+}
+
+}  // namespace
+
+IntegralRec Integrate(const PointFunction& f, double a, double b, std::vector<double> breaks) {
+    IntegralRec r;
+    if (!(b > a)) {
+        r.ok = a == b;
+        return r;
+    }
+    breaks.push_back(a);
+    breaks.push_back(b);
+    std::sort(breaks.begin(), breaks.end());
+    double whole = 0, parts = 0, size = 0;
+    for (size_t k = 1; k < breaks.size(); ++k) {
+        const double lo = std::max(a, breaks[k - 1]), hi = std::min(b, breaks[k]);
+        if (!(hi > lo)) continue;
+        // An unequal cut, so that no node of one partition repeats the other's.
+        const double m = lo + (hi - lo) * 0.3819660112501051;
+        const Part one = Autogk(f, lo, hi), left = Autogk(f, lo, m), right = Autogk(f, m, hi);
+        if (!one.ok || !left.ok || !right.ok) return r;
+        whole += one.value;
+        parts += left.value + right.value;
+        size += std::fabs(left.value) + std::fabs(right.value);
+    }
+    constexpr double kEps = std::numeric_limits<double>::epsilon();
+    r.value = whole;
+    r.error = std::max(std::fabs(whole - parts), 4 * kEps * size);
+    r.ok = std::isfinite(r.value) && std::isfinite(r.error);
+    return r;
+}

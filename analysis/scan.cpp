@@ -1,0 +1,393 @@
+#include "analysis/scan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr double kEps = std::numeric_limits<double>::epsilon();
+constexpr double kTiny = std::numeric_limits<double>::denorm_min();
+// Neighbours of a run of exact zeros this small mean the zeros are an underflow.
+constexpr double kUnderflow = 1e-200;
+// A value at a domain edge this small, relative to the nearest sample, is a root there.
+constexpr double kEdgeZero = 1e-6;
+// A sign change whose values shrink to this share of the bracket's is a root; one whose
+// values do not shrink is a jump or a pole.
+constexpr double kCrossingZero = 1e-3;
+// A refined extremum this much beyond its samples may be a pole: it is checked.
+constexpr double kPeakSuspect = 100;
+constexpr int kGoldenSteps = 200;
+constexpr int kBrentSteps = 300;
+
+bool Positive(double v, double tol) { return v > tol; }
+bool Negative(double v, double tol) { return v < -tol; }
+bool Zero(const CurvePoint& p) { return p.ok && std::fabs(p.v) <= p.tol; }
+
+double Ulp(double x) {
+    const double a = std::fabs(x);
+    return std::nextafter(a, std::numeric_limits<double>::infinity()) - a;
+}
+
+// Doubles in the order of their values as unsigned integers, so that bisecting the
+// integers halves the number of doubles in between: 64 steps reach adjacent ones.
+uint64_t Key(double x) {
+    uint64_t u;
+    std::memcpy(&u, &x, sizeof u);
+    return (u >> 63) ? ~u : (u | (uint64_t{1} << 63));
+}
+
+double FromKey(uint64_t k) {
+    const uint64_t u = (k >> 63) ? (k & ~(uint64_t{1} << 63)) : ~k;
+    double x;
+    std::memcpy(&x, &u, sizeof x);
+    return x;
+}
+
+// The last point from `yes` towards `no` where pred holds (pred(yes) holds, pred(no) not).
+template <class Pred>
+double BisectTo(double yes, double no, Pred pred) {
+    uint64_t ky = Key(yes), kn = Key(no);
+    while (ky != kn && (ky > kn ? ky - kn : kn - ky) > 1) {
+        const uint64_t mid = ky < kn ? ky + (kn - ky) / 2 : kn + (ky - kn) / 2;
+        (pred(FromKey(mid)) ? ky : kn) = mid;
+    }
+    return FromKey(ky);
+}
+
+// Whether |f| keeps growing along p + side * d as d shrinks from w by decades to minD:
+// +1 growing to +infinity, -1 to -infinity, 0 bounded (or no values there).
+int Unbounded(const PointFunction& f, double p, int side, double w, double minD) {
+    std::vector<double> v;
+    for (double d = w; d >= minD && v.size() < 48; d *= 0.1) {
+        const CurvePoint q = f(p + side * d);
+        if (!q.ok) {
+            if (std::isinf(q.v)) return q.v > 0 ? 1 : -1;
+            break;
+        }
+        v.push_back(q.v);
+    }
+    if (v.size() < 4) return 0;
+    const size_t k = v.size();
+    for (size_t i = k - 3; i < k; ++i) {
+        if (std::signbit(v[i]) != std::signbit(v[i - 1])) return 0;
+        if (!(std::fabs(v[i]) > std::fabs(v[i - 1]) * (1 + 1e-4))) return 0;
+    }
+    return v[k - 1] > 0 ? 1 : -1;
+}
+
+// Rounding noise of f near x: the largest second difference over a few ulps.
+double Roughness(const PointFunction& f, double x) {
+    const double h = std::max(64 * Ulp(x), 1e-300);
+    double v[7];
+    for (int k = 0; k < 7; ++k) {
+        const CurvePoint q = f(x + (k - 3) * h);
+        if (!q.ok) return 0;
+        v[k] = q.v;
+    }
+    double r = 0;
+    for (int k = 1; k < 6; ++k) r = std::max(r, std::fabs(v[k - 1] - 2 * v[k] + v[k + 1]));
+    return r;
+}
+
+struct Crossing {
+    double x = 0;           // the refined point
+    double lo = 0, hi = 0;  // the final bracket
+    double flo = 0, fhi = 0;
+    bool ok = false;  // every evaluation had a value
+};
+
+// Brent's method on [a, b] whose values fa, fb lie on opposite sides of 0.
+Crossing Brent(const PointFunction& f, double a, double b, double fa, double fb) {
+    Crossing out;
+    double c = a, fc = fa, d = b - a, e = d;
+    double tolB = 0;
+    for (int step = 0; step < kBrentSteps; ++step) {
+        if ((fb > 0) == (fc > 0)) {
+            c = a;
+            fc = fa;
+            d = e = b - a;
+        }
+        if (std::fabs(fc) < std::fabs(fb)) {
+            a = b;
+            b = c;
+            c = a;
+            fa = fb;
+            fb = fc;
+            fc = fa;
+        }
+        const double tol = 2 * kEps * std::fabs(b) + 0.5 * kTiny;
+        const double m = 0.5 * (c - b);
+        if (std::fabs(m) <= tol || std::fabs(fb) <= tolB || fb == 0) break;
+        if (std::fabs(e) < tol || std::fabs(fa) <= std::fabs(fb)) {
+            d = e = m;
+        } else {
+            const double s = fb / fa;
+            double p, q;
+            if (a == c) {
+                p = 2 * m * s;
+                q = 1 - s;
+            } else {
+                const double qa = fa / fc, r = fb / fc;
+                p = s * (2 * m * qa * (qa - r) - (b - a) * (r - 1));
+                q = (qa - 1) * (r - 1) * (s - 1);
+            }
+            if (p > 0)
+                q = -q;
+            else
+                p = -p;
+            if (std::isfinite(p) && std::isfinite(q) && 2 * p < 3 * m * q - std::fabs(tol * q) &&
+                p < std::fabs(0.5 * e * q)) {
+                e = d;
+                d = p / q;
+            } else {
+                d = e = m;
+            }
+        }
+        a = b;
+        fa = fb;
+        b += std::fabs(d) > tol ? d : (m > 0 ? tol : -tol);
+        const CurvePoint q = f(b);
+        if (!q.ok) return out;
+        fb = q.v;
+        tolB = q.tol;
+    }
+    out.x = b;
+    out.lo = std::min(b, c);
+    out.hi = std::max(b, c);
+    out.flo = b < c ? fb : fc;
+    out.fhi = b < c ? fc : fb;
+    out.ok = true;
+    return out;
+}
+
+struct Minimum {
+    double x = 0, v = 0, width = 0;
+    bool ok = false;
+};
+
+// Golden section for the least of sign * f on [a, b], starting from the interior x
+// whose value is no greater than those at the ends (ties allowed: a flat pair).
+// An infinite value counts as the most extreme one, so a pole draws the search in.
+Minimum Golden(const PointFunction& f, double a, double b, double x, double fx, double sign) {
+    constexpr double kShare = 0.3819660112501051;
+    Minimum out;
+    double gx = sign * fx;
+    for (int step = 0; step < kGoldenSteps; ++step) {
+        if (b - a <= 4 * Ulp(std::max(std::fabs(a), std::fabs(b)))) break;
+        const bool right = b - x > x - a;
+        const double u = right ? x + kShare * (b - x) : x - kShare * (x - a);
+        if (u <= a || u >= b || u == x) break;
+        const CurvePoint q = f(u);
+        double gu;
+        if (q.ok)
+            gu = sign * q.v;
+        else if (std::isinf(q.v))
+            gu = sign * q.v;
+        else
+            return out;
+        if (gu < gx) {
+            (u > x ? a : b) = x;
+            x = u;
+            gx = gu;
+        } else {
+            (u > x ? b : a) = u;
+        }
+    }
+    out.x = x;
+    out.v = sign * gx;
+    out.width = b - a;
+    out.ok = true;
+    return out;
+}
+
+struct Scanner {
+    const std::vector<double>& xs;
+    const std::vector<CurvePoint>& pts;
+    const PointFunction& f;
+    CurveFindings out;
+
+    void AddPole(double x, double lo, double hi) {
+        CurvePole p;
+        p.x = x;
+        for (double side : {lo, hi}) {
+            const CurvePoint q = f(side);
+            if (q.v > 0) p.above = true;
+            if (q.v < 0) p.below = true;
+        }
+        out.poles.push_back(p);
+    }
+
+    // A root, a pole, or a jump across zero, from a bracket with values of both signs.
+    void Classify(double a, double b, double fa, double fb) {
+        const Crossing c = Brent(f, a, b, fa, fb);
+        if (!c.ok) {
+            out.undefinedMet = true;
+            return;
+        }
+        const double m = std::min(std::fabs(c.flo), std::fabs(c.fhi));
+        const double m0 = std::min(std::fabs(fa), std::fabs(fb));
+        const CurvePoint at = f(c.x);
+        if (Zero(at) || m <= kCrossingZero * m0) {
+            out.roots.push_back(c.x);
+            return;
+        }
+        const double w = 0.5 * (b - a);
+        const double minD = std::max(8 * Ulp(c.x), 4 * (c.hi - c.lo));
+        if (Unbounded(f, c.x, -1, w, minD) != 0 || Unbounded(f, c.x, 1, w, minD) != 0)
+            AddPole(c.x, c.x - minD, c.x + minD);
+    }
+
+    // 1. Where the domain ends between two samples.
+    void Edges() {
+        for (size_t i = 1; i < xs.size(); ++i) {
+            if (!pts[i - 1].ok || !pts[i].ok) out.undefinedMet = true;
+            if (pts[i - 1].ok == pts[i].ok) continue;
+            const size_t in = pts[i].ok ? i : i - 1, off = pts[i].ok ? i - 1 : i;
+            const double e = BisectTo(xs[in], xs[off], [&](double x) { return f(x).ok; });
+            const CurvePoint q = f(e);
+            if (!q.ok) continue;
+            CurveEdge edge;
+            edge.x = e;
+            edge.y = q.v;
+            const int side = xs[in] > xs[off] ? 1 : -1;
+            edge.unbounded =
+                Unbounded(f, e, side, std::fabs(xs[in] - xs[off]), std::max(8 * Ulp(e), kTiny));
+            edge.root = edge.unbounded == 0 &&
+                        (Zero(q) || std::fabs(q.v) <= kEdgeZero * std::fabs(pts[in].v));
+            if (edge.root) out.roots.push_back(e);
+            out.edges.push_back(edge);
+        }
+        if (!xs.empty() && !pts[0].ok) out.undefinedMet = true;
+    }
+
+    // 2. Sign changes between neighbouring samples with values.
+    void Crossings() {
+        for (size_t i = 1; i < xs.size(); ++i) {
+            const CurvePoint &p = pts[i - 1], &q = pts[i];
+            if (!p.ok || !q.ok) continue;
+            if ((Positive(p.v, p.tol) && Negative(q.v, q.tol)) ||
+                (Negative(p.v, p.tol) && Positive(q.v, q.tol)))
+                Classify(xs[i - 1], xs[i], p.v, q.v);
+        }
+    }
+
+    // 3. Runs of samples that are 0: a root, a stretch where the curve is 0, or an
+    // underflow of a curve that only comes close to 0.
+    void ZeroRuns() {
+        const size_t n = xs.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (!Zero(pts[i])) continue;
+            size_t j = i;
+            while (j + 1 < n && Zero(pts[j + 1])) ++j;
+            const bool left = i > 0 && pts[i - 1].ok, right = j + 1 < n && pts[j + 1].ok;
+            const bool tinyLeft = !left || std::fabs(pts[i - 1].v) < kUnderflow;
+            const bool tinyRight = !right || std::fabs(pts[j + 1].v) < kUnderflow;
+            if ((left || right) && tinyLeft && tinyRight) {
+                i = j;
+                continue;
+            }
+            if (i == j) {
+                out.roots.push_back(xs[i]);
+                if (left && right && (pts[i - 1].v > 0) == (pts[j + 1].v > 0))
+                    out.tangentRoots.push_back(xs[i]);
+            } else {
+                auto zero = [&](double x) { return Zero(f(x)); };
+                const double a = left ? BisectTo(xs[i], xs[i - 1], zero) : xs[i];
+                const double b = right ? BisectTo(xs[j], xs[j + 1], zero) : xs[j];
+                out.zeroRuns.emplace_back(a, b);
+            }
+            i = j;
+        }
+    }
+
+    bool PoleWithin(double a, double b) const {
+        for (const CurvePole& p : out.poles)
+            if (p.x > a && p.x < b) return true;
+        return false;
+    }
+
+    // A minimum or maximum candidate: samples L, run i..j of equal values, R.
+    void Candidate(size_t L, size_t i, size_t j, size_t R, bool maximum) {
+        const double v = pts[i].v, vL = pts[L].v, vR = pts[R].v;
+        if (PoleWithin(xs[L], xs[R])) return;
+        const double sign = maximum ? -1 : 1;
+        const size_t mid = (i + j) / 2;
+        const Minimum m = Golden(f, xs[L], xs[R], xs[mid], v, sign);
+        if (!m.ok) {
+            out.undefinedMet = true;
+            return;
+        }
+        const double scale = std::max({std::fabs(vL), std::fabs(vR), std::fabs(v)});
+        if (!std::isfinite(m.v) || std::fabs(m.v) > kPeakSuspect * scale) {
+            const double minD = std::max(8 * Ulp(m.x), 4 * m.width);
+            const double w = 0.5 * (xs[R] - xs[L]);
+            if (Unbounded(f, m.x, -1, w, minD) != 0 || Unbounded(f, m.x, 1, w, minD) != 0) {
+                AddPole(m.x, m.x - minD, m.x + minD);
+                return;
+            }
+            if (!std::isfinite(m.v)) return;
+        }
+        if (i == j || sign * m.v < sign * v) out.extrema.push_back({m.x, m.v, maximum});
+        // Samples on one side of 0 around a least |f|: a tangent root, or two crossings.
+        const bool towardZero = maximum ? Negative(v, pts[i].tol) : Positive(v, pts[i].tol);
+        if (!towardZero) return;
+        const CurvePoint at = f(m.x);
+        const double T = std::max(
+            at.tol, 4 * Roughness(f, m.x) + 64 * kEps * std::max(std::fabs(vL), std::fabs(vR)));
+        if (std::fabs(m.v) <= T) {
+            out.roots.push_back(m.x);
+            out.tangentRoots.push_back(m.x);
+        } else if (sign * m.v < 0) {
+            Classify(xs[L], m.x, vL, m.v);
+            Classify(m.x, xs[R], m.v, vR);
+        }
+    }
+
+    // 4. Local extrema of the samples, flat pairs included, refined on the curve.
+    void Extrema() {
+        const size_t n = xs.size();
+        for (size_t i = 1; i + 1 < n; ++i) {
+            if (!pts[i].ok || !pts[i - 1].ok) continue;
+            size_t j = i;
+            while (j + 1 < n && pts[j + 1].ok && pts[j + 1].v == pts[i].v) ++j;
+            if (j + 1 >= n || !pts[j + 1].ok) {
+                i = j;
+                continue;
+            }
+            const double v = pts[i].v, vL = pts[i - 1].v, vR = pts[j + 1].v;
+            if (vL < v && vR < v) Candidate(i - 1, i, j, j + 1, true);
+            if (vL > v && vR > v) Candidate(i - 1, i, j, j + 1, false);
+            i = j;
+        }
+    }
+
+    void Finish() {
+        auto& r = out.roots;
+        std::sort(r.begin(), r.end());
+        auto same = [](double a, double b) {
+            return std::fabs(a - b) <= 64 * kEps * std::max(std::fabs(a), std::fabs(b)) + 1e-300;
+        };
+        r.erase(std::unique(r.begin(), r.end(), same), r.end());
+        std::sort(out.tangentRoots.begin(), out.tangentRoots.end());
+        std::sort(out.extrema.begin(), out.extrema.end(),
+                  [](const CurveExtremum& a, const CurveExtremum& b) { return a.x < b.x; });
+        std::sort(out.poles.begin(), out.poles.end(),
+                  [](const CurvePole& a, const CurvePole& b) { return a.x < b.x; });
+    }
+};
+
+}  // namespace
+
+CurveFindings ScanCurve(const std::vector<double>& xs, const std::vector<CurvePoint>& pts,
+                        const PointFunction& f) {
+    Scanner s{xs, pts, f, {}};
+    s.Edges();
+    s.Crossings();
+    s.ZeroRuns();
+    s.Extrema();
+    s.Finish();
+    return s.out;
+}
