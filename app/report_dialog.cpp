@@ -21,7 +21,15 @@
 
 namespace {
 
-enum ReportPage { PageGeneral, PageRoots, PageMaximums, PageMinimums, PageSingle, PageCount };
+enum ReportPage {
+    PageGeneral,
+    PageRoots,
+    PageMaximums,
+    PageMinimums,
+    PageIntersections,
+    PageSingle,
+    PageCount
+};
 
 // Each page's background brush lives from its creation to its destruction.
 plat::Brush PageBrush[PageCount] = {};
@@ -43,6 +51,8 @@ std::wstring PageText(ReportPage page) {
             return ReportMaximumsText(r, slot);
         case PageMinimums:
             return ReportMinimumsText(r, slot);
+        case PageIntersections:
+            return ReportIntersectionsText(r, slot);
         default:
             return ReportSinglePageText(r, slot);
     }
@@ -121,6 +131,9 @@ bool GeneralProc(plat::Window p, plat::Message& m) { return PageProc(p, m, PageG
 bool RootsProc(plat::Window p, plat::Message& m) { return PageProc(p, m, PageRoots); }
 bool MaximumsProc(plat::Window p, plat::Message& m) { return PageProc(p, m, PageMaximums); }
 bool MinimumsProc(plat::Window p, plat::Message& m) { return PageProc(p, m, PageMinimums); }
+bool IntersectionsProc(plat::Window p, plat::Message& m) {
+    return PageProc(p, m, PageIntersections);
+}
 
 void SheetCreated(plat::Window sheet) {
     if (!plat::CreateSoftKeyBar(sheet, kMenuReport)) {
@@ -149,7 +162,7 @@ bool SheetProc(plat::Window sheet, plat::Message& m) {
         case plat::IdOk:
         case plat::IdCancel:
             if (const int current = plat::GetCurrentPage(sheet);
-                current >= PageGeneral && current <= PageMinimums)
+                current >= PageGeneral && current <= PageIntersections)
                 FreeBrush(static_cast<ReportPage>(current));
             plat::EndDialog(sheet, m.id == plat::IdCancel ? plat::IdCancel : plat::IdOk);
             return true;
@@ -204,7 +217,8 @@ void ShowAnalysisReport(plat::Window owner) {
     sheet.pages = {{kDlgReportGeneral, LoadStr(kStrPageGeneral), GeneralProc},
                    {kDlgReportRoots, LoadStr(kStrPageRoots), RootsProc},
                    {kDlgReportMaximums, LoadStr(kStrPageMaximums), MaximumsProc},
-                   {kDlgReportMinimums, LoadStr(kStrPageMinimums), MinimumsProc}};
+                   {kDlgReportMinimums, LoadStr(kStrPageMinimums), MinimumsProc},
+                   {kDlgReportIntersections, LoadStr(kStrPageIntersections), IntersectionsProc}};
     sheet.startPage = 0;
     sheet.onCreate = SheetCreated;
     sheet.proc = SheetProc;

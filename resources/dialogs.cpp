@@ -260,6 +260,7 @@ std::map<int, DialogTemplate> BuildDialogs() {
     add(ReportPage(kDlgReportRoots, L"Roots"));
     add(ReportPage(kDlgReportMaximums, L"Maximums"));
     add(ReportPage(kDlgReportMinimums, L"Minimums"));
+    add(ReportPage(kDlgReportIntersections, L"Intersections"));
     add(Donate());
     add(FullScreen(kDlgHelp, L"Kalvora", kMenuOk, {}));
     add(LeastSquares());

@@ -256,6 +256,8 @@ const Case kCases[] = {
      {}},
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class AnalysisTruth : public ::testing::TestWithParam<Case> {};
 
 TEST_P(AnalysisTruth, MatchesTheTruth) {

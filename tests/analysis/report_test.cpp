@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <locale>
 #include <string>
 
@@ -25,6 +26,7 @@ struct ReportFixture : ::testing::Test {
         r.minValue = -1.25;
         r.mean = 0.25;
         r.integral = 1.5;
+        r.integralError = 2.5e-15;
         slot.text = L"x^2";
         slot.type = Decart;
     }
@@ -40,7 +42,7 @@ TEST_F(ReportFixture, GeneralPageOfEachKind) {
     EXPECT_EQ(ReportGeneralText(r, slot),
               TABBED_SUMMARY +
                   L"\r\nThe integral of a function x^2\r\nin the range of -1.000000 to 2.000000 "
-                  L"is 1.500000");
+                  L"is 1.500000\r\nThe estimated error of the integral is 2.5e-15.");
     r.integralUndefined = true;
     EXPECT_EQ(ReportGeneralText(r, slot),
               TABBED_SUMMARY +
@@ -77,10 +79,66 @@ TEST_F(ReportFixture, SinglePageHasNoIntegral) {
         L"The roots of x^2\r\non the interval (-1.000000,2.000000):\r\n  x=0.500000\r\n"
         L"The maximums of x^2\r\non the interval (-1.000000,2.000000):\r\n"
         L"  x=1.000000  y=2.000000\r\n"
-        L"Minimums of x^2 on the interval (-1.000000,2.000000) not found.\r\n";
+        L"Minimums of x^2 on the interval (-1.000000,2.000000) not found.\r\n"
+        L"Intersections of x^2 on the interval (-1.000000,2.000000) not found.\r\n";
     EXPECT_EQ(ReportSinglePageText(r, slot), expected);
     slot.type = File;
     EXPECT_EQ(ReportSinglePageText(r, slot), expected);
+}
+
+// What the refinement finds follows the specified lines of each text, which keep
+// their formats: an unbounded function shows inf, an undefined mean nan.
+TEST_F(ReportFixture, FindingsFollowTheSpecifiedLines) {
+    slot.text = L"1/x";
+    r.maxUnbounded = r.minUnbounded = true;
+    r.maxValue = std::numeric_limits<double>::infinity();
+    r.minValue = -r.maxValue;
+    r.poles = {0};
+    r.integralUndefined = r.meanUndefined = true;
+    r.mean = std::numeric_limits<double>::quiet_NaN();
+    r.tangentRoots = {0.5};
+    r.zeroRuns = {{1, 2}};
+    r.otherCurveCount = 1;
+    EXPECT_EQ(
+        ReportGeneralText(r, slot),
+        L"On the interval (-1.000000,2.000000)\r\n1/x has:\r\n  1 roots (See 'Roots Tab')\r\n"
+        L"  1 maximums (See 'Maximums Tab')\r\n  0 minimums  (See 'Minimums Tab')\r\n\r\n"
+        L"1/x reaches a maximum:\r\n  y=inf\r\n1/x reaches a minimum:\r\n  y=-inf\r\n"
+        L"\r\nMean value of function: nan\r\nThe integral of a function 1/x\r\n"
+        L"in the range of -1.000000 to 2.000000 is not defined.\r\n"
+        L"1/x has no greatest value on the interval: it grows without bound near x=0.000000.\r\n"
+        L"1/x has no least value on the interval: it falls without bound near x=0.000000.\r\n"
+        L"1/x has a pole at x=0.000000.\r\n"
+        L"The mean value is not defined, since the integral is not.\r\n"
+        L"1/x meets the other curves at 0 points (See 'Intersections Tab')");
+    EXPECT_EQ(ReportRootsText(r, slot),
+              L"The roots of 1/x\r\non the interval (-1.000000,2.000000):\r\n  x=0.500000\r\n"
+              L"  x=0.500000 is a tangent root: the curve touches the x axis there.\r\n"
+              L"1/x is 0 on the whole of (1.000000,2.000000).\r\n");
+    const std::wstring single = ReportSinglePageText(r, slot);
+    EXPECT_NE(single.find(L"Mean value of function: nan\r\n1/x has no greatest value"),
+              std::wstring::npos);
+    EXPECT_NE(single.find(L"(See below)\r\nThe roots of 1/x"), std::wstring::npos);
+}
+
+TEST_F(ReportFixture, IntersectionsPage) {
+    AppState.Slots[2].text = L"2*x-1";
+    AppState.Slots[5].text = L"x*x";
+    r.intersections = {{0.5, 0.25, 2}, {1, 1, 2}};
+    r.intersectionCount = 2;
+    r.coincidences = {{-1, 2, 5}};
+    EXPECT_EQ(ReportIntersectionsText(r, slot),
+              L"The intersections of x^2\r\non the interval (-1.000000,2.000000):\r\n"
+              L"  x=0.500000  y=0.250000  with 3: 2*x-1\r\n"
+              L"  x=1.000000  y=1.000000  with 3: 2*x-1\r\n"
+              L"  coincides with 6: x*x on (-1.000000,2.000000)\r\n");
+    const std::wstring single = ReportSinglePageText(r, slot);
+    EXPECT_EQ(single.substr(single.size() - ReportIntersectionsText(r, slot).size()),
+              ReportIntersectionsText(r, slot));
+    r.intersections[0].slot = 42;  // a row that does not exist names nothing
+    EXPECT_NE(ReportIntersectionsText(r, slot).find(L"with 43: \r\n"), std::wstring::npos);
+    AppState.Slots[2] = FunctionSlot{};
+    AppState.Slots[5] = FunctionSlot{};
 }
 
 std::wstring ReplaceAll(std::wstring text, const std::wstring& from, const std::wstring& to) {
