@@ -53,17 +53,6 @@ void Range(const CurveSample* s, int n, const CurveFindings& f, AnalysisResultRe
     for (int i = 0; i < n; ++i)
         if (s[i].error == 0 && HasValue(s[i].y)) take(s[i].y);
     for (const CurveExtremum& e : f.extrema) take(e.y);
-    for (const CurveEdge& e : f.edges) {
-        if (e.unbounded > 0 && !r.maxUnbounded) {
-            r.maxUnbounded = true;
-            r.maxUnboundedAt = e.x;
-        } else if (e.unbounded < 0 && !r.minUnbounded) {
-            r.minUnbounded = true;
-            r.minUnboundedAt = e.x;
-        } else if (e.unbounded == 0) {
-            take(e.y);
-        }
-    }
     for (const CurvePole& p : f.poles) {
         if (p.above && !r.maxUnbounded) {
             r.maxUnbounded = true;
@@ -74,7 +63,18 @@ void Range(const CurveSample* s, int n, const CurveFindings& f, AnalysisResultRe
             r.minUnboundedAt = p.x;
         }
     }
-    r.noValue = hi < lo ? true : false;
+    for (const CurveEdge& e : f.edges) {
+        if (e.unbounded > 0 && !r.maxUnbounded) {
+            r.maxUnbounded = true;
+            r.maxUnboundedAt = e.at;
+        } else if (e.unbounded < 0 && !r.minUnbounded) {
+            r.minUnbounded = true;
+            r.minUnboundedAt = e.at;
+        } else if (e.unbounded == 0) {
+            take(e.y);
+        }
+    }
+    r.noValue = hi < lo;
     r.maxValue = r.maxUnbounded ? kInf : (r.noValue ? kNaN : hi);
     r.minValue = r.minUnbounded ? -kInf : (r.noValue ? kNaN : lo);
 }
@@ -96,18 +96,25 @@ void AnalyzeFunction(const CurveSample* s, int n, double Xmin, double Xmax,
     // 2. The scan of the samples, refined on the curve.
     std::vector<double> xs(n);
     std::vector<CurvePoint> pts(n);
+    const PointFunction f = PointsOf(values);
+    bool storedUndefined = false;
     for (int i = 0; i < n; ++i) {
         xs[i] = s[i].x;
         pts[i] = s[i].error == 0 ? FromValue(s[i].y) : CurvePoint{};
+        if (pts[i].ok) continue;
+        // The plot evaluates at Xmin + i*step, the sample keeps the running sum: a
+        // point without a value (x = 0 of 1/x) may lie between the two. The scan
+        // takes the curve's value at the sample's own x; the gap stays noted.
+        storedUndefined = true;
+        pts[i] = f(xs[i]);
     }
-    const PointFunction f = PointsOf(values);
     const CurveFindings found = ScanCurve(xs, pts, f);
     r.roots = found.roots;
     r.rootCount = static_cast<int>(r.roots.size());
     r.tangentRoots = found.tangentRoots;
     r.zeroRuns = found.zeroRuns;
     for (const CurvePole& p : found.poles) r.poles.push_back(p.x);
-    r.someUndefined = found.undefinedMet;
+    r.someUndefined = found.undefinedMet || storedUndefined;
     // 3. Local extrema.
     for (const CurveExtremum& e : found.extrema)
         (e.maximum ? r.maxima : r.minima).push_back(SampleAt(s, n, e.x, e.y));

@@ -154,9 +154,10 @@ Crossing Brent(const PointFunction& f, double a, double b, double fa, double fb)
         fb = q.v;
         tolB = q.tol;
     }
-    out.x = b;
     out.lo = std::min(b, c);
     out.hi = std::max(b, c);
+    // A bracket of a few ulps around 0 is 0 itself, not -1e-300.
+    out.x = out.lo <= 0 && out.hi >= 0 ? 0.0 : b;
     out.flo = b < c ? fb : fc;
     out.fhi = b < c ? fc : fb;
     out.ok = true;
@@ -203,6 +204,26 @@ Minimum Golden(const PointFunction& f, double a, double b, double x, double fx, 
     return out;
 }
 
+// The golden section leaves x where f is flat to rounding, some 1e-8 from the true
+// point; the vertex of the parabola through three wider points lands much closer.
+// Kept only when f is no worse there.
+void Polish(const PointFunction& f, Minimum& m, double sign, double w) {
+    if (!std::isfinite(m.v)) return;
+    const double h = 1e-4 * w;
+    const CurvePoint l = f(m.x - h), r = f(m.x + h);
+    if (!l.ok || !r.ok) return;
+    const double curve = l.v - 2 * m.v + r.v;
+    if (!(sign * curve > 0)) return;
+    const double step = 0.5 * h * (l.v - r.v) / curve;
+    if (!(std::fabs(step) < h)) return;
+    const double x = m.x + step;
+    const CurvePoint q = f(x);
+    if (q.ok && sign * q.v <= sign * m.v) {
+        m.x = x;
+        m.v = q.v;
+    }
+}
+
 struct Scanner {
     const std::vector<double>& xs;
     const std::vector<CurvePoint>& pts;
@@ -230,7 +251,7 @@ struct Scanner {
         const double m = std::min(std::fabs(c.flo), std::fabs(c.fhi));
         const double m0 = std::min(std::fabs(fa), std::fabs(fb));
         const CurvePoint at = f(c.x);
-        if (Zero(at) || m <= kCrossingZero * m0) {
+        if (Zero(at) || (at.ok && m <= kCrossingZero * m0)) {
             out.roots.push_back(c.x);
             return;
         }
@@ -251,8 +272,9 @@ struct Scanner {
             if (!q.ok) continue;
             CurveEdge edge;
             edge.x = e;
-            edge.y = q.v;
             const int side = xs[in] > xs[off] ? 1 : -1;
+            edge.at = std::nextafter(e, xs[off]) + 0.0;  // never -0
+            edge.y = q.v;
             edge.unbounded =
                 Unbounded(f, e, side, std::fabs(xs[in] - xs[off]), std::max(8 * Ulp(e), kTiny));
             edge.root = edge.unbounded == 0 &&
@@ -261,6 +283,18 @@ struct Scanner {
             out.edges.push_back(edge);
         }
         if (!xs.empty() && !pts[0].ok) out.undefinedMet = true;
+        // A single point without a value between two unbounded ends is a pole there.
+        for (size_t k = 1; k < out.edges.size(); ++k) {
+            const CurveEdge &a = out.edges[k - 1], &b = out.edges[k];
+            const double gap = 64 * Ulp(std::max(std::fabs(a.x), std::fabs(b.x))) + 1e-300;
+            if (a.x < b.x && a.unbounded != 0 && b.unbounded != 0 && b.x - a.x <= gap) {
+                CurvePole p;
+                p.x = a.x <= 0 && b.x >= 0 ? 0.0 : 0.5 * (a.x + b.x);
+                p.above = a.unbounded > 0 || b.unbounded > 0;
+                p.below = a.unbounded < 0 || b.unbounded < 0;
+                out.poles.push_back(p);
+            }
+        }
     }
 
     // 2. Sign changes between neighbouring samples with values.
@@ -315,11 +349,12 @@ struct Scanner {
         if (PoleWithin(xs[L], xs[R])) return;
         const double sign = maximum ? -1 : 1;
         const size_t mid = (i + j) / 2;
-        const Minimum m = Golden(f, xs[L], xs[R], xs[mid], v, sign);
+        Minimum m = Golden(f, xs[L], xs[R], xs[mid], v, sign);
         if (!m.ok) {
             out.undefinedMet = true;
             return;
         }
+        Polish(f, m, sign, xs[R] - xs[L]);
         const double scale = std::max({std::fabs(vL), std::fabs(vR), std::fabs(v)});
         if (!std::isfinite(m.v) || std::fabs(m.v) > kPeakSuspect * scale) {
             const double minD = std::max(8 * Ulp(m.x), 4 * m.width);

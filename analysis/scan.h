@@ -26,6 +26,7 @@ struct CurveExtremum {
 // that value, and whether the curve is unbounded towards it (+1 above, -1 below).
 struct CurveEdge {
     double x = 0;
+    double at = 0;  // the first point beyond, without a value: where the domain ends
     double y = 0;
     int unbounded = 0;
     bool root = false;
