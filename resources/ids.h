@@ -369,6 +369,7 @@ constexpr int kCtlDonateRequest = 1092;
 constexpr int kStrStoreInUse = 1400;       // "... store %s is in use ..."
 constexpr int kStrLeaveFullScreen = 1401;  // the button of a full-screen graph
 constexpr int kCtlLeaveFullScreen = 34400;
+
 // --- interval analysis: refinement findings and the Intersections page (1100-1115) ---
 constexpr int kStrPageIntersections = 1100;
 constexpr int kStrIntersectionsFound = 1101;
