@@ -17,8 +17,6 @@ std::string g_lastRaised;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
 // A domain check failed: record the kind and yield 0.
 double Fail(EvalError kind) {
     g_currentError = kind;
@@ -74,9 +72,7 @@ double Power(double a, double b) {
 double BesselY(double n, double x) {
     if (x < 0 && !IsInteger(n)) return Fail(kEvalY);
     if (IsInteger(n)) return Special(kEvalY, [&] { return CatBesselYn(TruncInt(n), x); });
-    return Special(kEvalY, [&] {
-        return (BesselJV(n, x) * std::cos(n * kPi) - BesselJV(-n, x)) / std::sin(n * kPi);
-    });
+    return Special(kEvalY, [&] { return BesselYV(n, x); });
 }
 
 double BesselK(double n, double x) {

@@ -49,7 +49,11 @@ constexpr double kCFRenormInv = 6.938893903907228e-18;
 constexpr int kCFTerms = 22000;  // about |x| - |v| terms are needed before it converges
 constexpr double kMaxGammaArg = 170.6243769563027;  // Gamma(v + 1) is finite below this
 constexpr double kHankelStart = 1e38;
-constexpr int kRecurRescale = 600;  // backward recurrence kept below 2^600 when asked
+constexpr int kRecurRescale = 600;        // backward recurrence kept below 2^600 when asked
+constexpr double kReflectOrder = 30;      // negative orders beyond this by reflection
+constexpr double kReflectDistance = 0.1;  // and those this close to an integer
+constexpr double kDebyeOrder = 100;       // Debye's expansion from this order
+constexpr double kDebyeRatio = 0.5;       // for x below this fraction of the order
 
 }  // namespace
 
@@ -87,6 +91,21 @@ double BesselJV(double v, double x) {
     if (y < t && a > kSeriesOrder) return sign * BesselJVSeries(v, x);
     if (a < k && y > kHankelArgument) return sign * BesselJVHankel(v, x);
     double result;
+    // Negative orders next to an integer, or far from zero, by
+    // J_-a = cos(a pi) J_a - sin(a pi) Y_a: the recurrence of J loses there.
+    if (v < 0 && !integer &&
+        (a > kReflectOrder || a - std::floor(a) < kReflectDistance ||
+         std::ceil(a) - a < kReflectDistance)) {
+        try {
+            return sign *
+                   (specfun::CosPi(a) * BesselJV(a, x) - specfun::SinPi(a) * BesselYVLimit(a, x));
+        } catch (const alglib::ap_error&) {
+            throw alglib::ap_error("Overflow in BesselJV");
+        }
+    }
+    // Well below a large order Debye's expansion keeps the digits that a long
+    // recurrence loses.
+    if (v >= kDebyeOrder && x < kDebyeRatio * v) return sign * BesselJVDebyeAt(v, x);
     if (a < kLargeOrder) {
         if (integer) {
             k = 0;
@@ -136,7 +155,6 @@ double BesselJV(double v, double x) {
         // v < 0 it ran from k down to v and gave J_v/J_k.
         result = v > 0 ? result / q : result * q;
     } else {
-        if (v < 0) throw alglib::ap_error("Precision loss in BesselJV");
         t = x / v / v;
         result = t > kUniformRatio ? BesselJVHankel(v, x) : BesselJVUniform(v, x);
     }
@@ -215,9 +233,8 @@ double BesselJVSeries(double v, double x, double factor, double logFactor) {
         y = -y;
     }
     t += std::log(y);
-    if (t < -kMaxLog) return 0;
-    if (t > kMaxLog) throw alglib::ap_error("Overflow in BesselJV");
-    return s * std::exp(t);
+    if (t < -4 * kMaxLog) return 0;
+    return specfun::ScaledExp(t, s, "Overflow in BesselJV");
 }
 
 // Hankel's asymptotic expansion for large x, AMS55 9.2.5, summed while its
@@ -409,10 +426,26 @@ double BesselJVDebye(double v, double z, double sz, const double (&u)[8]) {
         sum += u[k] * vk;
         vk /= v;
     }
-    double lj =
-        v * (sz - std::log((1 + sz) / z)) - 0.5 * std::log(2 * kPi * v * sz) + std::log(sum);
-    if (lj < -specfun::kMaxLog) return 0;
-    return std::exp(lj);
+    return specfun::ScaledExp(v * (sz - std::log((1 + sz) / z)), sum / std::sqrt(2 * kPi * v * sz),
+                              "Overflow in BesselJV");
+}
+
+// Debye's expansion at x below v.
+double BesselJVDebyeAt(double v, double x) {
+    double z = x / v;
+    double zz = 1 - z * z;
+    double sz = std::sqrt(zz);
+    double w = 1 / zz;
+    double zz2 = zz * zz, zz3 = zz2 * zz;
+    const double u[8] = {1,
+                         specfun::Horner(w, specfun::kDebyeP1) / sz,
+                         specfun::Horner(w, specfun::kDebyeP2) / zz,
+                         specfun::Horner(w, specfun::kDebyeP3) / (sz * zz),
+                         specfun::Horner(w, specfun::kDebyeP4) / zz2,
+                         specfun::Horner(w, specfun::kDebyeP5) / (zz2 * sz),
+                         specfun::Horner(w, specfun::kDebyeP6) / zz3,
+                         specfun::Horner(w, specfun::kDebyeP7) / (zz3 * sz)};
+    return BesselJVDebye(v, z, sz, u);
 }
 
 // Uniform asymptotic expansion for large order, AMS55 9.3.35. Where the Airy

@@ -45,6 +45,10 @@ extern const double kDebyeP7[8];
 double BesselIVHyper(double v, double x);
 double BesselIVDebye(double v, double x);
 
+// Y_v for v > 0 non-integer in its limit form (Temme's series or CF2 with the
+// forward recurrence), which never calls J of a negative order.
+double BesselYVLimit(double v, double x);
+
 // Helpers of BesselJV.
 double BesselJVSeries(double v, double x, double factor = 1, double logFactor = 0);
 double BesselJVHankel(double v, double x);
@@ -52,6 +56,7 @@ double BesselJVRecur(double* v, double x, double* k, bool cancel, int* exp2 = nu
 double BesselJVUniform(double v, double x);
 double BesselJVTransition(double v, double x);
 double BesselJVDebye(double v, double z, double sz, const double (&u)[8]);
+double BesselJVDebyeAt(double v, double x);
 
 // Helpers of Hyper1F1 and Hypergeometric2F1; each returns the sum and stores the
 // estimated relative error in *err (1 or 1e300 mean a complete loss).

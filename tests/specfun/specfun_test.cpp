@@ -111,7 +111,7 @@ struct Raise {
 TEST(SpecialFunctions, RaiseTheirMessages) {
     const Raise cases[] = {
         {"J", 0.5, -1, 0, 0, "Domain error in BesselJV"},
-        {"J", -600.5, 100, 0, 0, "Precision loss in BesselJV"},
+        {"J", -600.5, 100, 0, 0, "Overflow in BesselJV"},  // by J_-v = -sin(v pi) Y_v
         {"J", -HUGE_VAL, 10, 0, 0, "Precision loss in BesselJV"},
         {"J", -200.5, 1e-300, 0, 0, "Overflow in BesselJV"},
         {"I", 0.5, -1, 0, 0, "Domain error in BesselIV"},

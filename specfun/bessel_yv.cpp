@@ -1,0 +1,201 @@
+/*                                                      BesselYV
+ *
+ *  Bessel function of the second kind of non-integer order
+ *
+ *  SYNOPSIS:
+ *
+ *  double v, x, y;
+ *  y = BesselYV(v, x);
+ *
+ *  METHOD:
+ *
+ *  The classic formula Y_v = (J_v cos(v pi) - J_-v) / sin(v pi) with BesselJV
+ *  where it is accurate: |v| < kClassicMaxOrder and v at least
+ *  kClassicIntDistance from an integer; there its error is that of J times
+ *  1/sin(v pi). Next to an integer order the subtraction loses about
+ *  eps/(pi d) at a distance d, so elsewhere Y is taken in its limit form:
+ *  with v = n + mu, |mu| <= 1/2, Y_mu and Y_mu+1 come from Temme's series
+ *  (x <= 2) or from the continued fraction CF2 of Thompson and Barnett
+ *  (p + iq = (J' + iY') / (J + iY)) with J_mu and J_mu+1 from BesselJV
+ *  (x > 2), and the forward recurrence, which is stable for Y, carries them
+ *  to order v. Negative orders take Y_-v = cos(v pi) Y_v + sin(v pi) J_v.
+ *
+ *  ACCURACY:
+ *
+ *  Against mpmath, error relative to the value or to the envelope where Y
+ *  oscillates: about 1e-14 for |v| < 100, 1e-12 for larger orders. Results
+ *  beyond the largest double raise "Overflow in BesselYV"; x <= 0 raises
+ *  "Domain error in BesselYV".
+ */
+#include <specialfunctions.h>
+
+#include <cfloat>
+#include <cmath>
+
+#include "specfun/internal.h"
+#include "specfun/specfun.h"
+
+namespace {
+
+constexpr double kClassicMaxOrder = 100;
+constexpr double kClassicIntDistance = 0.1;
+constexpr double kTemmeMaxX = 2;
+constexpr double kSumEps = 1e-17;
+constexpr int kMaxTerms = 100000;
+constexpr int kRescaleExp = 400;  // recurrence values are kept below 2^kRescaleExp
+
+const char kOverflow[] = "Overflow in BesselYV";
+
+// 1/Gamma(1+z) = sum g_k z^k (AMS55 6.1.34), as in BesselKV:
+// Gamma1 = (1/Gamma(1-mu) - 1/Gamma(1+mu))/(2 mu), Gamma2 = (1/Gamma(1-mu) + 1/Gamma(1+mu))/2.
+const double kGamma1[] = {-5.100370287454476e-13, -7.7822634399050713e-12, 1.1812745704870201e-9,
+                          -6.1160951044814158e-9, -1.1330272319816959e-6,  2.0134854780788239e-5,
+                          2.1524167411495097e-4,  -7.2189432466630995e-3,  4.2197734555544337e-2,
+                          4.2002635034095236e-2,  -5.7721566490153286e-1};
+const double kGamma2[] = {-3.6968056186422057e-12,
+                          1.0434267116911005e-10,
+                          5.0020076444692229e-9,
+                          -2.0563384169776071e-7,
+                          -1.2504934821426707e-6,
+                          1.2805028238811619e-4,
+                          -1.1651675918590651e-3,
+                          -9.6219715278769736e-3,
+                          1.6653861138229149e-1,
+                          -6.5587807152025388e-1,
+                          1.0};
+
+// Temme's series for Y_mu and Y_mu+1, |mu| <= 1/2, x <= 2.
+double YTemme(double mu, double x, double* y1) {
+    using specfun::kPi;
+    double x2 = 0.5 * x;
+    double pimu = kPi * mu;
+    double fact = pimu == 0 ? 1 : pimu / std::sin(pimu);
+    double d = std::log(2.0) - std::log(x);  // -ln(x/2); x/2 may underflow
+    double e = mu * d;
+    double fact2 = e == 0 ? 1 : std::sinh(e) / e;
+    double mu2 = mu * mu;
+    double gam1 = specfun::Horner(mu2, kGamma1);
+    double gam2 = specfun::Horner(mu2, kGamma2);
+    double gampl = gam2 - mu * gam1;  // 1/Gamma(1+mu)
+    double gammi = gam2 + mu * gam1;  // 1/Gamma(1-mu)
+    double ff = 2 / kPi * fact * (gam1 * std::cosh(e) + gam2 * fact2 * d);
+    double ee = std::exp(e);
+    double p = ee / (gampl * kPi);
+    double q = 1 / (ee * kPi * gammi);
+    double pimu2 = 0.5 * pimu;
+    double fact3 = pimu2 == 0 ? 1 : std::sin(pimu2) / pimu2;
+    double r = kPi * pimu2 * fact3 * fact3;
+    double c = 1;
+    double dd = -x2 * x2;
+    double sum = ff + r * q, sum1 = p;
+    for (int i = 1; i <= kMaxTerms; i++) {
+        ff = (i * ff + p + q) / (i * i - mu2);
+        c *= dd / i;
+        p /= i - mu;
+        q /= i + mu;
+        double del = c * (ff + r * q);
+        sum += del;
+        double del1 = c * p - i * del;
+        sum1 += del1;
+        if (std::fabs(del) < (1 + std::fabs(sum)) * kSumEps &&
+            std::fabs(del1) < (1 + std::fabs(sum1)) * kSumEps)
+            break;
+    }
+    *y1 = -sum1 * (2 / x);
+    return -sum;
+}
+
+// CF2 by Steed's method, p + iq = (J'_mu + iY'_mu) / (J_mu + iY_mu), then Y_mu
+// and Y_mu+1 from J_mu and J_mu+1, x > 2.
+double YSteed(double mu, double x, double* y1) {
+    double xi = 1 / x;
+    double a = 0.25 - mu * mu;
+    double p = -0.5 * xi, q = 1;
+    double br = 2 * x, bi = 2;
+    double fact = a * xi / (p * p + q * q);
+    double cr = br + q * fact, ci = bi + p * fact;
+    double den = br * br + bi * bi;
+    double dr = br / den, di = -bi / den;
+    double dlr = cr * dr - ci * di, dli = cr * di + ci * dr;
+    double temp = p * dlr - q * dli;
+    q = p * dli + q * dlr;
+    p = temp;
+    for (int i = 2; i <= kMaxTerms; i++) {
+        a += 2 * (i - 1);
+        bi += 2;
+        dr = a * dr + br;
+        di = a * di + bi;
+        if (std::fabs(dr) + std::fabs(di) < DBL_MIN) dr = DBL_MIN;
+        fact = a / (cr * cr + ci * ci);
+        cr = br + cr * fact;
+        ci = bi - ci * fact;
+        if (std::fabs(cr) + std::fabs(ci) < DBL_MIN) cr = DBL_MIN;
+        den = dr * dr + di * di;
+        dr /= den;
+        di /= -den;
+        dlr = cr * dr - ci * di;
+        dli = cr * di + ci * dr;
+        temp = p * dlr - q * dli;
+        q = p * dli + q * dlr;
+        p = temp;
+        if (std::fabs(dlr - 1) + std::fabs(dli) < kSumEps) break;
+    }
+    double j = BesselJV(mu, x);
+    double jp = mu * xi * j - BesselJV(mu + 1, x);  // J'_mu
+    double y = (p * j - jp) / q;
+    double yp = q * j + p * y;  // Y'_mu
+    *y1 = mu * xi * y - yp;
+    return y;
+}
+
+// Y_v for v > 0 in its limit form.
+double YLimit(double v, double x) {
+    double n = std::round(v);
+    double mu = v - n;
+    double y1 = 0;
+    double y0 = x <= kTemmeMaxX ? YTemme(mu, x, &y1) : YSteed(mu, x, &y1);
+    if (n == 0) return y0;
+    int e = 0;
+    for (double k = 1; k < n; k++) {
+        double y2 = 2 * (mu + k) / x * y1 - y0;
+        // Y grows with the order once the order passes x: an infinite step is
+        // an overflow of the result.
+        if (std::isinf(y2)) throw alglib::ap_error(kOverflow);
+        y0 = y1;
+        y1 = y2;
+        if (std::fabs(y1) > std::ldexp(1.0, kRescaleExp)) {
+            y0 = std::ldexp(y0, -kRescaleExp);
+            y1 = std::ldexp(y1, -kRescaleExp);
+            e += kRescaleExp;
+        }
+    }
+    if (y1 != 0 && std::ilogb(y1) + e > DBL_MAX_EXP - 1) throw alglib::ap_error(kOverflow);
+    double r = std::ldexp(y1, e);
+    if (std::isinf(r)) throw alglib::ap_error(kOverflow);
+    return r;
+}
+
+}  // namespace
+
+double BesselYVLimit(double v, double x) { return YLimit(v, x); }
+
+double BesselYV(double v, double x) {
+    if (std::isnan(v) || std::isnan(x)) return std::nan("");
+    if (!(x > 0)) throw alglib::ap_error("Domain error in BesselYV");
+    if (std::isinf(v)) throw alglib::ap_error(kOverflow);
+    if (std::isinf(x)) return 0;
+    double dist = std::fabs(v - std::round(v));
+    if (std::fabs(v) < kClassicMaxOrder && dist >= kClassicIntDistance) {
+        double r = (BesselJV(v, x) * specfun::CosPi(v) - BesselJV(-v, x)) / specfun::SinPi(v);
+        if (std::isinf(r)) throw alglib::ap_error(kOverflow);
+        return r;
+    }
+    if (v > 0) return YLimit(v, x);
+    // Y_-v = cos(v pi) Y_v + sin(v pi) J_v
+    double nu = -v;
+    double c = specfun::CosPi(nu), s = specfun::SinPi(nu);
+    double y = c == 0 ? 0 : YLimit(nu, x);
+    double r = c * y + s * BesselJV(nu, x);
+    if (std::isinf(r)) throw alglib::ap_error(kOverflow);
+    return r;
+}
