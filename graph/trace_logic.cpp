@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "app/trace.h"
+#include "expr/derivative.h"
 #include "expr/eval.h"
+#include "expr/numtext.h"
 #include "resources/format.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
@@ -12,33 +14,56 @@
 
 namespace {
 
-std::wstring Cut(std::wstring text) {
-    if (text.size() > kReadoutChars) text.resize(kReadoutChars);
-    return text;
+// A read-out line: the number fitted into the line's space, never cut.
+std::wstring Fit(int formatId, double v) {
+    return FormatNumbers(LoadStr(formatId), &v, 1, kReadoutChars);
 }
 
 // A value the derivatives may use: a defined, finite number.
 bool Usable(double v) { return v != ERROR_VALUE && std::isfinite(v); }
 
-// The backward difference quotient; false when it has no finite value.
 bool Quotient(double num, double den, double& out) {
     if (den == 0) return false;
     out = num / den;
     return std::isfinite(out);
 }
 
+// The differences of a derivative start from a few pixels' worth of the variable.
+double StepOf(const FunctionSlot& slot) {
+    const ViewWindow& v = AppState.ViewWindow;
+    const int n = std::max(ClientWidth, 1);
+    if (slot.type == Parametric) return 4 * std::fabs(AppState.MaxParam - AppState.MinParam) / n;
+    if (slot.type == Polar) return 0.01;
+    return 4 * std::fabs(v.Xmax - v.Xmin) / n;
+}
+
+// The derivatives at the sample's own x (or parameter), not between two samples.
 std::wstring DerivativeText(const FunctionSlot& slot, int i) {
-    const std::vector<CurveSample>& s = slot.samples;
-    const bool curve = slot.type == Polar || slot.type == Parametric;
-    double dydx = 0, dxdt = 0, dydt = 0;
-    bool ok = i > 0 && Usable(s[i].y) && Usable(s[i - 1].y) &&
-              Quotient(s[i].y - s[i - 1].y, s[i].x - s[i - 1].x, dydx);
-    if (!curve)
-        return ok ? WFormat(LoadStr(kStrTraceDerivative), dydx) : LoadStr(kStrTraceDerivativeError);
-    ok = ok && Usable(s[i].x) && Usable(s[i - 1].x) &&
-         Quotient(s[i].x - s[i - 1].x, s[i].param - s[i - 1].param, dxdt) &&
-         Quotient(s[i].y - s[i - 1].y, s[i].param - s[i - 1].param, dydt);
-    return ok ? WFormat(LoadStr(kStrTraceDerivatives3), dydx, dxdt, dydt)
+    const CurveSample& s = slot.samples[i];
+    const double step = StepOf(slot);
+    double d[3] = {0, 0, 0};  // dy/dx, dx/dT, dy/dT
+    bool ok = Usable(s.y) && s.error == 0;
+    if (slot.type == Parametric) {
+        const DerivativeResult a = DerivativeAt(slot.tree, s.param, step);
+        const DerivativeResult b = DerivativeAt(slot.tree2, s.param, step);
+        d[1] = a.value, d[2] = b.value;
+        ok = ok && a.defined && b.defined && Quotient(d[2], d[1], d[0]);
+    } else if (slot.type == Polar) {
+        // x = r cos T, y = r sin T.
+        const DerivativeResult r = DerivativeAt(slot.tree, s.param, step);
+        const double c = std::cos(s.param), sn = std::sin(s.param);
+        d[1] = r.value * c - r.function * sn;
+        d[2] = r.value * sn + r.function * c;
+        ok = ok && r.defined && Quotient(d[2], d[1], d[0]);
+    } else {
+        const DerivativeResult r = DerivativeAt(slot.tree, s.x, step);
+        d[0] = r.value;
+        ok = ok && r.defined;
+    }
+    if (slot.type != Polar && slot.type != Parametric)
+        return ok ? FormatNumbers(LoadStr(kStrTraceDerivative), d, 1)
+                  : LoadStr(kStrTraceDerivativeError);
+    return ok ? FormatNumbers(LoadStr(kStrTraceDerivatives3), d, 3)
               : LoadStr(kStrTraceDerivatives3Error);
 }
 
@@ -49,7 +74,7 @@ void SetY(TraceReadout& r, double y, int error) {
         r.y = e.title;
         r.explanation = e.explanation;
     } else {
-        r.y = Cut(WFormat(LoadStr(kStrTraceY), y));
+        r.y = Fit(kStrTraceY, y);
     }
 }
 
@@ -91,17 +116,16 @@ TraceReadout SampleReadout(const FunctionSlot& slot, int index, bool diff) {
     const int i = ClampSampleIndex(slot, index);
     if (i < 0) return r;
     const CurveSample& s = slot.samples[i];
-    r.x = Cut(WFormat(LoadStr(kStrTraceX), s.x));
+    r.x = Fit(kStrTraceX, s.x);
     SetY(r, s.y, s.error);
-    if (slot.type == Polar || slot.type == Parametric)
-        r.t = Cut(WFormat(LoadStr(kStrTraceT), s.param));
+    if (slot.type == Polar || slot.type == Parametric) r.t = Fit(kStrTraceT, s.param);
     if (diff && slot.type != File && slot.type != Implicit) r.derivatives = DerivativeText(slot, i);
     return r;
 }
 
 TraceReadout PointReadout(double x, double y, int error) {
     TraceReadout r;
-    r.x = Cut(WFormat(LoadStr(kStrTraceX), x));
+    r.x = Fit(kStrTraceX, x);
     SetY(r, y, error);
     return r;
 }

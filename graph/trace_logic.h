@@ -7,7 +7,7 @@
 #include "state/app_state.h"
 #include "state/graph_records.h"
 
-// Read-outs keep only this many characters.
+// Read-out lines of x, y and T fit in this many characters.
 constexpr size_t kReadoutChars = 10;
 
 // `index` clamped to the slot's samples; -1 when it has none.

@@ -151,7 +151,7 @@ bool RunExpression(const std::string& input, const CalcOptions& options) {
     }
 
     if (!options.raw) {
-        WriteLine(accepted ? FormatCalculatorValue(result) : WFormat(LoadStr(33), message));
+        WriteLine(accepted ? FormatExactValue(result) : WFormat(LoadStr(33), message));
         return accepted;
     }
     const bool failed = accepted && result.kind != 0;

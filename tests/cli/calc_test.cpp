@@ -48,13 +48,14 @@ RunResult RunCalc(std::initializer_list<std::string> args, const std::string& in
     return r;
 }
 
-TEST(CliCalc, PrintsWhatTheCalculatorShows) {
-    const RunResult r = RunCalc(
-        {"2^10", "1/4", "x+1", "-x", "1/0", "2^31", "0-2^31", "Y(0,0-1)", "exp(1000)", "K(200,1)"});
+// The shortest text that reads back to the same double, so a result can be reused.
+TEST(CliCalc, PrintsTheShortestExactText) {
+    const RunResult r = RunCalc({"2^10", "1/4", "x+1", "-x", "1/0", "2^31", "0-2^31", "Y(0,0-1)",
+                                 "exp(1000)", "K(200,1)", "1/3000000", "2^0.5"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
-              "1024\n0.250000\n2\n-1\nDevide error\n2147483648.000000\n-2147483648\nY error\ninf\n"
-              "K error\n");
+              "1024\n0.25\n2\n-1\nDevide error\n2147483648\n-2147483648\nY error\ninf\n"
+              "K error\n3.3333333333333335e-07\n1.4142135623730951\n");
     EXPECT_EQ(r.err, "");
 }
 
@@ -66,7 +67,7 @@ TEST(CliCalc, RejectedExpressionGivesTheCheckerMessageAndStatusOne) {
 
 TEST(CliCalc, BindsXAndYOfImplicitEquations) {
     EXPECT_EQ(RunCalc({"--implicit", "--x", "2", "--y=3", "y^2-x"}).out, "7\n");
-    EXPECT_EQ(RunCalc({"--x=-0.5", "x"}).out, "-0.500000\n");
+    EXPECT_EQ(RunCalc({"--x=-0.5", "x"}).out, "-0.5\n");
     EXPECT_EQ(RunCalc({"--implicit", "xy+1"}).out, "1\n");  // y defaults to 0
     EXPECT_EQ(RunCalc({"y"}).status, 1);                    // no y outside --implicit
 }
@@ -86,7 +87,7 @@ TEST(CliCalc, RawGivesSevenFields) {
 TEST(CliCalc, ReadsLinesFromStandardInput) {
     const RunResult r = RunCalc({}, "2+2\r\n\nsin(0)\n3/4");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "4\nError Empty string\n0\n0.750000\n");
+    EXPECT_EQ(r.out, "4\nError Empty string\n0\n0.75\n");
 }
 
 TEST(CliCalc, AnswersGarbageAndVeryLongLines) {

@@ -455,7 +455,11 @@ TEST(ExprCalcFormat, ShowsWhatTheCalculatorShows) {
         {{-3e9, 0}, L"-3000000000.000000"},
         {{ERROR_VALUE, 1}, L"Devide error"},
         {{ERROR_VALUE, -1}, L"Unknown error"},
-        {{ERROR_VALUE, 0}, L"1000000000000000019884624838656.000000"},
+        // Too long for the field as "%f": every digit the double has, in exponent form.
+        {{ERROR_VALUE, 0}, L"1e+30"},
+        {{1.0 / 3000000, 0}, L"3.3333333333333335e-07"},
+        {{-2.5e-7, 0}, L"-2.5e-07"},
+        {{1.0 / 3, 0}, L"0.333333"},
         {{NAN, 0}, L"nan"},
         {{HUGE_VAL, 0}, L"inf"},
         {{-HUGE_VAL, 0}, L"-inf"},

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "app/trace.h"
+#include "expr/checker.h"
+#include "expr/compiler.h"
+#include "expr/eval.h"
 #include "state/app_state.h"
 #include "state/graph_view.h"
 
@@ -111,43 +114,87 @@ TEST_F(TraceSlots, SelectionClampsTheIndexAndSurvivesEmptyCurves) {
     EXPECT_EQ(PointerPos.index, 9);
 }
 
+// Checked and compiled as "Draw" does; nullptr for no expression.
+CompiledExpr* Compile(const wchar_t* text) {
+    if (!text) return nullptr;
+    std::wstring t = text;
+    NormalizeExplicit(t);
+    EXPECT_GE(CheckExpression(t, CheckMode::Explicit).code, 0);
+    return CompileExpression(t);
+}
+
 struct ReadoutCase {
     const char* name;
     int type;
     double x0, dx;
-    double (*f)(double);
+    const wchar_t *fx, *fy;  // the row's expressions (parametric: both)
     int index;
     const wchar_t *x, *y, *t, *derivatives;
 };
 
+// Samples as the plots make them: x = x0 + i*dx (parametric: T = 0.1 i) and the
+// expression's values; the read-outs fit their space and the derivatives are those
+// at the sample's own x.
 TEST(TraceReadoutText, SampleTexts) {
     const ReadoutCase cases[] = {
-        {"y = x at the middle of the Standart view", Decart, -10, 20.0 / 239,
-         [](double x) { return x; }, 120, L"x=0.041841", L"y=0.041841", L"", L"dy/dx=1.000000"},
-        {"three integer digits and a sign keep three decimals", Decart, -123.456789, 1,
-         [](double x) { return 1000 * x; }, 0, L"x=-123.456", L"y=-123456.", L"", L"dy/dx: error"},
-        {"NaN is a value without derivative", Decart, 0, 1, [](double) { return kNaN; }, 3,
-         L"x=3.000000", L"y=nan", L"", L"dy/dx: error"},
-        {"parametric: T and three derivatives", Parametric, 0, 1, [](double x) { return 2 * x; }, 2,
+        {"y = x at the middle of the Standart view", Decart, -10, 20.0 / 239, L"x", nullptr, 120,
+         L"x=0.041841", L"y=0.041841", L"", L"dy/dx=1.000000"},
+        {"a sign and three integer digits round, never cut", Decart, -123.456789, 1, L"1000*x",
+         nullptr, 0, L"x=-123.457", L"y=-123457", L"", L"dy/dx=1000.000000"},
+        {"too long for fixed notation", Decart, 527511.91375, 1, L"1000*x", nullptr, 0,
+         L"x=527511.9", L"y=5.2751e8", L"", L"dy/dx=1000.000000"},
+        {"a view 3e-7 wide", Decart, 3e-7, 1e-9, L"x^2", nullptr, 0, L"x=3.000e-7", L"y=9.00e-14",
+         L"", L"dy/dx=6.00000e-7"},
+        {"the derivative at the sample, not over a pixel", Decart, -1.97286, 0.08, L"sin(x)*x",
+         nullptr, 0, L"x=-1.97286", L"y=1.815535", L"", L"dy/dx=-0.148239"},
+        {"x^2 near 0", Decart, 0.020877, 0.08, L"x^2", nullptr, 0, L"x=0.020877", L"y=4.358e-4",
+         L"", L"dy/dx=0.04175400"},
+        {"ln at the first sample", Decart, 0.01, 0.08, L"ln(x)", nullptr, 0, L"x=0.010000",
+         L"y=-4.60517", L"", L"dy/dx=100.000000"},
+        {"parametric: T and three derivatives", Parametric, 0, 1, L"10*x", L"20*x", 2,
          L"x=2.000000", L"y=4.000000", L"T=0.200000",
          L"dy/dx=2.000000\ndx/dT=10.000000\ndy/dT=20.000000"},
-        {"parametric at index 0", Parametric, 0, 1, [](double x) { return x; }, 0, L"x=0.000000",
-         L"y=0.000000", L"T=0.000000", L"dy/dx: error\ndx/dT: error\ndy/dT: error"},
-        {"a data curve has no derivative", File, 0, 1, [](double x) { return x; }, 2, L"x=2.000000",
+        {"parametric at its first sample", Parametric, 0, 1, L"10*x", L"10*x", 0, L"x=0.000000",
+         L"y=0.000000", L"T=0.000000", L"dy/dx=1.000000\ndx/dT=10.000000\ndy/dT=10.000000"},
+        {"a data curve has no derivative", File, 0, 1, L"x", nullptr, 2, L"x=2.000000",
          L"y=2.000000", L"", L""},
-        {"an index past the end reads the last sample", Decart, 0, 1, [](double x) { return x; },
-         900, L"x=239.0000", L"y=239.0000", L"", L"dy/dx=1.000000"},
+        {"an index past the end reads the last sample", Decart, 0, 1, L"x", nullptr, 900,
+         L"x=239.0000", L"y=239.0000", L"", L"dy/dx=1.000000"},
+        {"abs has no derivative at its corner", Decart, 0, 1, L"abs(x)", nullptr, 0, L"x=0.000000",
+         L"y=0.000000", L"", L"dy/dx: error"},
     };
     for (const ReadoutCase& c : cases) {
         FunctionSlot s;
-        FillSlot(s, c.type, 240, c.x0, c.dx, c.f);
+        CompiledExpr* fx = Compile(c.fx);
+        CompiledExpr* fy = Compile(c.fy);
+        const bool parametric = c.type == Parametric;
+        FillSlot(s, c.type, 240, c.x0, c.dx, [&](double x) { return x; });
+        for (CurveSample& sample : s.samples) {
+            const double at = parametric ? sample.param : sample.x;
+            sample.x = parametric ? EvaluateAt(&at, 1, fx)[0].value : sample.x;
+            sample.y = EvaluateAt(&at, 1, parametric ? fy : fx)[0].value;
+        }
+        s.tree = fx;
+        s.tree2 = fy;
         const TraceReadout r = SampleReadout(s, c.index, true);
         EXPECT_EQ(r.x, c.x) << c.name;
         EXPECT_EQ(r.y, c.y) << c.name;
         EXPECT_EQ(r.t, c.t) << c.name;
         EXPECT_EQ(r.derivatives, c.derivatives) << c.name;
         EXPECT_FALSE(r.undefined) << c.name;
+        s.tree = s.tree2 = nullptr;
+        ReleaseExpression(fx);
+        ReleaseExpression(fy);
     }
+}
+
+TEST(TraceReadoutText, NanIsAValueWithoutDerivative) {
+    FunctionSlot s;
+    FillSlot(s, Decart, 10, 0, 1, [](double) { return kNaN; });
+    const TraceReadout r = SampleReadout(s, 3, true);
+    EXPECT_EQ(r.x, L"x=3.000000");
+    EXPECT_EQ(r.y, L"y=nan");
+    EXPECT_EQ(r.derivatives, L"dy/dx: error");
 }
 
 TEST(TraceReadoutText, UndefinedPointShowsTheErrorAndItsExplanation) {

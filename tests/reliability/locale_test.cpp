@@ -141,7 +141,7 @@ TEST_F(CommaLocale, CommandLineCalculator) {
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadBytes(out), "0.750000\n0.125000\n0.500000\n");
+    EXPECT_EQ(ReadBytes(out), "0.75\n0.125\n0.5\n");
 }
 
 }  // namespace
