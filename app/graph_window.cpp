@@ -287,6 +287,9 @@ bool GraphWindowProc(plat::Window window, plat::Message& msg) {
         case plat::MessageKind::TapAndHold:
             if (GraphMode == Normal) ShowContextMenu(window, msg.x, msg.y);
             return true;
+        case plat::MessageKind::Size:
+            KeepChoiceAcrossResize(msg.x, msg.y);  // the box chosen is the one seen
+            return false;
         case plat::MessageKind::SettingChange:
             if (msg.code == 0x3002 && GraphMode == Trace) {
                 GraphMode = Normal;

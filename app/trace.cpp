@@ -257,8 +257,10 @@ bool TraceStylus(plat::Window window, const plat::Message& msg) {
         case plat::MessageKind::StylusDown:
             LastStylus = plat::Point{msg.x, msg.y};
             StylusDown = true;
-            if (KeepTrace) return true;
+            // A tap on the strip moves the pointer also right after a pan: the
+            // panned picture has been composed, so the pointer need not be re-found.
             if (strips && InBottomStrip(g, msg.y)) {
+                KeepTrace = false;
                 PointerToColumn(msg.x);
                 Repaint(window);
             }

@@ -383,3 +383,17 @@ ViewAction ChoiceKeyDown(ChoiceKey key) {
 }
 
 ViewAction EscapeChoice() { return BackToNormal(ViewAction{}); }
+
+void KeepChoiceAcrossResize(int width, int height) {
+    if (GraphMode != Box && GraphMode != ZoomCentre) return;
+    const double x = PointerPos.x, y = PointerPos.y;
+    UpdateViewScale(width, height);
+    const plat::Point p = WorldToScreen(x, y);
+    SetChoicePointer(std::clamp(p.x, 0, std::max(ClientWidth - 1, 0)),
+                     std::clamp(p.y, 0, std::max(ClientHeight - 1, 0)));
+    if (FirstCornerSet) {
+        const plat::Point c = WorldToScreen(FirstCorner.x, FirstCorner.y);
+        FirstCorner.screenX = c.x;  // the corner itself stays where it was chosen
+        FirstCorner.screenY = c.y;
+    }
+}

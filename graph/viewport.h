@@ -93,5 +93,8 @@ ViewAction ChoiceStylusUp(int column, int row);
 ViewAction ChoiceKeyDown(ChoiceKey key);
 // "Escape": leaves a choice, the view as it was.
 ViewAction EscapeChoice();
+// A new client size during a Box or centre choice: the pointer and the first
+// corner keep their world positions and take the pixels these have now.
+void KeepChoiceAcrossResize(int width, int height);
 // Places the pointer and stores its world position (what a Box paint shows).
 void SetChoicePointer(int column, int row);
