@@ -72,6 +72,31 @@ bool NextLine(std::ifstream& in, std::string& line, bool first, size_t* length) 
     return true;
 }
 
+// |y| grows at least this much from the outer to the inner neighbour on each
+// side of a pole; a smooth sign change shrinks towards it.
+constexpr double kPoleRise = 1.5;
+
+bool Rises(double outer, double inner) { return std::fabs(inner) > kPoleRise * std::fabs(outer); }
+
+// Samples of an odd pole (1/x, tg(x)): the values change sign between two
+// points while |y| rises steeply towards them from both sides. The curve has no
+// value between them, as if the samples there had been undefined.
+void AddPoleGaps(const std::vector<DataPoint>& p, const std::vector<DataGap>& undefined,
+                 std::vector<DataGap>& gaps) {
+    auto split = [&](size_t k) {
+        for (const DataGap& g : undefined)
+            if (g.from == p[k].x && g.to == p[k + 1].x) return true;
+        return false;
+    };
+    for (size_t k = 1; k + 2 < p.size(); ++k) {
+        const double y0 = p[k - 1].y, y1 = p[k].y, y2 = p[k + 1].y, y3 = p[k + 2].y;
+        const bool ascending =
+            p[k - 1].x < p[k].x && p[k].x < p[k + 1].x && p[k + 1].x < p[k + 2].x;
+        if (!ascending || !((y1 < 0 && y2 > 0) || (y1 > 0 && y2 < 0))) continue;
+        if (Rises(y0, y1) && Rises(y3, y2) && !split(k)) gaps.push_back({p[k].x, p[k + 1].x});
+    }
+}
+
 }  // namespace
 
 bool ParseDataLine(std::string_view line, double* x, double* y) {
@@ -130,6 +155,8 @@ int ReadDataFile(const std::wstring& path, std::vector<DataPoint>& points, long 
     }
     if (in.bad()) return DataFileReadError;
     if (inGap) holes.push_back({read.empty() ? -INFINITY : read.back().x, INFINITY});
+    const std::vector<DataGap> undefined = holes;
+    AddPoleGaps(read, undefined, holes);
     points = std::move(read);
     if (gaps) *gaps = std::move(holes);
     return DataFileOk;

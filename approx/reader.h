@@ -25,7 +25,8 @@ bool DefinedDataPoint(double x, double y);
 
 // Reads the points of one file. On failure points is left alone and badLine
 // (when given) receives the 1-based number of the malformed line. Lines that
-// are no defined point become gaps between their defined neighbours.
+// are no defined point become gaps between their defined neighbours, and so
+// does the interval between two points on either side of a pole.
 int ReadDataFile(const std::wstring& path, std::vector<DataPoint>& points,
                  long long* badLine = nullptr, std::vector<DataGap>* gaps = nullptr);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "expr/eval.h"
+#include "graph/pole_break.h"
 #include "graph/viewport.h"
 #include "state/graph_view.h"
 
@@ -99,6 +100,14 @@ void DrawSegments(plat::Surface s, const std::vector<Point>& pts, const std::vec
 
 void SetUndefined(CurveSample& c) { c.screenX = c.screenY = 0; }
 
+// The segments of one evaluation that cross a pole of `tree`.
+std::vector<char> PoleSegments(const std::vector<double>& at, const std::vector<EvalResult>& r,
+                               double steep, const CompiledExpr* tree) {
+    std::vector<double> f(r.size());
+    for (size_t i = 0; i < r.size(); ++i) f[i] = r[i].value;
+    return FindPoleSegments(at, f, steep, ExpressionEvaluator(tree));
+}
+
 }  // namespace
 
 int PolarSampleCount() {
@@ -158,6 +167,7 @@ void PlotDecart(ViewWindow view, int slotIndex, plat::Surface surface) {
     std::vector<double> xs(n);
     for (int i = 0; i < n; ++i) xs[i] = view.Xmin + i * dx;
     const std::vector<EvalResult> ys = EvaluateAt(xs.data(), n, slot.tree);
+    const std::vector<char> pole = PoleSegments(xs, ys, view.Ymax - view.Ymin, slot.tree);
     // 3. Samples; a value without a pixel (1e30, NaN) also undefines its left neighbour.
     std::vector<Point> pts(n);
     std::vector<char> plottable(n);
@@ -183,13 +193,14 @@ void PlotDecart(ViewWindow view, int slotIndex, plat::Surface surface) {
         pts[i] = {c.screenX, c.screenY};
     }
     slot.sampleCount = n;
-    // 4. Polylines, broken at undefined points and at jumps of more than five heights.
+    // 4. Polylines, broken at undefined points, at jumps of more than five heights
+    // and across poles.
     PenScope pen(surface, CreateCurvePen(slot));
     const long long jump = 5LL * H;
     int s = 0;
     for (int k = 1; k < n; ++k) {
         const long long rows = std::llabs(static_cast<long long>(pts[k - 1].y) - pts[k].y);
-        if (rows > jump || (pts[k - 1].x == 0 && pts[k - 1].y == 0)) {
+        if (rows > jump || (pts[k - 1].x == 0 && pts[k - 1].y == 0) || pole[k - 1]) {
             DrawClippedPolyline(surface, pts.data() + s, k - 1 - s);
             s = k;
         }
@@ -221,6 +232,9 @@ void PlotPolar(ViewWindow view, int slotIndex, plat::Surface surface) {
         defined[i] = r != ERROR_VALUE && PixelOf(view, c.x, c.y, pts[i]);
     }
     // 4, 5. A sample keeps its pixel when its segment is drawn; the last one when defined.
+    // A segment across a pole of r keeps its pixel but is not drawn.
+    const double size = std::max(view.Xmax - view.Xmin, view.Ymax - view.Ymin);
+    const std::vector<char> pole = PoleSegments(angles, rs, size, slot.tree);
     std::vector<char> drawn(n);
     for (int i = 0; i < n; ++i) {
         drawn[i] = i + 1 < n ? defined[i] && defined[i + 1] : 0;
@@ -232,6 +246,7 @@ void PlotPolar(ViewWindow view, int slotIndex, plat::Surface surface) {
         } else {
             SetUndefined(c);
         }
+        if (i + 1 < n && pole[i]) drawn[i] = 0;
     }
     slot.sampleCount = n;
     // 6. Segments without a jump test.
@@ -259,6 +274,9 @@ void PlotParametric(ViewWindow view, int slotIndex, plat::Surface surface) {
                 PixelOf(view, X[i].value, Y[i].value, pts[i]);
     }
     // 3, 4, 5. Samples: drawn segments keep their start pixel, the last one its own.
+    // A segment across a pole of X or Y keeps its pixel but is not drawn.
+    const std::vector<char> poleX = PoleSegments(ts, X, view.Xmax - view.Xmin, slot.tree);
+    const std::vector<char> poleY = PoleSegments(ts, Y, view.Ymax - view.Ymin, slot.tree2);
     slot.samples.resize(n);
     std::vector<char> drawn(n);
     for (int i = 0; i < n; ++i) {
@@ -276,6 +294,7 @@ void PlotParametric(ViewWindow view, int slotIndex, plat::Surface surface) {
             SetUndefined(c);
             c.error = X[i].value == ERROR_VALUE ? X[i].kind : Y[i].kind;
         }
+        if (i + 1 < n && (poleX[i] || poleY[i])) drawn[i] = 0;
     }
     slot.sampleCount = n;
     // 6. Segments without a jump test.

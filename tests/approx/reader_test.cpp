@@ -144,7 +144,7 @@ TEST_F(DataFiles, LinesAndLineEnds) {
 }
 
 // Undefined samples (1e30) and numbers that are not finite are no points: the
-// curve has a gap between their defined neighbours.
+// curve has a gap between their defined neighbours, as across a pole.
 TEST_F(DataFiles, UndefinedAndInfiniteSamplesBecomeGaps) {
     struct Case {
         const char* name;
@@ -164,6 +164,13 @@ TEST_F(DataFiles, UndefinedAndInfiniteSamplesBecomeGaps) {
          {{0, 2}, {2, 5}, {5, 6}}},
         {"at both ends", "0 inf\n1 1\n2 nan\n", {1}, {{-INFINITY, 1}, {1, INFINITY}}},
         {"all undefined", "0 1e30\n1 1e30\n", {}, {{-INFINITY, INFINITY}}},
+        // Written samples of 1/x and tg(x): |y| rises towards a sign change.
+        {"pole of 1/x",
+         "-0.5 -2\n-0.3 -3.333\n-0.1 -10\n0.1 10\n0.3 3.333\n",
+         {-0.5, -0.3, -0.1, 0.1, 0.3},
+         {{-0.1, 0.1}}},
+        {"smooth sign change", "-2 -1\n-1 -0.9\n1 0.9\n2 1\n", {-2, -1, 1, 2}, {}},
+        {"finite jump", "0 0.3\n1 0.4\n2 0.5\n3 -0.5\n4 -0.4\n", {0, 1, 2, 3, 4}, {}},
     };
     for (const Case& c : cases) {
         std::vector<DataPoint> points;

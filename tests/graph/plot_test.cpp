@@ -16,7 +16,7 @@ protected:
     int ColumnCount(int col, plat::Color c) const { return Count(c, col, 0, col + 1); }
 };
 
-TEST_F(PlotTest, DecartOneOverXIsJoinedAcrossThePole) {
+TEST_F(PlotTest, DecartOneOverXIsBrokenAtThePole) {
     FunctionSlot& s = SetSlot(0, Decart, L"1/x");
     PlotDecart(View(), 0, picture);
     ASSERT_EQ(s.sampleCount, 240);
@@ -26,14 +26,60 @@ TEST_F(PlotTest, DecartOneOverXIsJoinedAcrossThePole) {
         EXPECT_NE(c.y, ERROR_VALUE);
         EXPECT_EQ(c.error, 0);
     }
-    // Rows 454 and -186 differ by less than five heights: one line through the middle.
+    // Rows 454 and -186 lie on either side of the pole: no line joins them, and
+    // both samples keep their pixels for trace mode.
     EXPECT_EQ(s.samples[119].screenY, 454);
     EXPECT_EQ(s.samples[120].screenY, -186);
-    EXPECT_TRUE(At(119, 134) == kRed || At(120, 134) == kRed);
+    EXPECT_LE(ColumnCount(119, kRed) + ColumnCount(120, kRed), 4);
+    EXPECT_GT(Count(kRed, 0, 0, 119), 100);  // both branches are drawn
+    EXPECT_GT(Count(kRed, 121, 0), 100);
     // The stored x is the running sum, and the column follows it.
     double x = -10;
     for (int i = 0; i < 120; ++i) x += 20.0 / 239;
     EXPECT_EQ(s.samples[120].x, x);
+}
+
+// No column holds a line from the top to the bottom band of the picture where
+// the curve has a pole; continuous steep curves are one line.
+TEST_F(PlotTest, DecartPolesAreBrokenAndSteepCurvesJoined) {
+    struct Case {
+        const char* name;
+        const wchar_t* text;
+        double xmin, xmax, ymin, ymax;
+        bool bridged;  // some column holds a full-height line
+    } cases[] = {
+        {"1/x Standart", L"1/x", -10, 10, -10, 10, false},
+        {"tg Standart", L"tg(x)", -10, 10, -10, 10, false},
+        {"tg Trig", L"tg(x)", -9.4245, 9.4245, -1.5, 1.5, false},
+        {"tg Init", L"tg(x)", -6.5, 6.5, -3.3, 3.3, false},
+        {"tg near pi/2", L"tg(x)", 1.5, 1.65, -100, 100, false},
+        {"1/(x-1/3) deep", L"1/(x-0.3333333)", 0.3333, 0.33336, -1e6, 1e6, false},
+        {"atg(1000x)", L"5*atg(1000*x)", -10, 10, -10, 10, true},
+        {"th(200x)", L"9*th(200*x)", -10, 10, -10, 10, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Resize(240, 268, c.xmin, c.xmax, c.ymin, c.ymax);
+        SetSlot(0, Decart, c.text);
+        PlotDecart(View(), 0, picture);
+        // A line between two neighbouring columns is split between them.
+        bool bridged = false;
+        for (int col = 0; col + 1 < 240; ++col)
+            bridged = bridged || (Count(kRed, col, 0, col + 2, 60) > 0 &&
+                                  Count(kRed, col, 208, col + 2, 268) > 0);
+        EXPECT_EQ(bridged, c.bridged) << c.name;
+        EXPECT_GT(Count(kRed), 200) << c.name;
+    }
+}
+
+// Poles of parametric curves are broken the same way.
+TEST_F(PlotTest, ParametricPolesAreBroken) {
+    AppState.MinParam = -3.01;
+    AppState.MaxParam = 3;
+    SetSlot(0, Parametric, L"x", L"1/x");  // T = -0.005 and 0.020 around the pole
+    PlotParametric(View(), 0, picture);
+    EXPECT_LE(ColumnCount(120, kRed), 6);
+    EXPECT_GT(Count(kRed), 200);
 }
 
 TEST_F(PlotTest, DecartUndefinedSamples) {
@@ -62,20 +108,6 @@ TEST_F(PlotTest, DecartUndefinedSamples) {
         EXPECT_EQ(Count(kRed, 0, 0, first), 0) << c.name;
         EXPECT_GT(Count(kRed, first, 0), 0) << c.name;
     }
-}
-
-TEST_F(PlotTest, DecartPolesOfTangentAreNotBridged) {
-    Resize(240, 268, -9.4245, 9.4245, -1.5, 1.5);
-    SetSlot(0, Decart, L"tg(x)");
-    PlotDecart(View(), 0, picture);
-    int branches = 0;
-    for (int col = 0; col < 240; ++col) {
-        const bool top = Count(kRed, col, 0, col + 1, 30) > 0;
-        const bool bottom = Count(kRed, col, 238, col + 1, 268) > 0;
-        EXPECT_FALSE(top && bottom) << "column " << col;
-        branches += top;
-    }
-    EXPECT_GT(branches, 5);
 }
 
 TEST_F(PlotTest, EverythingUndefinedDrawsNothing) {
