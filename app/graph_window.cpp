@@ -2,6 +2,8 @@
 // picture and the commands of its soft-key menus.
 #include "app/graph_window.h"
 
+#include <vector>
+
 #include "app/dialogs.h"
 #include "app/function_list.h"
 #include "app/graph_window_input.h"
@@ -17,6 +19,7 @@
 #include "platform/msgbox.h"
 #include "platform/surface.h"
 #include "platform/window.h"
+#include "platform/work.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
@@ -30,6 +33,7 @@ plat::Surface IDB_CURSOR = nullptr;
 plat::Window MainMenuBar = nullptr;
 plat::Window TraceMenuBar = nullptr;
 plat::Window ErrorTip = nullptr;
+plat::Window WorkMenuBar = nullptr;
 bool FullScreen = false;
 bool StylusDown = false;
 plat::Point LastStylus;
@@ -43,6 +47,104 @@ namespace {
 constexpr plat::Color kBallTransparent = plat::Rgb(255, 0, 128);
 constexpr plat::Color kWhite = plat::Rgb(255, 255, 255);
 constexpr int kBallSize = 32;
+constexpr plat::Color kProgressColor = plat::Rgb(0, 0, 128);
+constexpr plat::Color kProgressTrack = plat::Rgb(192, 192, 192);
+constexpr int kProgressHeight = 4;
+
+// What a cancelled composition puts back: the picture, samples and pointer it
+// was replacing, and the view that picture shows.
+struct SceneBefore {
+    plat::Surface picture = nullptr;
+    std::vector<CurveSample> samples[SLOT_COUNT];
+    int sampleCounts[SLOT_COUNT] = {};
+    PointerRec pointer;
+    int traceSlot = 0;
+};
+
+ViewWindow DrawnView;      // the view BackBuffer shows
+bool KeepPicture = false;  // after a stop, paints the user did not ask for keep the picture
+bool WorkBarShown = false;
+bool MainBarWasShown = false;
+bool TraceBarWasShown = false;
+
+SceneBefore KeepScene() {
+    SceneBefore before;
+    before.picture = BackBuffer;
+    BackBuffer = nullptr;
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        before.samples[i] = AppState.Slots[i].samples;
+        before.sampleCounts[i] = AppState.Slots[i].sampleCount;
+    }
+    before.pointer = PointerPos;
+    before.traceSlot = TraceSlot;
+    return before;
+}
+
+void RestoreScene(SceneBefore& before) {
+    plat::DestroySurface(BackBuffer);
+    BackBuffer = before.picture;
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        AppState.Slots[i].samples = std::move(before.samples[i]);
+        AppState.Slots[i].sampleCount = before.sampleCounts[i];
+    }
+    PointerPos = before.pointer;
+    TraceSlot = before.traceSlot;
+    if (BackBuffer != nullptr) AppState.ViewWindow = DrawnView;
+}
+
+// Past 300 ms of composition: the "Cancel" key, and the fraction done under the ball.
+void ShowWorkProgress(plat::Window window, double fraction) {
+    if (!WorkBarShown && WorkMenuBar != nullptr) {
+        MainBarWasShown = MainMenuBar != nullptr && plat::IsWindowVisible(MainMenuBar);
+        TraceBarWasShown = TraceMenuBar != nullptr && plat::IsWindowVisible(TraceMenuBar);
+        if (MainMenuBar != nullptr) plat::ShowWindow(MainMenuBar, false);
+        if (TraceMenuBar != nullptr) plat::ShowWindow(TraceMenuBar, false);
+        plat::ShowWindow(WorkMenuBar, true);
+        WorkBarShown = true;
+    }
+    plat::Surface screen = plat::WindowSurface(window);
+    const int left = ClientWidth - kBallSize, top = kBallSize;
+    const int done = static_cast<int>(kBallSize * fraction);
+    plat::FillRectColor(screen, plat::Rect{left, top, ClientWidth, top + kProgressHeight},
+                        kProgressTrack);
+    plat::FillRectColor(screen, plat::Rect{left, top, left + done, top + kProgressHeight},
+                        kProgressColor);
+}
+
+void HideWorkBar() {
+    if (!WorkBarShown) return;
+    WorkBarShown = false;
+    plat::ShowWindow(WorkMenuBar, false);
+    if (MainMenuBar != nullptr) plat::ShowWindow(MainMenuBar, MainBarWasShown);
+    if (TraceMenuBar != nullptr) plat::ShowWindow(TraceMenuBar, TraceBarWasShown);
+}
+
+void PlotSlot(int i, plat::Surface picture, plat::Surface screen);
+
+// The selected rows are plotted in turn, each its share of the progress; false
+// when the user stopped the work.
+bool PlotSelected(plat::Window window, plat::Surface screen) {
+    int count = 0;
+    for (const FunctionSlot& slot : AppState.Slots) count += slot.selected ? 1 : 0;
+    plat::BeginLongWork(window, kCmdCancelWork, ShowWorkProgress);
+    bool traceChosen = KeepTrace;
+    int k = 0;
+    for (int i = 0; i < SLOT_COUNT && !plat::PollLongWork(0); ++i) {
+        const FunctionSlot& slot = AppState.Slots[i];
+        if (!slot.selected) continue;
+        if (!traceChosen && slot.type != Implicit) {
+            TraceSlot = i;
+            traceChosen = true;
+        }
+        plat::SetLongWorkPart(static_cast<double>(k) / count, (k + 1.0) / count);
+        ++k;
+        PlotSlot(i, BackBuffer, screen);
+    }
+    const bool cancelled = plat::LongWorkCancelled();
+    plat::EndLongWork();
+    HideWorkBar();
+    return !cancelled;
+}
 
 void DeleteBackBuffer() {
     plat::DestroySurface(BackBuffer);
@@ -104,7 +206,9 @@ void OnCreate(plat::Window window) {
     GraphWindow = window;
     TraceMenuBar = plat::CreateSoftKeyBar(window, kMenuTrace);
     MainMenuBar = plat::CreateSoftKeyBar(window, kMenuGraph);
+    WorkMenuBar = plat::CreateSoftKeyBar(window, kMenuCancelWork);
     if (TraceMenuBar != nullptr) plat::ShowWindow(TraceMenuBar, false);
+    if (WorkMenuBar != nullptr) plat::ShowWindow(WorkMenuBar, false);
     SavePreviousView();
     UpdateTraceKey();
     const plat::Rect r = plat::GetWindowRect(window);
@@ -121,7 +225,10 @@ void OnPaint(plat::Window window) {
     plat::SetBkColor(screen, kWhite);
     switch (GraphMode) {
         case Normal:
-            DrawScene(window, screen);
+            if (KeepPicture)
+                ShowCachedPicture(screen);
+            else
+                DrawScene(window, screen);
             if (ResumeTrace) {
                 GraphMode = Trace;
                 ResumeTrace = false;
@@ -255,13 +362,21 @@ bool OnCommand(plat::Window window, int id) {
 }
 
 void OnDestroy() {
-    MainMenuBar = TraceMenuBar = ErrorTip = nullptr;
+    MainMenuBar = TraceMenuBar = ErrorTip = WorkMenuBar = nullptr;
     GraphWindow = nullptr;
     DeleteBackBuffer();
     plat::PostQuitMessage(0);
 }
 
+// What the user does next asks for a new picture again.
+bool AsksForPicture(plat::MessageKind kind) {
+    using K = plat::MessageKind;
+    return kind == K::Command || kind == K::KeyDown || kind == K::StylusDown ||
+           kind == K::StylusMove || kind == K::TapAndHold;
+}
+
 bool GraphWindowProc(plat::Window window, plat::Message& msg) {
+    if (AsksForPicture(msg.kind)) KeepPicture = false;
     switch (msg.kind) {
         case plat::MessageKind::Create:
             OnCreate(window);
@@ -345,6 +460,7 @@ bool CreateGraphWindow(plat::Instance, int) {
     const std::wstring className = LoadStr(kStrGraphClass);
     plat::Window existing = plat::FindWindow(className, title);
     if (existing == nullptr && plat::IsWindow(GraphWindow)) existing = GraphWindow;
+    KeepPicture = false;
     if (existing != nullptr) {
         // "Draw" prepared the rows anew: a pending trace or choice would show the old curves.
         if (GraphMode == Trace || GraphMode == Box || GraphMode == ZoomCentre)
@@ -377,13 +493,14 @@ void ReleaseDrawData() {
         ReleaseSlotData(slot);
     }
     DeleteBackBuffer();
+    KeepPicture = false;
 }
 
 void DrawScene(plat::Window window, plat::Surface screen) {
-    (void)window;
     const int W = ClientWidth, H = ClientHeight;
-    // 1.
-    DeleteBackBuffer();
+    // 1. The previous picture is kept until the new one is whole: a stopped
+    // composition puts it back.
+    SceneBefore before = KeepScene();
     // 2. The busy indicator shows while the picture is composed.
     if (IDB_BALL != nullptr)
         plat::TransparentBlt(screen, W - kBallSize, 0, kBallSize, kBallSize, IDB_BALL, 0, 0,
@@ -392,21 +509,19 @@ void DrawScene(plat::Window window, plat::Surface screen) {
     BackBuffer = plat::CreateSurface(W, H);
     plat::FillRectColor(BackBuffer, plat::Rect{0, 0, W, H}, kWhite);
     // 4.
-    const ViewWindow& view = AppState.ViewWindow;
+    const ViewWindow view = AppState.ViewWindow;
     if (AppState.Setka) DrawGrid(view, BackBuffer);
     if (AppState.Axex) DrawAxes(view, BackBuffer);
     if (AppState.Coord) DrawCoordinates(view, BackBuffer);
     // 5.
-    bool traceChosen = KeepTrace;
-    for (int i = 0; i < SLOT_COUNT; ++i) {
-        const FunctionSlot& slot = AppState.Slots[i];
-        if (!slot.selected) continue;
-        if (!traceChosen && slot.type != Implicit) {
-            TraceSlot = i;
-            traceChosen = true;
-        }
-        PlotSlot(i, BackBuffer, screen);
+    if (!PlotSelected(window, screen)) {
+        RestoreScene(before);
+        ShowCachedPicture(screen);
+        KeepPicture = true;
+        return;
     }
+    plat::DestroySurface(before.picture);
+    DrawnView = view;
     // 6.
     if (AppState.Label) DrawNames(BackBuffer);
     // 7. One copy to the screen.

@@ -5,6 +5,7 @@
 #include "approx/methods.h"
 #include "expr/eval.h"
 #include "platform/cpu_state.h"
+#include "platform/work.h"
 
 int MethodMinimumPoints(uint32_t method) {
     switch (method) {
@@ -34,11 +35,13 @@ bool TestsItsOwnInput(uint32_t method) {
 }
 
 // One value per grid abscissa; stops at the first failing evaluation, whose
-// diagnostic has been written.
+// diagnostic has been written, or when the user stops the picture.
 template <typename F>
 bool EvaluateEach(const std::vector<double>& grid, std::vector<double>& values, F value) {
-    for (size_t i = 0; i < grid.size(); ++i)
+    for (size_t i = 0; i < grid.size(); ++i) {
         if (!value(grid[i], values[i])) return false;
+        if (plat::PollLongWork((i + 1.0) / static_cast<double>(grid.size()))) return false;
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "approx/methods.h"
 #include "approx/notify.h"
 #include "approx/texts.h"
+#include "platform/work.h"
 
 int CountDistinct(int n, const double t[], double tol) {
     // Sorted, neighbours suffice: n log n for files of any length. A value that
@@ -45,6 +46,7 @@ bool LEAST_SET(int n, const double t[], const double y[], const double w[], int 
     std::vector<double> s(m, 0.0), pprev(n, 0.0), p(n, 1.0);
     for (int j = 0; j < m; ++j) b[j] = g[j] = d[j] = 0.0;
     for (int j = 0; j < m; ++j) {
+        if (plat::PollLongWork(-1)) return false;
         for (int k = 0; k < n; ++k) {
             d[j] += (y[k] * p[k]) * w[k];
             b[j] += (p[k] * p[k] * w[k]) * t[k];
@@ -82,6 +84,7 @@ double LEAST_VALUE(int m, const double b[], const double g[], const double d[], 
 bool DATA_TO_DIF(int n, const double t[], const double y[], double dif[]) {
     for (int i = 0; i < n; ++i) dif[i] = y[i];
     for (int i = 0; i < n; ++i) {
+        if (plat::PollLongWork(-1)) return false;
         for (int j = i + 1; j < n; ++j) {
             if (t[i] - t[j] == 0.0) {
                 std::cout << "\nDATA_TO_DIF - Fatal error!\n"
@@ -93,8 +96,10 @@ bool DATA_TO_DIF(int n, const double t[], const double y[], double dif[]) {
             }
         }
     }
-    for (int i = 1; i <= n - 1; ++i)
+    for (int i = 1; i <= n - 1; ++i) {
+        if (plat::PollLongWork(-1)) return false;
         for (int j = n - 1; j >= i; --j) dif[j] = (dif[j] - dif[j - 1]) / (t[j] - t[j - i]);
+    }
     return true;
 }
 
@@ -107,6 +112,7 @@ double DIF_VALUE(int n, const double t[], const double dif[], double tval) {
 double LAGRANGE_VALUE(const double t[], const double y[], int n, double tval) {
     double value = 0.0;
     for (int i = 0; i < n; ++i) {
+        if (plat::PollLongWork(-1)) break;  // n squared quotients a value
         double product = 1.0;
         for (int j = 0; j < n; ++j)
             if (j != i) product *= (tval - t[j]) / (t[i] - t[j]);

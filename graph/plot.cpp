@@ -8,6 +8,7 @@
 #include "expr/eval.h"
 #include "graph/pole_break.h"
 #include "graph/viewport.h"
+#include "platform/work.h"
 #include "state/graph_view.h"
 
 namespace {
@@ -358,6 +359,7 @@ void PlotImplicit(ViewWindow view, int slotIndex, plat::Surface surface, plat::S
             left = a;
         }
         if (screen) DrawImplicitProgress(screen, j);
+        if (plat::PollLongWork((j + 1.0) / H)) break;  // the user stopped the picture
     }
     if (screen) {
         plat::SelectPen(screen, oldPen);

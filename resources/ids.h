@@ -388,3 +388,16 @@ constexpr int kStrZeroRun = 1113;
 constexpr int kStrIntersectionCountTabbed = 1114;
 constexpr int kStrIntersectionCountSingle = 1115;
 constexpr int kDlgReportIntersections = 34100;  // the report's Intersections page
+
+// --- long work, safe saving (34300-34399, strings 1300-1399) ---
+constexpr int kMenuCancelWork = 34300;  // graph window while a long picture is composed: "Cancel"
+constexpr int kCmdCancelWork = 34301;
+constexpr int kStrNoMemory = 1300;       // "Not enough memory for %d points"
+constexpr int kStrForeignStore = 1301;   // the store belongs to another user
+constexpr int kStrExpectedCost = 1302;   // the size question with the cost of a quadratic method
+constexpr int kStrCostUnderSecond = 1303;
+constexpr int kStrCostSeconds = 1304;
+constexpr int kStrCostMinutes = 1305;
+constexpr int kStrCostHours = 1306;
+constexpr int kStrCostDays = 1307;
+constexpr int kStrCostYears = 1308;

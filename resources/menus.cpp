@@ -223,6 +223,7 @@ std::map<int, MenuTemplate> BuildMenus() {
     add(FunctionsMenu());
     add(GraphMenu());
     add({kMenuTrace, {Item(kCmdEscape, L"Escape"), Item(kCmdAnalyze, L"Analyze")}});
+    add({kMenuCancelWork, {Item(kCmdCancelWork, L"Cancel")}});
     add({kMenuOk, {Item(kCmdOk, L"Ok")}});
     add({kMenuOptions, {Item(kCmdOptionsSave, L"Save"), Item(kCmdOptionsCancel, L"Cancel")}});
     add({kMenuViewWindow, {Item(kCmdViewSave, L"Save"), Item(kCmdViewCancel, L"Cancel")}});

@@ -8,6 +8,7 @@
 
 #include "platform/dialog.h"
 #include "platform/qt/runtime.h"
+#include "platform/work.h"
 #include "resources/templates.h"
 
 namespace plat {
@@ -315,6 +316,7 @@ void PressSoftKey(Window bar, int index) {
         SendBarCommand(bar, item.id);
         return;
     }
+    if (LongWorkRunning()) return;  // no menu over work that only a stop may interrupt
     WindowRec* owner = bar->owner;
     // The popup opens above its key, centred on it.
     QPoint at = key ? key->mapTo(Screen(), QPoint(key->width() / 2, 0)) : QPoint(0, 0);

@@ -24,6 +24,10 @@ void SetControlText(WindowRec* control, const std::wstring& text);
 void CloseBarsOf(WindowRec* w);
 void ScreenResized(QSize oldSize, QSize newSize);
 bool RunStateDumper();
+// Long work: true when `msg` is held back, dropped or turned into a stop request.
+bool HoldForLongWork(WindowRec* rec, const Message& msg);
+// The command that stops the running long work (0 when there is none).
+int LongWorkCancelCommand();
 
 // Modal dialogs (dialog.cpp): every running dialog that has an owner, outermost
 // first; the last one takes all input of the screen while it runs.

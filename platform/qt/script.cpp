@@ -25,6 +25,7 @@
 #include "platform/menu.h"
 #include "platform/qt/runtime.h"
 #include "platform/shell.h"
+#include "platform/work.h"
 
 namespace plat {
 
@@ -650,11 +651,25 @@ void Schedule(int ms) {
     });
 }
 
+// While long work runs a script can wait, look at the screen or stop the work,
+// as a person can; the rest of the script goes on once the work has ended.
+bool GoesOnDuringWork(const Action& a) {
+    if (!LongWorkRunning()) return true;
+    if (LongWorkCancelled()) return false;
+    if (a.verb == L"wait" || a.verb == L"capture") return true;
+    if (a.verb == L"key") return a.words[0] == L"Escape" || a.words[0] == L"Back";
+    if (a.verb != L"command") return false;
+    int id = 0;
+    if (!ToInt(a.rest, id) && !FindSoftKeyCommand(GetActiveWindow(), a.rest, id)) return false;
+    return id != 0 && id == LongWorkCancelCommand();
+}
+
 void Step() {
     if (!gActive || gStatus >= 0) return;
     if (gBusy) return Schedule(10);
     CheckStale();
     if (gStatus >= 0) return;
+    if (gNext < gActions.size() && !GoesOnDuringWork(gActions[gNext])) return Schedule(10);
     if (gNext >= gActions.size()) {
         // An answer on the last line has nothing left to take it.
         for (Pending* p : {&gChoice, &gAnswer, &gFile})

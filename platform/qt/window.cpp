@@ -15,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "platform/qt/host.h"
 #include "platform/qt/runtime.h"
+#include "platform/work.h"
 
 namespace plat {
 
@@ -46,6 +47,7 @@ bool Deliver(WindowRec* rec, Message& msg) {
     if (!rec || !rec->alive || !rec->proc) return false;
     // Qt's own code leaves the vector registers dirty; handlers run plain SSE code.
     plat::ClearUpperVectorState();
+    if (HoldForLongWork(rec, msg)) return true;
     return rec->proc(rec, msg);
 }
 
@@ -151,15 +153,16 @@ void PaintByHandler(WindowRec* rec) {
                  rec->parent->kind == WinKind::Dialog)
             fill = GetSysColor(SysColor::Window);
         rec->screen.fill(ToQRgb(fill));
-    } else if (rec->erasePending) {
+    } else if (rec->erasePending && !LongWorkRunning()) {
         rec->screen.fill(Qt::white);
     }
-    rec->erasePending = false;
+    if (!LongWorkRunning()) rec->erasePending = false;
     rec->paintQueued = false;
+    const bool outer = rec->inPaint;
     rec->inPaint = true;
     Message m = Msg(MessageKind::Paint);
     Deliver(rec, m);
-    rec->inPaint = false;
+    rec->inPaint = outer;
 }
 
 // Shows the screen buffer as it stands, without asking the handler to paint.
