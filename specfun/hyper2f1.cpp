@@ -41,12 +41,19 @@ bool NonPositiveInteger(double x) { return Round(x) <= 0 && std::fabs(x - Round(
 
 [[noreturn]] void Diverge() { throw alglib::ap_error("Overflow in Hypergeometric2F1"); }
 
+// An estimated error too large is a loss of precision, not a divergence.
 double Checked(double y, double err) {
-    if (!(err < kErrorThreshold)) Diverge();
+    if (!(err < kErrorThreshold)) throw alglib::ap_error("Precision loss in Hypergeometric2F1");
+    if (std::isinf(y)) Diverge();
     return y;
 }
 
-// Recurrence on c (AMS55 15.2.27) from c + 2 - round(c-a-b) down to c.
+// The error each value brought into the recurrence on c is taken to carry.
+constexpr double kStartError = 1e-15;
+
+// Recurrence on c (AMS55 15.2.27) from c + 2 - round(c-a-b) down to c, with the
+// rounding errors carried along: the recurrence can be unstable, and a result
+// whose propagated error passes the threshold raises.
 double RecurOnC(double a, double b, double c, double x, double id) {
     double s = 1 - x;
     double aid = 2 - id;
@@ -54,16 +61,62 @@ double RecurOnC(double a, double b, double c, double x, double id) {
     double e = c + aid;
     double d2 = Hypergeometric2F1(a, b, e, x);
     double d1 = Hypergeometric2F1(a, b, e + 1, x);
+    double e2 = kStartError * std::fabs(d2), e1 = kStartError * std::fabs(d1);
     double q = a + b + 1;
     double y = d2;
     for (int i = 0; i < static_cast<int>(aid); i++) {
         double r = e - 1;
-        y = (e * (r - (2 * e - q) * x) * d2 + (e - a) * (e - b) * x * d1) / (e * r * s);
+        double alpha = e * (r - (2 * e - q) * x) / (e * r * s);
+        double beta = (e - a) * (e - b) * x / (e * r * s);
+        y = alpha * d2 + beta * d1;
+        double ey = std::fabs(alpha) * e2 + std::fabs(beta) * e1 + specfun::kMachEp * std::fabs(y);
         e = r;
         d1 = d2;
         d2 = y;
+        e1 = e2;
+        e2 = ey;
     }
-    return y;
+    return Checked(y, y != 0 ? e2 / std::fabs(y) : 1);
+}
+
+// The power series at x and after the transformations of Euler and Pfaff
+// (AMS55 15.3.3 to 15.3.5), the one with the smallest estimated error. With c
+// a non-positive integer only those keep the polynomial that leave its
+// terminating parameter in place.
+double BestSeries(double a, double b, double c, double x, double* err) {
+    double s = 1 - x;
+    bool poleC = NonPositiveInteger(c);
+    bool termA = NonPositiveInteger(a), termB = NonPositiveInteger(b);
+    double best = 0;
+    *err = 1e300;
+    auto consider = [&](double y, double e) {
+        if (std::isfinite(y) && e < *err) {
+            best = y;
+            *err = e;
+        }
+    };
+    double e = 1, y = 0;
+    // Each series runs before its error estimate is read.
+    if (!poleC || termA || termB) {
+        y = Hyper2F1Series(a, b, c, x, &e);
+        consider(y, e);
+    }
+    if (!poleC) {
+        y = std::pow(s, c - a - b) * Hyper2F1Series(c - a, c - b, c, x, &e);
+        consider(y, e);
+    }
+    if (x < 0.5) {
+        double z = x / (x - 1);
+        if (!poleC || termA) {
+            y = std::pow(s, -a) * Hyper2F1Series(a, c - b, c, z, &e);
+            consider(y, e);
+        }
+        if (!poleC || termB) {
+            y = std::pow(s, -b) * Hyper2F1Series(c - a, b, c, z, &e);
+            consider(y, e);
+        }
+    }
+    return best;
 }
 
 }  // namespace
@@ -83,12 +136,14 @@ double Hypergeometric2F1(double a, double b, double c, double x) {
         // A pole of the series unless the polynomial terminates before it.
         if ((negIntA && ia > Round(c)) || (negIntB && ib > Round(c))) {
             double y = Hyper2F1Transformed(a, b, c, x, &err);
+            if (!(err < kErrorThreshold)) y = BestSeries(a, b, c, x, &err);
             return Checked(y, err);
         }
         Diverge();
     }
     if (negIntA || negIntB) {
         double y = Hyper2F1Transformed(a, b, c, x, &err);
+        if (!(err < kErrorThreshold)) y = BestSeries(a, b, c, x, &err);
         return Checked(y, err);
     }
     if (ax > 1) Diverge();
@@ -115,6 +170,8 @@ double Hypergeometric2F1(double a, double b, double c, double x) {
     if (d < 0) {
         double y = Hyper2F1Transformed(a, b, c, x, &err);
         if (err < kErrorThreshold) return y;
+        y = BestSeries(a, b, c, x, &err);
+        if (err < kErrorThreshold) return y;
         return RecurOnC(a, b, c, x, id);
     }
     if (negIntCA || negIntCB) {
@@ -123,6 +180,14 @@ double Hypergeometric2F1(double a, double b, double c, double x) {
         return Checked(std::pow(s, d) * t, err);
     }
     double y = Hyper2F1Transformed(a, b, c, x, &err);
+    if (!(err < kErrorThreshold)) {
+        double e = 1;
+        double z = BestSeries(a, b, c, x, &e);
+        if (e < err) {
+            y = z;
+            err = e;
+        }
+    }
     return Checked(y, err);
 }
 
@@ -132,6 +197,7 @@ double Hyper2F1Series(double a, double b, double c, double x, double* err) {
     using specfun::kMachEp;
     int i = 0;
     double umax = 0, s = 1, u = 1, k = 0;
+    const double lastDip = std::max({-a, -b, -c, 0.0}) + 1;
     do {
         if (std::fabs(c) < kIntEps) {
             *err = 1;
@@ -139,6 +205,7 @@ double Hyper2F1Series(double a, double b, double c, double x, double* err) {
         }
         double m = k + 1;
         u = u * ((a + k) * (b + k) * x / ((c + k) * m));
+        if (u == 0) break;  // a terminating series
         s += u;
         umax = std::max(umax, std::fabs(u));
         k = m;
@@ -146,7 +213,9 @@ double Hyper2F1Series(double a, double b, double c, double x, double* err) {
             *err = 1;
             return s;
         }
-    } while (std::fabs(u / s) > kMachEp);
+        // A parameter next to a negative integer makes one term tiny and the next
+        // ones large again: the series may stop only past all of them.
+    } while (std::fabs(u / s) > kMachEp || k <= lastDip);
     *err = kMachEp * umax / std::fabs(s) + kMachEp * i;
     return s;
 }
@@ -225,7 +294,10 @@ double Hyper2F1Transformed(double a, double b, double c, double x, double* err) 
     *err = 0;
     double s = 1 - x;
     if (x < -0.5) {
-        if (b > a) return std::pow(s, -a) * Hyper2F1Series(a, c - b, c, -x / s, err);
+        // A terminating parameter stays in place: with c a non-positive integer
+        // the other choice is not the polynomial.
+        bool keepA = NonPositiveInteger(a) || (b > a && !NonPositiveInteger(b));
+        if (keepA) return std::pow(s, -a) * Hyper2F1Series(a, c - b, c, -x / s, err);
         return std::pow(s, -b) * Hyper2F1Series(c - a, b, c, -x / s, err);
     }
     double d = c - a - b;

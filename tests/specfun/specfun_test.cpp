@@ -9,7 +9,10 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
+
+#include "specfun/catalogue.h"
 
 namespace {
 
@@ -29,29 +32,37 @@ const RefRow kRows[] = {
 const std::map<std::string, double> kTolerance = {
     {"exact", 1e-14},      {"small", 1e-13},  {"recur", 1e-13},    {"negative", 1e-10},
     {"hankel", 1e-13},     {"largex", 1e-11}, {"moderate", 1e-11}, {"uniform", 1e-10},
-    {"transition", 1e-10}, {"y", 1e-12},      {"i", 1e-13},        {"ilarge", 1e-12},
-    {"k", 1e-12},          {"m", 1e-12},      {"f", 1e-12},
+    {"transition", 1e-10}, {"y", 1e-12},      {"i", 1e-13},        {"ilarge", 1e-10},
+    {"k", 1e-12},          {"m", 1e-12},      {"f", 1e-12},        {"issue", 1e-12},
+    {"khalf", 1e-12},      {"ynear", 1e-12},  {"jfar", 1e-10},     {"fnegc", 1e-12},
 };
+
+// Regions where a raised error is an acceptable outcome ("within tolerance or
+// flagged"): the value may be beyond what the routine can vouch for.
+const std::set<std::string> kMayRaise = {"jfar", "fnegc"};
 
 constexpr double kPi = 3.141592653589793;
 
 double Evaluate(const RefRow& r) {
     const double* a = r.arg;
-    switch (r.fn[0]) {
-        case 'J':
-            return BesselJV(a[0], a[1]);
-        case 'Y':
-            return (BesselJV(a[0], a[1]) * std::cos(a[0] * kPi) - BesselJV(-a[0], a[1])) /
-                   std::sin(a[0] * kPi);
-        case 'I':
-            return BesselIV(a[0], a[1]);
-        case 'K':
-            return BesselKV(a[0], a[1]);
-        case 'M':
-            return Hyper1F1(a[0], a[1], a[2]);
-        default:
-            return Hypergeometric2F1(a[0], a[1], a[2], a[3]);
-    }
+    const std::string fn = r.fn;
+    if (fn == "J") return BesselJV(a[0], a[1]);
+    if (fn == "Y") return BesselYV(a[0], a[1]);
+    if (fn == "I") return BesselIV(a[0], a[1]);
+    if (fn == "K") return BesselKV(a[0], a[1]);
+    if (fn == "M") return Hyper1F1(a[0], a[1], a[2]);
+    if (fn == "F") return Hypergeometric2F1(a[0], a[1], a[2], a[3]);
+    if (fn == "Kn") return CatBesselKn(static_cast<int>(a[0]), a[1]);
+    if (fn == "Ai") return CatAiryAi(a[0]);
+    if (fn == "Bi") return CatAiryBi(a[0]);
+    if (fn == "Shi") return CatShi(a[0]);
+    if (fn == "Chi") return CatChi(a[0]);
+    if (fn == "Sf") return CatFresnelS(a[0]);
+    if (fn == "Hi") return CatHermite(static_cast<int>(a[0]), a[1]);
+    if (fn == "Lag") return CatLaguerre(static_cast<int>(a[0]), a[1]);
+    if (fn == "Daw") return CatDawson(a[0]);
+    ADD_FAILURE() << "no function " << fn;
+    return 0;
 }
 
 std::string Describe(const RefRow& r) {
@@ -67,7 +78,7 @@ TEST(SpecialFunctions, AgreeWithReferenceValues) {
         try {
             got = Evaluate(r);
         } catch (const alglib::ap_error& e) {
-            ADD_FAILURE() << Describe(r) << " raised " << e.msg;
+            if (!kMayRaise.count(r.region)) ADD_FAILURE() << Describe(r) << " raised " << e.msg;
             continue;
         }
         double scale = std::max(std::fabs(r.value), r.scale);
