@@ -250,6 +250,7 @@ void OnPaint(plat::Window window) {
         default:
             break;
     }
+    WheelZoomShown();
 }
 
 // --- commands ---
@@ -341,6 +342,10 @@ bool OnCommand(plat::Window window, int id) {
             GraphMode = Normal;
             ToggleFullScreen(window);
             return true;
+        case kCtlLeaveFullScreen:
+            GraphMode = Normal;
+            if (FullScreen) ToggleFullScreen(window);
+            return true;
         case kCmdPicture:
             StartPictureTimer(window);
             return true;
@@ -395,6 +400,12 @@ bool GraphWindowProc(plat::Window window, plat::Message& msg) {
             return true;
         case plat::MessageKind::KeyDown:
             return GraphKeyDown(window, msg.key);
+        case plat::MessageKind::Char:
+            return GraphChar(window, msg.ch);
+        case plat::MessageKind::Wheel:
+            return GraphWheel(window, msg);
+        case plat::MessageKind::Pinch:
+            return GraphPinch(window, msg);
         case plat::MessageKind::StylusDown:
         case plat::MessageKind::StylusMove:
         case plat::MessageKind::StylusUp:
@@ -404,6 +415,7 @@ bool GraphWindowProc(plat::Window window, plat::Message& msg) {
             return true;
         case plat::MessageKind::Size:
             KeepChoiceAcrossResize(msg.x, msg.y);  // the box chosen is the one seen
+            PlaceLeaveFullScreen(window);
             return false;
         case plat::MessageKind::SettingChange:
             if (msg.code == 0x3002 && GraphMode == Trace) {

@@ -5,9 +5,11 @@
 #include "app/dialogs.h"
 #include "app/graph_window.h"
 #include "app/trace.h"
+#include "platform/controls.h"
 #include "platform/menu.h"
 #include "platform/shell.h"
 #include "resources/ids.h"
+#include "resources/strings.h"
 #include "state/graph_view.h"
 
 namespace {
@@ -15,6 +17,26 @@ namespace {
 // The main bar's place before full screen, and the screen it was taken on.
 plat::Rect SavedBarRect;
 plat::Size SavedScreen;
+plat::Window LeaveButton = nullptr;  // shown while the window is full screen
+bool WheelZoomPending = false;       // a wheel zoom not painted yet: more notches join it
+
+// Pan steps and scale follow the bounds as they are now, even before the next paint.
+void RefreshViewScale(plat::Window window);
+
+bool ZoomsNow() { return GraphMode == Normal || GraphMode == MenuClosed; }
+
+// One view change of the wheel, the keys or a pinch, about a pixel of the window.
+void ZoomView(plat::Window window, int column, int row, int notches, double scale, bool newChange) {
+    RefreshViewScale(window);
+    if (newChange) SavePreviousView();
+    GraphMode = Normal;
+    KeepTrace = false;
+    if (notches != 0)
+        ZoomByNotches(column, row, notches);
+    else
+        ZoomAboutPixel(column, row, scale, scale);
+    plat::InvalidateRect(window, false);
+}
 
 bool ChoiceKeyOf(int key, ChoiceKey& out) {
     switch (key) {
@@ -57,7 +79,6 @@ bool PanKeyOf(int key, PanDirection& out) {
     }
 }
 
-// Pan steps and scale follow the bounds as they are now, even before the next paint.
 void RefreshViewScale(plat::Window window) {
     const plat::Rect client = plat::GetClientRect(window);
     UpdateViewScale(client.Width(), client.Height());
@@ -71,7 +92,7 @@ bool NormalKeyDown(plat::Window window, int key) {
         plat::InvalidateRect(window, false);
         return true;
     }
-    if (key == plat::KeyHash) {
+    if (key == plat::KeyHash || (key == plat::KeyEscape && FullScreen)) {
         ToggleFullScreen(window);
         return true;
     }
@@ -82,6 +103,13 @@ void NormalStylus(plat::Window window, const plat::Message& msg) {
     const plat::Point p{msg.x, msg.y};
     switch (msg.kind) {
         case plat::MessageKind::StylusDown:
+            // Ctrl+drag: a box zoom in one stroke.
+            if (msg.modifiers & plat::ModControl) {
+                StylusDown = false;
+                ApplyViewAction(window, BeginBoxZoom());
+                ApplyViewAction(window, ChoiceStylusDown(p.x, p.y));
+                break;
+            }
             LastStylus = p;
             StylusDown = true;
             if (plat::RecognizeTapAndHold(window, p) && StylusDown)
@@ -125,6 +153,19 @@ plat::Rect BarRectNow() {
     return plat::Rect{0, s.cy - h, s.cx, s.cy};
 }
 
+void ShowLeaveFullScreen(plat::Window window, bool show) {
+    if (!show) {
+        if (LeaveButton != nullptr) plat::DestroyWindow(LeaveButton);
+        LeaveButton = nullptr;
+        return;
+    }
+    if (LeaveButton == nullptr)
+        LeaveButton = plat::CreateControl(window, ControlKind::Button, kCtlLeaveFullScreen,
+                                          LoadStr(kStrLeaveFullScreen), 0, 0, 1, 1);
+    PlaceLeaveFullScreen(window);
+    plat::SetFocus(window);  // the keys stay with the graph
+}
+
 void FullScreenOn(plat::Window window) {
     SavedBarRect = plat::GetWindowRect(MainMenuBar);
     SavedScreen = plat::ScreenSize();
@@ -136,9 +177,12 @@ void FullScreenOn(plat::Window window) {
     // The soft keys are out of reach; the context menu and "#" bring the window back.
     MoveBars(
         plat::Rect{SavedBarRect.left, SavedBarRect.bottom, SavedBarRect.left, SavedBarRect.bottom});
+    // In their place a control in the corner leads back (and Escape, and "#").
+    ShowLeaveFullScreen(window, true);
 }
 
 void FullScreenOff(plat::Window window) {
+    ShowLeaveFullScreen(window, false);
     plat::SetFullScreen(window, plat::ShowTaskBar | plat::ShowSipButton | plat::ShowStartIcon);
     const plat::Rect work = plat::WorkArea();
     FullScreen = false;
@@ -162,6 +206,39 @@ bool GraphKeyDown(plat::Window window, int key) {
     }
     if (GraphMode == Normal || GraphMode == MenuClosed) return NormalKeyDown(window, key);
     return false;
+}
+
+bool GraphChar(plat::Window window, wchar_t ch) {
+    if ((ch != L'+' && ch != L'-') || !ZoomsNow()) return false;
+    const plat::Rect client = plat::GetClientRect(window);
+    ZoomView(window, client.Width() / 2, client.Height() / 2, ch == L'+' ? 1 : -1, 1, true);
+    return true;
+}
+
+bool GraphWheel(plat::Window window, const plat::Message& msg) {
+    if (!ZoomsNow() || msg.code == 0) return false;
+    ZoomView(window, msg.x, msg.y, msg.code, 1, !WheelZoomPending);
+    WheelZoomPending = true;
+    return true;
+}
+
+bool GraphPinch(plat::Window window, const plat::Message& msg) {
+    if (!ZoomsNow()) return false;
+    // A gesture is one view change, however many moves it reports.
+    ZoomView(window, msg.x, msg.y, 0, msg.factor, msg.code == 1);
+    return true;
+}
+
+void WheelZoomShown() { WheelZoomPending = false; }
+
+void PlaceLeaveFullScreen(plat::Window window) {
+    if (LeaveButton == nullptr || !plat::IsWindow(LeaveButton)) return;
+    const std::wstring text = LoadStr(kStrLeaveFullScreen);
+    const plat::TextMetrics tm = plat::GetWindowTextMetrics(window);
+    const plat::Rect client = plat::GetClientRect(window);
+    const int w = plat::MeasureText(window, text).cx + 3 * tm.averageCharWidth;
+    const int h = tm.height + 12;
+    plat::MoveWindow(LeaveButton, client.right - w - 4, client.bottom - h - 4, w, h);
 }
 
 bool GraphStylus(plat::Window window, const plat::Message& msg) {

@@ -208,6 +208,29 @@ void ZoomAtCentre(double cx, double cy, bool zoomOut) {
     }
 }
 
+namespace {
+void ZoomAxis(double p, double& lo, double& hi, double k) {
+    if (!(k > 0) || !std::isfinite(k)) return;
+    const double newLo = p - (p - lo) / k, newHi = p + (hi - p) / k;
+    if (ValidRange(newLo, newHi)) {
+        lo = newLo;
+        hi = newHi;
+    }
+}
+}  // namespace
+
+void ZoomAboutPixel(int column, int row, double kx, double ky) {
+    ViewWindow& v = AppState.ViewWindow;
+    const WorldPoint p = ScreenToWorld(column, row);
+    ZoomAxis(p.x, v.Xmin, v.Xmax, kx);
+    ZoomAxis(p.y, v.Ymin, v.Ymax, ky);
+}
+
+void ZoomByNotches(int column, int row, int notches) {
+    const ViewWindow& v = AppState.ViewWindow;
+    ZoomAboutPixel(column, row, std::pow(v.Xfactor, notches), std::pow(v.Yfactor, notches));
+}
+
 ViewAction AutoZoom() {
     GraphMode = Normal;
     bool seeded = false;

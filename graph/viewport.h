@@ -70,6 +70,13 @@ void RestorePreviousView();
 // Zooms about (cx, cy) by Xfactor and Yfactor. An axis whose zoomed range would be
 // empty, reversed or not finite (a factor of 0 or below) keeps its range.
 void ZoomAtCentre(double cx, double cy, bool zoomOut);
+// Zooms by kx along x and ky along y (above 1: in) about the point under pixel
+// (column, row), which stays under it. An axis whose scale is not positive and
+// finite, or whose zoomed range could not be shown, keeps its range.
+void ZoomAboutPixel(int column, int row, double kx, double ky);
+// The wheel and the "+" / "-" keys: `notches` steps of Xfactor and Yfactor about
+// the pixel (negative: out).
+void ZoomByNotches(int column, int row, int notches);
 // "Auto": fits Ymin and Ymax to the sampled values of the selected curves.
 ViewAction AutoZoom();
 // Sets the four bounds of a preset.

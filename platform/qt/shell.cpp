@@ -35,10 +35,15 @@ std::wstring PlatformType() {
 }
 
 bool SetFullScreen(Window w, unsigned flags) {
-    // The emulated screen has no task bar or start icon; only the panel button is tracked.
     if (!w) return false;
     if (flags & HideSipButton) gPanelButton = false;
     if (flags & ShowSipButton) gPanelButton = true;
+    // On a desktop the program's window itself covers the whole screen; a device
+    // screen of a size given by --screen keeps that size.
+    if (EnsureScreen() && CommandLineOption("screen").empty()) {
+        if (flags & HideTaskBar) Screen()->showFullScreen();
+        if (flags & ShowTaskBar) Screen()->showNormal();
+    }
     return true;
 }
 

@@ -170,6 +170,40 @@ TEST_F(ViewTest, ZoomWithAZeroFactorKeepsTheRange) {
     ExpectBounds(View(), -10, 10, -10, 10);
 }
 
+// The wheel and the pinch: the world point under the pixel stays under it.
+TEST_F(ViewTest, ZoomAboutAPixelKeepsItsPoint) {
+    struct Case {
+        int column, row, notches;
+        double xmin, xmax, ymin, ymax;
+    } cases[] = {
+        {60, 67, 1, -7.5, 2.5, -2.5, 7.5},  // in by 2 about (-5, 5)
+        {60, 67, -1, -15, 25, -25, 15},     // out by 2
+        {120, 134, 3, -1.25, 1.25, -1.25, 1.25},
+        {0, 268, 1, -10, 0, -10, 0},  // a corner stays a corner
+        {200, 10, 0, -10, 10, -10, 10},
+    };
+    for (const Case& c : cases) {
+        SetBounds(-10, 10, -10, 10);
+        const WorldPoint before = ScreenToWorld(c.column, c.row);
+        ZoomByNotches(c.column, c.row, c.notches);
+        ExpectBounds(View(), c.xmin, c.xmax, c.ymin, c.ymax);
+        const WorldPoint after = ScreenToWorld(c.column, c.row);
+        EXPECT_NEAR(after.x, before.x, 1e-12) << c.column << "," << c.row;
+        EXPECT_NEAR(after.y, before.y, 1e-12) << c.column << "," << c.row;
+    }
+    // A pinch scales both axes alike; a scale that is no scale changes nothing.
+    SetBounds(-10, 10, -10, 10);
+    ZoomAboutPixel(120, 134, 4, 4);
+    ExpectBounds(View(), -2.5, 2.5, -2.5, 2.5);
+    for (double k : {0.0, -2.0, std::numeric_limits<double>::infinity(), std::nan("")}) {
+        ZoomAboutPixel(120, 134, k, k);
+        ExpectBounds(View(), -2.5, 2.5, -2.5, 2.5);
+    }
+    AppState.ViewWindow.Xfactor = 0;
+    ZoomByNotches(120, 134, 1);
+    ExpectBounds(View(), -2.5, 2.5, -1.25, 1.25);
+}
+
 TEST_F(ViewTest, PresetsAndPre) {
     AppState.ViewWindow.Xfactor = 3;
     SetBounds(-1, 1, -2, 2);
