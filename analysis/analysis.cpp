@@ -184,8 +184,14 @@ void AnalyzeIntersections(const CurveSample* s, int n, const CurveValues& values
         for (const auto& run : found.zeroRuns)
             r.coincidences.push_back({run.first, run.second, other.slot});
     }
+    // By x, and curves meeting at one point in row order: a tangent meeting is found
+    // some 1e-9 off, a crossing exactly.
+    const double q = 1e-9 * std::max(1.0, std::fabs(s[n - 1].x - s[0].x));
     std::stable_sort(r.intersections.begin(), r.intersections.end(),
-                     [](const IntersectionRec& a, const IntersectionRec& b) { return a.x < b.x; });
+                     [q](const IntersectionRec& a, const IntersectionRec& b) {
+                         const double ka = std::round(a.x / q), kb = std::round(b.x / q);
+                         return ka < kb || (ka == kb && a.slot < b.slot);
+                     });
     r.intersectionCount = static_cast<int>(r.intersections.size());
 }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
+#include "app/traced.h"
 #include "bench/scenes.h"
 #include "bench/workloads.h"
 #include "expr/checker.h"
@@ -21,6 +23,8 @@
 #include "expr/compiler.h"
 #include "expr/eval.h"
 #include "platform/app.h"
+#include "state/app_state.h"
+#include "state/graph_view.h"
 
 namespace {
 
@@ -211,6 +215,20 @@ void Repaint(benchmark::State& state) {
     for (auto _ : state) ComposeRepaint();
 }
 
+// "Analyze" on curve k of the nine-curve picture: the scan, the refinement of its
+// roots, extrema, poles and edges, the integral and the intersections with the
+// eight others, as the report shows them.
+void Analysis(benchmark::State& state) {
+    if (!PrepareRepaint()) return state.SkipWithError("a curve is refused");
+    ComposeRepaint();
+    TraceSlot = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        AnalyzeTracedFunction();
+        benchmark::DoNotOptimize(AnalysisResult.rootCount);
+        ReleaseAnalysis();
+    }
+}
+
 std::string Narrow(const wchar_t* s) { return std::string(s, s + std::wcslen(s)); }
 
 // The fastest repetition: on a shared machine noise only ever adds time.
@@ -253,6 +271,9 @@ void RegisterAll() {
             ->Unit(benchmark::kMillisecond);
     }
     Add(benchmark::RegisterBenchmark("repaint/9_decart", Repaint))->Unit(benchmark::kMillisecond);
+    Add(benchmark::RegisterBenchmark("analysis/9_decart", Analysis))
+        ->DenseRange(0, SLOT_COUNT - 1)
+        ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

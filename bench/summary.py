@@ -65,6 +65,7 @@ def main():
     scan = [m["tree"] / m["block"] for m in implicit.values() if "tree" in m and "block" in m]
     plots = [m["plot"] / 1e6 for m in implicit.values() if "plot" in m]
     repaint = t.get("repaint/9_decart", float("nan") * 1e6) / 1e6
+    reports = [ns / 1e6 for name, ns in t.items() if name.startswith("analysis/9_decart/")]
     print(f"ratio block_vs_native_arith {median_ratio(ratios['arith']):.2f}")
     print(f"ratio block_vs_native_trig {median_ratio(ratios['trig']):.2f}")
     print(f"ratio muparser_vs_block {median_ratio(ratios['mu']):.2f}")
@@ -72,6 +73,7 @@ def main():
     print(f"ratio implicit_tree_vs_block {median_ratio(scan):.2f}")
     print(f"ms repaint_9_decart {repaint:.2f}")
     print(f"ms implicit_frame {median_ratio(plots):.2f}")
+    print(f"ms analysis_report_slowest {max(reports) if reports else float('nan'):.2f}")
 
 
 if __name__ == "__main__":
