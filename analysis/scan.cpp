@@ -17,8 +17,6 @@ constexpr double kEdgeZero = 1e-6;
 // A sign change whose values shrink to this share of the bracket's is a root; one whose
 // values do not shrink is a jump or a pole.
 constexpr double kCrossingZero = 1e-3;
-// A refined extremum this much beyond its samples may be a pole: it is checked.
-constexpr double kPeakSuspect = 100;
 constexpr int kGoldenSteps = 200;
 constexpr int kBrentSteps = 300;
 
@@ -150,7 +148,12 @@ Crossing Brent(const PointFunction& f, double a, double b, double fa, double fb)
         fa = fb;
         b += std::fabs(d) > tol ? d : (m > 0 ? tol : -tol);
         const CurvePoint q = f(b);
-        if (!q.ok) return out;
+        if (!q.ok) {
+            out.x = b;  // where the curve has no value: the caller looks at it
+            out.lo = std::min(a, c);
+            out.hi = std::max(a, c);
+            return out;
+        }
         fb = q.v;
         tolB = q.tol;
     }
@@ -206,7 +209,7 @@ Minimum Golden(const PointFunction& f, double a, double b, double x, double fx, 
 
 // The golden section leaves x where f is flat to rounding, some 1e-8 from the true
 // point; the vertex of the parabola through three wider points lands much closer.
-// Kept only when f is no worse there.
+// Kept only when f is no worse there, to rounding.
 void Polish(const PointFunction& f, Minimum& m, double sign, double w) {
     if (!std::isfinite(m.v)) return;
     const double h = 1e-4 * w;
@@ -218,7 +221,8 @@ void Polish(const PointFunction& f, Minimum& m, double sign, double w) {
     if (!(std::fabs(step) < h)) return;
     const double x = m.x + step;
     const CurvePoint q = f(x);
-    if (q.ok && sign * q.v <= sign * m.v) {
+    // Within rounding of the golden point counts as no worse: both lie in the flat.
+    if (q.ok && sign * q.v <= sign * m.v + 4 * kEps * std::fabs(m.v)) {
         m.x = x;
         m.v = q.v;
     }
@@ -245,7 +249,11 @@ struct Scanner {
     void Classify(double a, double b, double fa, double fb) {
         const Crossing c = Brent(f, a, b, fa, fb);
         if (!c.ok) {
+            // The search met a point without a value, such as a pole of Gamma hit exactly.
             out.undefinedMet = true;
+            const double w = 0.5 * (b - a), minD = 8 * Ulp(c.x) + kTiny;
+            if (Unbounded(f, c.x, -1, w, minD) != 0 && Unbounded(f, c.x, 1, w, minD) != 0)
+                AddPole(c.x, c.x - minD, c.x + minD);
             return;
         }
         const double m = std::min(std::fabs(c.flo), std::fabs(c.fhi));
@@ -271,7 +279,7 @@ struct Scanner {
             const CurvePoint q = f(e);
             if (!q.ok) continue;
             CurveEdge edge;
-            edge.x = e;
+            edge.x = e + 0.0;  // never -0
             const int side = xs[in] > xs[off] ? 1 : -1;
             edge.at = std::nextafter(e, xs[off]) + 0.0;  // never -0
             edge.y = q.v;
@@ -279,7 +287,7 @@ struct Scanner {
                 Unbounded(f, e, side, std::fabs(xs[in] - xs[off]), std::max(8 * Ulp(e), kTiny));
             edge.root = edge.unbounded == 0 &&
                         (Zero(q) || std::fabs(q.v) <= kEdgeZero * std::fabs(pts[in].v));
-            if (edge.root) out.roots.push_back(e);
+            if (edge.root) out.roots.push_back(edge.x);
             out.edges.push_back(edge);
         }
         if (!xs.empty() && !pts[0].ok) out.undefinedMet = true;
@@ -355,17 +363,18 @@ struct Scanner {
             return;
         }
         Polish(f, m, sign, xs[R] - xs[L]);
-        const double scale = std::max({std::fabs(vL), std::fabs(vR), std::fabs(v)});
-        if (!std::isfinite(m.v) || std::fabs(m.v) > kPeakSuspect * scale) {
-            const double minD = std::max(8 * Ulp(m.x), 4 * m.width);
-            const double w = 0.5 * (xs[R] - xs[L]);
-            if (Unbounded(f, m.x, -1, w, minD) != 0 || Unbounded(f, m.x, 1, w, minD) != 0) {
-                AddPole(m.x, m.x - minD, m.x + minD);
-                return;
-            }
-            if (!std::isfinite(m.v)) return;
+        // A peak that grows without bound as the search closes in is a pole, even
+        // one as slow as ln|x|.
+        const double minD = std::max(8 * Ulp(m.x), 4 * m.width);
+        const double w = 0.5 * (xs[R] - xs[L]);
+        if (Unbounded(f, m.x, -1, w, minD) != 0 || Unbounded(f, m.x, 1, w, minD) != 0) {
+            AddPole(m.x, m.x - minD, m.x + minD);
+            return;
         }
-        if (i == j || sign * m.v < sign * v) out.extrema.push_back({m.x, m.v, maximum});
+        if (!std::isfinite(m.v)) return;
+        // Closer to 0 than the search can tell is 0, not -1e-10.
+        const double place = std::fabs(m.x) < 1e-9 * (xs.back() - xs.front()) ? 0.0 : m.x;
+        if (i == j || sign * m.v < sign * v) out.extrema.push_back({place, m.v, maximum});
         // Samples on one side of 0 around a least |f|: a tangent root, or two crossings.
         const bool towardZero = maximum ? Negative(v, pts[i].tol) : Positive(v, pts[i].tol);
         if (!towardZero) return;

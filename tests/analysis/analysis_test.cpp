@@ -102,6 +102,24 @@ const Case kCases[] = {
     {"SineFromZero", [](double x) { return std::sin(x); }, {0, 10, -2, 2},
      {0, PI, 2 * PI, 3 * PI}, {}, {{0.5 * PI, 1}, {2.5 * PI, 1}}, {{1.5 * PI, -1}},
      1, -1, 1 - std::cos(10.0), {}},
+    {"LogSingularityIsAPole", [](double x) { return x != 0 ? std::log(std::fabs(x)) : U; },
+     {-10, 10, -10, 10}, {-1, 1}, {}, {}, {}, std::log(10.0), -Inf, std::nullopt, {0}},
+    // The figures of the two rows below come from mpmath (truth.py).
+    {"GammaBetweenItsPoles", [](double x) { return std::tgamma(x); }, {-5, 5, -10, 10},
+     {}, {},
+     {{-4.6532377617431424, -0.052779639587319401}, {-2.6107208684441447, -0.88813635840124192},
+      {-0.50408300826445541, -3.5446436111550051}},
+     {{-3.6352933664369011, 0.24512753983436625}, {-1.5734984731623905, 2.3024072583396801},
+      {1.4616321449683623, 0.8856031944108887}},
+     Inf, -Inf, std::nullopt, {-4, -3, -2, -1, 0}},
+    {"BesselJ0", [](double x) { return std::cyl_bessel_j(0.0, x); }, {0, 20, -1, 1},
+     {2.4048255576957728, 5.5200781102863106, 8.6537279129110122, 11.791534439014282,
+      14.930917708487786, 18.071063967910923}, {},
+     {{7.0155866698156188, 0.30011575252613256}, {13.323691936314223, 0.21835940724787296},
+      {19.615858510468242, 0.18006337534431555}},
+     {{3.8317059702075123, -0.40275939570255297}, {10.173468135062722, -0.2497048770578432},
+      {16.470630050877633, -0.19646537146865718}},
+     1, -0.40275939570255297, 1.0583788214211278, {}},
 };
 // clang-format on
 
@@ -114,22 +132,22 @@ TEST_P(AnalysisTruth, MatchesTheTruth) {
     const AnalysisResultRec r = Analyze(c.f, c.view);
     ASSERT_EQ(r.rootCount, static_cast<int>(c.roots.size()));
     for (size_t k = 0; k < c.roots.size(); ++k) {
-        // Tangent roots come from a minimum of |f|: as sharp as the flat bottom allows.
+        // Tangent roots come from a minimum of |f|: as sharp as its flat bottom allows.
         const bool tangent = !c.tangent.empty();
-        EXPECT_NEAR(r.roots[k], c.roots[k], tangent ? 1e-7 : 1e-13 * (1 + std::fabs(c.roots[k])))
+        EXPECT_NEAR(r.roots[k], c.roots[k], tangent ? 1e-9 : 1e-13 * (1 + std::fabs(c.roots[k])))
             << "root " << k;
     }
     ASSERT_EQ(r.tangentRoots.size(), c.tangent.size());
     for (size_t k = 0; k < c.tangent.size(); ++k)
-        EXPECT_NEAR(r.tangentRoots[k], c.tangent[k], 1e-7) << "tangent " << k;
+        EXPECT_NEAR(r.tangentRoots[k], c.tangent[k], 1e-9) << "tangent " << k;
     ASSERT_EQ(r.maximumCount, static_cast<int>(c.maxima.size()));
     for (size_t k = 0; k < c.maxima.size(); ++k) {
-        EXPECT_NEAR(r.maxima[k].x, c.maxima[k].x, 1e-7) << "maximum " << k;
+        EXPECT_NEAR(r.maxima[k].x, c.maxima[k].x, 1e-9) << "maximum " << k;
         EXPECT_NEAR(r.maxima[k].y, c.maxima[k].y, 1e-13) << "maximum " << k;
     }
     ASSERT_EQ(r.minimumCount, static_cast<int>(c.minima.size()));
     for (size_t k = 0; k < c.minima.size(); ++k) {
-        EXPECT_NEAR(r.minima[k].x, c.minima[k].x, 1e-7) << "minimum " << k;
+        EXPECT_NEAR(r.minima[k].x, c.minima[k].x, 1e-9) << "minimum " << k;
         EXPECT_NEAR(r.minima[k].y, c.minima[k].y, 1e-13) << "minimum " << k;
     }
     if (std::isinf(c.greatest)) {
@@ -274,7 +292,7 @@ TEST(AnalysisIntersections, RootsOfTheDifference) {
     });
     for (size_t k = 0; k < truth.size(); ++k) {
         EXPECT_EQ(got[k].slot, truth[k].slot) << k;
-        EXPECT_NEAR(got[k].x, truth[k].x, truth[k].slot == 2 ? 1e-7 : 1e-13) << k;
+        EXPECT_NEAR(got[k].x, truth[k].x, truth[k].slot == 2 ? 1e-9 : 1e-13) << k;
     }
     for (const IntersectionRec& p : r.intersections) EXPECT_NEAR(p.y, p.x * p.x, 1e-12);
     ASSERT_EQ(r.coincidences.size(), 1u);
