@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "expr/eval.h"
+#include "graph/implicit_zero.h"
 #include "graph/pole_break.h"
 #include "graph/viewport.h"
 #include "platform/work.h"
@@ -318,6 +319,23 @@ void DrawImplicitProgress(plat::Surface screen, int j) {
     plat::LineTo(screen, end, 4);
 }
 
+// A sign change between two values that G has.
+bool Changes(double a, double b) {
+    return ScanValueDefined(a) && ScanValueDefined(b) && a * b <= 0;
+}
+
+struct TouchingPixel {
+    int i, j;
+    PixelValues v;
+};
+
+bool NextToSignChange(const std::vector<char>& mask, int W, int H, int i, int j) {
+    for (int r = std::max(j - 1, 0); r <= std::min(j + 1, H - 1); ++r)
+        for (int c = std::max(i - 1, 0); c <= std::min(i + 1, W - 1); ++c)
+            if (mask[static_cast<size_t>(r) * W + c]) return true;
+    return false;
+}
+
 void ResetPointerImplicit() {
     if (KeepTrace) return;
     PointerPos.index = ClientWidth / 2;
@@ -345,7 +363,10 @@ void PlotImplicit(ViewWindow view, int slotIndex, plat::Surface surface, plat::S
     EvaluateRow(slot.tree, columns, view.Ymax + dy / 2, previous);
     plat::Pen barPen = screen ? plat::CreatePen(plat::PenStyle::Solid, 1, color) : nullptr;
     plat::Pen oldPen = screen ? plat::SelectPen(screen, barPen) : nullptr;
-    // 3. Each row: sign changes across the pixel horizontally, then vertically.
+    // 3. Each row: sign changes across the pixel horizontally, then vertically,
+    // where G has a zero between them (not where it only jumps).
+    std::vector<char> signChange(static_cast<size_t>(W) * H);
+    std::vector<TouchingPixel> touching;
     for (int j = 0; j < H; ++j) {
         const double y = view.Ymax - j * dy;
         EvaluateRow(slot.tree, between, y, across);
@@ -353,13 +374,29 @@ void PlotImplicit(ViewWindow view, int slotIndex, plat::Surface surface, plat::S
         double left = across[0].value;
         for (int i = 0; i < W; ++i) {
             const double a = across[i + 1].value;
-            if (left * a <= 0 || previous[i].value * current[i].value <= 0)
+            const PixelValues v{left, a, previous[i].value, current[i].value};
+            const bool sideways = Changes(v.left, v.right), down = Changes(v.top, v.bottom);
+            signChange[static_cast<size_t>(j) * W + i] = sideways || down;
+            const double x = columns[i];
+            if ((sideways &&
+                 SignChangeIsZero(slot.tree, x - dx / 2, y, v.left, x + dx / 2, y, v.right)) ||
+                (down &&
+                 SignChangeIsZero(slot.tree, x, y + dy / 2, v.top, x, y - dy / 2, v.bottom)))
                 plat::SetPixel(surface, i, j, color);
+            else if (!sideways && !down && TouchingCandidate(v))
+                touching.push_back({i, j, v});
             previous[i] = current[i];
             left = a;
         }
         if (screen) DrawImplicitProgress(screen, j);
         if (plat::PollLongWork((j + 1.0) / H)) break;  // the user stopped the picture
+    }
+    // Zeros the scan cannot see: G touching 0, or a zero set smaller than the
+    // pixel. Next to a sign change the curve is drawn already.
+    for (const TouchingPixel& t : touching) {
+        if (NextToSignChange(signChange, W, H, t.i, t.j)) continue;
+        if (PixelHoldsZero(slot.tree, columns[t.i], view.Ymax - t.j * dy, dx / 2, dy / 2, t.v))
+            plat::SetPixel(surface, t.i, t.j, color);
     }
     if (screen) {
         plat::SelectPen(screen, oldPen);

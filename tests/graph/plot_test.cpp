@@ -238,6 +238,66 @@ TEST_F(PlotTest, ImplicitRingAndProgressBar) {
     plat::DestroySurface(screen);
 }
 
+// The ring of x^2+y^2-4 is the set of pixels where the scan's values change sign.
+TEST_F(PlotTest, ImplicitRingIsTheSignChangePixels) {
+    SetSlot(0, Implicit, L"x^2+y^2-4");
+    PlotImplicit(View(), 0, picture, nullptr);
+    const double dx = 20.0 / 239, dy = 20.0 / 267;
+    auto g = [](double x, double y) { return x * x + y * y - 4; };
+    for (int j = 0; j < 268; ++j) {
+        const double y = 10 - j * dy;
+        for (int i = 0; i < 240; ++i) {
+            const double x = -10 + i * dx;
+            const bool change = g(x - dx / 2, y) * g(x + dx / 2, y) <= 0 ||
+                                g(x, y + dy / 2) * g(x, y - dy / 2) <= 0;
+            ASSERT_EQ(At(i, j) == kRed, change) << i << " " << j;
+        }
+    }
+}
+
+// A pixel holds the curve where G has a zero in it: not at poles or the edges of
+// G's domain, also where G touches 0 or its zero set is smaller than a pixel.
+TEST_F(PlotTest, ImplicitZerosNotJumps) {
+    struct Case {
+        const char* name;
+        const wchar_t* text;
+        double cx, cy, r;  // a circle the pixels lie on; r < 0: no pixels at all
+    } cases[] = {
+        {"1/x", L"1/x", 0, 0, -1},
+        {"x^0.5-5", L"x^0.5-5", 0, 0, -1},
+        {"jumps of int", L"int(x)+0.5", 0, 0, -1},
+        {"no zero, small minimum", L"x^2+y^2+0.0001", 0, 0, -1},
+        {"squared", L"(x^2+y^2-4)^2", 0, 0, 2},
+        {"abs", L"abs(x^2+y^2-4)", 0, 0, 2},
+        {"smaller than a pixel", L"(x-0.02)^2+(y-0.03)^2-0.0001", 0.02, 0.03, 0.01},
+    };
+    const double dx = 20.0 / 239, dy = 20.0 / 267;
+    for (const Case& c : cases) {
+        SetUp();
+        SetSlot(0, Implicit, c.text);
+        PlotImplicit(View(), 0, picture, nullptr);
+        const int count = Count(kRed);
+        if (c.r < 0) {
+            EXPECT_EQ(count, 0) << c.name;
+            continue;
+        }
+        EXPECT_GE(count, c.r < 0.1 ? 1 : 100) << c.name;
+        // Every pixel lies within a pixel of the circle, and the circle's
+        // leftmost, rightmost and top points have one.
+        for (int j = 0; j < 268; ++j)
+            for (int i = 0; i < 240; ++i) {
+                if (At(i, j) != kRed) continue;
+                const double d = std::hypot(-10 + i * dx - c.cx, 10 - j * dy - c.cy);
+                EXPECT_NEAR(d, c.r, 1.5 * dx) << c.name << " " << i << " " << j;
+            }
+        if (c.r > 1) {
+            EXPECT_TRUE(Near(143, 133, 1, kRed)) << c.name;
+            EXPECT_TRUE(Near(96, 133, 1, kRed)) << c.name;
+            EXPECT_TRUE(Near(119, 107, 1, kRed)) << c.name;
+        }
+    }
+}
+
 TEST_F(PlotTest, ImplicitWithoutSignChangeIsEmpty) {
     SetSlot(0, Implicit, L"x^2+y^2+1");
     PlotImplicit(View(), 0, picture, nullptr);
