@@ -8,6 +8,7 @@
 #   --second SCRIPT               start a second instance with SCRIPT while the first runs
 #   --second-plain                start the second instance without a script, as a person does
 #   --second-store                give the second instance a store of its own (made by kalvora-setup)
+#   --term TEXT                   send SIGTERM to the program once it has logged a line starting with TEXT
 #   --count TEXT                  finally print "count: N TEXT", N the output lines starting with TEXT
 #   --files                       finally print "file: NAME SIZE" for the documents folder
 #   --bmp NAME                    finally print "bmp: NAME width height bits offset" of a picture
@@ -15,7 +16,7 @@
 #                                 and B (from the work folder) hold the same pixels
 #   --pixel FILE X Y              finally print "pixel: FILE X Y RRGGBB" of a 24-bit BMP (from
 #                                 the work folder), row 0 at the top
-kalvora="" setup="" store=1 storefile="" thens="" second="" plain=0 ownstore=0 counts="" files=0
+kalvora="" setup="" store=1 storefile="" thens="" second="" plain=0 ownstore=0 term="" counts="" files=0
 bmps="" pairs="" pixels=""
 settings="" documents="" script=""
 set -- "$@" --end
@@ -29,6 +30,7 @@ while [ "$1" != "--end" ]; do
         --second) second="$2"; shift 2 ;;
         --second-plain) plain=1; shift ;;
         --second-store) ownstore=1; shift ;;
+        --term) term="$2"; shift 2 ;;
         --count) counts="$counts$2
 "; shift 2 ;;
         --files) files=1; shift ;;
@@ -77,7 +79,19 @@ if [ -n "$second" ]; then
     status=$?
     cat "$firstlog" >>"$log"
 else
-    "$kalvora" --script "$script" "$@" >"$log"
+    if [ -n "$term" ]; then
+        "$kalvora" --script "$script" "$@" >"$log" &
+        pid=$!
+        tries=0
+        while ! grep -q "^$term" "$log" && [ "$tries" -lt 300 ]; do
+            sleep 0.1
+            tries=$((tries + 1))
+        done
+        kill -TERM "$pid"
+        wait "$pid"
+    else
+        "$kalvora" --script "$script" "$@" >"$log"
+    fi
     status=$?
     for next in $thens; do
         [ "$status" = 0 ] || break
