@@ -339,7 +339,7 @@ struct Scanner {
                 auto zero = [&](double x) { return Zero(f(x)); };
                 const double a = left ? BisectTo(xs[i], xs[i - 1], zero) : xs[i];
                 const double b = right ? BisectTo(xs[j], xs[j + 1], zero) : xs[j];
-                out.zeroRuns.emplace_back(a, b);
+                out.zeroRuns.emplace_back(a + 0.0, b + 0.0);  // never -0
             }
             i = j;
         }
@@ -410,6 +410,7 @@ struct Scanner {
 
     void Finish() {
         auto& r = out.roots;
+        for (double& x : r) x += 0.0;  // never -0
         std::sort(r.begin(), r.end());
         auto same = [](double a, double b) {
             return std::fabs(a - b) <= 64 * kEps * std::max(std::fabs(a), std::fabs(b)) + 1e-300;

@@ -206,6 +206,7 @@ TEST(AnalysisEdges, HalfZeroFunctionIsZeroFromItsEdge) {
         Analyze([](double x) { return std::fabs(x) - x; }, {-10, 10, -10, 10});
     ASSERT_EQ(r.zeroRuns.size(), 1u);
     EXPECT_NEAR(r.zeroRuns[0].first, 0, 1e-300);
+    EXPECT_FALSE(std::signbit(r.zeroRuns[0].first));  // shown as 0.000000, not -0.000000
     EXPECT_EQ(r.rootCount, 0);
 }
 
