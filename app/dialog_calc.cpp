@@ -47,12 +47,22 @@ void OnCalcFieldFocus(plat::Window dialog) {
 
 void OnCalculate(plat::Window dialog) {
     Calc.text = plat::GetDlgItemText(dialog, kCtlCalcField).substr(0, kCalcTextLimit);
+    const std::wstring typed = Calc.text;
     NormalizeExplicit(Calc.text);
     const CheckResult check = CheckExpression(Calc.text, CheckMode::Explicit);
     if (check.code < 0) {
-        const std::wstring why = check.message != nullptr ? check.message : L"";
-        plat::MessageBox(nullptr, WFormat(LoadStr(kStrCalcError), why), LoadStr(kStrError),
-                         plat::MbIconStop);
+        // Where it went wrong, and that token selected in the field afterwards.
+        const TypedPlace place = PlaceInTyped(typed, CheckMode::Explicit, check);
+        std::wstring text = WFormat(LoadStr(kStrCalcError),
+                                    std::wstring(check.message != nullptr ? check.message : L""));
+        if (place.position >= 0)
+            text += L"\n" + WFormat(LoadStr(kStrAtCharacter), place.position + 1);
+        plat::MessageBox(nullptr, text, LoadStr(kStrError), plat::MbIconStop);
+        if (place.position >= 0) {
+            plat::Window field = plat::GetDlgItem(dialog, kCtlCalcField);
+            plat::SetFocus(field);
+            plat::SetEditSelection(field, place.position, place.position + place.length);
+        }
         return;
     }
     CompiledExpr* tree = CompileExpression(Calc.text);

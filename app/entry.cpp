@@ -28,13 +28,16 @@ constexpr int kWordLimit = 199;  // characters of the field looked at for the ty
 
 const wchar_t kDelimiters[] = L"().,*+-/^1234567890;";
 
+// The names other calculators use stand right after the built-in they mean.
 // clang-format off
 const wchar_t* const kPickerNames[] = {
-    L"abs(",  L"acos(", L"Ai(",     L"asin(", L"atg(", L"Bi(",  L"Cf(",    L"Ci(",
-    L"ch(",   L"Chi(",  L"cos(",    L"DawsonF(", L"Ei(", L"erf(", L"exp(", L"frac(",
-    L"Gamma(", L"int(", L"Li(",     L"ln(",   L"lg(",  L"Psi(", L"Sf(",    L"Si(",
-    L"sin(",  L"sh(",   L"Shi(",    L"tg(",   L"th(",  L"Beta(", L"J(",    L"Y(",
-    L"K(",    L"I(",    L"Hyper(",  L"log(",  L"Cheb(", L"Hi(", L"Lag(",   L"Leg(",
+    L"abs(",  L"acos(", L"arccos(", L"Ai(",   L"asin(", L"arcsin(", L"atg(",  L"atan(",
+    L"arctan(", L"Bi(", L"Cf(",     L"Ci(",   L"ch(",   L"cosh(",   L"Chi(",  L"cos(",
+    L"DawsonF(", L"Ei(", L"erf(",   L"exp(",  L"frac(", L"Gamma(",  L"int(",  L"Li(",
+    L"ln(",   L"lg(",   L"log10(",  L"Psi(",  L"Sf(",   L"Si(",     L"sin(",  L"sh(",
+    L"sinh(", L"Shi(",  L"tg(",     L"tan(",  L"th(",   L"tanh(",   L"Beta(", L"J(",
+    L"Y(",    L"K(",    L"I(",      L"Hyper(", L"log(", L"Cheb(",   L"Hi(",   L"Lag(",
+    L"Leg(",
 };
 // clang-format on
 

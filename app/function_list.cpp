@@ -221,21 +221,32 @@ bool LabelProc(plat::Window label, plat::Message& msg) {
 }
 
 // --- "Draw" ---
-void ShowRejection(int row, const CheckResult& verdict) {
+// The message names where the text went wrong; once it is closed the offending
+// token is selected in the row's field, ready to be typed over.
+void ShowRejection(int row, const CheckResult& verdict, TypedPlace place) {
     std::wstring text = WFormat(LoadStr(kStrErrorInFunction), row + 1, AppState.Slots[row].text,
                                 std::wstring(verdict.message ? verdict.message : L""));
+    if (place.position >= 0) text += L"\n" + WFormat(LoadStr(kStrAtCharacter), place.position + 1);
     plat::MessageBox(nullptr, text, LoadStr(kStrError), plat::MbIconStop);
+    if (place.position < 0) return;
+    plat::Window field = AppState.RowEdits[row];
+    plat::SetFocus(field);
+    plat::SetEditSelection(field, place.position, place.position + place.length);
 }
 
-// Normalises, checks and compiles one half; false after showing the rejection.
-bool CompileHalf(int row, std::wstring& expr, CompiledExpr*& tree, CheckMode mode) {
+// Normalises, checks and compiles one half, which starts at `offset` of the row's
+// text; false after showing the rejection.
+bool CompileHalf(int row, std::wstring& expr, size_t offset, CompiledExpr*& tree, CheckMode mode) {
+    const std::wstring typed = expr;
     if (mode == CheckMode::Implicit)
         NormalizeImplicit(expr);
     else
         NormalizeExplicit(expr);
     CheckResult verdict = CheckExpression(expr, mode);
     if (verdict.code < 0) {
-        ShowRejection(row, verdict);
+        TypedPlace place = PlaceInTyped(typed, mode, verdict);
+        if (place.position >= 0) place.position += static_cast<int>(offset);
+        ShowRejection(row, verdict, place);
         return false;
     }
     ReleaseExpression(tree);
@@ -267,12 +278,13 @@ bool PrepareRow(int i, bool& stored) {
             slot.expr2Text = typed;
             slot.expr = typed.substr(0, semi);
             slot.expr2 = typed.substr(semi + 1);
-            if (!CompileHalf(i, slot.expr2, slot.tree2, CheckMode::Explicit)) return false;
+            if (!CompileHalf(i, slot.expr2, semi + 1, slot.tree2, CheckMode::Explicit))
+                return false;
         }
-        if (!CompileHalf(i, slot.expr, slot.tree, CheckMode::Explicit)) return false;
+        if (!CompileHalf(i, slot.expr, 0, slot.tree, CheckMode::Explicit)) return false;
     }
     if (slot.selected && slot.type == Implicit) {
-        if (!CompileHalf(i, slot.expr, slot.tree, CheckMode::Implicit)) return false;
+        if (!CompileHalf(i, slot.expr, 0, slot.tree, CheckMode::Implicit)) return false;
     }
     if (slot.type == File) {
         size_t slash = slot.expr.rfind(L'\\');

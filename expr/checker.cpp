@@ -1,6 +1,7 @@
 #include "expr/checker.h"
 
 #include <algorithm>
+#include <numeric>
 #include <string_view>
 #include <vector>
 
@@ -15,97 +16,151 @@ constexpr std::wstring_view kOperatorSet = L"+-/*^";
 
 bool In(std::wstring_view set, wchar_t c) { return set.find(c) != std::wstring_view::npos; }
 
-// The pass-1 rule: does a "*" go between p and q?
-bool NeedsTimes(wchar_t p, wchar_t q, bool implicit) {
-    if (IsDigitChar(p) && (IsLetterChar(q) || q == L'(')) return true;
+bool IsWordChar(wchar_t c) { return IsLetterChar(c) || IsDigitChar(c); }
+
+// The index of a function name or alias, or -1.
+int NameIndex(std::wstring_view word) {
+    int found = -1;
+    ForEachFunctionName([&](std::string_view name, int index) {
+        if (found < 0 && name.size() == word.size() &&
+            std::equal(name.begin(), name.end(), word.begin()))
+            found = index;
+    });
+    return found;
+}
+
+// A digit that ends a name ("log10", also in "2log10") belongs to the name, not to
+// a number.
+bool EndsName(const std::wstring& t, size_t i) {
+    bool ends = false;
+    ForEachFunctionName([&](std::string_view name, int) {
+        if (ends || name.size() > i + 1) return;
+        const size_t start = i + 1 - name.size();
+        ends = std::equal(name.begin(), name.end(), t.begin() + start) &&
+               (start == 0 || !IsLetterChar(t[start - 1]));
+    });
+    return ends;
+}
+
+// t[i] ends a whole constant ("pi", "e") that stands on its own as an operand.
+bool EndsConstant(const std::wstring& t, size_t i) {
+    size_t start = i + 1;
+    while (start > 0 && IsLetterChar(t[start - 1])) --start;
+    if (start > i || !FindConstant(t.data() + start, i + 1 - start)) return false;
+    // After a digit the letters are split off ("2pi"), except an "e" that the digit
+    // keeps as a malformed exponent ("2e(").
+    if (start > 0 && IsDigitChar(t[start - 1]))
+        return t[start] != L'e' && t[start] != L'E' && !EndsName(t, start - 1);
+    return true;
+}
+
+// The pass-1 rule: does a "*" go between t[i] and t[i+1]?
+bool NeedsTimes(const std::wstring& t, size_t i, bool implicit) {
+    const wchar_t p = t[i], q = t[i + 1];
+    if (IsDigitChar(p) && (IsLetterChar(q) || q == L'(') && !EndsName(t, i)) {
+        // "1.5e5" is one number and "2exp(x)" a product; "1e" and "1e+" are neither
+        // and stay together, to be refused as an unknown lexeme.
+        if (q == L'e' || q == L'E') {
+            if (ExponentLength(t.data(), t.size(), i + 1) > 0) return false;
+            return i + 2 < t.size() && IsLetterChar(t[i + 2]);
+        }
+        return true;
+    }
     if (p == L'x' && q == L'(') return true;
     if (p == L')' && (IsDigitChar(q) || IsLetterChar(q) || q == L'(')) return true;
     if (implicit && p == L'x' && q == L'y') return true;
     if (implicit && p == L'y' && (q == L'(' || q == L'x')) return true;
+    if (q == L'(' && IsLetterChar(p) && EndsConstant(t, i)) return true;  // "pi(x+1)"
     return false;
 }
 
 // Each pass builds its result in one sweep, so long texts stay linear. An inserted
 // character never starts a new match of its own pass, so this equals inserting in place.
-void Normalize(std::wstring& text, bool implicit) {
+// `origin` follows every character back to the typed one (-1: inserted).
+void Normalize(std::wstring& text, bool implicit, std::vector<int>& origin) {
+    origin.resize(text.size());
+    std::iota(origin.begin(), origin.end(), 0);
     if (text.empty()) return;
     std::wstring out;
+    std::vector<int> from;
     out.reserve(text.size() * 2 + 1);
+    from.reserve(text.size() * 2 + 1);
+    const auto put = [&](wchar_t c, int o) { out += c, from.push_back(o); };
+    const auto next = [&] {
+        text.swap(out), origin.swap(from);
+        out.clear(), from.clear();
+    };
     // 1. Implicit multiplication.
     for (size_t i = 0; i < text.size(); ++i) {
-        out += text[i];
-        if (i + 1 < text.size() && NeedsTimes(text[i], text[i + 1], implicit)) out += L'*';
+        put(text[i], origin[i]);
+        if (i + 1 < text.size() && NeedsTimes(text, i, implicit)) put(L'*', -1);
     }
-    text.swap(out);
-    out.clear();
+    next();
     // 2. A minus right after "(" or "," gets a zero in front.
     for (size_t i = 0; i < text.size(); ++i) {
-        out += text[i];
+        put(text[i], origin[i]);
         if (i + 1 < text.size() && (text[i] == L'(' || text[i] == L',') && text[i + 1] == L'-')
-            out += L'0';
+            put(L'0', -1);
     }
-    text.swap(out);
+    next();
     // 3. A leading sign gets a zero in front.
-    if (text[0] == L'-' || text[0] == L'+') text.insert(text.begin(), L'0');
+    if (text[0] == L'-' || text[0] == L'+') {
+        text.insert(text.begin(), L'0');
+        origin.insert(origin.begin(), -1);
+    }
 }
 
-CheckResult Verdict(int32_t code, int id) { return CheckResult{LoadStr(id).c_str(), code, id}; }
+CheckResult Verdict(int32_t code, int id, size_t position = 0, size_t length = 0) {
+    CheckResult r{LoadStr(id).c_str(), code, id};
+    if (length > 0)
+        r.position = static_cast<int32_t>(position), r.length = static_cast<int32_t>(length);
+    return r;
+}
+
+bool IsDelimiter(wchar_t c) { return In(kTokenDelimiters, c); }
+
+// Length of a number with a decimal exponent at text[i] that a delimiter or the end
+// follows, or 0. Blanks before a "." stay a token of their own, as without exponent.
+size_t ExponentNumberAt(std::wstring_view text, size_t i) {
+    size_t j = i;
+    while (j < text.size() && IsBlankChar(text[j])) ++j;
+    if (j > i && j < text.size() && text[j] == L'.') return 0;
+    const size_t n = ReadNumberLength(text.data(), text.size(), i);
+    if (n == 0 || (i + n < text.size() && !IsDelimiter(text[i + n]))) return 0;
+    size_t e = i + n;
+    while (e > i && IsDigitChar(text[e - 1])) --e;
+    if (e > i && (text[e - 1] == L'+' || text[e - 1] == L'-')) --e;
+    return e > i && (text[e - 1] == L'e' || text[e - 1] == L'E') ? n : 0;
+}
+
+// The tokens between the delimiters, each as f(start, length); f returns false to
+// stop, and so does this. A number with an exponent is one token, so that the "."
+// of "1.5e5" and the "-" of "2E-3" do not cut it.
+template <typename F>
+bool ForEachToken(std::wstring_view text, F&& f) {
+    size_t i = 0;
+    while (i < text.size()) {
+        if (IsDelimiter(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t n = ExponentNumberAt(text, i);
+        if (n == 0) {
+            n = 0;
+            while (i + n < text.size() && !IsDelimiter(text[i + n])) ++n;
+        }
+        if (!f(i, n)) return false;
+        i += n;
+    }
+    return true;
+}
 
 bool IsKnownToken(std::wstring_view token, CheckMode mode) {
     if (token == L"x") return true;
     if (mode == CheckMode::Implicit && token == L"y") return true;
     if (ReadNumberLength(token.data(), token.size(), 0) == token.size()) return true;
-    for (const char* name : kFunctionNames) {
-        std::string_view n(name);
-        if (n.size() == token.size() && std::equal(n.begin(), n.end(), token.begin())) return true;
-    }
-    return false;
-}
-
-bool HasUnknownToken(std::wstring_view text, CheckMode mode) {
-    size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !In(kTokenDelimiters, text[i])) continue;
-        if (i > start && !IsKnownToken(text.substr(start, i - start), mode)) return true;
-        start = i + 1;
-    }
-    return false;
-}
-
-std::wstring Widen(const char* name) {
-    return std::wstring(name, name + std::char_traits<char>::length(name));
-}
-
-// Occurrences of a name as a substring, each search going on after the previous end.
-size_t CountOccurrences(const std::wstring& text, const std::wstring& name) {
-    size_t count = 0;
-    for (size_t at = text.find(name); at != std::wstring::npos;
-         at = text.find(name, at + name.size()))
-        ++count;
-    return count;
-}
-
-bool FunctionWithoutBracket(const std::wstring& text) {
-    for (const char* n : kFunctionNames) {
-        const std::wstring name = Widen(n);
-        for (size_t at = text.find(name); at != std::wstring::npos;
-             at = text.find(name, at + name.size())) {
-            size_t after = at + name.size();
-            if (after >= text.size() || text[after] != L'(') return true;
-        }
-    }
-    return false;
-}
-
-bool WrongCommaCount(const std::wstring& text) {
-    size_t expected = 0;
-    for (int i = 0; i < kFunctionCount; ++i) {
-        int arity = FunctionArity(i);
-        if (arity > 1) expected += (arity - 1) * CountOccurrences(text, Widen(kFunctionNames[i]));
-    }
-    size_t commas = 0;
-    for (wchar_t c : text) commas += c == L',';
-    return expected != commas;
+    if (FindConstant(token.data(), token.size())) return true;
+    return NameIndex(token) >= 0;
 }
 
 // Placement token codes.
@@ -122,45 +177,69 @@ enum : int {
 };
 constexpr size_t kMaxPlacementTokens = 255;
 
-// Length of "name(" at text[pos] for a function of the wanted arity, or 0.
-size_t CallAt(const std::wstring& text, size_t pos, int arity) {
-    for (int i = 0; i < kFunctionCount; ++i) {
-        if (FunctionArity(i) != arity) continue;
-        std::string_view name(kFunctionNames[i]);
-        if (pos + name.size() >= text.size() || text[pos + name.size()] != L'(') continue;
-        if (std::equal(name.begin(), name.end(), text.begin() + pos)) return name.size() + 1;
-    }
-    return 0;
+struct PlacementToken {
+    int code;
+    size_t start, length;  // where it stands in the text
+};
+
+// Length of the letters at text[pos].
+size_t LettersAt(const std::wstring& text, size_t pos) {
+    size_t n = 0;
+    while (pos + n < text.size() && IsLetterChar(text[pos + n])) ++n;
+    return n;
 }
 
-// Codes the text; false when a character fits no token or there are too many tokens.
-bool CodePlacement(const std::wstring& text, std::vector<int>& seq) {
+// A call "name(" at text[pos]: its length and the function's arity, or 0.
+size_t CallAt(const std::wstring& text, size_t pos, int& arity) {
+    size_t found = 0;
+    ForEachFunctionName([&](std::string_view name, int index) {
+        if (found || pos + name.size() >= text.size() || text[pos + name.size()] != L'(') return;
+        if (std::equal(name.begin(), name.end(), text.begin() + pos)) {
+            found = name.size() + 1;
+            arity = FunctionArity(index);
+        }
+    });
+    return found;
+}
+
+// One token at text[pos]; false when nothing fits there.
+bool CodeToken(const std::wstring& text, size_t pos, PlacementToken& t) {
+    const wchar_t c = text[pos];
+    t = {kOperand, pos, 1};
+    int arity = 0;
+    if (In(kOperatorSet, c))
+        t.code = kOperator;
+    else if (c == L',')
+        t.code = kComma;
+    else if (c == L'(')
+        t.code = kOpen;
+    else if (c == L')')
+        t.code = kClose;
+    else if (size_t n = ReadNumberLength(text.data(), text.size(), pos))
+        t.length = n;
+    else if (size_t m = CallAt(text, pos, arity))
+        t.code = arity, t.length = m;
+    else if (c == L'x' || c == L'y')
+        ;
+    else if (size_t k = LettersAt(text, pos); k > 0 && FindConstant(text.data() + pos, k))
+        t.length = k;
+    else
+        return false;
+    return true;
+}
+
+// Codes the text. False when a character fits no token or there are too many
+// tokens; `stop` is then the position that failed.
+bool CodePlacement(const std::wstring& text, std::vector<PlacementToken>& seq, size_t& stop) {
     size_t pos = 0;
+    PlacementToken t;
     while (pos < text.size()) {
-        if (seq.size() == kMaxPlacementTokens) return false;
-        const wchar_t c = text[pos];
-        if (In(kOperatorSet, c))
-            seq.push_back(kOperator), ++pos;
-        else if (c == L',')
-            seq.push_back(kComma), ++pos;
-        else if (c == L'(')
-            seq.push_back(kOpen), ++pos;
-        else if (c == L')')
-            seq.push_back(kClose), ++pos;
-        else if (size_t n = ReadNumberLength(text.data(), text.size(), pos))
-            seq.push_back(kOperand), pos += n;
-        else if (size_t m1 = CallAt(text, pos, 1))
-            seq.push_back(kCall1), pos += m1;
-        else if (size_t m2 = CallAt(text, pos, 2))
-            seq.push_back(kCall2), pos += m2;
-        else if (size_t m3 = CallAt(text, pos, 3))
-            seq.push_back(kCall3), pos += m3;
-        else if (size_t m4 = CallAt(text, pos, 4))
-            seq.push_back(kCall4), pos += m4;
-        else if (c == L'x' || c == L'y')
-            seq.push_back(kOperand), ++pos;
-        else
+        if (!CodeToken(text, pos, t) || seq.size() == kMaxPlacementTokens) {
+            stop = pos;
             return false;
+        }
+        seq.push_back(t);
+        pos += t.length;
     }
     return true;
 }
@@ -181,21 +260,10 @@ size_t PatternAt(const std::vector<int>& seq, size_t i) {
     return 0;
 }
 
-}  // namespace
-
-void NormalizeExplicit(std::wstring& text) { Normalize(text, false); }
-
-// An empty equation stays empty, so that it is refused as "Empty string".
-void NormalizeImplicit(std::wstring& text) {
-    if (text.empty()) return;
-    Normalize(text, true);
-    text.insert(0, L"x*0+");
-}
-
-bool CheckPlacement(const std::wstring& text) {
+bool Reduces(const std::vector<PlacementToken>& tokens) {
     std::vector<int> seq;
-    seq.reserve(kMaxPlacementTokens);
-    if (!CodePlacement(text, seq)) return false;
+    seq.reserve(tokens.size());
+    for (const PlacementToken& t : tokens) seq.push_back(t.code);
     // Every match shrinks the sequence and restarts from the front; at most 255
     // tokens keep this cheap.
     size_t i = 0;
@@ -212,36 +280,160 @@ bool CheckPlacement(const std::wstring& text) {
     return seq.size() == 1 && seq[0] == kOperand;
 }
 
+// Reads the sequence left to right as the grammar the reduction proves, to find
+// the first token that does not fit: the reduction only says whether one exists.
+struct Reader {
+    const std::vector<PlacementToken>& seq;
+    size_t i = 0;
+
+    bool At(int code) const { return i < seq.size() && seq[i].code == code; }
+    bool Take(int code) { return At(code) ? (++i, true) : false; }
+
+    bool Operand() {
+        if (Take(kOperand)) return true;
+        if (Take(kOpen)) return Sum() && Take(kClose);
+        for (int arity = 1; arity <= 4; ++arity) {
+            if (!Take(arity)) continue;
+            if (!Sum()) return false;
+            for (int a = 1; a < arity; ++a)
+                if (!Take(kComma) || !Sum()) return false;
+            return Take(kClose);
+        }
+        return false;
+    }
+    bool Sum() {
+        if (!Operand()) return false;
+        while (Take(kOperator))
+            if (!Operand()) return false;
+        return true;
+    }
+};
+
+// The token of a rejected placement: the first that does not fit, the last when
+// the text ends too early, the first when all fit after all.
+const PlacementToken& Misplaced(const std::vector<PlacementToken>& seq) {
+    Reader r{seq};
+    if (r.Sum() && r.i == seq.size()) return seq.front();
+    return seq[std::min(r.i, seq.size() - 1)];
+}
+
+// The verdict of the placement and comma rules for text whose tokens are known.
+CheckResult PlacementVerdict(const std::wstring& text, int32_t code, int id) {
+    std::vector<PlacementToken> seq;
+    size_t stop = 0;
+    if (!CodePlacement(text, seq, stop)) return Verdict(code, id, stop, 1);
+    if (seq.empty()) return Verdict(code, id);
+    const PlacementToken& t = Misplaced(seq);
+    return Verdict(code, id, t.start, t.length);
+}
+
+}  // namespace
+
+void NormalizeExplicit(std::wstring& text) {
+    std::vector<int> origin;
+    Normalize(text, false, origin);
+}
+
+void NormalizeImplicit(std::wstring& text) {
+    std::vector<int> origin;
+    NormalizeImplicit(text, origin);
+}
+
+void NormalizeExplicit(std::wstring& text, std::vector<int>& origin) {
+    Normalize(text, false, origin);
+}
+
+// An empty equation stays empty, so that it is refused as "Empty string".
+void NormalizeImplicit(std::wstring& text, std::vector<int>& origin) {
+    Normalize(text, true, origin);
+    if (text.empty()) return;
+    text.insert(0, L"x*0+");
+    origin.insert(origin.begin(), 4, -1);
+}
+
+bool CheckPlacement(const std::wstring& text) {
+    std::vector<PlacementToken> seq;
+    seq.reserve(kMaxPlacementTokens);
+    size_t stop = 0;
+    return CodePlacement(text, seq, stop) && Reduces(seq);
+}
+
 CheckResult CheckExpression(const std::wstring& text, CheckMode mode) {
     // 1. Empty text.
     if (text.empty()) return Verdict(-11, 34);
-    // 2. Brackets.
-    long depth = 0;
-    for (wchar_t c : text) {
-        depth += c == L'(' ? 1 : c == L')' ? -1 : 0;
-        if (depth < 0) return Verdict(-1, 35);
+    // 2. Brackets; an unclosed "(" is the first one left open.
+    std::vector<size_t> open;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'(') open.push_back(i);
+        if (text[i] != L')') continue;
+        if (open.empty()) return Verdict(-1, 35, i, 1);
+        open.pop_back();
     }
-    if (depth != 0) return Verdict(-2, 36);
+    if (!open.empty()) return Verdict(-2, 36, open.front(), 1);
     // 3. Forbidden first character.
     if (text[0] == L'*' || text[0] == L'/' || text[0] == L'^' || text[0] == L',')
-        return Verdict(-3, 37);
+        return Verdict(-3, 37, 0, 1);
     // 4. Two signs in a row (the first pair is left to rule 3).
     if (text.size() > 2)
         for (size_t i = 2; i < text.size(); ++i)
-            if (In(kSignSet, text[i - 1]) && In(kSignSet, text[i])) return Verdict(-5, 38);
+            if (In(kSignSet, text[i - 1]) && In(kSignSet, text[i]))
+                return Verdict(-5, 38, i - 1, 2);
     // 5. Unknown lexemes.
-    if (HasUnknownToken(text, mode)) return Verdict(-6, 43);
+    CheckResult verdict;
+    if (!ForEachToken(text, [&](size_t start, size_t n) {
+            if (IsKnownToken(std::wstring_view(text).substr(start, n), mode)) return true;
+            verdict = Verdict(-6, 43, start, n);
+            return false;
+        }))
+        return verdict;
     // 6. Signs next to brackets.
     for (size_t i = 0; i < text.size(); ++i) {
-        if (i > 0 && text[i] == L')' && In(kSignSet, text[i - 1])) return Verdict(-6, 39);
+        if (i > 0 && text[i] == L')' && In(kSignSet, text[i - 1])) return Verdict(-6, 39, i - 1, 2);
         if (i + 1 < text.size() && text[i] == L'(' && In(kSignSet, text[i + 1]))
-            return Verdict(-6, 40);
+            return Verdict(-6, 40, i, 2);
     }
-    // 7. Every function name is followed by "(".
-    if (FunctionWithoutBracket(text)) return Verdict(-7, 41);
+    // 7. Every function name is followed by "(". Every token is known by now, and
+    // no name holds another except at its end ("asin", "sin"), so looking at whole
+    // names finds what a search for each name inside the text finds.
+    size_t expectedCommas = 0;
+    if (!ForEachToken(text, [&](size_t start, size_t n) {
+            const int index = NameIndex(std::wstring_view(text).substr(start, n));
+            if (index < 0) return true;
+            expectedCommas += FunctionArity(index) - 1;
+            if (start + n < text.size() && text[start + n] == L'(') return true;
+            verdict = Verdict(-7, 41, start, n);
+            return false;
+        }))
+        return verdict;
     // 8. Commas.
-    if (WrongCommaCount(text)) return Verdict(-8, 51);
+    if (expectedCommas != static_cast<size_t>(std::count(text.begin(), text.end(), L',')))
+        return PlacementVerdict(text, -8, 51);
     // 9. Placement of operands, operators, calls and commas.
-    if (!CheckPlacement(text)) return Verdict(-8, 53);
+    if (!CheckPlacement(text)) return PlacementVerdict(text, -8, 53);
     return Verdict(0, 42);
+}
+
+TypedPlace PlaceInTyped(const std::wstring& typed, CheckMode mode, const CheckResult& verdict) {
+    if (verdict.code >= 0 || verdict.position < 0 || verdict.length <= 0) return {};
+    std::wstring text = typed;
+    std::vector<int> origin;
+    if (mode == CheckMode::Implicit)
+        NormalizeImplicit(text, origin);
+    else
+        NormalizeExplicit(text, origin);
+    const size_t begin = static_cast<size_t>(verdict.position);
+    const size_t end = std::min(begin + static_cast<size_t>(verdict.length), origin.size());
+    int first = -1, last = -1;
+    for (size_t i = begin; i < end; ++i)
+        if (origin[i] >= 0) {
+            if (first < 0) first = origin[i];
+            last = origin[i];
+        }
+    // A token of inserted characters only: the typed character after it.
+    if (first < 0) {
+        for (size_t i = end; i < origin.size() && first < 0; ++i) first = origin[i];
+        if (first < 0) return {};
+        last = first;
+    }
+    return {first, last - first + 1};
 }

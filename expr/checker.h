@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class CheckMode : int { Explicit = 1, Implicit = 2 };
 
@@ -10,10 +11,26 @@ struct CheckResult {
     const wchar_t* message = nullptr;  // string-table text, not owned
     int32_t code = 0;                  // negative: rejected
     int messageId = 0;                 // string-table number of `message`
+    // The offending token of a rejected text, in the checked text: its first
+    // character (0-based) and its length; -1 and 0 when there is none (empty text).
+    int32_t position = -1;
+    int32_t length = 0;
 };
 
 void NormalizeExplicit(std::wstring& text);
 void NormalizeImplicit(std::wstring& text);
+// The same, and for every character of the result the index of the typed character
+// it comes from, -1 for an inserted one.
+void NormalizeExplicit(std::wstring& text, std::vector<int>& origin);
+void NormalizeImplicit(std::wstring& text, std::vector<int>& origin);
 CheckResult CheckExpression(const std::wstring& text, CheckMode mode);
 // Proves brackets, calls, argument lists and operators are well placed.
 bool CheckPlacement(const std::wstring& text);
+
+// The offending token of a rejected text in the text as typed (before the
+// normaliser): first character, 0-based, and length; -1 and 0 when there is none.
+struct TypedPlace {
+    int position = -1;
+    int length = 0;
+};
+TypedPlace PlaceInTyped(const std::wstring& typed, CheckMode mode, const CheckResult& verdict);

@@ -78,6 +78,8 @@ Operand ReadOperand(ParseState& s) {
     std::string_view name(s.text.data() + s.pos, end - s.pos);
     if (end == size || s.text[end] != '(') {
         s.pos = end;
+        if (const NamedConstant* c = FindConstant(name.data(), name.size()))
+            return {OperandKind::Number, c->value, 0};
         return {OperandKind::Variable, 0, LookupVariable(name)};
     }
     s.pos = end + 1;

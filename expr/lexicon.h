@@ -19,11 +19,55 @@ inline constexpr const char* kFunctionNames[kFunctionCount] = {
 inline int FunctionArity(int index) { return OpArity(kOpSin + index); }
 static_assert(kOpSin + kFunctionCount == kOpUnknownFunction);
 
-// Index of a function name, or -1.
+// Names other calculators and textbooks use; each compiles to the built-in of its
+// index, so "tan(x)" and "tg(x)" are one tree.
+struct FunctionAlias {
+    const char* name;
+    int index;
+};
+inline constexpr FunctionAlias kFunctionAliases[] = {
+    {"tan", 2},  {"atan", 11}, {"arctan", 11}, {"arcsin", 10}, {"arccos", 9},
+    {"sinh", 5}, {"cosh", 6},  {"tanh", 7},    {"log10", 4},
+};
+
+// Index of a function name or alias, or -1.
 inline int FindFunction(std::string_view name) {
     for (int i = 0; i < kFunctionCount; ++i)
         if (name == kFunctionNames[i]) return i;
+    for (const FunctionAlias& a : kFunctionAliases)
+        if (name == a.name) return a.index;
     return -1;
+}
+
+// Every name a call may use, built-ins first, with the index it stands for.
+template <typename F>
+inline void ForEachFunctionName(F&& f) {
+    for (int i = 0; i < kFunctionCount; ++i) f(std::string_view(kFunctionNames[i]), i);
+    for (const FunctionAlias& a : kFunctionAliases) f(std::string_view(a.name), a.index);
+}
+
+// The named constants: the doubles nearest to pi and e. They stand where a number
+// may, and compile to a number cell.
+struct NamedConstant {
+    const char* name;
+    double value;
+};
+inline constexpr NamedConstant kConstants[] = {
+    {"pi", 3.141592653589793},
+    {"e", 2.718281828459045},
+};
+
+// The constant a name stands for, or nullptr.
+template <typename Ch>
+inline const NamedConstant* FindConstant(const Ch* s, size_t length) {
+    for (const NamedConstant& c : kConstants) {
+        const std::string_view n(c.name);
+        if (n.size() != length) continue;
+        size_t i = 0;
+        while (i < length && s[i] == Ch(n[i])) ++i;
+        if (i == length) return &c;
+    }
+    return nullptr;
 }
 
 template <typename Ch>
@@ -41,9 +85,21 @@ inline bool IsBlankChar(Ch c) {
     return c == Ch(' ') || (c >= Ch('\t') && c <= Ch('\r'));
 }
 
+// Length of a decimal exponent ("e5", "E-3", "e+10") at s[pos], 0 for none: "e"
+// and "e+" without a digit are no exponent.
+template <typename Ch>
+inline size_t ExponentLength(const Ch* s, size_t length, size_t pos) {
+    if (pos >= length || (s[pos] != Ch('e') && s[pos] != Ch('E'))) return 0;
+    size_t i = pos + 1;
+    if (i < length && (s[i] == Ch('+') || s[i] == Ch('-'))) ++i;
+    if (i >= length || !IsDigitChar(s[i])) return 0;
+    while (i < length && IsDigitChar(s[i])) ++i;
+    return i - pos;
+}
+
 // The number reader: leading blanks, digits with an optional "." fraction and at
-// least one digit. Returns how many characters it consumes at s[pos], 0 for none.
-// No signs, no exponents, no "inf": such forms never reach it as numbers.
+// least one digit, then an optional decimal exponent. Returns how many characters
+// it consumes at s[pos], 0 for none. No signs, no "inf".
 template <typename Ch>
 inline size_t ReadNumberLength(const Ch* s, size_t length, size_t pos) {
     size_t i = pos;
@@ -54,20 +110,42 @@ inline size_t ReadNumberLength(const Ch* s, size_t length, size_t pos) {
         ++i;
         while (i < length && IsDigitChar(s[i])) ++i, ++digits;
     }
-    return digits == 0 ? 0 : i - pos;
+    if (digits == 0) return 0;
+    return i + ExponentLength(s, length, i) - pos;
 }
 
-// The value of a number that ReadNumberLength accepted (blanks included).
-// Locale independent; too many digits give infinity, too small a fraction 0.
+// The value of a number that ReadNumberLength accepted (blanks included), correctly
+// rounded and locale independent; past the largest double it is infinity, below
+// the smallest 0.
 inline double NumberValue(const char* s, size_t length) {
     size_t i = 0;
     while (i < length && IsBlankChar(s[i])) ++i;
     double value = 0;
     auto [ptr, ec] = std::from_chars(s + i, s + length, value);
     if (ec == std::errc::result_out_of_range) {
-        for (; i < length && s[i] != '.'; ++i)
-            if (s[i] != '0') return HUGE_VAL;
-        return 0.0;
+        // Out of range either way: the decimal order of the leading digit decides.
+        long order = 0;
+        bool point = false, leading = true;
+        for (; i < length && s[i] != 'e' && s[i] != 'E'; ++i) {
+            if (s[i] == '.') {
+                point = true;
+            } else if (leading && s[i] == '0') {
+                if (point) --order;
+            } else {
+                leading = false;
+                if (!point) ++order;
+            }
+        }
+        long exponent = 0;
+        if (i < length) {
+            const char* e = s + i + 1;
+            const bool negative = *e == '-';
+            if (*e == '+' || *e == '-') ++e;
+            if (std::from_chars(e, s + length, exponent).ec != std::errc())
+                exponent = 1000000;  // too long for a long: beyond any order of digits
+            if (negative) exponent = -exponent;
+        }
+        return order + exponent > 0 ? HUGE_VAL : 0.0;
     }
     return ec == std::errc() ? value : 0.0;
 }

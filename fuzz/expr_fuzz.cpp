@@ -1,8 +1,9 @@
 // Typed text through the normalisers, the checker, the compiler and the
-// evaluator, in both modes, the block evaluation against the walk bit for bit. The first byte picks the mode, the abscissa and the
-// reading of the rest: as kalvora-calc decodes its UTF-8 input, or one character
-// a byte, 0xFF followed by two bytes one character beyond Latin-1, so the
-// dictionary's names stay byte for byte.
+// evaluator, in both modes, the block evaluation against the walk bit for bit, and
+// the place a rejected text names. The first byte picks the mode, the abscissa and
+// the reading of the rest: as kalvora-calc decodes its UTF-8 input, or one
+// character a byte, 0xFF followed by two bytes one character beyond Latin-1, so
+// the dictionary's names stay byte for byte.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -51,16 +52,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         text = DecodeUtf8(bytes);
         if (DecodeUtf8(EncodeUtf8(text)) != text) abort();  // what was read prints back
     }
+    const std::wstring typedText = text;
     const size_t typed = text.size();
+    const CheckMode mode = implicit ? CheckMode::Implicit : CheckMode::Explicit;
     if (implicit)
         NormalizeImplicit(text);
     else
         NormalizeExplicit(text);
     // The caller reserves two and a half times the typed length, plus the prefix.
     if (text.size() > typed * 5 / 2 + 5) abort();
-    CheckResult check = CheckExpression(text, implicit ? CheckMode::Implicit : CheckMode::Explicit);
+    CheckResult check = CheckExpression(text, mode);
     if (check.message == nullptr) abort();
-    if (check.code < 0) return 0;
+    if (check.code < 0) {
+        // A rejected text names a place inside what was typed, unless it is empty.
+        const TypedPlace place = PlaceInTyped(typedText, mode, check);
+        if ((place.position < 0) != (check.code == -11)) abort();
+        if (place.position >= 0 &&
+            (place.length <= 0 || static_cast<size_t>(place.position + place.length) > typed))
+            abort();
+        return 0;
+    }
     CompiledExpr* tree = CompileExpression(text);
     if (tree == nullptr || ExpressionRoot(tree) == nullptr) abort();
     EvalResult r = implicit ? EvaluateXY(x, -x, tree) : EvaluateAt(&x, 1, tree)[0];

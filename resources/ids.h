@@ -254,6 +254,7 @@ constexpr int kStrRegistryError = 30;
 constexpr int kStrParametricOne = 31;
 constexpr int kStrErrorInFunction = 32;  // "Error in %d function:\n%s\n%s"
 constexpr int kStrCalcError = 33;        // "Error %s"
+constexpr int kStrAtCharacter = 1600;    // "At character %d.": where a rejected text went wrong
 constexpr int kStrReportSummaryTabbed = 44;
 constexpr int kStrMaxParamError = 45;
 constexpr int kStrOptionsTitle = 46;

@@ -23,9 +23,10 @@ const char kUsage[] =
     "  --implicit  treat expressions as implicit equations in x and y\n"
     "  --x VALUE   value of x (default 1)\n"
     "  --y VALUE   value of y with --implicit (default 0)\n"
-    "  --raw       print seven tab-separated fields per expression: normalised text,\n"
+    "  --raw       print eight tab-separated fields per expression: normalised text,\n"
     "              checker code, checker message, value (%.17g), error kind, error\n"
-    "              title, message raised by a special routine (\"-\" where none);\n"
+    "              title, message raised by a special routine, the character (from\n"
+    "              1) where a rejected expression goes wrong (\"-\" where none);\n"
     "              control characters and \\ in the text are written as escapes\n"
     "  --help      show this text\n"
     "  --version   show the version\n"
@@ -127,15 +128,17 @@ void WriteLine(const std::wstring& line) {
 // Normalises, checks, compiles and evaluates one expression and prints its line.
 // Returns false when the checker rejected it.
 bool RunExpression(const std::string& input, const CalcOptions& options) {
-    std::wstring text = DecodeUtf8(input);
+    const std::wstring typed = DecodeUtf8(input);
+    std::wstring text = typed;
+    const CheckMode mode = options.implicit ? CheckMode::Implicit : CheckMode::Explicit;
     if (options.implicit)
         NormalizeImplicit(text);
     else
         NormalizeExplicit(text);
-    const CheckResult check =
-        CheckExpression(text, options.implicit ? CheckMode::Implicit : CheckMode::Explicit);
+    const CheckResult check = CheckExpression(text, mode);
     const std::wstring message = check.message ? check.message : L"";
     const bool accepted = check.code >= 0;
+    const TypedPlace place = PlaceInTyped(typed, mode, check);
 
     EvalResult result;
     std::string raised;
@@ -151,7 +154,14 @@ bool RunExpression(const std::string& input, const CalcOptions& options) {
     }
 
     if (!options.raw) {
-        WriteLine(accepted ? FormatExactValue(result) : WFormat(LoadStr(33), message));
+        if (accepted)
+            WriteLine(FormatExactValue(result));
+        else if (place.position < 0)
+            WriteLine(WFormat(LoadStr(33), message));
+        else
+            WriteLine(WFormat(LoadStr(33), message) +
+                      WFormat(L" at character %d: ", place.position + 1) +
+                      EscapeField(typed.substr(place.position, place.length)));
         return accepted;
     }
     const bool failed = accepted && result.kind != 0;
@@ -166,6 +176,7 @@ bool RunExpression(const std::string& input, const CalcOptions& options) {
     line += L"\t" + (accepted ? WFormat(L"%d", result.kind) : L"-");
     line += L"\t" + (failed ? DescribeEvalError(result.kind).title : L"-");
     line += L"\t" + (raised.empty() ? L"-" : EscapeField(DecodeUtf8(raised)));
+    line += L"\t" + (place.position < 0 ? L"-" : WFormat(L"%d", place.position + 1));
     WriteLine(line);
     return accepted;
 }

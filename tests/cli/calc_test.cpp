@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,7 +33,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 // Runs the calculator with the arguments and standard input given.
-RunResult RunCalc(std::initializer_list<std::string> args, const std::string& input = "") {
+RunResult RunCalc(const std::vector<std::string>& args, const std::string& input = "") {
     // Own files per process: ctest runs the tests side by side.
     const std::string base = testing::TempDir() + "kalvora_calc_" + std::to_string(getpid());
     const std::string in = base + ".in", out = base + ".out", err = base + ".err";
@@ -59,10 +61,14 @@ TEST(CliCalc, PrintsTheShortestExactText) {
     EXPECT_EQ(r.err, "");
 }
 
-TEST(CliCalc, RejectedExpressionGivesTheCheckerMessageAndStatusOne) {
-    const RunResult r = RunCalc({"x+", "2x", "sin x"});
+TEST(CliCalc, RejectedExpressionGivesTheCheckerMessageWhereAndStatusOne) {
+    const RunResult r = RunCalc({"x+", "2x", "sin x", "1+sin(x)+tann(1)", ""});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "Error Check the placement of commas\n2\nError There is an unknown lexeme\n");
+    EXPECT_EQ(r.out,
+              "Error Check the placement of commas at character 2: +\n2\n"
+              "Error There is an unknown lexeme at character 1: sin x\n"
+              "Error There is an unknown lexeme at character 10: tann\n"
+              "Error Empty string\n");
 }
 
 TEST(CliCalc, BindsXAndYOfImplicitEquations) {
@@ -72,16 +78,84 @@ TEST(CliCalc, BindsXAndYOfImplicitEquations) {
     EXPECT_EQ(RunCalc({"y"}).status, 1);                    // no y outside --implicit
 }
 
-TEST(CliCalc, RawGivesSevenFields) {
-    const RunResult r = RunCalc({"--raw", "K(200,1)", "-x", "x2", "1/0", "Y(0,0-1)", "\t\xc3\xa9"});
+TEST(CliCalc, RawGivesEightFields) {
+    const RunResult r =
+        RunCalc({"--raw", "K(200,1)", "-x", "x2", "1/0", "Y(0,0-1)", "\t\xc3\xa9", "-x+)"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
-              "K(200,1)\t0\tSucsses!\t1e+30\t14\tK error\tOverflow in BesselKN\n"
-              "0-x\t0\tSucsses!\t-1\t0\t-\t-\n"
-              "x2\t-6\tThere is an unknown lexeme\t-\t-\t-\t-\n"
-              "1/0\t0\tSucsses!\t1e+30\t1\tDevide error\t-\n"
-              "Y(0,0-1)\t0\tSucsses!\t1e+30\t13\tY error\tArgument out of domain of BesselYN\n"
-              "\\t\xc3\xa9\t-6\tThere is an unknown lexeme\t-\t-\t-\t-\n");
+              "K(200,1)\t0\tSucsses!\t1e+30\t14\tK error\tOverflow in BesselKN\t-\n"
+              "0-x\t0\tSucsses!\t-1\t0\t-\t-\t-\n"
+              "x2\t-6\tThere is an unknown lexeme\t-\t-\t-\t-\t1\n"
+              "1/0\t0\tSucsses!\t1e+30\t1\tDevide error\t-\t-\n"
+              "Y(0,0-1)\t0\tSucsses!\t1e+30\t13\tY error\tArgument out of domain of BesselYN\t-\n"
+              "\\t\xc3\xa9\t-6\tThere is an unknown lexeme\t-\t-\t-\t-\t1\n"
+              // The position counts in the typed text, not in the normalised "0-x+)".
+              "0-x+)\t-1\tToo many closing brackets\t-\t-\t-\t-\t4\n");
+}
+
+// One --raw run over a table: each expression's line, the eighth field included.
+void ExpectRawLines(const std::vector<std::pair<std::string, std::string>>& table) {
+    std::vector<std::string> args = {"--raw"};
+    std::string want;
+    for (const auto& [text, line] : table) args.push_back(text), want += line + "\n";
+    const RunResult r = RunCalc(args);
+    EXPECT_EQ(r.out, want);
+}
+
+TEST(CliCalc, TextbookForms) {
+    const std::string ok = "\t0\tSucsses!\t";
+    ExpectRawLines({
+        {"pi", "pi" + ok + "3.1415926535897931\t0\t-\t-\t-"},
+        {"2pi", "2*pi" + ok + "6.2831853071795862\t0\t-\t-\t-"},
+        {"e", "e" + ok + "2.7182818284590451\t0\t-\t-\t-"},
+        {"-e*x", "0-e*x" + ok + "-2.7182818284590451\t0\t-\t-\t-"},
+        {"pi(x+1)", "pi*(x+1)" + ok + "6.2831853071795862\t0\t-\t-\t-"},
+        {"(x+1)pi", "(x+1)*pi" + ok + "6.2831853071795862\t0\t-\t-\t-"},
+        {"sin(pi)", "sin(pi)" + ok + "1.2246467991473532e-16\t0\t-\t-\t-"},
+        {"1.5e5", "1.5e5" + ok + "150000\t0\t-\t-\t-"},
+        {"2E-3", "2E-3" + ok + "0.002\t0\t-\t-\t-"},
+        {"1e+10", "1e+10" + ok + "10000000000\t0\t-\t-\t-"},
+        {".5e1", ".5e1" + ok + "5\t0\t-\t-\t-"},
+        {"2.5e-3x", "2.5e-3*x" + ok + "0.0025000000000000001\t0\t-\t-\t-"},
+        {"1e400", "1e400" + ok + "inf\t0\t-\t-\t-"},
+        {"1e-400", "1e-400" + ok + "0\t0\t-\t-\t-"},
+        {"4.9406564584124654e-324",
+         "4.9406564584124654e-324" + ok + "4.9406564584124654e-324\t0\t-\t-\t-"},
+        {"2exp(1)", "2*exp(1)" + ok + "5.4365636569180902\t0\t-\t-\t-"},
+        {"tan(1)", "tan(1)" + ok + "1.5574077246549023\t0\t-\t-\t-"},
+        {"atan(1)", "atan(1)" + ok + "0.78539816339744828\t0\t-\t-\t-"},
+        {"arctan(1)", "arctan(1)" + ok + "0.78539816339744828\t0\t-\t-\t-"},
+        {"arcsin(1)", "arcsin(1)" + ok + "1.5707963267948966\t0\t-\t-\t-"},
+        {"arccos(0)", "arccos(0)" + ok + "1.5707963267948966\t0\t-\t-\t-"},
+        {"arcsin(2)", "arcsin(2)" + ok + "1e+30\t6\tasin error\t-\t-"},
+        {"sinh(1)", "sinh(1)" + ok + "1.1752011936438014\t0\t-\t-\t-"},
+        {"cosh(1)", "cosh(1)" + ok + "1.5430806348152437\t0\t-\t-\t-"},
+        {"tanh(1)", "tanh(1)" + ok + "0.76159415595576485\t0\t-\t-\t-"},
+        {"log10(1000)", "log10(1000)" + ok + "3\t0\t-\t-\t-"},
+        {"2log10(0)", "2*log10(0)" + ok + "1e+30\t4\tlg error\t-\t-"},
+    });
+}
+
+// Forms one letter or sign away from the additions stay unknown lexemes, and say where.
+TEST(CliCalc, NearMissesStayRejected) {
+    const std::string unknown = "\t-6\tThere is an unknown lexeme\t-\t-\t-\t-\t";
+    ExpectRawLines({
+        {"1e", "1e" + unknown + "1"},
+        {"1e+", "1e+" + unknown + "1"},
+        {"x+2e", "x+2e" + unknown + "3"},
+        {"2e(x)", "2e(x)" + unknown + "1"},
+        {"pie", "pie" + unknown + "1"},
+        {"Pi", "Pi" + unknown + "1"},
+        {"xpi", "xpi" + unknown + "1"},
+        {"pi2", "pi2" + unknown + "1"},
+        {"sqrtx", "sqrtx" + unknown + "1"},
+        {"e5", "e5" + unknown + "1"},
+        {"x*e5", "x*e5" + unknown + "3"},
+        {"1e5e5", "1e5e5" + unknown + "1"},
+        {"tann(1)", "tann(1)" + unknown + "1"},
+        {"arctg(1)", "arctg(1)" + unknown + "1"},
+        {"tan x", "tan x" + unknown + "1"},
+    });
 }
 
 TEST(CliCalc, ReadsLinesFromStandardInput) {
@@ -100,10 +174,10 @@ TEST(CliCalc, AnswersGarbageAndVeryLongLines) {
     const RunResult r = RunCalc({}, input);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
-              "Error Next two characters\n"
-              "Error Various number of opening and closing brackets\n"
+              "Error Next two characters at character 42: *+\n"
+              "Error Various number of opening and closing brackets at character 1: (\n"
               "inf\n"
-              "Error Check the placement of commas\n");
+              "Error Check the placement of commas at character 256: +\n");
 }
 
 TEST(CliCalc, UsageErrorsGiveStatusTwo) {

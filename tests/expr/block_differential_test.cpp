@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ const char* const kNumbers[] = {"0",      "1",  "2",   "0.5", ".5",     "3",    
                                 "0.001",  "7",  "1.5", "0.3", "4",      "5",      "0.25",
                                 "20",     "40", "710", "1.1", "0.0001", "123.456"};
 
+// The constants and numbers with exponents, as a textbook writes them.
+const char* const kTextbookNumbers[] = {"pi", "e", "2pi", "1.5e1", "2E-3", "1e+2", "5e-1"};
+
 struct Generator {
     std::mt19937_64 rng;
     bool implicit = false;
@@ -38,6 +42,7 @@ struct Generator {
         const int r = Pick(10);
         if (r < 4) return "x";
         if (r < 6 && implicit) return "y";
+        if (r == 9) return kTextbookNumbers[Pick(std::size(kTextbookNumbers))];
         return kNumbers[Pick(sizeof(kNumbers) / sizeof(kNumbers[0]))];
     }
 
@@ -53,10 +58,18 @@ struct Generator {
         return Atom();
     }
 
+    // The built-in's own name, or now and then another name for it.
+    const char* Name(int f) {
+        std::vector<const char*> names = {kFunctionNames[f]};
+        for (const FunctionAlias& a : kFunctionAliases)
+            if (a.index == f) names.push_back(a.name);
+        return names.size() > 1 && Chance(30) ? names[1 + Pick(names.size() - 1)] : names[0];
+    }
+
     std::string Call(int depth) {
         const int f = Pick(kFunctionCount);
         const int arity = FunctionArity(f);
-        std::string text = std::string(kFunctionNames[f]) + "(";
+        std::string text = std::string(Name(f)) + "(";
         for (int a = 0; a < arity; ++a) {
             // The last argument is the point (Beta, log: any value) except for Cheb.
             const bool free = a == arity - 1 || f == 29 || f == 35;

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NormalizeCase{"NestedMinus", L"-(-x)", L"0-(0-x)", L"x*0+0-(0-x)"},
                     NormalizeCase{"PlusAfterBracketKept", L"(+x)", L"(+x)", L"x*0+(+x)"},
                     NormalizeCase{"AfterXLeftAlone", L"x2", L"x2", L"x*0+x2"},
-                    NormalizeCase{"ExponentSplit", L"1e5", L"1*e5", L"x*0+1*e5"},
+                    NormalizeCase{"ExponentKept", L"1e5", L"1e5", L"x*0+1e5"},
                     NormalizeCase{"XY", L"2xy", L"2*xy", L"x*0+2*x*y"},
                     NormalizeCase{"YBracketAndX", L"y(x)yx", L"y(x)*yx", L"x*0+y*(x)*y*x"},
                     NormalizeCase{"NonAscii", L"2\u00e9(", L"2\u00e9(", L"x*0+2\u00e9("}),
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"CommasMisplaced", L"J(1,2,x)+log(x)", E, -8, 53},
         CheckCase{"CommaOutsideCall", L"x,1+J(1)", E, -8, 53},
         CheckCase{"Decimal", L"3.14*x", E, 0, 42}, CheckCase{"LeadingPoint", L".5+x", E, 0, 42},
-        CheckCase{"TwoPoints", L"1.2.3", E, -8, 53}, CheckCase{"Exponent", L"1e5", E, -6, 43},
+        CheckCase{"TwoPoints", L"1.2.3", E, -8, 53}, CheckCase{"Exponent", L"1e5", E, 0, 42},
         CheckCase{"DanglingMinus", L"x-", E, -8, 53}, CheckCase{"DanglingTimes", L"2*", E, -8, 53},
         CheckCase{"BracketPairs", L"(x)(x)", E, 0, 42},
         CheckCase{"XBeforeBracket", L"x(x+1)", E, 0, 42},
@@ -141,6 +141,103 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"HugeNumber", Repeat(L"9", 100000), E, 0, 42},
         CheckCase{"HugeBlanks", Repeat(L" ", 100000) + L"1", E, 0, 42},
         CheckCase{"HugeCalls", Repeat(L"sin(", 30000) + L"x" + Repeat(L")", 30000), E, -8, 53}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the additions to the language normalise to: constants multiply like x, a
+// number keeps its exponent, a name keeps its digits.
+INSTANTIATE_TEST_SUITE_P(
+    Additions, NormalizeTable,
+    testing::Values(NormalizeCase{"DigitPi", L"2pi", L"2*pi", L"x*0+2*pi"},
+                    NormalizeCase{"PiBracket", L"pi(x)", L"pi*(x)", L"x*0+pi*(x)"},
+                    NormalizeCase{"EBracket", L"e(x)", L"e*(x)", L"x*0+e*(x)"},
+                    NormalizeCase{"CloseE", L"(x)e", L"(x)*e", L"x*0+(x)*e"},
+                    NormalizeCase{"ExponentSigns", L"2E-3+1e+10", L"2E-3+1e+10", L"x*0+2E-3+1e+10"},
+                    NormalizeCase{"ExponentTimesX", L"1.5e3x", L"1.5e3*x", L"x*0+1.5e3*x"},
+                    NormalizeCase{"DigitExp", L"2exp(x)", L"2*exp(x)", L"x*0+2*exp(x)"},
+                    NormalizeCase{"DigitEi", L"2Ei(x)", L"2*Ei(x)", L"x*0+2*Ei(x)"},
+                    NormalizeCase{"BareE", L"1e", L"1e", L"x*0+1e"},
+                    NormalizeCase{"BareESign", L"1e+", L"1e+", L"x*0+1e+"},
+                    NormalizeCase{"DigitEBracket", L"2e(x)", L"2e(x)", L"x*0+2e(x)"},
+                    NormalizeCase{"NameWithDigits", L"2log10(x)", L"2*log10(x)", L"x*0+2*log10(x)"},
+                    NormalizeCase{"PiAfterX", L"xpi(x)", L"xpi(x)", L"x*0+xpi(x)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Additions, CheckTable,
+    testing::Values(CheckCase{"Constants", L"2pi*x+e^x-pi(1)", E, 0, 42},
+                    CheckCase{"ConstantsImplicit", L"x^2+y^2-pi", I, 0, 42},
+                    CheckCase{"Exponents", L"1.5e5+2E-3*x-1e+10", E, 0, 42},
+                    CheckCase{"ExponentInArguments", L"J(1e0,2.5e-1x)", E, 0, 42},
+                    CheckCase{"Aliases",
+                              L"tan(x)+atan(x)+arctan(x)+arcsin(x)+arccos(x)+sinh(x)+cosh(x)+"
+                              L"tanh(x)+log10(x)",
+                              E, 0, 42},
+                    CheckCase{"AliasInsideTwoArguments", L"log(2,log10(x))", E, 0, 42},
+                    CheckCase{"AliasWithoutBracket", L"tanh+1", E, -7, 41},
+                    CheckCase{"LogTenWithoutBracket", L"log10", E, -7, 41},
+                    CheckCase{"ConstantAsFunction", L"x+pi+e", E, 0, 42},
+                    CheckCase{"BareE", L"1e", E, -6, 43}, CheckCase{"BareESign", L"1e+", E, -6, 43},
+                    CheckCase{"Pie", L"pie", E, -6, 43}, CheckCase{"E5", L"e5", E, -6, 43},
+                    CheckCase{"Tann", L"tann(1)", E, -6, 43},
+                    CheckCase{"CapitalPi", L"PI", E, -6, 43},
+                    CheckCase{"ExponentThenSign", L"(1e5+)", E, -6, 39},
+                    CheckCase{"TwoExponents", L"1e5e5", E, -6, 43},
+                    CheckCase{"ExponentNoMantissa", L".e5", E, -6, 43}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PlaceCase {
+    const char* name;
+    std::wstring typed;
+    CheckMode mode;
+    int code;
+    int character;  // 1-based, 0 for none
+    std::wstring token;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class PlaceTable : public testing::TestWithParam<PlaceCase> {};
+
+// Where a rejected text goes wrong, counted in the text as typed.
+TEST_P(PlaceTable, NamesTheOffendingToken) {
+    const PlaceCase& c = GetParam();
+    std::wstring text = c.typed;
+    if (c.mode == CheckMode::Implicit)
+        NormalizeImplicit(text);
+    else
+        NormalizeExplicit(text);
+    const CheckResult r = CheckExpression(text, c.mode);
+    EXPECT_EQ(r.code, c.code);
+    const TypedPlace place = PlaceInTyped(c.typed, c.mode, r);
+    EXPECT_EQ(place.position + 1, c.character);
+    if (place.position >= 0) EXPECT_EQ(c.typed.substr(place.position, place.length), c.token);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checker, PlaceTable,
+    testing::Values(PlaceCase{"Empty", L"", E, -11, 0, L""},
+                    PlaceCase{"CloseFirst", L"x)(", E, -1, 2, L")"},
+                    PlaceCase{"FirstLeftOpen", L"((x)+(1", E, -2, 1, L"("},
+                    PlaceCase{"StartsWithTimes", L"*x", E, -3, 1, L"*"},
+                    PlaceCase{"TwoSigns", L"x+*2", E, -5, 2, L"+*"},
+                    PlaceCase{"UnknownAfterInsertion", L"2sinx", E, -6, 2, L"sinx"},
+                    PlaceCase{"UnknownAfterLeadingZero", L"-x+tann(1)", E, -6, 4, L"tann"},
+                    PlaceCase{"UnknownAfterMinusZero", L"(-x)*(1e)", E, -6, 7, L"1e"},
+                    PlaceCase{"UnknownImplicit", L"xy+sinx", I, -6, 4, L"sinx"},
+                    PlaceCase{"NonAscii", L"sin(ä)", E, -6, 5, L"ä"},
+                    PlaceCase{"SignAfterOpen", L"2(+x)", E, -6, 2, L"(+"},
+                    PlaceCase{"SignBeforeClose", L"(x+)", E, -6, 3, L"+)"},
+                    PlaceCase{"NameWithoutBracket", L"x+sin+x", E, -7, 3, L"sin"},
+                    PlaceCase{"LongerNameFirst", L"asin+1", E, -7, 1, L"asin"},
+                    PlaceCase{"MissingComma", L"log(x)", E, -8, 6, L")"},
+                    PlaceCase{"ExtraComma", L"J(1,2,x)", E, -8, 6, L","},
+                    PlaceCase{"CommaOutsideCall", L"x,1+J(1)", E, -8, 2, L","},
+                    PlaceCase{"CommasMisplaced", L"J(1,2,x)+log(x)", E, -8, 6, L","},
+                    PlaceCase{"DanglingMinus", L"x-", E, -8, 2, L"-"},
+                    PlaceCase{"EmptyBrackets", L"()", E, -8, 2, L")"},
+                    PlaceCase{"TwoNumbers", L"1.2.3", E, -8, 4, L".3"},
+                    PlaceCase{"TooManyTokens", Sum(129), E, -8, 256, L"+"},
+                    PlaceCase{"CloseWithoutOpen", L"x+)", E, -1, 3, L")"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The placement check on its own, including texts the earlier rules never let through.

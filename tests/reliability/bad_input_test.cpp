@@ -113,8 +113,8 @@ TEST(HostileText, CommandLineCalculatorAnswersEachLine) {
     EXPECT_EQ(WEXITSTATUS(status), 1);  // some lines were rejected
     const std::string out = ReadBytes(dir / "out");
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), lines) << out.substr(0, 2000);
-    EXPECT_NE(out.find("Error Check the placement of commas\n"), std::string::npos);
-    EXPECT_NE(out.find("Error There is an unknown lexeme\n"), std::string::npos);
+    EXPECT_NE(out.find("Error Check the placement of commas at character "), std::string::npos);
+    EXPECT_NE(out.find("Error There is an unknown lexeme at character "), std::string::npos);
     EXPECT_EQ(ReadBytes(dir / "err"), "");
     fs::remove_all(dir);
 }
