@@ -16,13 +16,17 @@
 
 #include "analysis/analysis.h"
 #include "app/traced.h"
+#include "approx/methods.h"
 #include "bench/scenes.h"
 #include "bench/workloads.h"
 #include "expr/checker.h"
 #include "expr/compiled.h"
 #include "expr/compiler.h"
 #include "expr/eval.h"
+#include "graph/plot_file.h"
+#include "graph/viewport.h"
 #include "platform/app.h"
+#include "platform/surface.h"
 #include "state/app_state.h"
 #include "state/graph_view.h"
 
@@ -148,7 +152,9 @@ void Paired(benchmark::State& state, const Workload* w, int n) {
         return p;
     };
     const std::function<void()> methods[] = {
-        [&] { for (int i = 0; i < n; ++i) values[i] = w->scalar(xs[i], kBoundY); },
+        [&] {
+            for (int i = 0; i < n; ++i) values[i] = w->scalar(xs[i], kBoundY);
+        },
         [&] { w->array(xs.data(), kBoundY, values.data(), n); },
         [&] {
             const double* p = next();
@@ -229,6 +235,35 @@ void Analysis(benchmark::State& state) {
     }
 }
 
+// One repaint of a File curve by least squares through n points: the fit runs on
+// every repaint, the count of distinct abscissas only when the file is read.
+void LeastSquaresRepaint(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    FunctionSlot& slot = AppState.Slots[0];
+    ReleaseSlotData(slot);
+    slot.type = File;
+    slot.approx = LeastSquares;
+    slot.approxVal = 3;
+    slot.color = 1;
+    for (int k = 0; k < n; ++k) {
+        DataPoint p;
+        p.x = k * 1e-4 - 7.5;
+        p.y = p.x * p.x / 10;
+        slot.points.push_back(p);
+    }
+    slot.pointCount = n;
+    std::vector<double> t(n);
+    for (int k = 0; k < n; ++k) t[k] = slot.points[k].x;
+    slot.distinctX = CountDistinct(n, t.data(), 0.0);
+    ViewWindow& v = AppState.ViewWindow;
+    v.Xmin = -10, v.Xmax = 10, v.Ymin = -10, v.Ymax = 10;
+    UpdateViewScale(kScreenWidth, kScreenHeight);
+    plat::Surface picture = plat::CreateSurface(kScreenWidth, kScreenHeight);
+    for (auto _ : state) DrawFileFunction(AppState.ViewWindow, 0, picture);
+    plat::DestroySurface(picture);
+    ReleaseSlotData(slot);
+}
+
 std::string Narrow(const wchar_t* s) { return std::string(s, s + std::wcslen(s)); }
 
 // The fastest repetition: on a shared machine noise only ever adds time.
@@ -271,6 +306,9 @@ void RegisterAll() {
             ->Unit(benchmark::kMillisecond);
     }
     Add(benchmark::RegisterBenchmark("repaint/9_decart", Repaint))->Unit(benchmark::kMillisecond);
+    Add(benchmark::RegisterBenchmark("file/least_squares", LeastSquaresRepaint))
+        ->Arg(150000)
+        ->Unit(benchmark::kMillisecond);
     Add(benchmark::RegisterBenchmark("analysis/9_decart", Analysis))
         ->DenseRange(0, SLOT_COUNT - 1)
         ->Unit(benchmark::kMillisecond);
