@@ -1,14 +1,18 @@
-// The help page's addresses and the Donate box's text, on the real platform.
+// The help page's addresses, the Donate box's text and Enter on a row field, on
+// the real platform.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "app/dialog_common.h"
+#include "app/entry.h"
+#include "app/function_list.h"
 #include "app/help.h"
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "state/app_state.h"
 #include "store_fixture.h"
 
 namespace {
@@ -100,4 +104,35 @@ int main(int argc, char** argv) {
     char* args[] = {arg0, nullptr};
     if (!plat::InitPlatform(1, args)) return 2;
     return RUN_ALL_TESTS();
+}
+
+// Enter on a row field after a popup: the release of the press that closed the
+// popup (its press went to the popup) is the popup's; a press of the field's own
+// selects the row.
+TEST(EntryEnter, AfterAPopupOnlyTheClosingPressIsSwallowed) {
+    plat::Window field =
+        plat::CreateControl(TestWindow(), ControlKind::Edit, 1000, L"x", 0, 0, 100, 20);
+    AppState.RowEdits[0] = field;
+    AppState.Slots[0].selected = 0;
+    AttachEntryBehaviour(field);
+    plat::SetFocus(field);
+    ASSERT_EQ(FocusedRow(), 0);
+    auto key = [&](plat::MessageKind kind) {
+        plat::Message m;
+        m.kind = kind;
+        m.key = plat::KeyEnter;
+        plat::SendMessage(field, m);
+    };
+    MenuJustOpened = true;  // a popup opened, and Enter closed it
+    key(plat::MessageKind::KeyUp);
+    EXPECT_EQ(AppState.Slots[0].selected, 0);
+    key(plat::MessageKind::KeyDown);
+    key(plat::MessageKind::KeyUp);
+    EXPECT_EQ(AppState.Slots[0].selected, 1);
+    MenuJustOpened = true;  // a popup closed by the stylus: the next Enter is the field's
+    key(plat::MessageKind::KeyDown);
+    key(plat::MessageKind::KeyUp);
+    EXPECT_EQ(AppState.Slots[0].selected, 0);
+    AppState.RowEdits[0] = nullptr;
+    plat::DestroyWindow(field);
 }
