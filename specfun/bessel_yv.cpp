@@ -186,7 +186,9 @@ double BesselYV(double v, double x) {
     if (std::isinf(x)) return 0;
     double dist = std::fabs(v - std::round(v));
     if (std::fabs(v) < kClassicMaxOrder && dist >= kClassicIntDistance) {
-        double r = (BesselJV(v, x) * specfun::CosPi(v) - BesselJV(-v, x)) / specfun::SinPi(v);
+        // At a half-integer cos(v pi) is 0 and J_v, which may overflow, drops out.
+        double c = specfun::CosPi(v);
+        double r = ((c == 0 ? 0 : BesselJV(v, x) * c) - BesselJV(-v, x)) / specfun::SinPi(v);
         if (std::isinf(r)) throw alglib::ap_error(kOverflow);
         return r;
     }

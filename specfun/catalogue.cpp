@@ -124,7 +124,7 @@ double AiryAsymptotic(double x, bool bi) {
 }
 
 // Ei(x) = e^x / x sum k!/x^k for large x, summed to its smallest term.
-double EiAsymptotic(double x, const char* overflow) {
+double EiAsymptotic(double x, const char* overflow, double scale = 1) {
     double sum = 1, t = 1;
     for (int k = 1; k < 200; k++) {
         double next = t * k / x;
@@ -133,7 +133,7 @@ double EiAsymptotic(double x, const char* overflow) {
         sum += t;
         if (t < 1e-18 * sum) break;
     }
-    return ScaledExp(x, sum / x, overflow);
+    return ScaledExp(x, scale * sum / x, overflow);
 }
 
 // The library's Shi and Chi are 1e300 from here on; e^-x is then far below an ulp
@@ -167,7 +167,7 @@ double CatCi(double x) {
 
 double CatShi(double x) {
     if (std::fabs(x) >= kShiChiMaxX) {
-        double h = 0.5 * EiAsymptotic(std::fabs(x), "Overflow in Shi");
+        double h = EiAsymptotic(std::fabs(x), "Overflow in Shi", 0.5);
         return x < 0 ? -h : h;
     }
     double shi, chi;
@@ -176,7 +176,7 @@ double CatShi(double x) {
 }
 
 double CatChi(double x) {
-    if (std::fabs(x) >= kShiChiMaxX) return 0.5 * EiAsymptotic(std::fabs(x), "Overflow in Chi");
+    if (std::fabs(x) >= kShiChiMaxX) return EiAsymptotic(std::fabs(x), "Overflow in Chi", 0.5);
     double shi, chi;
     alglib::hyperbolicsinecosineintegrals(x, shi, chi);
     return chi;

@@ -41,6 +41,13 @@ bool NonPositiveInteger(double x) { return Round(x) <= 0 && std::fabs(x - Round(
 
 [[noreturn]] void Diverge() { throw alglib::ap_error("Overflow in Hypergeometric2F1"); }
 
+// A series whose parameters (c - a, x/(x-1), ...) were rounded carries their
+// rounding into every term, amplified like its own cancellation: its estimate
+// grows with the size of the parameters.
+double RoundedParameters(double a, double b, double c) {
+    return 1 + std::fabs(a) + std::fabs(b) + std::fabs(c);
+}
+
 // An estimated error too large is a loss of precision, not a divergence.
 double Checked(double y, double err) {
     if (!(err < kErrorThreshold)) throw alglib::ap_error("Precision loss in Hypergeometric2F1");
@@ -79,6 +86,85 @@ double RecurOnC(double a, double b, double c, double x, double id) {
     return Checked(y, y != 0 ? e2 / std::fabs(y) : 1);
 }
 
+// The index past which the terms of the series at x fall for good: past the
+// parameters next to negative integers, where one term is tiny and the next
+// ones large again, and past the last k where the ratio of two terms,
+// |x (k+a)(k+b) / ((k+c)(k+1))|, reaches 1: the root of
+// (1-|x|) k^2 + (c + 1 - |x|(a+b)) k + c - |x| a b.
+double LastGrowingTerm(double a, double b, double c, double x) {
+    double k = std::max({-a, -b, -c, 0.0}) + 1;
+    double ax = std::fabs(x);
+    double qa = 1 - ax, qb = c + 1 - ax * (a + b), qc = c - ax * a * b;
+    if (qa <= 0) return 1e9;
+    double disc = qb * qb - 4 * qa * qc;
+    if (disc >= 0) k = std::max(k, (-qb + std::sqrt(disc)) / (2 * qa) + 1);
+    return std::min(k, 1e9);
+}
+
+// Double-double numbers (hi + lo, |lo| <= ulp(hi)/2) for the series whose terms
+// cancel: 32 digits leave 16 after a cancellation of 1e16.
+struct DD {
+    double hi = 0, lo = 0;
+};
+
+DD TwoSum(double a, double b) {
+    double s = a + b;
+    double bb = s - a;
+    return {s, (a - (s - bb)) + (b - bb)};
+}
+
+DD Add(DD a, DD b) {
+    DD s = TwoSum(a.hi, b.hi);
+    s.lo += a.lo + b.lo;
+    return TwoSum(s.hi, s.lo);
+}
+
+DD Mul(DD a, DD b) {
+    double p = a.hi * b.hi;
+    double e = std::fma(a.hi, b.hi, -p) + (a.hi * b.lo + a.lo * b.hi);
+    return TwoSum(p, e);
+}
+
+DD Div(DD a, DD b) {
+    double q = a.hi / b.hi;
+    DD r = Add(a, Mul({-q, 0}, b));
+    double q2 = r.hi / b.hi;
+    return TwoSum(q, q2);
+}
+
+constexpr double kDDEps = 1e-30;  // unit of a double-double, with room to spare
+constexpr int kDDTerms = 20000;
+
+// The power series in double-double with double-double parameters.
+double Hyper2F1SeriesDD(DD a, DD b, DD c, DD x, double* err) {
+    const double lastDip = LastGrowingTerm(a.hi, b.hi, c.hi, x.hi);
+    DD sum{1, 0}, u{1, 0};
+    double umax = 1, wsum = 0;
+    int i = 0;
+    for (double k = 0;; k++) {
+        DD num = Mul(Mul(Add(a, {k, 0}), Add(b, {k, 0})), x);
+        DD den = Mul(Add(c, {k, 0}), {k + 1, 0});
+        if (den.hi == 0) {
+            *err = 1;
+            return 0;
+        }
+        u = Div(Mul(u, num), den);
+        sum = Add(sum, u);
+        umax = std::max(umax, std::fabs(u.hi));
+        wsum += (k + 1) * std::fabs(u.hi);
+        if (++i > kDDTerms || !std::isfinite(sum.hi)) {
+            *err = 1;
+            return sum.hi;
+        }
+        if (u.hi == 0) break;
+        if (k > lastDip && std::fabs(u.hi) < 1e-18 * std::fabs(sum.hi)) break;
+    }
+    // The tail after the last term falls at least as fast as |x|^k.
+    double tail = std::fabs(u.hi) * std::fabs(x.hi) / (1 - std::min(std::fabs(x.hi), 0.999));
+    *err = (kDDEps * (umax * i + wsum) + tail) / std::fabs(sum.hi) + specfun::kMachEp;
+    return sum.hi + sum.lo;
+}
+
 // The power series at x and after the transformations of Euler and Pfaff
 // (AMS55 15.3.3 to 15.3.5), the one with the smallest estimated error. With c
 // a non-positive integer only those keep the polynomial that leave its
@@ -96,6 +182,7 @@ double BestSeries(double a, double b, double c, double x, double* err) {
         }
     };
     double e = 1, y = 0;
+    const double rounded = RoundedParameters(a, b, c);
     // Each series runs before its error estimate is read.
     if (!poleC || termA || termB) {
         y = Hyper2F1Series(a, b, c, x, &e);
@@ -103,16 +190,39 @@ double BestSeries(double a, double b, double c, double x, double* err) {
     }
     if (!poleC) {
         y = std::pow(s, c - a - b) * Hyper2F1Series(c - a, c - b, c, x, &e);
-        consider(y, e);
+        consider(y, e * rounded);
     }
     if (x < 0.5) {
         double z = x / (x - 1);
         if (!poleC || termA) {
             y = std::pow(s, -a) * Hyper2F1Series(a, c - b, c, z, &e);
-            consider(y, e);
+            consider(y, e * rounded);
         }
         if (!poleC || termB) {
             y = std::pow(s, -b) * Hyper2F1Series(c - a, b, c, z, &e);
+            consider(y, e * rounded);
+        }
+    }
+    if (*err < kErrorThreshold) return best;
+    // The same in double-double, with c - a, c - b and x/(x-1) exact to 32 digits.
+    DD da{a, 0}, db{b, 0}, dc{c, 0}, dx{x, 0};
+    DD ca = TwoSum(c, -a), cb = TwoSum(c, -b);
+    if (!poleC || termA || termB) {
+        y = Hyper2F1SeriesDD(da, db, dc, dx, &e);
+        consider(y, e);
+    }
+    if (!poleC) {
+        y = std::pow(s, c - a - b) * Hyper2F1SeriesDD(ca, cb, dc, dx, &e);
+        consider(y, e);
+    }
+    if (x < 0.5) {
+        DD z = Div(dx, TwoSum(x, -1));
+        if (!poleC || termA) {
+            y = std::pow(s, -a) * Hyper2F1SeriesDD(da, cb, dc, z, &e);
+            consider(y, e);
+        }
+        if (!poleC || termB) {
+            y = std::pow(s, -b) * Hyper2F1SeriesDD(ca, db, dc, z, &e);
             consider(y, e);
         }
     }
@@ -197,7 +307,8 @@ double Hyper2F1Series(double a, double b, double c, double x, double* err) {
     using specfun::kMachEp;
     int i = 0;
     double umax = 0, s = 1, u = 1, k = 0;
-    const double lastDip = std::max({-a, -b, -c, 0.0}) + 1;
+    double wsum = 0;  // the terms weighted by their index: term k carries about k roundings
+    const double lastDip = LastGrowingTerm(a, b, c, x);
     do {
         if (std::fabs(c) < kIntEps) {
             *err = 1;
@@ -208,6 +319,7 @@ double Hyper2F1Series(double a, double b, double c, double x, double* err) {
         if (u == 0) break;  // a terminating series
         s += u;
         umax = std::max(umax, std::fabs(u));
+        wsum += m * std::fabs(u);
         k = m;
         if (++i > kSeriesTerms) {
             *err = 1;
@@ -216,7 +328,7 @@ double Hyper2F1Series(double a, double b, double c, double x, double* err) {
         // A parameter next to a negative integer makes one term tiny and the next
         // ones large again: the series may stop only past all of them.
     } while (std::fabs(u / s) > kMachEp || k <= lastDip);
-    *err = kMachEp * umax / std::fabs(s) + kMachEp * i;
+    *err = kMachEp * (umax + wsum) / std::fabs(s) + kMachEp * i;
     return s;
 }
 
@@ -297,8 +409,10 @@ double Hyper2F1Transformed(double a, double b, double c, double x, double* err) 
         // A terminating parameter stays in place: with c a non-positive integer
         // the other choice is not the polynomial.
         bool keepA = NonPositiveInteger(a) || (b > a && !NonPositiveInteger(b));
-        if (keepA) return std::pow(s, -a) * Hyper2F1Series(a, c - b, c, -x / s, err);
-        return std::pow(s, -b) * Hyper2F1Series(c - a, b, c, -x / s, err);
+        double y = keepA ? std::pow(s, -a) * Hyper2F1Series(a, c - b, c, -x / s, err)
+                         : std::pow(s, -b) * Hyper2F1Series(c - a, b, c, -x / s, err);
+        *err *= RoundedParameters(a, b, c);
+        return y;
     }
     double d = c - a - b;
     double id = Round(d);
@@ -316,7 +430,12 @@ double Hyper2F1Transformed(double a, double b, double c, double x, double* err) 
             double r = std::pow(s, d) * Hyper2F1Series(c - a, c - b, d + 1, s, &err1);
             r *= gammafunction(-d) / (gammafunction(a) * gammafunction(b));
             y = q + r;
-            *err += err1 + kMachEp * std::max(std::fabs(q), std::fabs(r)) / std::fabs(y);
+            // Each part's error counts at its own size against the sum, with the
+            // rounding of its parameters and of its Gamma factors.
+            double rounded = RoundedParameters(a, b, c);
+            *err = (rounded * (*err * std::fabs(q) + err1 * std::fabs(r)) +
+                    4 * rounded * kMachEp * std::max(std::fabs(q), std::fabs(r))) /
+                   std::fabs(y);
             return y * gammafunction(c);
         }
         return Hyper2F1Psi(a, b, c, x, d, id, err);
