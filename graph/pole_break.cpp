@@ -12,6 +12,8 @@ namespace {
 constexpr double kPoleGrowth = 100;
 // Halvings per segment; 2^-40 of a pixel column is well below any pole's width.
 constexpr int kMaxHalvings = 40;
+// Ends this small against the bound have closed in on a root.
+constexpr double kRootShrink = 1e-5;
 
 bool Defined(double v) { return std::isfinite(v) && v != ERROR_VALUE; }
 
@@ -64,6 +66,10 @@ std::vector<char> FindPoleSegments(const std::vector<double>& x, const std::vect
                 br.a = m;
                 br.fa = fm;
             }
+            // Both ends of a sign change closing in on 0: a root, not a pole.
+            if (signChange &&
+                std::max(std::fabs(br.fa), std::fabs(br.fb)) < kRootShrink * br.bound)
+                continue;
             next.push_back(br);
         }
         active.swap(next);
