@@ -353,10 +353,18 @@ bool OnCommand(plat::Window window, int id) {
             ExitFromGraph(window);
             return true;
         case kCmdTrace:
+            LeaveExactPointer();
             EnterTraceMode(window);
             return true;
         case kCmdEscape:
+            LeaveExactPointer();
             ApplyViewAction(window, EscapeChoice());
+            return true;
+        case kCmdGoToX:
+            GoToX(window);
+            return true;
+        case kCmdCopyCoordinates:
+            CopyCoordinates();
             return true;
         case kCmdAnalyze:
             AnalyzeAndReport(window);
@@ -401,6 +409,10 @@ bool GraphWindowProc(plat::Window window, plat::Message& msg) {
         case plat::MessageKind::KeyDown:
             return GraphKeyDown(window, msg.key);
         case plat::MessageKind::Char:
+            if (GraphMode == Trace && msg.ch == L'=') {
+                GoToX(window);  // "=": the value at a typed x
+                return true;
+            }
             return GraphChar(window, msg.ch);
         case plat::MessageKind::Wheel:
             return GraphWheel(window, msg);
@@ -412,6 +424,7 @@ bool GraphWindowProc(plat::Window window, plat::Message& msg) {
             return GraphStylus(window, msg);
         case plat::MessageKind::TapAndHold:
             if (GraphMode == Normal) ShowContextMenu(window, msg.x, msg.y);
+            if (GraphMode == Trace) ShowTraceContextMenu(window, msg.x, msg.y);
             return true;
         case plat::MessageKind::Size:
             KeepChoiceAcrossResize(msg.x, msg.y);  // the box chosen is the one seen

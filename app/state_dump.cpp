@@ -1,5 +1,6 @@
 #include "app/graph_window.h"
 #include "app/startup.h"
+#include "app/trace.h"
 #include "platform/app.h"
 #include "platform/window.h"
 #include "resources/format.h"
@@ -44,5 +45,7 @@ void DumpState() {
         int(AppState.Setka), int(AppState.Label), AppState.Screen, AppState.TextSize,
         AppState.InterpolationType, AppState.Wight, AppState.MaxAngle, AppState.MinParam,
         AppState.MaxParam));
+    if (GraphMode == Trace || GraphMode == Box || GraphMode == ZoomCentre)
+        plat::LogLine(L"state: readout=" + TraceReadoutShown());
     DumpWindowState();
 }

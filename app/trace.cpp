@@ -6,14 +6,17 @@
 #include <cmath>
 
 #include "analysis/analysis.h"
+#include "app/dialogs.h"
 #include "app/graph_window.h"
 #include "app/report_dialog.h"
 #include "app/traced.h"
 #include "expr/eval.h"
+#include "expr/numtext.h"
 #include "graph/decorations.h"
 #include "graph/trace_logic.h"
 #include "graph/viewport.h"
 #include "platform/menu.h"
+#include "platform/shell.h"
 #include "platform/surface.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
@@ -26,6 +29,13 @@ constexpr plat::Color kBlack = plat::Rgb(0, 0, 0);
 constexpr plat::Color kWhite = plat::Rgb(255, 255, 255);
 constexpr plat::Color kBoxGrey = plat::Rgb(220, 220, 220);
 constexpr int kCursorSize = 17;
+
+// After "Go to x" the pointer stands at that x itself, not at a pixel column, until
+// a key or the stylus moves it.
+bool ExactPointer = false;
+CurveSample ExactPoint;
+// The read-out as last drawn, for the state lines.
+std::wstring ShownReadout;
 
 FunctionSlot* TracedSlot() {
     if (TraceSlot < 0 || TraceSlot >= SLOT_COUNT) return nullptr;
@@ -119,7 +129,9 @@ void DrawRubberBox(plat::Surface surface) {
 void DrawReadout(plat::Surface surface, int W, int H) {
     const FunctionSlot* slot = TracedSlot();
     TraceReadout r;
-    if (GraphMode == Trace) {
+    if (GraphMode == Trace && slot && ExactPointer) {
+        r = ExactReadout(*slot, ExactPoint, AppState.Diff);
+    } else if (GraphMode == Trace) {
         if (slot) r = SampleReadout(*slot, PointerPos.index, AppState.Diff);
     } else {
         const WorldPoint p = ScreenToWorld(PointerPos.screenX, PointerPos.screenY);
@@ -127,6 +139,7 @@ void DrawReadout(plat::Surface surface, int W, int H) {
         PointerPos.y = p.y;
         r = PointReadout(p.x, p.y, 0);
     }
+    ShownReadout = ReadoutLines(r);
     plat::Font font = CreateGraphFont(static_cast<int>(AppState.TextSize));
     plat::Font oldFont = plat::SelectFont(surface, font);
     plat::SetTextColor(surface, kBlack);
@@ -185,7 +198,110 @@ void DrawStrips(plat::Surface surface, int W, int H) {
     plat::DestroySurface(strips);
 }
 
+// The pointer on the exact point, its pixel saturated onto the window's range.
+void PlaceExactPointer() {
+    PointerPos.x = ExactPoint.x;
+    PointerPos.y = ExactPoint.y;
+    PointerPos.error = ExactPoint.error;
+    const bool defined = ExactPoint.error == 0 && std::isfinite(ExactPoint.x) &&
+                         std::isfinite(ExactPoint.y) && ExactPoint.y != ERROR_VALUE &&
+                         ExactPoint.x != ERROR_VALUE;
+    if (!defined) return;
+    const plat::Point p = WorldToScreen(ExactPoint.x, ExactPoint.y);
+    PointerPos.screenX = p.x;
+    PointerPos.screenY = p.y;
+}
+
+// The sample nearest to parameter or x `t`, for the keys that move on from it.
+int NearestIndex(const FunctionSlot& slot, double t) {
+    int best = PointerPos.index;
+    double distance = HUGE_VAL;
+    const int n = std::min<int>(slot.sampleCount, static_cast<int>(slot.samples.size()));
+    const bool byParam = slot.type == Polar || slot.type == Parametric;
+    for (int i = 0; i < n; ++i) {
+        const double d = std::fabs((byParam ? slot.samples[i].param : slot.samples[i].x) - t);
+        if (d < distance) distance = d, best = i;
+    }
+    return best;
+}
+
+// A view that shows (x, y): panned to centre it when it lies outside, same size.
+bool PanToShow(double x, double y, bool bothAxes) {
+    ViewWindow& v = AppState.ViewWindow;
+    bool moved = false;
+    if (std::isfinite(x) && (x < v.Xmin || x > v.Xmax)) {
+        const double half = (v.Xmax - v.Xmin) / 2;
+        v.Xmin = x - half, v.Xmax = x + half;
+        moved = true;
+    }
+    if (bothAxes && std::isfinite(y) && y != ERROR_VALUE && (y < v.Ymin || y > v.Ymax)) {
+        const double half = (v.Ymax - v.Ymin) / 2;
+        v.Ymin = y - half, v.Ymax = y + half;
+        moved = true;
+    }
+    if (moved) UpdateViewScale(ClientWidth, ClientHeight);
+    return moved;
+}
+
 }  // namespace
+
+const std::wstring& TraceReadoutShown() { return ShownReadout; }
+
+void GoToX(plat::Window window) {
+    FunctionSlot* slot = TracedSlot();
+    if (!slot || GraphMode != Trace) return;
+    // The field shows where the pointer is.
+    double t = PointerPos.x;
+    if (ExactPointer) {
+        t = ExactPoint.param;
+    } else if (slot->type == Polar || slot->type == Parametric) {
+        const int i = ClampSampleIndex(*slot, PointerPos.index);
+        t = i < 0 ? 0 : slot->samples[i].param;
+    }
+    if (!AskGoToX(window, t)) return plat::SetFocus(window);
+    plat::SetFocus(window);
+    CurveSample point;
+    const bool exact = ExactSample(*slot, t, point);
+    if (!exact) {  // data curves: the nearest sample, the view panned to it
+        point.x = t;
+        point.param = t;
+    }
+    const bool panned =
+        PanToShow(point.x, point.y, slot->type == Polar || slot->type == Parametric);
+    TracedX = point.x;
+    PointerPos.index = NearestIndex(*slot, t);
+    CopyTracedSample();
+    ExactPointer = exact;
+    ExactPoint = point;
+    // After a pan the paint composes the new view and finds the column of TracedX.
+    KeepTrace = panned;
+    Repaint(window);
+}
+
+void CopyCoordinates() {
+    if (GraphMode != Trace) return;
+    const double x = ExactPointer ? ExactPoint.x : PointerPos.x;
+    const double y = ExactPointer ? ExactPoint.y : PointerPos.y;
+    const int error = ExactPointer ? ExactPoint.error : PointerPos.error;
+    const std::wstring yText =
+        error != 0 || y == ERROR_VALUE ? DescribeEvalError(error).title : ShortestNumber(y);
+    plat::SetClipboardText(ShortestNumber(x) + L"\t" + yText);
+}
+
+void ShowTraceContextMenu(plat::Window window, int column, int row) {
+    plat::Menu resource = plat::LoadMenu(kMenuTraceContext);
+    if (resource == nullptr) return;
+    plat::Menu menu = plat::GetSubMenu(resource, 0);
+    const int id =
+        menu != nullptr
+            ? plat::TrackPopupMenu(menu, column, row, plat::AlignCenter | plat::AlignBottom, window)
+            : 0;
+    plat::DestroyMenu(resource);
+    if (id == kCmdGoToX) GoToX(window);
+    if (id == kCmdCopyCoordinates) CopyCoordinates();
+}
+
+void LeaveExactPointer() { ExactPointer = false; }
 
 void UpdateTracedFunction(plat::Window window) {
     const FunctionSlot* slot = TracedSlot();
@@ -216,6 +332,8 @@ void EnterTraceMode(plat::Window window) {
 
 bool TraceKey(plat::Window window, int key) {
     KeepTrace = false;
+    if (key == plat::KeyLeft || key == plat::KeyRight || key == plat::KeyUp || key == plat::KeyDown)
+        ExactPointer = false;
     const FunctionSlot* slot = TracedSlot();
     const int count = slot ? slot->sampleCount : 0;
     switch (key) {
@@ -255,6 +373,7 @@ bool TraceStylus(plat::Window window, const plat::Message& msg) {
     const bool strips = StripsShown();
     switch (msg.kind) {
         case plat::MessageKind::StylusDown:
+            ExactPointer = false;
             LastStylus = plat::Point{msg.x, msg.y};
             StylusDown = true;
             // A tap on the strip moves the pointer also right after a pan: the
@@ -316,8 +435,10 @@ void DrawTraceScene(plat::Surface screen, plat::Window window) {
         const int i = slot ? ClampSampleIndex(*slot, PointerPos.index) : -1;
         TracedX = (i < 0 || slot->type == Implicit) ? 0 : slot->samples[i].x;
     }
+    if (GraphMode == Trace && ExactPointer) PlaceExactPointer();
     // 6. The pointer.
-    const bool pointer = GraphMode != Trace || (slot && SampleHasPointer(*slot, PointerPos.index));
+    const bool pointer = GraphMode != Trace || (ExactPointer && PointerPos.error == 0) ||
+                         (slot && SampleHasPointer(*slot, PointerPos.index));
     if (pointer && IDB_CURSOR)
         plat::TransparentBlt(surface, PointerPos.screenX - 7, PointerPos.screenY - 8, kCursorSize,
                              kCursorSize, IDB_CURSOR, 0, 0, kCursorSize, kCursorSize, kWhite);

@@ -38,8 +38,7 @@ double StepOf(const FunctionSlot& slot) {
 }
 
 // The derivatives at the sample's own x (or parameter), not between two samples.
-std::wstring DerivativeText(const FunctionSlot& slot, int i) {
-    const CurveSample& s = slot.samples[i];
+std::wstring DerivativeText(const FunctionSlot& slot, const CurveSample& s) {
     const double step = StepOf(slot);
     double d[3] = {0, 0, 0};  // dy/dx, dx/dT, dy/dT
     bool ok = Usable(s.y) && s.error == 0;
@@ -119,8 +118,65 @@ TraceReadout SampleReadout(const FunctionSlot& slot, int index, bool diff) {
     r.x = Fit(kStrTraceX, s.x);
     SetY(r, s.y, s.error);
     if (slot.type == Polar || slot.type == Parametric) r.t = Fit(kStrTraceT, s.param);
-    if (diff && slot.type != File && slot.type != Implicit) r.derivatives = DerivativeText(slot, i);
+    if (diff && slot.type != File && slot.type != Implicit) r.derivatives = DerivativeText(slot, s);
     return r;
+}
+
+bool ExactSample(const FunctionSlot& slot, double t, CurveSample& out) {
+    out = CurveSample{};
+    out.param = t;
+    const auto at = [&](const CompiledExpr* tree, double& value) {
+        const EvalResult r = EvaluateXYTree(t, 0.0, tree);
+        value = r.value;
+        if (r.kind != 0 && out.error == 0) out.error = r.kind;
+        return r.kind == 0;
+    };
+    switch (slot.type) {
+        case Decart:
+            if (!slot.tree) return false;
+            out.x = t;
+            at(slot.tree, out.y);
+            return true;
+        case Parametric:
+            if (!slot.tree || !slot.tree2) return false;
+            if (!at(slot.tree, out.x)) out.x = ERROR_VALUE;
+            if (!at(slot.tree2, out.y)) out.y = ERROR_VALUE;
+            return true;
+        case Polar: {
+            if (!slot.tree) return false;
+            double r;
+            const bool ok = at(slot.tree, r);
+            out.x = ok ? r * std::cos(t) : ERROR_VALUE;
+            out.y = ok ? r * std::sin(t) : ERROR_VALUE;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+TraceReadout ExactReadout(const FunctionSlot& slot, const CurveSample& s, bool diff) {
+    TraceReadout r;
+    r.x = Fit(kStrTraceX, s.x);
+    SetY(r, s.y, s.error);
+    if (slot.type == Polar || slot.type == Parametric) r.t = Fit(kStrTraceT, s.param);
+    if (diff) r.derivatives = DerivativeText(slot, s);
+    return r;
+}
+
+std::wstring ReadoutLines(const TraceReadout& r) {
+    std::wstring out;
+    const auto add = [&](const std::wstring& text) {
+        size_t start = 0;
+        while (start <= text.size() && !text.empty()) {
+            const size_t end = std::min(text.find(L'\n', start), text.size());
+            if (!out.empty()) out += L" | ";
+            out += text.substr(start, end - start);
+            start = end + 1;
+        }
+    };
+    for (const std::wstring* line : {&r.x, &r.y, &r.t, &r.derivatives}) add(*line);
+    return out;
 }
 
 TraceReadout PointReadout(double x, double y, int error) {

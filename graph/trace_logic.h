@@ -31,6 +31,13 @@ struct TraceReadout {
 TraceReadout SampleReadout(const FunctionSlot& slot, int index, bool diff);
 // The read-out of a chosen point of Box and ZoomCentre.
 TraceReadout PointReadout(double x, double y, int error);
+// The point of a Cartesian, parametric or polar slot at x (or parameter) `t` itself,
+// evaluated anew; false for the other kinds.
+bool ExactSample(const FunctionSlot& slot, double t, CurveSample& out);
+// The read-out of such a point.
+TraceReadout ExactReadout(const FunctionSlot& slot, const CurveSample& s, bool diff);
+// The lines of a read-out as drawn, joined by " | ".
+std::wstring ReadoutLines(const TraceReadout& r);
 
 // Trace the next curve upwards or downwards in value order at the pointer.
 void SelectCurveAbove();

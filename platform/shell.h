@@ -36,4 +36,8 @@ bool GetInputPanelInfo(InputPanelInfo& info);  // false when the state cannot be
 void ShowInputPanel(bool show);
 void ShowInputPanelButton(bool show);
 
+// --- the clipboard ---
+void SetClipboardText(const std::wstring& text);
+std::wstring GetClipboardText();
+
 }  // namespace plat

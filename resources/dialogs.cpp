@@ -143,6 +143,16 @@ DialogTemplate Calculator() {
                  });
 }
 
+DialogTemplate GoToX() {
+    return Small(
+        kDlgGoToX, L"Go to x", 200, 80,
+        {
+            Ctl(K::Edit, kCtlGoToField, L"", 6, 8, 188, 22, kInput),
+            Ctl(K::Button, kCtlGoToOk, L"OK", 6, 44, 90, 26, StyleTabStop | StyleDefaultButton),
+            Ctl(K::Button, kCtlGoToCancel, L"Cancel", 104, 44, 90, 26, StyleTabStop),
+        });
+}
+
 DialogTemplate LeastSquares() {
     return Small(kDlgLeastSquares, L"Options", 220, 120,
                  {
@@ -248,6 +258,7 @@ std::map<int, DialogTemplate> BuildDialogs() {
     add(FullScreen(kDlgFunctionList, L"Kalvora", kMenuFunctionList, {}));
     add(Options());
     add(Calculator());
+    add(GoToX());
     add(Factor());
     add(ViewWindow());
     add(FullScreen(kDlgReportSingle, L"Kalvora", kMenuReport,

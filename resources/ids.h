@@ -402,3 +402,13 @@ constexpr int kStrCostMinutes = 1305;
 constexpr int kStrCostHours = 1306;
 constexpr int kStrCostDays = 1307;
 constexpr int kStrCostYears = 1308;
+
+// --- trace read-outs: go to x, copy coordinates (1800-1899, 34800-34899) ---
+constexpr int kMenuTraceContext = 34800;  // tap-and-hold menu in trace mode
+constexpr int kCmdGoToX = 34801;
+constexpr int kCmdCopyCoordinates = 34802;
+constexpr int kDlgGoToX = 34810;
+constexpr int kCtlGoToField = 1000;  // the x to go to
+constexpr int kCtlGoToOk = 34811;
+constexpr int kCtlGoToCancel = 34812;
+constexpr int kStrGoToNotANumber = 1801;

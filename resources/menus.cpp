@@ -188,6 +188,17 @@ MenuTemplate GraphContextMenu() {
             }};
 }
 
+MenuTemplate TraceContextMenu() {
+    return {kMenuTraceContext,
+            {
+                Popup(L"Context",
+                      {
+                          Item(kCmdGoToX, L"Go to x..."),
+                          Item(kCmdCopyCoordinates, L"Copy coordinates"),
+                      }),
+            }};
+}
+
 MenuTemplate ApproxMenu() {
     return {kMenuApprox,
             {
@@ -230,6 +241,7 @@ std::map<int, MenuTemplate> BuildMenus() {
     // No keys: the bar exists only so that the Back key reaches the focused field.
     add({kMenuSmallDialog, {}});
     add(GraphContextMenu());
+    add(TraceContextMenu());
     add({kMenuAbout, {Item(kCmdAboutOk, L"OK"), Item(kCmdDonate, L"Donate!")}});
     add({kMenuReport,
          {

@@ -139,7 +139,7 @@ std::wstring Validate(const Action& a) {
                    : L"wants an id and 0 or 1";
     if (v == L"sip")
         return w.size() == 1 && (w[0] == L"show" || w[0] == L"hide") ? L"" : L"wants show or hide";
-    if (v == L"state") return w.empty() ? L"" : L"takes nothing";
+    if (v == L"state" || v == L"clipboard") return w.empty() ? L"" : L"takes nothing";
     return L"unknown action";
 }
 
@@ -429,6 +429,8 @@ std::wstring Escape(const std::wstring& s) {
             out += L"\\n";
         else if (c == L'\r')
             out += L"\\r";
+        else if (c == L'\t')
+            out += L"\\t";
         else
             out += c;
     }
@@ -625,6 +627,8 @@ void Carry(const Action& a) {
         Capture(a.rest);
     else if (v == L"state") {
         if (!RunStateDumper()) Fail(gLine, L"the program has no state to show");
+    } else if (v == L"clipboard") {
+        LogLine(L"clipboard: " + Escape(GetClipboardText()));
     }
 }
 

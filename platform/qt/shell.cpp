@@ -2,6 +2,7 @@
 #include "platform/shell.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethod>
 #include <cstdlib>
 
@@ -98,6 +99,12 @@ void ShowInputPanel(bool show) {
 }
 
 void ShowInputPanelButton(bool show) { gPanelButton = show; }
+
+void SetClipboardText(const std::wstring& text) {
+    QGuiApplication::clipboard()->setText(QString::fromStdWString(text));
+}
+
+std::wstring GetClipboardText() { return QGuiApplication::clipboard()->text().toStdWString(); }
 
 void LayoutBars() {
     const QSize s = Screen()->size();
