@@ -202,6 +202,9 @@ void ReleaseAnalysis() {
     std::vector<CurveSample>().swap(AnalysisResult.maxima);
     std::vector<IntersectionRec>().swap(AnalysisResult.intersections);
     std::vector<CoincidenceRec>().swap(AnalysisResult.coincidences);
+    std::vector<double>().swap(AnalysisResult.tangentRoots);
+    std::vector<double>().swap(AnalysisResult.poles);
+    std::vector<std::pair<double, double>>().swap(AnalysisResult.zeroRuns);
     AnalysisResult.rootCount = 0;
     AnalysisResult.minimumCount = 0;
     AnalysisResult.maximumCount = 0;
