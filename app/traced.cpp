@@ -4,6 +4,7 @@
 #include "app/traced.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "analysis/analysis.h"
 #include "approx/curve.h"
@@ -39,16 +40,27 @@ CurveValues SampledCurve(const FunctionSlot& slot) {
     };
 }
 
-// A File row's method at any abscissas.
-bool FileCurveOnGrid(const FunctionSlot& slot, const std::vector<double>& grid,
-                     std::vector<double>& values) {
+// A File row's method, set up once for the whole analysis, at any abscissas; inside
+// the file's gaps it has no value, as on the picture.
+CurveValues FileCurve(const FunctionSlot& slot) {
     const int n = std::clamp(slot.pointCount, 0, static_cast<int>(slot.points.size()));
     std::vector<double> t(n), y(n);
     for (int k = 0; k < n; ++k) {
         t[k] = slot.points[k].x;
         y[k] = slot.points[k].y;
     }
-    return ApproximateValues(slot, t, y, grid, values);
+    const ApproxValue value = PrepareApproximation(slot, t, y);
+    if (!value) return {};
+    const std::vector<DataGap> gaps = slot.gaps;
+    return [value, gaps](const double* xs, int count, double* ys) {
+        for (int k = 0; k < count; ++k) {
+            double v = ERROR_VALUE;
+            if (!value(xs[k], v) || !std::isfinite(v)) v = ERROR_VALUE;
+            for (const DataGap& g : gaps)
+                if (g.from < xs[k] && xs[k] < g.to) v = ERROR_VALUE;
+            ys[k] = v;
+        }
+    };
 }
 
 // The curve of a drawn Decart or File row; empty for other kinds or when it has none.
@@ -63,13 +75,7 @@ CurveValues SlotCurve(const FunctionSlot& slot) {
         };
     }
     if (slot.type != File) return {};
-    const FunctionSlot* file = &slot;
-    return [file](const double* xs, int n, double* ys) {
-        std::vector<double> values;
-        const bool ok = FileCurveOnGrid(*file, std::vector<double>(xs, xs + n), values);
-        for (int k = 0; k < n; ++k)
-            ys[k] = ok && k < static_cast<int>(values.size()) ? values[k] : ERROR_VALUE;
-    };
+    return FileCurve(slot);
 }
 
 }  // namespace

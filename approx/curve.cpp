@@ -1,6 +1,7 @@
 #include "approx/curve.h"
 
 #include <cmath>
+#include <memory>
 
 #include "approx/methods.h"
 #include "expr/eval.h"
@@ -47,116 +48,119 @@ bool EvaluateEach(const std::vector<double>& grid, std::vector<double>& values, 
 
 }  // namespace
 
+ApproxValue PrepareApproximation(const FunctionSlot& slot, const std::vector<double>& t,
+                                 const std::vector<double>& y) {
+    plat::ClearUpperVectorState();
+    const int n = static_cast<int>(t.size());
+    if (slot.approx > Lagrange) return {};
+    if (!TestsItsOwnInput(slot.approx) && n < MethodMinimumPoints(slot.approx)) return {};
+    // The data and the setup's results live as long as the value routine.
+    struct Setup {
+        std::vector<double> t, y, a, b, c;
+    };
+    auto d = std::make_shared<Setup>();
+    d->t = t;
+    d->y = y;
+    const double* tp = d->t.data();
+    const double* yp = d->y.data();
+    switch (slot.approx) {
+        case LeastSquares: {
+            const int m = slot.approxVal;
+            if (m < 1) return {};
+            std::vector<double> w(n, 1.0);
+            d->a.resize(m);
+            d->b.resize(m);
+            d->c.resize(m);
+            if (!LEAST_SET(n, tp, yp, w.data(), m, d->a.data(), d->b.data(), d->c.data(),
+                           slot.distinctX))
+                return {};
+            return [d, m](double tv, double& v) {
+                v = LEAST_VALUE(m, d->a.data(), d->b.data(), d->c.data(), tv);
+                return true;
+            };
+        }
+        case DividedDifferences:
+            d->a.resize(n);
+            if (!DATA_TO_DIF(n, tp, yp, d->a.data())) return {};
+            return [d, n](double tv, double& v) {
+                v = DIF_VALUE(n, d->t.data(), d->a.data(), tv);
+                return true;
+            };
+        case BSpline:
+            return [d, n](double tv, double& v) {
+                v = SPLINE_B_VALUE(n, d->t.data(), d->y.data(), tv);
+                return true;
+            };
+        case BetaSpline: {
+            const double b1 = slot.beta1, b2 = slot.beta2;
+            return [d, n, b1, b2](double tv, double& v) {
+                v = SPLINE_BETA_VALUE(b1, b2, n, d->t.data(), d->y.data(), tv);
+                return true;
+            };
+        }
+        case OverhauserNonuniform:
+            return [d, n](double tv, double& v) {
+                return SPLINE_OVERHAUSER_NONUNI_VAL(n, d->t.data(), d->y.data(), tv, &v) == 0;
+            };
+        case OverhauserUniform:
+            return [d, n](double tv, double& v) {
+                return SPLINE_OVERHAUSER_UNI_VAL(n, d->t.data(), d->y.data(), tv, &v) == 0;
+            };
+        case Overhauser:
+            return [d, n](double tv, double& v) {
+                return SPLINE_OVERHAUSER_VAL(1, n, d->t.data(), d->y.data(), tv, &v) == 0;
+            };
+        case SplineConstant:
+            return [d, n](double tv, double& v) {
+                v = SPLINE_CONSTANT_VALUE(n, d->t.data(), d->y.data(), tv);
+                return true;
+            };
+        case SplineLinear:
+            return [d, n](double tv, double& v) {
+                double slope;
+                SPLINE_LINEAR_VALUE(n, d->t.data(), d->y.data(), tv, &v, &slope);
+                return true;
+            };
+        case SplineQuadratic:
+            return [d, n](double tv, double& v) {
+                double slope;
+                return SPLINE_QUADRATIC_VAL(n, d->t.data(), d->y.data(), tv, &v, &slope) == 0;
+            };
+        case SplineCubic:
+            if (!SPLINE_CUBIC_SET(n, tp, yp, slot.approxVal, slot.beta1, slot.approxVal2,
+                                  slot.beta2, d->a))
+                return {};
+            return [d, n](double tv, double& v) {
+                double slope, second;
+                SPLINE_CUBIC_VALUE(n, d->t.data(), d->y.data(), d->a.data(), tv, &v, &slope,
+                                   &second);
+                return true;
+            };
+        case CubicHermite:
+            d->a.resize(n);
+            d->b.resize(4 * static_cast<size_t>(n));
+            if (SPLINE_PCHIP_SET(n, tp, yp, d->a.data()) != 0) return {};
+            SPLINE_HERMITE_COEFFS(n, tp, yp, d->a.data(), d->b.data());
+            return [d, n](double tv, double& v) {
+                double slope;
+                SPLINE_HERMITE_VALUE(n, d->t.data(), d->b.data(), tv, &v, &slope);
+                return true;
+            };
+        case Lagrange:
+            return [d, n](double tv, double& v) {
+                v = LAGRANGE_VALUE(d->t.data(), d->y.data(), n, tv);
+                return true;
+            };
+    }
+    return {};
+}
+
 bool ApproximateValues(const FunctionSlot& slot, const std::vector<double>& t,
                        const std::vector<double>& y, const std::vector<double>& grid,
                        std::vector<double>& values) {
-    plat::ClearUpperVectorState();
-    const int n = static_cast<int>(t.size());
-    const double* tp = t.data();
-    const double* yp = y.data();
     values.assign(grid.size(), ERROR_VALUE);
-    if (slot.approx > Lagrange) return false;
-    if (!TestsItsOwnInput(slot.approx) && n < MethodMinimumPoints(slot.approx)) return false;
-    bool ok = true;
-    switch (slot.approx) {
-        case LeastSquares: {
-            int m = slot.approxVal;
-            if (m < 1) return false;
-            std::vector<double> w(n, 1.0), b(m), g(m), d(m);
-            if (!LEAST_SET(n, tp, yp, w.data(), m, b.data(), g.data(), d.data(), slot.distinctX))
-                return false;
-            ok = EvaluateEach(grid, values, [&](double tv, double& v) {
-                v = LEAST_VALUE(m, b.data(), g.data(), d.data(), tv);
-                return true;
-            });
-            break;
-        }
-        case DividedDifferences: {
-            std::vector<double> dif(n);
-            if (!DATA_TO_DIF(n, tp, yp, dif.data())) return false;
-            ok = EvaluateEach(grid, values, [&](double tv, double& v) {
-                v = DIF_VALUE(n, tp, dif.data(), tv);
-                return true;
-            });
-            break;
-        }
-        case BSpline:
-            ok = EvaluateEach(grid, values, [&](double tv, double& v) {
-                v = SPLINE_B_VALUE(n, tp, yp, tv);
-                return true;
-            });
-            break;
-        case BetaSpline:
-            ok = EvaluateEach(grid, values, [&](double tv, double& v) {
-                v = SPLINE_BETA_VALUE(slot.beta1, slot.beta2, n, tp, yp, tv);
-                return true;
-            });
-            break;
-        case OverhauserNonuniform:
-            ok = EvaluateEach(grid, values, [&](double tv, double& v) {
-                return SPLINE_OVERHAUSER_NONUNI_VAL(n, tp, yp, tv, &v) == 0;
-            });
-            break;
-        case OverhauserUniform:
-            ok = EvaluateEach(grid, values, [&](double tv, double& v) {
-                return SPLINE_OVERHAUSER_UNI_VAL(n, tp, yp, tv, &v) == 0;
-            });
-            break;
-        case Overhauser:
-            ok = EvaluateEach(grid, values, [&](double tv, double& v) {
-                return SPLINE_OVERHAUSER_VAL(1, n, tp, yp, tv, &v) == 0;
-            });
-            break;
-        case SplineConstant:
-            ok = EvaluateEach(grid, values, [&](double tv, double& v) {
-                v = SPLINE_CONSTANT_VALUE(n, tp, yp, tv);
-                return true;
-            });
-            break;
-        case SplineLinear:
-            ok = EvaluateEach(grid, values, [&](double tv, double& v) {
-                double slope;
-                SPLINE_LINEAR_VALUE(n, tp, yp, tv, &v, &slope);
-                return true;
-            });
-            break;
-        case SplineQuadratic:
-            ok = EvaluateEach(grid, values, [&](double tv, double& v) {
-                double slope;
-                return SPLINE_QUADRATIC_VAL(n, tp, yp, tv, &v, &slope) == 0;
-            });
-            break;
-        case SplineCubic: {
-            std::vector<double> ypp;
-            if (!SPLINE_CUBIC_SET(n, tp, yp, slot.approxVal, slot.beta1, slot.approxVal2,
-                                  slot.beta2, ypp))
-                return false;
-            ok = EvaluateEach(grid, values, [&](double tv, double& v) {
-                double slope, second;
-                SPLINE_CUBIC_VALUE(n, tp, yp, ypp.data(), tv, &v, &slope, &second);
-                return true;
-            });
-            break;
-        }
-        case CubicHermite: {
-            std::vector<double> d(n), table(4 * static_cast<size_t>(n));
-            if (SPLINE_PCHIP_SET(n, tp, yp, d.data()) != 0) return false;
-            SPLINE_HERMITE_COEFFS(n, tp, yp, d.data(), table.data());
-            ok = EvaluateEach(grid, values, [&](double tv, double& v) {
-                double slope;
-                SPLINE_HERMITE_VALUE(n, tp, table.data(), tv, &v, &slope);
-                return true;
-            });
-            break;
-        }
-        case Lagrange:
-            ok = EvaluateEach(grid, values, [&](double tv, double& v) {
-                v = LAGRANGE_VALUE(tp, yp, n, tv);
-                return true;
-            });
-            break;
-    }
-    if (!ok) {
+    const ApproxValue value = PrepareApproximation(slot, t, y);
+    if (!value || !EvaluateEach(grid, values, value)) {
         values.assign(grid.size(), ERROR_VALUE);
         return false;
     }

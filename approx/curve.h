@@ -2,6 +2,7 @@
 // graph's grid, drawn with markers at the data points.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/handles.h"
@@ -10,6 +11,13 @@
 
 // Fewest data points a method can draw a curve from.
 int MethodMinimumPoints(uint32_t method);
+
+// The slot's method set up once on the data t, y: value(tv, v) gives the curve at tv,
+// false where the method has none. Empty, with the method's diagnostic on standard
+// output, when the method cannot use the data.
+using ApproxValue = std::function<bool(double tv, double& v)>;
+ApproxValue PrepareApproximation(const FunctionSlot& slot, const std::vector<double>& t,
+                                 const std::vector<double>& y);
 
 // Runs the slot's method (its setup once, then its value routine) on the data
 // t, y at every abscissa of grid. Values that are not finite become ERROR_VALUE.
