@@ -118,6 +118,7 @@ std::wstring SelectedText(plat::Window dialog, int id) {
 }
 
 void OnOptionsSave(plat::Window dialog) {
+    StoreTransaction store;  // the options replace the store once
     for (const OptionCheck& c : kOptionChecks) {
         const bool on = plat::IsChecked(plat::GetDlgItem(dialog, c.control));
         WriteOptionValue(c.name, on ? 1 : 0);
@@ -142,6 +143,7 @@ void OnOptionsSave(plat::Window dialog) {
     for (int i = 0; i < 4; ++i)
         if (angle == LoadStr(kStrAngle2Pi + i)) AppState.MaxAngle = i + 1.0;
     WriteOptionValue(L"MaxAngle", static_cast<uint32_t>(AppState.MaxAngle));
+    store.End();
     const double a = dlg::FieldNumber(dialog, kCtlMinParam);
     const double b = dlg::FieldNumber(dialog, kCtlMaxParam);
     if (!(a < b)) {

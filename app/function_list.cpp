@@ -298,12 +298,14 @@ bool PrepareRow(int i, bool& stored) {
 void DrawSequence(plat::Window dialog) {
     plat::ShowInputPanel(false);
     bool stored = true;
+    StoreTransaction store;  // the rows and their settings replace the store once
     for (int i = 0; i < SLOT_COUNT; ++i) {
         bool rowStored = false;
         if (!PrepareRow(i, rowStored)) return;
         stored = stored && rowStored;
     }
     stored = SaveSlotSettings() && stored;
+    stored = store.End() && stored;
     // The rows are read and compiled all the same: say that they were not kept,
     // then draw them.
     if (!stored)
@@ -531,6 +533,7 @@ void ReleaseRowBrushes() {
 }
 
 bool SaveAtExit() {
+    StoreTransaction store;  // one replacement: a crash leaves the old values or the new
     for (int i = 0; i < SLOT_COUNT; ++i) {
         if (AppState.RowEdits[i] == nullptr) continue;
         const std::wstring typed = plat::GetWindowText(AppState.RowEdits[i]);
@@ -540,7 +543,8 @@ bool SaveAtExit() {
         SaveEquation(i);
     }
     SaveSlotSettings();
-    return SaveView();
+    const bool view = SaveView();
+    return store.End() && view;
 }
 
 int FocusedRow() {

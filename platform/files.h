@@ -6,8 +6,10 @@ namespace plat {
 
 // Writes `bytes` as the file `path`: beside it first and renamed over it once
 // whole, so a full disk leaves the old file as it was and no cut file behind.
-// Devices and links are written in place; a replaced file keeps its permissions.
-// True only when the whole file was written, flushed and closed.
+// A link at `path` is replaced, never followed; a folder, FIFO or device there
+// is refused without being opened (nothing here can block). A replaced file
+// keeps its owner, group and mode where the system allows.
+// True only when the whole file was written, flushed and renamed.
 bool WriteFileWhole(const std::wstring& path, const std::string& bytes);
 
 }  // namespace plat

@@ -2,8 +2,10 @@
 // (plat::SettingsFilePath()). The program only opens keys; only the installer
 // creates them. Key paths and value names match without regard to case, and a
 // trailing backslash names the same key. Every write replaces the file
-// atomically, so a crash leaves the old or the new store, never a broken one.
-// A store that cannot be parsed is never written: opening keys then fails.
+// atomically (beside it, then renamed, keeping its owner, group and mode), so
+// a crash leaves the old or the new store, never a broken one. Only a regular
+// file of at most 16 MB is read; anything else, or a store that cannot be
+// parsed, is never written: opening keys then fails.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -42,5 +44,22 @@ bool RegCreateKey(const std::wstring& path, RegKey& key);
 bool RegStoreExists();
 // Installer only: replaces the store, whatever it holds, by one without keys.
 bool RegResetStore();
+
+// One user action, one replacement of the file: the writes between these two
+// calls change the store in memory (reads see them) and RegEndWrites writes it
+// once with all of them (with `commit` false: none of them). Calls nest; the
+// outermost end writes. False when the file could not be written (then it
+// holds none of them).
+void RegBeginWrites();
+bool RegEndWrites(bool commit = true);
+
+// True when the store file belongs to another user (the program run as root,
+// say). The program then writes nothing to it: its writes report success and
+// are dropped, so the run goes on with what it has in memory.
+bool RegStoreForeign();
+// Removes the temporary files that a save killed midway left beside the store.
+void RegRemoveStaleTemporaries();
+// Installer only: writes another user's store too, keeping its owner.
+void RegInstallerWrites();
 
 }  // namespace plat

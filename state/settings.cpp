@@ -11,6 +11,7 @@
 #include "platform/registry.h"
 #include "platform/window.h"
 #include "resources/format.h"
+#include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
 
@@ -131,6 +132,7 @@ std::wstring StoredNumberText(double value) {
 }
 
 void LoadEquations(plat::Window dialog) {
+    plat::RegRemoveStaleTemporaries();  // of a save killed midway in an earlier run
     for (int i = 0; i < SLOT_COUNT; ++i) {
         plat::RegKey key = nullptr;
         if (!plat::RegOpenKey(SlotKey(i), key)) {
@@ -180,6 +182,10 @@ void LoadOptions(plat::Window dialog) {
     if (!open) return;
     ReadViewValues(key);
     plat::RegCloseKey(key);
+    // Run as another user (root, say): the settings are used but never written back.
+    if (plat::RegStoreForeign())
+        SettingsOutput.messageBox(dialog, LoadStr(kStrForeignStore), LoadStr(kStrWarning),
+                                  plat::MbIconExclamation);
 }
 
 bool EquationFitsStore(const std::wstring& text) {
@@ -228,4 +234,14 @@ bool WriteOptionValue(const std::wstring& name, uint32_t value) {
     bool written = plat::RegSetDword(key, name, value);
     plat::RegCloseKey(key);
     return written;
+}
+
+StoreTransaction::StoreTransaction() { plat::RegBeginWrites(); }
+
+StoreTransaction::~StoreTransaction() { End(); }
+
+bool StoreTransaction::End() {
+    if (ended) return true;
+    ended = true;
+    return plat::RegEndWrites();
 }

@@ -22,6 +22,20 @@ bool SaveView();
 // One DWORD of the main key (the Options dialog, the picture counter "Screen").
 bool WriteOptionValue(const std::wstring& name, uint32_t value);
 
+// The saves of one user action ("Draw", "Exit", a dialog's "Save") inside one
+// of these replace the store once with all their values, so a crash leaves the
+// old values or the new ones, never a mix. The saves themselves then only
+// change the store in memory; End (or the destructor) writes it.
+struct StoreTransaction {
+    StoreTransaction();
+    ~StoreTransaction();
+    StoreTransaction(const StoreTransaction&) = delete;
+    StoreTransaction& operator=(const StoreTransaction&) = delete;
+    // False when the store could not be written.
+    bool End();
+    bool ended = false;
+};
+
 // The leading decimal number of a stored number string, "." as decimal point
 // whatever the user's locale; 0 when the text holds no number.
 double StoredNumber(const std::wstring& text);

@@ -130,17 +130,14 @@ bool WriteStore() {
 
 std::string Narrow(const std::wstring& s);
 
-// The store is made beside its place and moved there once complete, so a full
-// disk leaves neither a partial store nor a lost old one.
-bool WriteStoreWhole(const std::wstring& finalPath) {
-    const std::wstring tempPath = finalPath + L".setup";
-    const std::string temp = Narrow(tempPath);
-    std::remove(temp.c_str());
-    plat::SetCommandLineOverrides(tempPath, L"");
-    bool ok = WriteStore() && std::rename(temp.c_str(), Narrow(finalPath).c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-    plat::SetCommandLineOverrides(finalPath, L"");
-    return ok;
+// The whole store is built in memory and replaces the file once (beside it, then
+// renamed over it, keeping the owner, group and mode of the store it replaces),
+// so a full disk leaves neither a partial store nor a lost old one.
+bool WriteStoreWhole() {
+    plat::RegInstallerWrites();
+    plat::RegBeginWrites();
+    const bool built = WriteStore();
+    return plat::RegEndWrites(built) && built;
 }
 
 std::string Narrow(const std::wstring& s) {
@@ -194,7 +191,7 @@ int main(int argc, char** argv) {
             path.c_str());
         return 0;
     }
-    if (!WriteStoreWhole(plat::SettingsFilePath())) {
+    if (!WriteStoreWhole()) {
         std::fprintf(stderr, "kalvora-setup: cannot write the settings store %s\n", path.c_str());
         return 1;
     }

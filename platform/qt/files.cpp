@@ -1,5 +1,8 @@
 #include "platform/files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,10 +10,14 @@
 #include <cerrno>
 #include <exception>
 #include <filesystem>
-#include <fstream>
+
+#include "platform/qt/replace.h"
 
 namespace plat {
 namespace {
+
+// "NAME.tmpPID-XXXXXX": the writer's process id tells a dead writer's leftovers.
+std::string TempPrefix(const std::string& base) { return base + ".tmp"; }
 
 bool WriteAllBytes(int fd, const std::string& bytes) {
     size_t done = 0;
@@ -23,45 +30,78 @@ bool WriteAllBytes(int fd, const std::string& bytes) {
     return true;
 }
 
-bool WriteInPlace(const std::filesystem::path& name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
-}
-
-// A replaced file keeps its permissions; a new one gets the usual ones.
-mode_t NewFileMode(const std::filesystem::file_status& status) {
-    if (std::filesystem::exists(status)) return static_cast<mode_t>(status.permissions()) & 07777;
+mode_t LessUmask(mode_t mode) {
     const mode_t mask = umask(0);
     umask(mask);
-    return 0666 & ~mask;
+    return mode & ~mask;
 }
 
-// Written to a temporary file beside the target and renamed over it once whole:
-// on a full disk the old file stays as it was and no cut file is left that
-// would read back as data. What is not a plain file (a device, a link) is
-// written in place.
-bool ReplaceFile(const std::filesystem::path& name, const std::string& bytes) {
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::symlink_status(name, ec);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        return WriteInPlace(name, bytes);
-    std::string temp = name.native() + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    // A writable file in a folder that takes no new files can still be replaced in place.
-    if (fd < 0)
-        return errno == EACCES && std::filesystem::exists(status) && WriteInPlace(name, bytes);
-    bool ok = WriteAllBytes(fd, bytes) && fchmod(fd, NewFileMode(status)) == 0 && fsync(fd) == 0;
+// The temporary file takes the replaced file's owner and group where the system
+// allows (as root, or a group the user is in), then its mode.
+bool TakeOwnerAndMode(int fd, const struct stat* old, mode_t newMode) {
+    if (old == nullptr) return fchmod(fd, LessUmask(newMode)) == 0;
+    if ((old->st_uid != geteuid() || old->st_gid != getegid()) &&
+        fchown(fd, old->st_uid, old->st_gid) != 0)
+        (void)!fchown(fd, static_cast<uid_t>(-1), old->st_gid);
+    return fchmod(fd, old->st_mode & 07777) == 0;
+}
+
+// A file in a folder that takes no new files: rewritten where it is, opened so
+// that neither a link nor a FIFO can stand in for it.
+bool RewriteInPlace(const std::string& name, const std::string& bytes) {
+    const int fd = open(name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd, 0) == 0 &&
+              WriteAllBytes(fd, bytes) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), name.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
     return ok;
 }
 
-// Written whole, flushed and closed under its name: only then did the write succeed.
 }  // namespace
+
+ReplaceResult ReplaceFile(const std::string& name, const std::string& bytes, mode_t newMode,
+                          bool inPlaceFallback) {
+    struct stat st;
+    const bool exists = lstat(name.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return ReplaceResult::NotAFile;
+    const bool regular = exists && S_ISREG(st.st_mode);
+    std::string temp = TempPrefix(name) + std::to_string(getpid()) + "-XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        if (inPlaceFallback && errno == EACCES && regular && RewriteInPlace(name, bytes))
+            return ReplaceResult::Written;
+        return ReplaceResult::Failed;
+    }
+    bool ok = WriteAllBytes(fd, bytes) && TakeOwnerAndMode(fd, regular ? &st : nullptr, newMode) &&
+              fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    // rename replaces the name itself: a link there goes, its target stays untouched.
+    ok = ok && rename(temp.c_str(), name.c_str()) == 0;
+    if (!ok) unlink(temp.c_str());
+    return ok ? ReplaceResult::Written : ReplaceResult::Failed;
+}
+
+void RemoveStaleTemporaries(const std::string& name) {
+    const std::filesystem::path path(name);
+    const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
+    const std::string prefix = TempPrefix(path.filename().string());
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string file = entry->d_name;
+        if (file.compare(0, prefix.size(), prefix) != 0) continue;
+        char* end = nullptr;
+        const long pid = std::strtol(file.c_str() + prefix.size(), &end, 10);
+        if (pid <= 0 || end == nullptr || *end != '-' || std::string(end + 1).size() != 6) continue;
+        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still writing
+        const std::string full = folder + "/" + file;
+        struct stat st;
+        if (lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid())
+            unlink(full.c_str());
+    }
+    closedir(dir);
+}
 
 bool WriteFileWhole(const std::wstring& path, const std::string& bytes) {
     std::filesystem::path name;
@@ -70,7 +110,7 @@ bool WriteFileWhole(const std::wstring& path, const std::string& bytes) {
     } catch (const std::exception&) {
         return false;  // not a file name the system can encode
     }
-    return ReplaceFile(name, bytes);
+    return ReplaceFile(name.native(), bytes, 0666, true) == ReplaceResult::Written;
 }
 
 }  // namespace plat

@@ -1,15 +1,21 @@
 // The settings store as one JSON file: an object whose members are key paths,
 // each an object of values {"type": "dword", "value": N} or
 // {"type": "string", "value": "TEXT", "bytes": N}. Every call reads the file
-// afresh, so two running instances see each other's writes.
+// afresh, so two running instances see each other's writes; only the writes
+// of one batch share one reading and one replacement of the file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <cerrno>
 
 #include "platform/paths.h"
+#include "platform/qt/replace.h"
 #include "platform/registry.h"
 
 namespace plat {
@@ -22,16 +28,71 @@ namespace {
 
 enum class StoreState { Ok, Missing, Broken };
 
+// A store beyond this is no settings file: it is not read at all.
+constexpr qint64 kStoreLimit = 16 << 20;
+
+// Writes between RegBeginWrites and RegEndWrites change this copy; the end
+// replaces the file once.
+struct Batch {
+    int depth = 0;
+    bool loaded = false;
+    bool dirty = false;
+    QJsonObject root;
+};
+Batch gBatch;
+bool gInstaller = false;
+
 QString StorePath() { return QString::fromStdWString(SettingsFilePath()); }
+std::string StoreName() { return QFile::encodeName(StorePath()).toStdString(); }
+
+// Only a regular file is read, opened so that a FIFO cannot block and at most
+// the limit (a link to /dev/zero, a huge file) is taken.
+StoreState ReadStoreFile(QByteArray& data) {
+    const std::string name = StoreName();
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        struct stat st;
+        return errno == ENOENT && lstat(name.c_str(), &st) != 0 ? StoreState::Missing
+                                                                : StoreState::Broken;
+    }
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kStoreLimit;
+    if (ok) {
+        data.resize(static_cast<qsizetype>(kStoreLimit) + 1);
+        qsizetype got = 0;
+        for (;;) {
+            const ssize_t n = read(fd, data.data() + got, static_cast<size_t>(data.size() - got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            got += n;
+            if (got == data.size()) break;
+        }
+        ok = ok && got <= kStoreLimit;
+        data.resize(got);
+    }
+    close(fd);
+    return ok ? StoreState::Ok : StoreState::Broken;
+}
 
 StoreState LoadStore(QJsonObject& root) {
-    QFile file(StorePath());
-    if (!file.exists()) return StoreState::Missing;
-    if (!file.open(QIODevice::ReadOnly)) return StoreState::Broken;
+    if (gBatch.depth > 0 && gBatch.loaded) {
+        root = gBatch.root;
+        return StoreState::Ok;
+    }
+    QByteArray data;
+    const StoreState state = ReadStoreFile(data);
+    if (state != StoreState::Ok) return state;
     QJsonParseError error;
-    QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    QJsonDocument doc = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) return StoreState::Broken;
     root = doc.object();
+    if (gBatch.depth > 0) {
+        gBatch.root = root;
+        gBatch.loaded = true;
+    }
     return StoreState::Ok;
 }
 
@@ -42,20 +103,27 @@ bool MakeFolder(const QString& dir) {
     return QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-bool SaveStore(const QJsonObject& root) {
+// The store of another user (run as root, say) is not the program's to replace.
+bool ForeignStore() {
+    struct stat st;
+    return !gInstaller && lstat(StoreName().c_str(), &st) == 0 && st.st_uid != geteuid();
+}
+
+bool WriteStore(const QJsonObject& root) {
+    if (ForeignStore()) return true;  // said once at start-up; this run's changes stay in memory
     QString path = StorePath();
-    bool created = !QFileInfo::exists(path);
+    struct stat st;
+    const bool created = lstat(StoreName().c_str(), &st) != 0;
     if (created && !MakeFolder(QFileInfo(path).absolutePath())) return false;
-    QSaveFile file(path);
-    // Unbuffered: a short write (disk full) must show in write()'s count.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
-    if (created) file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    QByteArray data = QJsonDocument(root).toJson(QJsonDocument::Indented);
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    const QByteArray data = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    return ReplaceFile(StoreName(), data.toStdString(), 0600, false) == ReplaceResult::Written;
+}
+
+bool SaveStore(const QJsonObject& root) {
+    if (gBatch.depth == 0) return WriteStore(root);
+    gBatch.root = root;
+    gBatch.loaded = gBatch.dirty = true;
+    return true;
 }
 
 // "Software\Kalvora\" and "Software\Kalvora" name the same key.
@@ -214,5 +282,26 @@ bool RegResetStore() {
     if (!MakeFolder(QFileInfo(path).absolutePath())) return false;
     return SaveStore(QJsonObject());
 }
+
+void RegBeginWrites() {
+    if (gBatch.depth++ == 0) gBatch = Batch{1};
+}
+
+bool RegEndWrites(bool commit) {
+    if (gBatch.depth == 0 || --gBatch.depth > 0) return true;
+    const bool write = gBatch.dirty && commit;
+    const QJsonObject root = gBatch.root;
+    gBatch = Batch{};
+    return !write || WriteStore(root);
+}
+
+bool RegStoreForeign() {
+    struct stat st;
+    return lstat(StoreName().c_str(), &st) == 0 && st.st_uid != geteuid();
+}
+
+void RegRemoveStaleTemporaries() { RemoveStaleTemporaries(StoreName()); }
+
+void RegInstallerWrites() { gInstaller = true; }
 
 }  // namespace plat

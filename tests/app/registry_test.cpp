@@ -4,8 +4,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/paths.h"
 #include "store_fixture.h"
@@ -177,6 +180,97 @@ TEST_F(RegistryStore, InstallerCreatesOwnerOnlyFileAndFolder) {
     ASSERT_TRUE(plat::RegCreateKey(L"software\\kalvora\\", key));
     plat::RegCloseKey(key);
     EXPECT_EQ(ReadFileBytes(nested).find("software"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+struct stat StatOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+bool SetScreen(uint32_t value) {
+    plat::RegKey key = nullptr;
+    if (!plat::RegOpenKey(L"Software\\Kalvora", key)) return false;
+    const bool set = plat::RegSetDword(key, L"Screen", value);
+    plat::RegCloseKey(key);
+    return set;
+}
+
+TEST_F(RegistryStore, SavesKeepModeAndGroupAndLeaveNoTemporaries) {
+    WriteStore(R"({"Software\\Kalvora": {}})");
+    chmod(storePath.c_str(), 0640);
+    gid_t group = StatOf(storePath).st_gid;
+    if (geteuid() == 0) {  // root can give the store any group
+        group = 12345;
+        ASSERT_EQ(chown(storePath.c_str(), 0, group), 0);
+    }
+    ASSERT_TRUE(SetScreen(3));
+    const struct stat st = StatOf(storePath);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_gid, group);
+    EXPECT_NE(ReadStore().find("\"Screen\""), std::string::npos);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+// Run as another user than the store's owner (root, say), the program leaves
+// the store alone; the installer replaces it keeping its owner.
+TEST_F(RegistryStore, AnotherUsersStoreIsNotWritten) {
+    WriteStore(R"({"Software\\Kalvora": {}})");
+    if (geteuid() != 0 || chown(storePath.c_str(), 4321, 4321) != 0)
+        GTEST_SKIP() << "cannot give the store to another user";
+    const std::string before = ReadStore();
+    EXPECT_TRUE(plat::RegStoreForeign());
+    EXPECT_TRUE(SetScreen(3));  // the run goes on; the store stays as it was
+    EXPECT_EQ(ReadStore(), before);
+    EXPECT_EQ(StatOf(storePath).st_uid, 4321u);
+    plat::RegInstallerWrites();
+    EXPECT_TRUE(SetScreen(4));
+    EXPECT_NE(ReadStore(), before);
+    EXPECT_EQ(StatOf(storePath).st_uid, 4321u);
+    EXPECT_EQ(StatOf(storePath).st_gid, 4321u);
+}
+
+TEST_F(RegistryStore, ABatchOfWritesReplacesTheFileOnce) {
+    WriteStore(R"({"Software\\Kalvora": {}})");
+    const ino_t before = StatOf(storePath).st_ino;
+    plat::RegBeginWrites();
+    ASSERT_TRUE(SetScreen(1));
+    ASSERT_TRUE(SetScreen(2));
+    plat::RegKey key = nullptr;
+    ASSERT_TRUE(plat::RegOpenKey(L"Software\\Kalvora", key));
+    uint32_t value = 0;
+    EXPECT_TRUE(plat::RegQueryDword(key, L"Screen", value));  // pending writes read back
+    EXPECT_EQ(value, 2u);
+    plat::RegCloseKey(key);
+    EXPECT_EQ(ReadStore().find("Screen"), std::string::npos) << "written before the end";
+    EXPECT_EQ(StatOf(storePath).st_ino, before);
+    EXPECT_TRUE(plat::RegEndWrites());
+    EXPECT_NE(ReadStore().find("Screen"), std::string::npos);
+    // An abandoned batch writes nothing.
+    const std::string written = ReadStore();
+    plat::RegBeginWrites();
+    ASSERT_TRUE(SetScreen(9));
+    EXPECT_TRUE(plat::RegEndWrites(false));
+    EXPECT_EQ(ReadStore(), written);
+}
+
+TEST_F(RegistryStore, TemporariesOfDeadWritersAreRemoved) {
+    WriteStore(R"({"Software\\Kalvora": {}})");
+    pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    waitpid(dead, nullptr, 0);
+    const std::string stale = storePath + ".tmp" + std::to_string(dead) + "-AbC123";
+    const std::string live = storePath + ".tmp" + std::to_string(getpid()) + "-XyZ789";
+    const std::string other = storePath + ".tmp-notes";
+    for (const std::string& f : {stale, live, other}) std::ofstream(f) << "{";
+    plat::RegRemoveStaleTemporaries();
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(live)) << "its writer still runs";
+    EXPECT_TRUE(std::filesystem::exists(other)) << "not a temporary of ours";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // message, number strings and whole equation texts.
 #include "state/settings.h"
 
+#include <unistd.h>
+
 #include <clocale>
 #include <cmath>
 #include <map>
@@ -9,6 +11,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/registry.h"
+#include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
 #include "store_fixture.h"
@@ -245,6 +248,29 @@ TEST_F(SettingsStore, StoredFormsOfValues) {
     EXPECT_EQ(color, 4u);
     plat::RegCloseKey(key);
     EXPECT_NE(ReadStore().find("\"color\""), std::string::npos);
+}
+
+// Run as another user than the store's owner (root, say): the settings load,
+// the user is told once that they are not saved, and nothing is written.
+TEST_F(SettingsStore, AnotherUsersStoreLoadsButIsNeverWritten) {
+    WriteStore(StoreWithout("", ""));
+    if (geteuid() != 0 || chown(storePath.c_str(), 4321, 4321) != 0)
+        GTEST_SKIP() << "cannot give the store to another user";
+    const std::string before = ReadStore();
+    LoadAll();
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].text, LoadStr(kStrForeignStore));
+    EXPECT_EQ(AppState.Slots[4].color, 5u);
+    AppState.ViewWindow.Xmin = -3;
+    {
+        StoreTransaction store;
+        EXPECT_TRUE(SaveView());
+        EXPECT_TRUE(SaveSlotSettings());
+        EXPECT_TRUE(store.End());
+    }
+    EXPECT_TRUE(WriteOptionValue(L"Screen", 9));
+    EXPECT_EQ(ReadStore(), before);
+    EXPECT_EQ(g_boxes.size(), 1u);
 }
 
 TEST_F(SettingsStore, EachReadFailureHasItsOwnerAndOnlyTheFirstIsShown) {

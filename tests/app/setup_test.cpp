@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -20,7 +21,7 @@ struct SetupRun {
 };
 
 SetupRun RunSetup(const std::string& args) {
-    std::string command = std::string(KALVORA_SETUP_PROGRAM) + " " + args + " 2>&1";
+    std::string command = "timeout 30 " + std::string(KALVORA_SETUP_PROGRAM) + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     SetupRun run{-1, ""};
     if (!pipe) return run;
@@ -102,6 +103,52 @@ TEST_F(SetupProgram, CommandLine) {
         EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
     }
     EXPECT_FALSE(StoreExists());
+}
+
+// --force over what is not a plain store: a link is replaced (its target stays as
+// it was), a FIFO or a folder is refused at once.
+TEST_F(SetupProgram, ForcedOverLinksFifosAndFolders) {
+    const std::string victim = dir + "/victim.txt";
+    const struct {
+        const char* what;
+        int status;
+    } cases[] = {{"link", 0}, {"dangling", 0}, {"fifo", 1}, {"folder", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(storePath);
+        std::ofstream(victim) << "mine";
+        const std::string kind = c.what;
+        if (kind == "link") std::filesystem::create_symlink(victim, storePath);
+        if (kind == "dangling") std::filesystem::create_symlink(dir + "/nowhere", storePath);
+        if (kind == "fifo") ASSERT_EQ(mkfifo(storePath.c_str(), 0600), 0);
+        if (kind == "folder") std::filesystem::create_directory(storePath);
+        SetupRun run = RunSetup("--force --settings " + storePath);
+        EXPECT_EQ(run.status, c.status) << run.out;
+        EXPECT_EQ(ReadFileBytes(victim), "mine");
+        EXPECT_FALSE(std::filesystem::exists(dir + "/nowhere"));
+        if (c.status == 0) {
+            EXPECT_TRUE(
+                std::filesystem::is_regular_file(std::filesystem::symlink_status(storePath)));
+            EXPECT_EQ(ReadString(L"Software\\Kalvora\\2", L"equ"), L"x^2/4-2");
+        } else {
+            EXPECT_NE(run.out.find("cannot write"), std::string::npos) << run.out;
+        }
+    }
+}
+
+// Run as root over a user's store, the installer keeps the store the user's.
+TEST_F(SetupProgram, ReplacedStoreKeepsItsOwnerAndMode) {
+    WriteStore(R"({"Software\\Kalvora": {}})");
+    chmod(storePath.c_str(), 0640);
+    if (geteuid() != 0 || chown(storePath.c_str(), 4321, 4322) != 0)
+        GTEST_SKIP() << "cannot give the store to another user";
+    SetupRun run = RunSetup("--force --settings " + storePath);
+    ASSERT_EQ(run.status, 0) << run.out;
+    struct stat st {};
+    ASSERT_EQ(stat(storePath.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(SetupProgram, UnwritableFolderFailsWithStatusOne) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 
 #include "analysis/export.h"
 #include "graph/picture.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
 #include "platform/surface.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +35,7 @@ std::string ReadBytes(const fs::path& path) {
 int OnFullDisk(off_t limit, const std::function<bool()>& write) {
     pid_t pid = fork();
     if (pid == 0) {
+        alarm(30);  // a write that blocks fails instead of hanging the test
         signal(SIGXFSZ, SIG_IGN);
         rlimit small{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
         setrlimit(RLIMIT_FSIZE, &small);
@@ -104,11 +108,132 @@ TEST_F(FullDisk, ReplacedFilesKeepTheirPermissions) {
     ASSERT_TRUE(WriteReportFile(target.wstring(), L"text"));
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    // A link keeps pointing at its file, which gets the new content.
-    fs::create_symlink(target, dir / "link.txt");
-    ASSERT_TRUE(WriteReportFile((dir / "link.txt").wstring(), L"again"));
-    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
-    EXPECT_EQ(ReadBytes(target).size(), 2u + 2 * 5);
+}
+
+// What stands at the destination before a write.
+enum class Kind { Regular, LinkToFile, DanglingLink, Fifo, Folder };
+
+struct Destination {
+    Kind kind;
+    const char* name;
+    bool written;  // a regular file with the new content is there afterwards
+};
+
+const Destination kDestinations[] = {
+    {Kind::Regular, "regular file", true},
+    {Kind::LinkToFile, "link to a file", true},
+    {Kind::DanglingLink, "dangling link", true},
+    {Kind::Fifo, "FIFO", false},
+    {Kind::Folder, "folder", false},
+};
+
+void Prepare(Kind kind, const fs::path& at, const fs::path& victim) {
+    switch (kind) {
+        case Kind::Regular:
+            std::ofstream(at) << "old";
+            break;
+        case Kind::LinkToFile:
+            fs::create_symlink(victim, at);
+            break;
+        case Kind::DanglingLink:
+            fs::create_symlink(victim.string() + ".missing", at);
+            break;
+        case Kind::Fifo:
+            ASSERT_EQ(mkfifo(at.c_str(), 0600), 0);
+            break;
+        case Kind::Folder:
+            fs::create_directory(at);
+            break;
+    }
+}
+
+// Every writer of the program, for every kind of destination: a link is
+// replaced and never followed (its target keeps its content, a dangling one
+// creates nothing), a FIFO or folder is refused at once (no hang, nothing
+// written), and nothing but the destination itself is left.
+TEST_F(FullDisk, DestinationsOfEveryKind) {
+    const FunctionSlot slot = ManySamples();
+    plat::Surface picture = plat::CreateSurface(16, 16);
+    const fs::path victim = dir / "victim.txt";
+    const fs::path store = dir / "store.json";
+    struct Writer {
+        const char* name;
+        std::function<bool(const fs::path&)> write;
+    } writers[] = {
+        {"function file", [&](const fs::path& p) { return WriteFunctionFile(p.wstring(), slot); }},
+        {"report file", [&](const fs::path& p) { return WriteReportFile(p.wstring(), L"r"); }},
+        {"picture", [&](const fs::path& p) { return WriteBmp(p.wstring(), picture); }},
+    };
+    for (const Writer& w : writers) {
+        for (const Destination& d : kDestinations) {
+            SCOPED_TRACE(std::string(w.name) + " over a " + d.name);
+            std::ofstream(victim) << "the user's own file";
+            const fs::path at = dir / "target";
+            Prepare(d.kind, at, victim);
+            // A child: a writer that opened the FIFO would hang, and fail the test by its time.
+            EXPECT_EQ(OnFullDisk(1 << 24, [&] { return w.write(at); }), d.written ? 1 : 0);
+            EXPECT_EQ(ReadBytes(victim), "the user's own file");
+            EXPECT_FALSE(fs::exists(victim.string() + ".missing"));
+            if (d.written) {
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(at)));
+                EXPECT_GT(ReadBytes(at).size(), 0u);
+            } else {
+                EXPECT_EQ(fs::symlink_status(at).type(),
+                          d.kind == Kind::Fifo ? fs::file_type::fifo : fs::file_type::directory);
+            }
+            EXPECT_EQ(Files(), 2u) << "a temporary file was left";
+            fs::remove_all(at);
+        }
+    }
+    plat::DestroySurface(picture);
+}
+
+// The settings store as destination: read through a link, but replaced by a
+// regular file when written; a FIFO, a folder or a device is neither read nor
+// written (opening the keys fails, as for a broken store).
+TEST_F(FullDisk, StoreDestinationsOfEveryKind) {
+    const fs::path store = dir / "store.json";
+    const fs::path victim = dir / "victim.txt";
+    const std::string valid = R"({"Software\\Kalvora": {}})";
+    for (const Destination& d : kDestinations) {
+        SCOPED_TRACE(d.name);
+        std::ofstream(victim) << valid;
+        Prepare(d.kind, store, victim);
+        if (d.kind == Kind::Regular) std::ofstream(store) << valid;
+        plat::SetCommandLineOverrides(store.wstring(), L"");
+        const int result = OnFullDisk(1 << 24, [] {
+            plat::RegKey key = nullptr;
+            if (!plat::RegOpenKey(L"Software\\Kalvora", key)) return false;
+            const bool set = plat::RegSetDword(key, L"Screen", 7);
+            plat::RegCloseKey(key);
+            return set;
+        });
+        const bool opens = d.kind == Kind::Regular || d.kind == Kind::LinkToFile;
+        EXPECT_EQ(result, opens ? 1 : 0);
+        EXPECT_EQ(ReadBytes(victim), valid);
+        if (opens) EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(store)));
+        EXPECT_EQ(Files(), 2u) << "a temporary file was left";
+        fs::remove_all(store);
+    }
+    plat::SetCommandLineOverrides(L"", L"");
+}
+
+// A store that is no settings file: /dev/zero behind a link, a file past 16 MB.
+TEST_F(FullDisk, EndlessAndHugeStoresAreNotRead) {
+    const fs::path store = dir / "store.json";
+    plat::SetCommandLineOverrides(store.wstring(), L"");
+    plat::RegKey key = nullptr;
+    fs::create_symlink("/dev/zero", store);
+    EXPECT_FALSE(plat::RegOpenKey(L"Software", key));
+    fs::remove(store);
+    {
+        std::ofstream out(store);
+        out << R"({"Software": {}, "pad": ")" << std::string(17 << 20, 'x') << "\"}";
+    }
+    EXPECT_FALSE(plat::RegOpenKey(L"Software", key));
+    EXPECT_FALSE(plat::RegCreateKey(L"Software", key));
+    EXPECT_GT(fs::file_size(store), size_t{16} << 20) << "a store that was not read was written";
+    plat::SetCommandLineOverrides(L"", L"");
 }
 
 }  // namespace

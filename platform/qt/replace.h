@@ -1,0 +1,24 @@
+// Replacing a file safely: written beside it and renamed over it once whole.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+
+namespace plat {
+
+enum class ReplaceResult { Written, Failed, NotAFile };
+
+// Writes `bytes` to a temporary file beside `name` and renames it over `name`
+// once whole and flushed. A link at `name` is replaced, never followed; a
+// folder, FIFO or device there is refused (NotAFile) without being opened. A
+// replaced file keeps its owner, group and mode where the system allows; a new
+// one gets `newMode` less the umask. With `inPlaceFallback`, a regular file in
+// a folder that takes no new files is rewritten in place instead.
+ReplaceResult ReplaceFile(const std::string& name, const std::string& bytes, mode_t newMode,
+                          bool inPlaceFallback);
+
+// Removes the temporary files beside `name` that a writer left when it died:
+// those whose process no longer runs.
+void RemoveStaleTemporaries(const std::string& name);
+
+}  // namespace plat
