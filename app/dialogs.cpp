@@ -17,7 +17,7 @@ namespace {
 
 plat::Brush OptionsBrush = nullptr;
 int OptionsScroll = 0;
-constexpr int kOptionsHeight = 250;  // down to the end of the check-box group
+constexpr int kOptionsHeight = 270;  // down to the smooth-drawing check box
 
 struct OptionCheck {
     int control;
@@ -32,6 +32,7 @@ const OptionCheck kOptionChecks[] = {
     {kCtlCoord, L"Coord", &AppStateRec::Coord},
     {kCtlDiff, L"Diff", &AppStateRec::Diff},
     {kCtlColorText, L"ColorText", &AppStateRec::ColorText},
+    {kCtlSmooth, L"Smooth", &AppStateRec::Smooth},
 };
 
 constexpr int kFirstTextSize = 8;
@@ -84,13 +85,14 @@ void LayoutOptions(plat::Window dialog) {
     const Row rows[] = {
         {kCtlWightLabel, kCtlWight, 2},        {kCtlMaxAngleLabel, kCtlMaxAngle, 24},
         {kCtlTextSizeLabel, kCtlTextSize, 46}, {kCtlMinParamLabel, kCtlMinParam, 68},
-        {kCtlMaxParamLabel, kCtlMaxParam, 90}, {kCtlInterpolationLabel, kCtlInterpolation, 248}};
+        {kCtlMaxParamLabel, kCtlMaxParam, 90}, {kCtlInterpolationLabel, kCtlInterpolation, 272}};
     for (const Row& r : rows) {
         plat::MoveWindow(plat::GetDlgItem(dialog, r.label), 4, top + r.y + 2, labelW, 16);
         plat::MoveWindow(plat::GetDlgItem(dialog, r.field), listX, top + r.y, listW,
                          dlg::kFieldHeight);
     }
     plat::MoveWindow(plat::GetDlgItem(dialog, kCtlColorText), 4, top + 114, w - 8, 18);
+    plat::MoveWindow(plat::GetDlgItem(dialog, kCtlSmooth), 4, top + 250, w - 8, 18);
     plat::MoveWindow(plat::GetDlgItem(dialog, kCtlShowGroup), 2, top + 136, w - 4, 110);
     const int shown[] = {kCtlLabel, kCtlCoord, kCtlSetka, kCtlDiff, kCtlAxex};
     for (int i = 0; i < 5; ++i)

@@ -334,6 +334,11 @@ bool OnCommand(plat::Window window, int id) {
         case kCmdAuto:
             ApplyViewAction(window, AutoZoom());
             return true;
+        case kCmdEqualScale: {
+            const plat::Rect client = plat::GetClientRect(window);
+            ApplyViewAction(window, EqualScale(client.Width(), client.Height()));
+            return true;
+        }
         case kCmdPre:
             RestorePreviousView();
             Repaint(window);
@@ -530,8 +535,10 @@ void DrawScene(plat::Window window, plat::Surface screen) {
     if (IDB_BALL != nullptr)
         plat::TransparentBlt(screen, W - kBallSize, 0, kBallSize, kBallSize, IDB_BALL, 0, 0,
                              kBallSize, kBallSize, kBallTransparent);
-    // 3.
-    BackBuffer = plat::CreateSurface(W, H);
+    // 3. Smooth pictures have the screen's device pixels; pixel-exact ones its client pixels.
+    BackBuffer =
+        AppState.Smooth ? plat::CreateCompatibleSurface(screen, W, H) : plat::CreateSurface(W, H);
+    plat::SetSmooth(BackBuffer, AppState.Smooth);
     plat::FillRectColor(BackBuffer, plat::Rect{0, 0, W, H}, kWhite);
     // 4.
     const ViewWindow view = AppState.ViewWindow;

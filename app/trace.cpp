@@ -88,7 +88,7 @@ void DrawBackground(plat::Surface surface, int W, int H) {
         plat::BitBlt(surface, 0, 0, W, H, BackBuffer, 0, 0);
         return;
     }
-    plat::Surface grey = plat::CreateSurface(W, H);
+    plat::Surface grey = plat::CreateCompatibleSurface(surface, W, H);
     plat::FillRectColor(grey, plat::Rect{0, 0, W, H}, kBoxGrey);
     plat::TransparentBlt(grey, 0, 0, W, H, BackBuffer, 0, 0, W, H, kWhite);
     if (FirstCornerSet) {
@@ -174,7 +174,7 @@ int SlideFontHeight(int W) {
 
 // Step 11: the strips, ANDed onto the picture so that their white lets it show.
 void DrawStrips(plat::Surface surface, int W, int H) {
-    plat::Surface strips = plat::CreateSurface(W, H);
+    plat::Surface strips = plat::CreateCompatibleSurface(surface, W, H);
     const StripGeometry g = Strips();
     const int bottomTop = H - g.marginBottom - g.size;
     plat::SetTextColor(strips, kWhite);
@@ -423,7 +423,8 @@ void DrawTraceScene(plat::Surface screen, plat::Window window) {
     const int W = ClientWidth, H = ClientHeight;
     if (W <= 0 || H <= 0) return;
     // 1. and 2. An off-screen picture; after a pan the scene is composed anew.
-    plat::Surface surface = plat::CreateSurface(W, H);
+    plat::Surface surface = plat::CreateCompatibleSurface(screen, W, H);
+    plat::SetSmooth(surface, AppState.Smooth);
     if (KeepTrace) DrawScene(window, surface);
     plat::SetBkColor(surface, kWhite);
     // 3. Background.

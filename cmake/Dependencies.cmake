@@ -10,7 +10,7 @@ set_target_properties(alglib::alglib PROPERTIES
 find_package(fmt REQUIRED)
 
 if(KALVORA_BUILD_GUI)
-  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network Test)
+  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network Svg Test)
 endif()
 
 if(KALVORA_BUILD_TESTS)

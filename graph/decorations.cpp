@@ -14,6 +14,7 @@ namespace {
 
 constexpr plat::Color kGridColor = plat::Rgb(130, 130, 130);
 constexpr plat::Color kBlack = plat::Rgb(0, 0, 0);
+constexpr plat::Color kWhite = plat::Rgb(255, 255, 255);
 constexpr int kLabelFontPixels = 10;
 constexpr int kTickLength = 2;
 // How far outside the picture a label anchor may lie and still show a part of it.
@@ -67,7 +68,228 @@ void Line(plat::Surface s, int x0, int y0, int x1, int y1) {
     plat::LineTo(s, x1, y1);
 }
 
+// --- smooth pictures ---
+constexpr int kLabelGap = 8;                // pixels between neighbouring labels
+constexpr int kLabelBackAlpha = 170;        // label boxes let what is under them show
+constexpr double kMaxLabelMantissa = 9e15;  // beyond, n x step is no longer exact
+
+int SmoothLabelPixels() {
+    const uint32_t t = AppState.TextSize;
+    return t >= 8 && t <= 29 ? static_cast<int>(t) : kLabelFontPixels;
+}
+
+struct PlacedLabel {
+    plat::Rect box;
+    std::wstring text;
+};
+
+bool Overlaps(const plat::Rect& a, const plat::Rect& b) {
+    return a.left < b.right + 2 && b.left < a.right + 2 && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Labels along both axes, placed whole inside the picture; one that would cover
+// an earlier one is left out.
+std::vector<PlacedLabel> LayoutCoordinates(const ViewWindow& v, plat::Surface s) {
+    const int W = ClientWidth, H = ClientHeight;
+    const int height = plat::TextExtent(s, L"0").cy;
+    auto width = [&](const std::wstring& t) { return plat::TextExtent(s, t).cx; };
+    auto tall = [&](const std::wstring&) { return height; };
+    std::vector<PlacedLabel> out;
+    auto add = [&](const plat::Rect& box, const std::wstring& text) {
+        for (const PlacedLabel& p : out)
+            if (Overlaps(p.box, box)) return;
+        out.push_back({box, text});
+    };
+    for (const AxisLabel& l : ReadableLabels(v.Xmin, v.Xmax, v.ScaleX, +1, kLabelGap, width))
+        add(PlaceLabel(l.pixel, width(l.text), height, true, v.OriginY, W, H), l.text);
+    for (const AxisLabel& l : ReadableLabels(v.Ymin, v.Ymax, v.ScaleY, -1, kLabelGap / 2, tall))
+        add(PlaceLabel(l.pixel, width(l.text), height, false, v.OriginX, W, H), l.text);
+    return out;
+}
+
+void DrawSmoothCoordinates(const ViewWindow& v, plat::Surface s) {
+    FontScope font(s, SmoothLabelPixels());
+    plat::SetTextColor(s, kBlack);
+    const plat::BkMode oldMode = plat::SetBkMode(s, plat::BkMode::Transparent);
+    for (const PlacedLabel& l : LayoutCoordinates(v, s)) {
+        const plat::Rect& b = l.box;
+        plat::FillRectBlend(s, plat::Rect{b.left - 1, b.top, b.right + 1, b.bottom}, kWhite,
+                            kLabelBackAlpha);
+        plat::DrawText(s, l.text, plat::Rect{b.left, b.top, b.right + 4, b.bottom},
+                       plat::TextLeft | plat::TextSingleLine | plat::TextNoClip);
+    }
+    plat::SetBkMode(s, oldMode);
+}
+
+// Grid lines at the labels' step, through the axes.
+double SmoothStep(plat::Surface s, double lo, double hi, double scale, int direction) {
+    FontScope font(s, SmoothLabelPixels());
+    const int height = plat::TextExtent(s, L"0").cy;
+    double step = 0;
+    if (direction > 0)
+        ReadableLabels(
+            lo, hi, scale, direction, kLabelGap,
+            [&](const std::wstring& t) { return plat::TextExtent(s, t).cx; }, &step);
+    else
+        ReadableLabels(
+            lo, hi, scale, direction, kLabelGap / 2, [&](const std::wstring&) { return height; },
+            &step);
+    return step;
+}
+
+template <typename Visit>
+void EachMultiple(double lo, double hi, double step, Visit visit) {
+    if (!(step > 0)) return;
+    const double first = std::ceil(lo / step - 1e-9), last = std::floor(hi / step + 1e-9);
+    if (!(last - first < 4096)) return;
+    for (double n = first; n <= last; ++n) visit(n * step);
+}
+
+void DrawSmoothGrid(const ViewWindow& v, plat::Surface s) {
+    const int W = ClientWidth, H = ClientHeight;
+    const double sx = SmoothStep(s, v.Xmin, v.Xmax, v.ScaleX, +1);
+    const double sy = SmoothStep(s, v.Ymin, v.Ymax, v.ScaleY, -1);
+    plat::Pen pen = plat::CreatePen(plat::PenStyle::Dash, 1, plat::Rgb(200, 200, 200));
+    plat::Pen old = plat::SelectPen(s, pen);
+    EachMultiple(v.Xmin, v.Xmax, sx, [&](double x) {
+        const int c = Pix((x - v.Xmin) * v.ScaleX);
+        Line(s, c, 0, c, H);
+    });
+    EachMultiple(v.Ymin, v.Ymax, sy, [&](double y) {
+        const int r = Pix((v.Ymax - y) * v.ScaleY);
+        Line(s, 0, r, W, r);
+    });
+    plat::SelectPen(s, old);
+    plat::DeletePen(pen);
+}
+
+void DrawSmoothAxes(const ViewWindow& v, plat::Surface s) {
+    const int W = ClientWidth, H = ClientHeight;
+    plat::SelectPen(s, plat::StockBlackPen());
+    const bool yAxis = v.OriginX >= 0 && v.OriginX < W, xAxis = v.OriginY >= 0 && v.OriginY < H;
+    const int col = Pix(v.OriginX), row = Pix(v.OriginY);
+    if (yAxis) Line(s, col, 0, col, H);
+    if (xAxis) Line(s, 0, row, W, row);
+    // Ticks where the labels are, so they never run together.
+    if (xAxis)
+        EachMultiple(v.Xmin, v.Xmax, SmoothStep(s, v.Xmin, v.Xmax, v.ScaleX, +1), [&](double x) {
+            const int c = Pix((x - v.Xmin) * v.ScaleX);
+            Line(s, c, row - 3, c, row + 3);
+        });
+    if (yAxis)
+        EachMultiple(v.Ymin, v.Ymax, SmoothStep(s, v.Ymin, v.Ymax, v.ScaleY, -1), [&](double y) {
+            const int r = Pix((v.Ymax - y) * v.ScaleY);
+            Line(s, col - 3, r, col + 3, r);
+        });
+}
+
 }  // namespace
+
+std::wstring ShortNumber(long long mantissa, int exponent) {
+    if (mantissa == 0) return L"0";
+    const bool negative = mantissa < 0;
+    std::wstring digits = std::to_wstring(negative ? -static_cast<unsigned long long>(mantissa)
+                                                   : static_cast<unsigned long long>(mantissa));
+    while (digits.size() > 1 && digits.back() == L'0') {
+        digits.pop_back();
+        ++exponent;
+    }
+    const int n = static_cast<int>(digits.size());
+    const int lead = n - 1 + exponent;  // the power of ten of the first digit
+    std::wstring text;
+    if (lead >= -5 && lead < 10) {
+        if (exponent >= 0)
+            text = digits + std::wstring(exponent, L'0');
+        else if (n + exponent > 0)
+            text = digits.substr(0, n + exponent) + L"." + digits.substr(n + exponent);
+        else
+            text = L"0." + std::wstring(-(n + exponent), L'0') + digits;
+    } else {
+        text = digits.substr(0, 1);
+        if (n > 1) text += L"." + digits.substr(1);
+        text += L"e" + std::to_wstring(lead);
+    }
+    return negative ? L"-" + text : text;
+}
+
+std::vector<AxisLabel> ReadableLabels(double lo, double hi, double scale, int direction, int gap,
+                                      const std::function<int(const std::wstring&)>& size,
+                                      double* stepOut) {
+    if (stepOut) *stepOut = 0;
+    if (!(hi > lo) || !(scale > 0) || !std::isfinite(lo) || !std::isfinite(hi) ||
+        !std::isfinite(scale))
+        return {};
+    // The labels of one step m x 10^e; false when they would run together.
+    std::vector<AxisLabel> labels;
+    auto tryStep = [&](double m, int e, bool needTwo) {
+        const double step = m * std::pow(10.0, e);
+        if (!(step > 0) || !std::isfinite(step)) return false;
+        // A multiple on the edge counts as inside though lo / step rounds past it.
+        const double first = std::ceil(lo / step - 1e-9), last = std::floor(hi / step + 1e-9);
+        if (!(last - first < 4096) || std::fabs(first) * m > kMaxLabelMantissa ||
+            std::fabs(last) * m > kMaxLabelMantissa)
+            return false;
+        labels.clear();
+        int widest = 0;
+        for (double k = first; k <= last; ++k) {
+            if (k == 0) continue;  // the other axis passes there
+            const double value = k * step;
+            const double pixel = direction > 0 ? (value - lo) * scale : (hi - value) * scale;
+            AxisLabel l{pixel, ShortNumber(static_cast<long long>(k * m), e)};
+            widest = std::max(widest, size(l.text));
+            labels.push_back(std::move(l));
+        }
+        if (needTwo && last - first < 1) return false;
+        if (step * scale < widest + gap) return false;
+        if (stepOut) *stepOut = step;
+        return true;
+    };
+    // The whole-unit step of pixel-exact pictures, where it serves.
+    const double integral = LabelStep(scale);
+    if (integral < kMaxLabelMantissa && tryStep(integral, 0, true)) return labels;
+    // Else the densest 1, 2, 5 x 10^k that keeps labels apart, from a spacing of 4 pixels.
+    int e = static_cast<int>(std::floor(std::log10(4 / scale)));
+    for (int tries = 0; tries < 700; ++e, tries += 3)
+        for (double m : {1.0, 2.0, 5.0})
+            if (tryStep(m, e, false)) return labels;
+    return {};
+}
+
+plat::Rect PlaceLabel(double anchor, int width, int height, bool horizontalAxis, double axisPixel,
+                      int W, int H) {
+    auto fit = [](long long v, int lo, int hi) {
+        return static_cast<int>(std::clamp<long long>(v, lo, std::max(lo, hi)));
+    };
+    int left, top;
+    if (horizontalAxis) {
+        left = fit(std::llround(anchor - width / 2.0), 1, W - width - 1);
+        if (axisPixel >= 0 && axisPixel < H) {
+            top = Pix(axisPixel) + 3;
+            if (top + height > H) top = Pix(axisPixel) - 3 - height;  // above an axis at the bottom
+        } else {
+            top = axisPixel < 0 ? 1 : H - height - 1;  // along the edge the axis left by
+        }
+        top = fit(top, 0, H - height);
+    } else {
+        top = fit(std::llround(anchor - height / 2.0), 0, H - height);
+        if (axisPixel >= 0 && axisPixel < W) {
+            left = Pix(axisPixel) - 4 - width;
+            if (left < 1) left = Pix(axisPixel) + 5;  // right of an axis at the left edge
+        } else {
+            left = axisPixel < 0 ? 2 : W - width - 2;
+        }
+        left = fit(left, 1, W - width - 1);
+    }
+    return plat::Rect{left, top, left + width, top + height};
+}
+
+std::vector<plat::Rect> CoordinateLabelBoxes(ViewWindow view, plat::Surface surface) {
+    std::vector<plat::Rect> boxes;
+    if (!ViewDrawable(view)) return boxes;
+    FontScope font(surface, SmoothLabelPixels());
+    for (const PlacedLabel& l : LayoutCoordinates(view, surface)) boxes.push_back(l.box);
+    return boxes;
+}
 
 double LabelStep(double scale) { return std::floor(10 / scale) + 1; }
 
@@ -115,6 +337,7 @@ void WalkOutward(double origin, double units, double scale, int direction, int f
 
 void DrawGrid(ViewWindow v, plat::Surface s) {
     if (!ViewDrawable(v)) return;
+    if (plat::IsSmooth(s)) return DrawSmoothGrid(v, s);
     const int W = ClientWidth, H = ClientHeight;
     plat::Pen pen = plat::CreatePen(plat::PenStyle::Dash, 1, kGridColor);
     plat::Pen old = plat::SelectPen(s, pen);
@@ -131,6 +354,7 @@ void DrawGrid(ViewWindow v, plat::Surface s) {
 
 void DrawAxes(ViewWindow v, plat::Surface s) {
     if (!ViewDrawable(v)) return;
+    if (plat::IsSmooth(s)) return DrawSmoothAxes(v, s);
     const int W = ClientWidth, H = ClientHeight;
     plat::SelectPen(s, plat::StockBlackPen());
     if (v.OriginX > 0) Line(s, Pix(v.OriginX), 0, Pix(v.OriginX), H);
@@ -152,6 +376,7 @@ void DrawAxes(ViewWindow v, plat::Surface s) {
 
 void DrawCoordinates(ViewWindow v, plat::Surface s) {
     if (!ViewDrawable(v)) return;
+    if (plat::IsSmooth(s)) return DrawSmoothCoordinates(v, s);
     const int W = ClientWidth, H = ClientHeight;
     FontScope font(s, kLabelFontPixels);
     plat::SetTextColor(s, kBlack);
@@ -178,9 +403,20 @@ void DrawCoordinates(ViewWindow v, plat::Surface s) {
 void DrawNames(plat::Surface s) {
     FontScope font(s, static_cast<int>(AppState.TextSize));
     plat::Rect r{5, 5, ClientWidth, ClientHeight};
+    const bool smooth = plat::IsSmooth(s);
+    // Smooth pictures put the list on a translucent box: curves under it stay visible.
+    const plat::BkMode oldMode =
+        plat::SetBkMode(s, smooth ? plat::BkMode::Transparent : plat::BkMode::Opaque);
     for (const FunctionSlot& slot : AppState.Slots) {
         if (!slot.selected) continue;
+        const std::wstring name = CurveName(slot);
+        if (smooth) {
+            const plat::Size e = plat::TextExtent(s, name);
+            plat::FillRectBlend(s, plat::Rect{r.left - 2, r.top, r.left + e.cx + 2, r.top + e.cy},
+                                kWhite, kLabelBackAlpha);
+        }
         plat::SetTextColor(s, SlotColor(slot));
-        r.top += plat::DrawText(s, CurveName(slot), r, plat::TextLeft);
+        r.top += plat::DrawText(s, name, r, plat::TextLeft);
     }
+    plat::SetBkMode(s, oldMode);
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/surface.h"
 #include "state/graph_records.h"
@@ -25,6 +26,29 @@ std::wstring CurveName(const FunctionSlot& slot);
 
 // The text of an integer label ("%d").
 std::wstring LabelText(double value);
+
+// --- smooth pictures: labels that stay readable at any scale ---
+// The shortest text of mantissa x 10^exponent that keeps its value: plain digits
+// from 1e-5 to below 1e10, exponent notation ("2.5e-7", "1e300") beyond.
+std::wstring ShortNumber(long long mantissa, int exponent);
+// One label of an axis: its pixel along the axis and its text.
+struct AxisLabel {
+    double pixel;
+    std::wstring text;
+};
+// The labels of the world interval lo..hi on an axis of `scale` pixels a unit whose
+// pixels count from lo (direction +1, the x axis) or from hi (-1, the y axis): the
+// integer step pixel-exact pictures use when it keeps labels `gap` pixels apart and
+// shows two, else the smallest 1, 2 or 5 x 10^k that keeps them apart. `size` gives
+// a label's extent along the axis (its width for x, its height for y).
+std::vector<AxisLabel> ReadableLabels(double lo, double hi, double scale, int direction, int gap,
+                                      const std::function<int(const std::wstring&)>& size,
+                                      double* stepOut = nullptr);
+// A label box placed on a picture of W x H: whole, inside the edges.
+plat::Rect PlaceLabel(double anchor, int width, int height, bool horizontalAxis, double axisPixel,
+                      int W, int H);
+// The boxes of the coordinate labels of a smooth picture, as DrawCoordinates places them.
+std::vector<plat::Rect> CoordinateLabelBoxes(ViewWindow view, plat::Surface surface);
 
 // Calls visit(k, p) for the positions p = origin + direction*(k*units*scale), k = first,
 // first+1, ... while p > 0 (direction -1) or p < limit (direction +1); with `inclusive`

@@ -336,6 +336,14 @@ bool NextToSignChange(const std::vector<char>& mask, int W, int H, int i, int j)
     return false;
 }
 
+// A pixel of an implicit curve: on smooth pictures as wide as the curves' pen.
+void MarkImplicitPixel(plat::Surface s, int i, int j, plat::Color color) {
+    const int width = static_cast<int>(std::clamp<uint32_t>(AppState.Wight, 1, 16));
+    if (!plat::IsSmooth(s) || width == 1) return plat::SetPixel(s, i, j, color);
+    const int left = i - (width - 1) / 2, top = j - (width - 1) / 2;
+    plat::FillRectColor(s, plat::Rect{left, top, left + width, top + width}, color);
+}
+
 void ResetPointerImplicit() {
     if (KeepTrace) return;
     PointerPos.index = ClientWidth / 2;
@@ -382,7 +390,7 @@ void PlotImplicit(ViewWindow view, int slotIndex, plat::Surface surface, plat::S
                  SignChangeIsZero(slot.tree, x - dx / 2, y, v.left, x + dx / 2, y, v.right)) ||
                 (down &&
                  SignChangeIsZero(slot.tree, x, y + dy / 2, v.top, x, y - dy / 2, v.bottom)))
-                plat::SetPixel(surface, i, j, color);
+                MarkImplicitPixel(surface, i, j, color);
             else if (!sideways && !down && TouchingCandidate(v))
                 touching.push_back({i, j, v});
             previous[i] = current[i];
@@ -396,7 +404,7 @@ void PlotImplicit(ViewWindow view, int slotIndex, plat::Surface surface, plat::S
     for (const TouchingPixel& t : touching) {
         if (NextToSignChange(signChange, W, H, t.i, t.j)) continue;
         if (PixelHoldsZero(slot.tree, columns[t.i], view.Ymax - t.j * dy, dx / 2, dy / 2, t.v))
-            plat::SetPixel(surface, t.i, t.j, color);
+            MarkImplicitPixel(surface, t.i, t.j, color);
     }
     if (screen) {
         plat::SelectPen(screen, oldPen);

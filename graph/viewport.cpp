@@ -278,6 +278,23 @@ ViewAction QuickPreset(int preset) {
     return a;
 }
 
+ViewAction EqualScale(int width, int height) {
+    GraphMode = Normal;
+    ViewWindow& v = AppState.ViewWindow;
+    const double sx = width / (v.Xmax - v.Xmin), sy = height / (v.Ymax - v.Ymin);
+    const double scale = std::min(sx, sy);
+    ViewAction a;
+    a.repaint = true;
+    // An empty or reversed range has no scale to share.
+    if (!(scale > 0) || !std::isfinite(scale) || width <= 0 || height <= 0) return a;
+    SavePreviousView();
+    const double cx = v.Xmin / 2 + v.Xmax / 2, cy = v.Ymin / 2 + v.Ymax / 2;
+    const double hw = width / scale / 2, hh = height / scale / 2;
+    v.Xmin = cx - hw, v.Xmax = cx + hw;
+    v.Ymin = cy - hh, v.Ymax = cy + hh;
+    return a;
+}
+
 void PanByKey(PanDirection direction) {
     ViewWindow& v = AppState.ViewWindow;
     switch (direction) {

@@ -83,6 +83,10 @@ ViewAction AutoZoom();
 void ApplyPreset(int preset);
 // The preset command: Normal mode, previous view saved, bounds set, repaint.
 ViewAction QuickPreset(int preset);
+// "Equal scale": one unit as long on both axes, about the middle of the view, for a
+// client of width x height; the axis with more pixels a unit gets the other's scale,
+// so all that was visible stays visible. Saves PreviousView like the presets.
+ViewAction EqualScale(int width, int height);
 void PanByKey(PanDirection direction);
 // The picture follows the stylus from (fromCol, fromRow) to (toCol, toRow).
 void PanByDrag(int fromCol, int fromRow, int toCol, int toRow);

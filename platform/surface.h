@@ -18,6 +18,23 @@ int SurfaceHeight(Surface s);
 // The surface of a window's client area on screen: what is drawn on it shows at
 // once (busy indicator, progress bar). Owned by the window; do not destroy.
 Surface WindowSurface(Window w);
+// A surface with the pixel ratio of `like` (a window's screen on a HiDPI display has
+// more device pixels than client pixels), so that a picture composed on it is as
+// sharp as the screen; sizes and coordinates stay in client pixels.
+Surface CreateCompatibleSurface(Surface like, int width, int height);
+// A vector picture written to `path` as SVG when it is destroyed; nullptr when the
+// file cannot be opened. Lines, polylines, shapes and text stay vectors.
+Surface CreateVectorSurface(const std::wstring& path, int width, int height,
+                            const std::wstring& title);
+// Destroys the surface; false when a vector picture could not be written whole.
+bool DestroySurfaceChecked(Surface s);
+// Smooth surfaces draw lines, shapes and text anti-aliased; others pixel-exact.
+void SetSmooth(Surface s, bool on);
+bool IsSmooth(Surface s);
+// The picture as a PNG file, at its device pixels; false when it cannot be written.
+bool SaveSurfacePng(Surface s, const std::wstring& path);
+// The picture on the clipboard; false when there is none to put it on.
+bool CopySurfaceToClipboard(Surface s);
 // A bitmap of the program's resources (149 busy indicator, 174 pointer, 152
 // picture) as a new surface; nullptr when there is none.
 Surface LoadBitmapSurface(int id);
@@ -30,7 +47,7 @@ void DeletePen(Pen p);
 Pen SelectPen(Surface s, Pen p);  // returns the pen selected before
 
 Brush CreateSolidBrush(Color color);
-Brush StockNullBrush();   // hollow: shapes are outlined only
+Brush StockNullBrush();  // hollow: shapes are outlined only
 Brush StockWhiteBrush();
 void DeleteBrush(Brush b);
 Brush SelectBrush(Surface s, Brush b);
@@ -43,7 +60,7 @@ void DeleteFont(Font f);
 Font SelectFont(Surface s, Font f);
 
 enum class BkMode { Opaque, Transparent };
-Color SetTextColor(Surface s, Color c);   // returns the previous colour
+Color SetTextColor(Surface s, Color c);  // returns the previous colour
 Color SetBkColor(Surface s, Color c);
 BkMode SetBkMode(Surface s, BkMode m);
 
@@ -55,6 +72,8 @@ void Ellipse(Surface s, int left, int top, int right, int bottom);
 void RectangleShape(Surface s, int left, int top, int right, int bottom);
 void FillRect(Surface s, const Rect& r, Brush b);
 void FillRectColor(Surface s, const Rect& r, Color c);
+// Covers the rectangle with the colour at an opacity of alpha / 255.
+void FillRectBlend(Surface s, const Rect& r, Color c, int alpha);
 void SetPixel(Surface s, int x, int y, Color c);
 Color GetPixel(Surface s, int x, int y);  // 0xFFFFFFFF outside the surface
 

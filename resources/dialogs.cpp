@@ -99,6 +99,10 @@ DialogTemplate Options() {
             Ctl(K::TooltipCheckBox, kCtlAxex,
                 L"Axes~~Determine whether to show the coordinate axes on the screen", 10, 224, 220,
                 18, StyleTabStop),
+            Ctl(K::TooltipCheckBox, kCtlSmooth,
+                L"Smooth drawing~~Determine whether curves, axes and texts are drawn smooth "
+                L"and as sharp as the screen allows",
+                4, 250, 232, 18, StyleTabStop),
             Ctl(K::TooltipLabel, kCtlInterpolationLabel,
                 L"Interpolation type:~~Choose the type of interpolation", 4, 250, kLabelW, 16,
                 StyleHidden),
@@ -130,6 +134,19 @@ DialogTemplate Factor() {
                      Ctl(K::Button, kCtlFactorSave, L"Save", 8, 66, 78, 24,
                          StyleTabStop | StyleDefaultButton),
                      Ctl(K::Button, kCtlFactorCancel, L"Cencel", 94, 66, 78, 24, StyleTabStop),
+                 });
+}
+
+DialogTemplate ExportSize() {
+    return Small(kDlgExportSize, L"Export picture", 180, 98,
+                 {
+                     Ctl(K::Static, kCtlStatic, L"Width", 8, 12, 60, 18),
+                     Ctl(K::Edit, kCtlExportWidth, L"", 72, 8, 100, 22, kNumeric),
+                     Ctl(K::Static, kCtlStatic, L"Height", 8, 40, 60, 18),
+                     Ctl(K::Edit, kCtlExportHeight, L"", 72, 36, 100, 22, kNumeric),
+                     Ctl(K::Button, kCtlExportSave, L"Save", 8, 66, 78, 24,
+                         StyleTabStop | StyleDefaultButton),
+                     Ctl(K::Button, kCtlExportCancel, L"Cancel", 94, 66, 78, 24, StyleTabStop),
                  });
 }
 
@@ -260,6 +277,7 @@ std::map<int, DialogTemplate> BuildDialogs() {
     add(Calculator());
     add(GoToX());
     add(Factor());
+    add(ExportSize());
     add(ViewWindow());
     add(FullScreen(kDlgReportSingle, L"Kalvora", kMenuReport,
                    {

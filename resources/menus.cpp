@@ -149,6 +149,7 @@ MenuTemplate GraphMenu() {
         Item(kCmdZoomOut, L"Zoom Out"),
         Item(kCmdAuto, L"Auto"),
         Item(kCmdPre, L"Pre"),
+        Item(kCmdEqualScale, L"Equal scale"),
         Separator(),
         Popup(L"QUICK", quick),
     };
@@ -164,6 +165,8 @@ MenuTemplate GraphMenu() {
                           Item(kCmdGraphOptions, L"Options"),
                           Item(kCmdCalculator, L"Calculator"),
                           Item(kCmdPicture, L"Picture"),
+                          Item(kCmdExportPicture, L"Export picture..."),
+                          Item(kCmdCopyPicture, L"Copy picture"),
                           Separator(),
                           Item(kCmdGraphHelp, L"Help"),
                           Item(kCmdGraphAbout, L"About"),

@@ -73,6 +73,7 @@ struct AppStateRec {
     bool Setka = false;      // grid
     bool ColorText = false;  // row texts in their slot colour
     bool Coord = false;      // coordinate labels
+    bool Smooth = false;     // anti-aliased, HiDPI pictures with readable labels; off: pixel-exact
     uint32_t Screen = 0;     // number of the next saved picture
     uint32_t Wight = 0;      // curve line width, 1 or 2
     double MaxAngle = 0;     // largest polar angle in whole turns

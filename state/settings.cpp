@@ -87,6 +87,9 @@ void ReadOptionValues(plat::RegKey key) {
     ReadFlag(key, L"Coord", AppState.Coord);
     ReadFlag(key, L"Setka", AppState.Setka);
     ReadFlag(key, L"Label", AppState.Label);
+    // Stores from before smooth drawing lack the value: they keep the pixel-exact picture.
+    uint32_t smooth = 0;
+    AppState.Smooth = plat::RegQueryDword(key, L"Smooth", smooth) && (smooth & 0xFF) != 0;
     ReadDword(key, L"Screen", AppState.Screen, nullptr);
     ReadDword(key, L"TextSize", AppState.TextSize, nullptr);
     ReadDword(key, L"InterpolationType", AppState.InterpolationType, nullptr);

@@ -89,7 +89,7 @@ bool WriteMainKey() {
         {L"Axex", 1},   {L"ColorText", 1}, {L"Diff", 1},
         {L"Coord", 1},  {L"Setka", 1},     {L"Label", 1},
         {L"Screen", 1}, {L"TextSize", 12}, {L"InterpolationType", 0},
-        {L"Wight", 1},  {L"MaxAngle", 1},
+        {L"Wight", 1},  {L"MaxAngle", 1},  {L"Smooth", 1},
     };
     static const struct {
         const wchar_t* name;

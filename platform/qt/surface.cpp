@@ -1,12 +1,19 @@
-// Drawing surfaces on QImage (RGB32, 8 bits per channel). Thin solid and dashed
-// lines are rasterised here so that end pixels and dash phases are exact; wide
-// pens, ellipses and text go through QPainter with antialiasing off.
+// Drawing surfaces on QImage (RGB32, 8 bits per channel). On pixel-exact surfaces
+// thin solid and dashed lines are rasterised here so that end pixels and dash
+// phases are exact; wide pens, ellipses and text go through QPainter with
+// antialiasing off. Smooth surfaces, surfaces with more device pixels than client
+// pixels (HiDPI) and vector pictures draw everything through QPainter.
+#include <QClipboard>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QString>
+#include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 
 #include "platform/qt/surface_rec.h"
 
@@ -35,6 +42,37 @@ FontRec* DefaultFontRec() {
 }
 
 QImage& Img(Surface s) { return *s->image; }
+
+// Whether drawing goes through QPainter rather than straight into the pixels.
+bool Painted(Surface s) { return s->smooth || s->vector || s->image->devicePixelRatio() != 1.0; }
+
+// A painter on the surface in client pixels, set up for its smoothness.
+class PaintScope {
+public:
+    explicit PaintScope(Surface s) {
+        if (s->painter) {
+            p_ = s->painter;
+            p_->save();
+        } else {
+            own_.emplace(s->image);
+            p_ = &*own_;
+        }
+        p_->setRenderHint(QPainter::Antialiasing, s->smooth);
+        p_->setRenderHint(QPainter::TextAntialiasing, s->smooth);
+    }
+    ~PaintScope() {
+        if (own_)
+            own_->end();
+        else
+            p_->restore();
+    }
+    QPainter& operator*() { return *p_; }
+    QPainter* operator->() { return p_; }
+
+private:
+    std::optional<QPainter> own_;
+    QPainter* p_ = nullptr;
+};
 
 bool Inside(const QImage& img, int x, int y) {
     return x >= 0 && y >= 0 && x < img.width() && y < img.height();
@@ -87,8 +125,30 @@ QBrush ToQBrush(const BrushRec* b) {
     return QBrush(ToQColor(b->color));
 }
 
+// A pen for painted surfaces: lines through pixel centres, dashes of 6 on, 4 off.
+QPen PaintedPen(const PenRec* pen) {
+    QPen q = ToQPen(pen);
+    if (pen && pen->style == PenStyle::Dash) {
+        q.setCapStyle(Qt::FlatCap);
+        q.setDashPattern({6.0 / q.widthF(), 4.0 / q.widthF()});
+    }
+    return q;
+}
+
+void PaintedLines(Surface s, const QPointF* points, int count) {
+    PaintScope p(s);
+    p->setPen(PaintedPen(s->pen));
+    p->translate(0.5, 0.5);
+    p->drawPolyline(points, count);
+}
+
 void Segment(Surface s, int x0, int y0, int x1, int y1) {
     if (!s->pen || s->pen->style == PenStyle::Null) return;
+    if (Painted(s)) {
+        const QPointF ends[2] = {QPointF(x0, y0), QPointF(x1, y1)};
+        PaintedLines(s, ends, 2);
+        return;
+    }
     if (s->pen->width <= 1) {
         ThinLine(s, x0, y0, x1, y1);
         return;
@@ -98,7 +158,13 @@ void Segment(Surface s, int x0, int y0, int x1, int y1) {
     p.drawLine(x0, y0, x1, y1);
 }
 
-const QFont& CurrentFont(Surface s) { return (s->font ? s->font : DefaultFontRec())->font; }
+const QFont& RawFont(Surface s) { return (s->font ? s->font : DefaultFontRec())->font; }
+// Smooth surfaces draw text anti-aliased; measures are the same either way.
+QFont CurrentFont(Surface s) {
+    QFont f = RawFont(s);
+    if (s->smooth) f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
 int Escapement(Surface s) { return s->font ? s->font->escapement : 0; }
 
 int ToQtAlign(unsigned format) {
@@ -164,9 +230,79 @@ Surface CreateSurface(int width, int height) {
     return s;
 }
 
-void DestroySurface(Surface s) { delete s; }
-int SurfaceWidth(Surface s) { return s ? Img(s).width() : 0; }
-int SurfaceHeight(Surface s) { return s ? Img(s).height() : 0; }
+Surface CreateCompatibleSurface(Surface like, int width, int height) {
+    const double ratio = like && !like->vector ? Img(like).devicePixelRatio() : 1.0;
+    if (ratio == 1.0) return CreateSurface(width, height);
+    auto* s = new SurfaceRec;
+    const int w = std::max(1, width), h = std::max(1, height);
+    s->own = QImage(static_cast<int>(std::ceil(w * ratio)), static_cast<int>(std::ceil(h * ratio)),
+                    QImage::Format_RGB32);
+    s->own.setDevicePixelRatio(ratio);
+    s->own.fill(Qt::white);
+    return s;
+}
+
+Surface CreateVectorSurface(const std::wstring& path, int width, int height,
+                            const std::wstring& title) {
+    auto svg = std::make_unique<QSvgGenerator>();
+    svg->setFileName(QString::fromStdWString(path));
+    svg->setSize(QSize(width, height));
+    svg->setViewBox(QRect(0, 0, width, height));
+    svg->setTitle(QString::fromStdWString(title));
+    auto* s = new SurfaceRec;
+    s->own = QImage(1, 1, QImage::Format_RGB32);
+    s->vectorWidth = width;
+    s->vectorHeight = height;
+    s->painter = new QPainter;
+    if (!s->painter->begin(svg.get())) {
+        delete s->painter;
+        delete s;
+        return nullptr;
+    }
+    s->vector = svg.release();
+    s->smooth = true;
+    s->painter->fillRect(QRect(0, 0, width, height), Qt::white);
+    return s;
+}
+
+bool DestroySurfaceChecked(Surface s) {
+    if (!s) return false;
+    bool ok = true;
+    if (s->painter) ok = s->painter->end();
+    delete s->painter;
+    delete s->vector;
+    delete s;
+    return ok;
+}
+
+void DestroySurface(Surface s) { DestroySurfaceChecked(s); }
+int SurfaceWidth(Surface s) {
+    if (!s) return 0;
+    return s->vector ? s->vectorWidth : static_cast<int>(Img(s).deviceIndependentSize().width());
+}
+int SurfaceHeight(Surface s) {
+    if (!s) return 0;
+    return s->vector ? s->vectorHeight : static_cast<int>(Img(s).deviceIndependentSize().height());
+}
+void SetSmooth(Surface s, bool on) {
+    if (s) s->smooth = on || s->vector;
+}
+bool IsSmooth(Surface s) { return s && s->smooth; }
+
+bool SaveSurfacePng(Surface s, const std::wstring& path) {
+    if (!s || s->vector) return false;
+    QImage img = Img(s);
+    img.setDevicePixelRatio(1.0);
+    return img.save(QString::fromStdWString(path), "PNG");
+}
+
+bool CopySurfaceToClipboard(Surface s) {
+    if (!s || s->vector) return false;
+    QClipboard* board = QGuiApplication::clipboard();
+    if (!board) return false;
+    board->setImage(Img(s));
+    return true;
+}
 
 Surface LoadBitmapSurface(int id) {
     QImage img(QStringLiteral(":/kalvora/bitmaps/%1.bmp").arg(id));
@@ -243,17 +379,28 @@ void LineTo(Surface s, int x, int y) {
 void Polyline(Surface s, const Point* points, int count) {
     if (!s->pen) s->pen = &gBlackPen;
     s->dashPhase = 0;
+    if (Painted(s)) {
+        // One path, so that a vector picture holds the piece as one polyline.
+        if (count < 2 || s->pen->style == PenStyle::Null) return;
+        std::vector<QPointF> pts;
+        pts.reserve(count);
+        for (int i = 0; i < count; ++i) pts.emplace_back(points[i].x, points[i].y);
+        PaintedLines(s, pts.data(), count);
+        Done(s);
+        return;
+    }
     for (int i = 1; i < count; ++i)
         Segment(s, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
     Done(s);
 }
 
 void Ellipse(Surface s, int left, int top, int right, int bottom) {
-    QPainter p(s->image);
-    p.setPen(ToQPen(s->pen ? s->pen : &gBlackPen));
-    p.setBrush(ToQBrush(s->brush ? s->brush : &gWhiteBrush));
-    p.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
-    p.end();
+    {
+        PaintScope p(s);
+        p->setPen(ToQPen(s->pen ? s->pen : &gBlackPen));
+        p->setBrush(ToQBrush(s->brush ? s->brush : &gWhiteBrush));
+        p->drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+    }
     Done(s);
 }
 
@@ -261,7 +408,7 @@ void RectangleShape(Surface s, int left, int top, int right, int bottom) {
     Brush b = s->brush ? s->brush : &gWhiteBrush;
     if (!b->hollow) FillRectColor(s, Rect{left, top, right, bottom}, b->color);
     if (!s->pen) s->pen = &gBlackPen;
-    if (s->pen->width <= 1) {
+    if (s->pen->width <= 1 || Painted(s)) {
         const int r = right - 1, btm = bottom - 1;
         s->dashPhase = 0;
         Segment(s, left, top, r, top);
@@ -280,7 +427,26 @@ void FillRect(Surface s, const Rect& r, Brush b) {
     if (b && !b->hollow) FillRectColor(s, r, b->color);
 }
 
+void FillRectBlend(Surface s, const Rect& r, Color c, int alpha) {
+    {
+        PaintScope p(s);
+        QColor q = ToQColor(c);
+        q.setAlpha(std::clamp(alpha, 0, 255));
+        p->fillRect(QRect(r.left, r.top, r.Width(), r.Height()), q);
+    }
+    Done(s);
+}
+
 void FillRectColor(Surface s, const Rect& r, Color c) {
+    if (Painted(s)) {
+        if (r.right > r.left && r.bottom > r.top) {
+            PaintScope p(s);
+            p->setRenderHint(QPainter::Antialiasing, false);
+            p->fillRect(QRect(r.left, r.top, r.Width(), r.Height()), ToQColor(c));
+        }
+        Done(s);
+        return;
+    }
     QImage& img = Img(s);
     const int l = std::max(0, r.left), t = std::max(0, r.top);
     const int rt = std::min(img.width(), r.right), b = std::min(img.height(), r.bottom);
@@ -291,32 +457,38 @@ void FillRectColor(Surface s, const Rect& r, Color c) {
 }
 
 void SetPixel(Surface s, int x, int y, Color c) {
+    if (Painted(s)) return FillRectColor(s, Rect{x, y, x + 1, y + 1}, c);
     Put(Img(s), x, y, ToQRgb(c));
     Done(s);
 }
 
 Color GetPixel(Surface s, int x, int y) {
+    if (s->vector) return 0xFFFFFFFF;
     const QImage& img = Img(s);
-    if (!Inside(img, x, y)) return 0xFFFFFFFF;
-    return FromQRgb(reinterpret_cast<const QRgb*>(img.constScanLine(y))[x]);
+    const double ratio = img.devicePixelRatio();
+    const int dx = static_cast<int>(x * ratio), dy = static_cast<int>(y * ratio);
+    if (x < 0 || y < 0 || !Inside(img, dx, dy)) return 0xFFFFFFFF;
+    return FromQRgb(reinterpret_cast<const QRgb*>(img.constScanLine(dy))[dx]);
 }
 
 // --- text ---
 void TextOut(Surface s, int x, int y, const std::wstring& text) {
     const QString t = QString::fromStdWString(text);
-    QPainter p(s->image);
-    PrepareText(p, s, x, y);
-    const QFontMetrics fm(CurrentFont(s));
-    const QRect box(0, 0, fm.horizontalAdvance(t), fm.height());
-    if (s->bkMode == BkMode::Opaque) p.fillRect(box, ToQColor(s->bkColor));
-    p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, t);
-    p.end();
+    {
+        PaintScope p(s);
+        PrepareText(*p, s, x, y);
+        const QFontMetrics fm(RawFont(s));
+        const QRect box(0, 0, fm.horizontalAdvance(t), fm.height());
+        if (s->bkMode == BkMode::Opaque) p->fillRect(box, ToQColor(s->bkColor));
+        p->drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, t);
+    }
     Done(s);
 }
 
 int DrawText(Surface s, const std::wstring& text, const Rect& r, unsigned format) {
     const QString t = QString::fromStdWString(text);
-    QPainter p(s->image);
+    PaintScope scope(s);
+    QPainter& p = *scope;
     // A rotated font lays the text out along the rotated frame of the rectangle.
     QRect box(0, 0, r.Width(), r.Height());
     const int e = Escapement(s);
@@ -334,26 +506,39 @@ int DrawText(Surface s, const std::wstring& text, const Rect& r, unsigned format
     if (!(format & TextNoClip)) p.setClipRect(box);
     if (s->bkMode == BkMode::Opaque) p.fillRect(used, ToQColor(s->bkColor));
     p.drawText(box, flags, t);
-    p.end();
     Done(s);
-    if (format & TextSingleLine) return QFontMetrics(CurrentFont(s)).height();
+    if (format & TextSingleLine) return QFontMetrics(RawFont(s)).height();
     return used.height();
 }
 
 Size TextExtent(Surface s, const std::wstring& text) {
-    const QFontMetrics fm(CurrentFont(s));
+    const QFontMetrics fm(RawFont(s));
     return Size{fm.horizontalAdvance(QString::fromStdWString(text)), fm.height()};
 }
 
 TextMetrics GetTextMetrics(Surface s) {
-    const QFontMetrics fm(CurrentFont(s));
+    const QFontMetrics fm(RawFont(s));
     return TextMetrics{fm.height(), fm.averageCharWidth(), fm.ascent()};
 }
 
 // --- copies ---
 void BitBlt(Surface dst, int x, int y, int width, int height, Surface src, int srcX, int srcY,
             RasterOp op) {
-    if (!dst || !src) return;
+    if (!dst || !src || src->vector) return;
+    if (Painted(dst) || Img(src).devicePixelRatio() != 1.0) {
+        // Between different pixel ratios: scaled to the destination, pixels kept whole.
+        if (width <= 0 || height <= 0) return;
+        {
+            PaintScope p(dst);
+            p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+            if (op == RasterOp::And) p->setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+            const double r = Img(src).devicePixelRatio();
+            p->drawImage(QRectF(x, y, width, height), Img(src),
+                         QRectF(srcX * r, srcY * r, width * r, height * r));
+        }
+        Done(dst);
+        return;
+    }
     QImage& d = Img(dst);
     const QImage& sImg = Img(src);
     if (!ClipCopy(d, x, y, width, height, sImg, srcX, srcY)) return;
@@ -372,9 +557,28 @@ void BitBlt(Surface dst, int x, int y, int width, int height, Surface src, int s
 void TransparentBlt(Surface dst, int x, int y, int width, int height, Surface src, int srcX,
                     int srcY, int srcWidth, int srcHeight, Color transparent) {
     if (!dst || !src || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return;
+    if (src->vector) return;
+    const QRgb key = ToQRgb(transparent) & 0xFFFFFF;
+    if (Painted(dst) || Img(src).devicePixelRatio() != 1.0) {
+        const double r = Img(src).devicePixelRatio();
+        QImage part = Img(src)
+                          .copy(QRectF(srcX * r, srcY * r, srcWidth * r, srcHeight * r).toRect())
+                          .convertToFormat(QImage::Format_ARGB32);
+        for (int row = 0; row < part.height(); ++row) {
+            QRgb* line = reinterpret_cast<QRgb*>(part.scanLine(row));
+            for (int col = 0; col < part.width(); ++col)
+                if ((line[col] & 0xFFFFFF) == key) line[col] = 0;
+        }
+        {
+            PaintScope p(dst);
+            p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+            p->drawImage(QRectF(x, y, width, height), part);
+        }
+        Done(dst);
+        return;
+    }
     QImage& d = Img(dst);
     const QImage& sImg = Img(src);
-    const QRgb key = ToQRgb(transparent) & 0xFFFFFF;
     for (int row = 0; row < height; ++row) {
         const int ty = y + row;
         const int sy = srcY + static_cast<int>(static_cast<long long>(row) * srcHeight / height);

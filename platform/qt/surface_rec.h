@@ -2,6 +2,7 @@
 #pragma once
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 
 #include "platform/surface.h"
 
@@ -27,8 +28,12 @@ struct FontRec {
 };
 
 struct SurfaceRec {
-    QImage own;                   // off-screen pictures keep their pixels here
-    QImage* image = &own;         // window surfaces point at the window's screen buffer
+    QImage own;                      // off-screen pictures keep their pixels here
+    QImage* image = &own;            // window surfaces point at the window's screen buffer
+    bool smooth = false;             // anti-aliased lines, shapes and text
+    QPaintDevice* vector = nullptr;  // a vector picture (SVG file) instead of pixels
+    QPainter* painter = nullptr;     // open for the vector picture's whole life
+    int vectorWidth = 0, vectorHeight = 0;
     WindowRec* window = nullptr;  // set for a window's screen surface
     Pen pen = nullptr;
     Brush brush = nullptr;

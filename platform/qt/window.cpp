@@ -454,9 +454,13 @@ Surface WindowSurface(Window w) {
         w->surface->window = w;
         w->surface->image = &w->screen;
     }
+    // The screen buffer has the display's device pixels, so that HiDPI pictures are sharp.
     const QSize want = w->widget->size().expandedTo(QSize(1, 1));
-    if (w->screen.size() != want) {
-        QImage grown(want, QImage::Format_RGB32);
+    const double ratio = w->widget->devicePixelRatioF();
+    if (w->screen.deviceIndependentSize().toSize() != want ||
+        w->screen.devicePixelRatio() != ratio) {
+        QImage grown((QSizeF(want) * ratio).toSize(), QImage::Format_RGB32);
+        grown.setDevicePixelRatio(ratio);
         grown.fill(Qt::white);
         QPainter p(&grown);
         if (!w->screen.isNull()) p.drawImage(0, 0, w->screen);
