@@ -32,12 +32,12 @@ const wchar_t kDelimiters[] = L"().,*+-/^1234567890;";
 // clang-format off
 const wchar_t* const kPickerNames[] = {
     L"abs(",  L"acos(", L"arccos(", L"Ai(",   L"asin(", L"arcsin(", L"atg(",  L"atan(",
-    L"arctan(", L"Bi(", L"Cf(",     L"Ci(",   L"ch(",   L"cosh(",   L"Chi(",  L"cos(",
-    L"DawsonF(", L"Ei(", L"erf(",   L"exp(",  L"frac(", L"Gamma(",  L"int(",  L"Li(",
-    L"ln(",   L"lg(",   L"log10(",  L"Psi(",  L"Sf(",   L"Si(",     L"sin(",  L"sh(",
-    L"sinh(", L"Shi(",  L"tg(",     L"tan(",  L"th(",   L"tanh(",   L"Beta(", L"J(",
-    L"Y(",    L"K(",    L"I(",      L"Hyper(", L"log(", L"Cheb(",   L"Hi(",   L"Lag(",
-    L"Leg(",
+    L"arctan(", L"Bi(", L"cbrt(",   L"Cf(",   L"Ci(",   L"ch(",     L"cosh(", L"Chi(",
+    L"cos(",  L"DawsonF(", L"Ei(",  L"erf(",  L"exp(",  L"frac(",   L"Gamma(", L"int(",
+    L"Li(",   L"ln(",   L"lg(",     L"log10(", L"Psi(", L"Sf(",     L"Si(",   L"sin(",
+    L"sh(",   L"sinh(", L"Shi(",    L"sqrt(", L"tg(",   L"tan(",    L"cot(",  L"ctg(",
+    L"th(",   L"tanh(", L"Beta(",   L"J(",    L"Y(",    L"K(",      L"I(",    L"Hyper(",
+    L"log(",  L"Cheb(", L"Hi(",     L"Lag(",  L"Leg(",
 };
 // clang-format on
 

@@ -9,7 +9,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Kalvora plots up to nine equations at once: Cartesian, polar, parametric and\n"
     "implicit ones, and measured data read from text files. The graph window pans,\n"
     "zooms and traces curves; the analysis finds roots, extrema, the mean value and\n"
-    "the integral on the visible interval. 40 built-in functions include gamma,\n"
+    "the integral on the visible interval. 43 built-in functions include gamma,\n"
     "Bessel functions of real order and hypergeometric functions; data is drawn\n"
     "through one of thirteen interpolation and approximation methods.\n"
     "Also contains kalvora-calc, which evaluates expressions on the command line.")

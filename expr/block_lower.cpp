@@ -472,7 +472,7 @@ void PlanRows(BlockProgram& p) {
     p.unfailing = true;
     for (const BlockInstr& in : p.code) {
         p.unfailing = p.unfailing && CannotFail(p, in);
-        p.raises = p.raises || (in.op >= kOpGamma && in.op < kChain);
+        p.raises = p.raises || (in.op >= kOpGamma && in.op < kChain && !IsElementary(in.op));
         p.masked = p.masked || in.op != kChain;
     }
     if (p.code.empty()) return;

@@ -72,5 +72,9 @@ inline bool PureOperator(int op) {
 }
 
 // Operators cheap enough that keeping their rows costs more than computing them
-// (and the built-ins, whose messages a kept row would not repeat).
-inline bool Cheap(int op) { return op <= kOpDiv || op >= kOpInt; }
+// (and the built-ins, whose messages a kept row would not repeat). The elementary
+// functions are kept: their kernels skip the failed points, so a row of theirs that
+// a kept one reads must be kept too, to be right at every point.
+inline bool Cheap(int op) {
+    return op <= kOpDiv || (op >= kOpInt && !(op >= kOpSqrt && op <= kOpCot));
+}

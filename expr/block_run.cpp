@@ -396,6 +396,9 @@ void Execute(const BlockRun& b, const BlockProgram& p, const BlockInstr& in) {
         case kOpInt:  return Floor(b.m, out, a);
         case kOpFrac: return Frac(b.m, out, a);
         case kOpAbs:  return Abs(b.m, out, a);
+        case kOpSqrt: return CheckedOp<kOpSqrt>(b, out, a, [](double x) { return std::sqrt(x); });
+        case kOpCbrt: return Each(b, out, a, [](double x) { return CubeRoot(x); });
+        case kOpCot:  return CheckedOp<kOpCot>(b, out, a, [](double x) { return 1.0 / std::tan(x); });
 #ifdef __GLIBC__
         case kSinCos:
             return SinCos(b, out, b.rows + static_cast<size_t>(in.dst2) * kBlock, a);

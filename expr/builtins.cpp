@@ -106,7 +106,7 @@ double Legendre(double n, double x) {
     return Special(kEvalLeg, [&] { return CatLegendre(TruncInt(n), x); });
 }
 
-// One-argument functions, kOpSin to kOpLi.
+// One-argument functions, kOpSin to kOpLi and kOpSqrt to kOpCot.
 // clang-format off
 double ApplyFunction1(int op, double x) {
     switch (op) {
@@ -142,6 +142,9 @@ double ApplyFunction1(int op, double x) {
         case kOpBi:    return Special(kEvalUnknown, [&] { return CatAiryBi(x); });
         case kOpErf:   return Special(kEvalUnknown, [&] { return CatErf(x); });
         case kOpLi:    return Ei(Ln(x));  // the ln entry, then the Ei entry
+        case kOpSqrt:  return Outside<kOpSqrt>(x) ? Fail(kEvalPow) : std::sqrt(x);
+        case kOpCbrt:  return CubeRoot(x);
+        case kOpCot:   return Outside<kOpCot>(x) ? Fail(kEvalDivide) : 1.0 / std::tan(x);
     }
     return std::numeric_limits<double>::quiet_NaN();
 }

@@ -16,8 +16,6 @@ constexpr std::wstring_view kOperatorSet = L"+-/*^";
 
 bool In(std::wstring_view set, wchar_t c) { return set.find(c) != std::wstring_view::npos; }
 
-bool IsWordChar(wchar_t c) { return IsLetterChar(c) || IsDigitChar(c); }
-
 // The index of a function name or alias, or -1.
 int NameIndex(std::wstring_view word) {
     int found = -1;

@@ -7,6 +7,8 @@
 
 // An operator's code is fixed by the text: 0 to 5 are the operator characters
 // ",+-*/^" (their priority levels too), 6 + i is built-in function i of the lexicon.
+// The 40 of the original list come first; the ones after them came with the names
+// of other calculators and have no code of the original.
 enum OpCode : int32_t {
     kOpComma = 0,  // pushes its right operand on the argument stack
     kOpAdd = 1,
@@ -56,15 +58,24 @@ enum OpCode : int32_t {
     kOpHi = 43,
     kOpLag = 44,
     kOpLeg = 45,
+    // One argument again: sqrt (x^0.5 correctly rounded), the real cube root and
+    // the cotangent 1/tg.
+    kOpSqrt = 46,
+    kOpCbrt = 47,
+    kOpCot = 48,
     // A call of a name the lexicon lacks (only unchecked text has one): NaN.
-    kOpUnknownFunction = 46,
-    kOpCount = 47,
+    kOpUnknownFunction = 49,
+    kOpCount = 50,
 };
 
-inline constexpr bool IsFunction1(int op) { return op >= kOpSin && op <= kOpLi; }
+inline constexpr bool IsFunction1(int op) {
+    return (op >= kOpSin && op <= kOpLi) || (op >= kOpSqrt && op <= kOpCot);
+}
 inline constexpr bool IsFunctionN(int op) { return op >= kOpBeta && op <= kOpLeg; }
 // The operators and elementary functions: no routine of theirs raises.
-inline constexpr bool IsElementary(int op) { return op >= kOpAdd && op <= kOpAbs; }
+inline constexpr bool IsElementary(int op) {
+    return (op >= kOpAdd && op <= kOpAbs) || (op >= kOpSqrt && op <= kOpCot);
+}
 
 // Error kinds of evaluation, 0 for none. Each names the built-in whose domain the
 // point left; the kind's position fixes its title and explanation.
@@ -103,9 +114,11 @@ inline constexpr int8_t kOpArity[kOpCount] = {
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // sin .. abs
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,     // Gamma .. Li
     2, 2, 2, 2, 2, 4, 2, 3, 2, 2, 2,              // Beta .. Leg
+    1, 1, 1,                                      // sqrt cbrt cot
     1,                                            // unknown name: NaN, its operand unread
 };
-static_assert(kOpArity[kOpHyper] == 4 && kOpArity[kOpCheb] == 3 && kOpArity[kOpLeg] == 2);
+static_assert(kOpArity[kOpHyper] == 4 && kOpArity[kOpCheb] == 3 && kOpArity[kOpLeg] == 2 &&
+              kOpArity[kOpCot] == 1);
 
 inline constexpr int OpArity(int op) { return op >= 0 && op < kOpCount ? kOpArity[op] : 0; }
 
@@ -135,6 +148,9 @@ inline constexpr DomainRule kDomainRules[] = {
     {kOpChi, kEvalChi, [](double, double x) { return x == 0; }},
     {kOpPsi, kEvalPsi, [](double, double x) { return x <= 0 && domain_detail::IsInteger(x); }},
     {kOpEi, kEvalEi, [](double, double x) { return x <= 0; }},
+    // sqrt fails where x^0.5 does, cot where 1/tg divides by 0.
+    {kOpSqrt, kEvalPow, [](double, double x) { return x < 0; }},
+    {kOpCot, kEvalDivide, [](double, double x) { return std::tan(x) == 0; }},
 };
 
 // The rule of `op`; its `outside` is null when the operator has none.

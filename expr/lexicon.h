@@ -8,12 +8,13 @@
 #include "expr/codes.h"
 
 // The built-in functions; a function's index here fixes its operator code (kOpSin + index).
-inline constexpr int kFunctionCount = 40;
+// The original 40, then the ones other calculators brought.
+inline constexpr int kFunctionCount = 43;
 inline constexpr const char* kFunctionNames[kFunctionCount] = {
-    "sin",  "cos",     "tg",  "ln",   "lg",    "sh",    "ch",   "th",  "exp", "acos",
-    "asin", "atg",     "int", "frac", "abs",   "Gamma", "Si",   "Ci",  "Shi", "Chi",
-    "Psi",  "DawsonF", "Ei",  "Sf",   "Cf",    "Ai",    "Bi",   "erf", "Li",  "Beta",
-    "J",    "Y",       "K",   "I",    "Hyper", "log",   "Cheb", "Hi",  "Lag", "Leg"};
+    "sin", "cos",   "tg",   "ln",   "lg",    "sh",  "ch",  "th",   "exp",  "acos", "asin",
+    "atg", "int",   "frac", "abs",  "Gamma", "Si",  "Ci",  "Shi",  "Chi",  "Psi",  "DawsonF",
+    "Ei",  "Sf",    "Cf",   "Ai",   "Bi",    "erf", "Li",  "Beta", "J",    "Y",    "K",
+    "I",   "Hyper", "log",  "Cheb", "Hi",    "Lag", "Leg", "sqrt", "cbrt", "cot"};
 
 // Number of arguments a function takes, by index.
 inline int FunctionArity(int index) { return OpArity(kOpSin + index); }
@@ -27,7 +28,7 @@ struct FunctionAlias {
 };
 inline constexpr FunctionAlias kFunctionAliases[] = {
     {"tan", 2},  {"atan", 11}, {"arctan", 11}, {"arcsin", 10}, {"arccos", 9},
-    {"sinh", 5}, {"cosh", 6},  {"tanh", 7},    {"log10", 4},
+    {"sinh", 5}, {"cosh", 6},  {"tanh", 7},    {"log10", 4},   {"ctg", 42},
 };
 
 // Index of a function name or alias, or -1.

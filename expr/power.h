@@ -60,3 +60,25 @@ inline double SmallPower(double a, int n) {
     if (std::fabs(d) < 0.4 * SpacingBelow(c)) return c;
     return std::pow(a, n);
 }
+
+// The real cube root, correctly rounded: the library's cbrt is a unit off now and
+// then, even at exact cubes (cbrt(27) gives 3.0000000000000004). One Newton step
+// from the library's value with the residual x - c^3 worked out exactly enough;
+// arguments far from 1 are scaled by a power of 8 first, so no term leaves the
+// normal range.
+inline double CubeRoot(double x) {
+    using namespace power_detail;
+    const double a = std::fabs(x);
+    if (!(a > 0) || std::isinf(a)) return std::cbrt(x);  // 0, infinities, NaN
+    double scaled = a, scale = 1;
+    if (a < 0x1p-600) scaled = a * 0x1p600, scale = 0x1p-200;
+    if (a > 0x1p600) scaled = a * 0x1p-600, scale = 0x1p200;
+    const double c = std::cbrt(scaled);
+    double p2, e2, p3, e3;
+    TwoProduct(c, c, p2, e2);   // c^2 = p2 + e2
+    TwoProduct(c, p2, p3, e3);  // c * p2 = p3 + e3
+    // scaled - c^3: the first difference is exact, the two lie within a few units.
+    const double d = (scaled - p3) - (e3 + c * e2);
+    const double root = (c + d / (3 * p2)) * scale;
+    return x < 0 ? -root : root;
+}

@@ -133,6 +133,17 @@ TEST(CliCalc, TextbookForms) {
         {"tanh(1)", "tanh(1)" + ok + "0.76159415595576485\t0\t-\t-\t-"},
         {"log10(1000)", "log10(1000)" + ok + "3\t0\t-\t-\t-"},
         {"2log10(0)", "2*log10(0)" + ok + "1e+30\t4\tlg error\t-\t-"},
+        // sqrt is x^0.5 correctly rounded, with its error kind.
+        {"sqrt(2)", "sqrt(2)" + ok + "1.4142135623730951\t0\t-\t-\t-"},
+        {"sqrt(0.01)", "sqrt(0.01)" + ok + "0.10000000000000001\t0\t-\t-\t-"},
+        {"sqrt(-1)", "sqrt(0-1)" + ok + "1e+30\t2\tPow error\t-\t-"},
+        {"cbrt(-8)", "cbrt(0-8)" + ok + "-2\t0\t-\t-\t-"},
+        {"cbrt(27)", "cbrt(27)" + ok + "3\t0\t-\t-\t-"},
+        // cot and ctg are 1/tg, bit for bit, and fail where it divides by 0.
+        {"cot(1)", "cot(1)" + ok + "0.64209261593433065\t0\t-\t-\t-"},
+        {"1/tg(1)", "1/tg(1)" + ok + "0.64209261593433065\t0\t-\t-\t-"},
+        {"ctg(0.5)", "ctg(0.5)" + ok + "1.830487721712452\t0\t-\t-\t-"},
+        {"cot(0)", "cot(0)" + ok + "1e+30\t1\tDevide error\t-\t-"},
     });
 }
 

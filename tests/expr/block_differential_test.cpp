@@ -240,7 +240,11 @@ TEST(BlockDifferential, NestedCallsAndRaisedErrorsMatchTheWalk) {
                                  "sin(x)+ln(x)*cos(x)+acos(x)*sin(x)",
                                  "exp(x/4)*ln(x)+erf(x-1)/(x-3)",
                                  "exp(sin(x))/(1+x*x)-x^2/(x^2-4)",
-                                 "x^(x-x+2)+(0-x)^(1+1)+2^x"};
+                                 "x^(x-x+2)+(0-x)^(1+1)+2^x",
+                                 "sqrt(x)+cbrt(x)*cot(x)-ctg(x-x)",
+                                 "sqrt(0-x)/cbrt(x-1)+cot(pi*x)",
+                                 "sqrt(2)*cbrt(0-27)+cot(pi/4)+ctg(0)*x",
+                                 "tan(x)*arctan(x)+sinh(x)/cosh(x)-tanh(x)+log10(x)"};
     // One chain of more links than a pass takes, dividing by x now and then.
     std::string chain = "x";
     for (int k = 1; k <= 40; ++k)

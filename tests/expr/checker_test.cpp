@@ -173,6 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                               L"tanh(x)+log10(x)",
                               E, 0, 42},
                     CheckCase{"AliasInsideTwoArguments", L"log(2,log10(x))", E, 0, 42},
+                    CheckCase{"NewBuiltins", L"sqrt(x)+cbrt(x)+cot(x)+ctg(x)", E, 0, 42},
+                    CheckCase{"SqrtWithoutBracket", L"2*sqrt", E, -7, 41},
                     CheckCase{"AliasWithoutBracket", L"tanh+1", E, -7, 41},
                     CheckCase{"LogTenWithoutBracket", L"log10", E, -7, 41},
                     CheckCase{"ConstantAsFunction", L"x+pi+e", E, 0, 42},

@@ -261,6 +261,50 @@ TEST(ExprEval, SpecialFunctionsFailWhereTheirValueIsNoDouble) {
 
 // The library's pow(2.759, 2) is a unit off the correctly rounded square; every
 // path gives the product, whether the exponent is a number or computed.
+// The built-ins that came with other calculators' names; values from mpmath.
+INSTANTIATE_TEST_SUITE_P(
+    Additions, EvalTable,
+    testing::Values(EvalCase{"SqrtTwo", L"sqrt(2)", 0, 1.4142135623730951, 0, 0},
+                    EvalCase{"SqrtIsRounded", L"sqrt(x)", 0.01, 0.1, 0, 0},
+                    EvalCase{"SqrtNegativeZero", L"sqrt(0-x)", 0, 0, 0, 0},
+                    EvalCase{"SqrtNegative", L"sqrt(0-1e-300)", 0, F, 2, 0},
+                    EvalCase{"CbrtExactCube", L"cbrt(27)", 0, 3, 0, 0},
+                    EvalCase{"CbrtNegative", L"cbrt(0-3.375)", 0, -1.5, 0, 0},
+                    EvalCase{"CbrtTwo", L"cbrt(2)", 0, 1.2599210498948732, 0, 0},
+                    EvalCase{"CbrtTen", L"cbrt(10)", 0, 2.154434690031884, 0, 0},
+                    EvalCase{"CbrtTiny", L"cbrt(x)", 5e-324, 1.7031839360032603e-108, 0, 0},
+                    EvalCase{"CbrtHuge", L"cbrt(x)", 1.7976931348623157e308, 5.643803094122362e+102,
+                             0, 0},
+                    EvalCase{"CotIsOneOverTg", L"cot(x)", 1, 1 / std::tan(1.0), 0, 0},
+                    EvalCase{"CtgHalf", L"ctg(0.5)", 0, 1.830487721712452, 0, 0},
+                    EvalCase{"CotPole", L"ctg(x)", 0, F, 1, 0},
+                    EvalCase{"TanIsTg", L"tan(x)", 1, std::tan(1.0), 0, 0},
+                    EvalCase{"Pi", L"pi", 0, 3.141592653589793, 0, 0},
+                    EvalCase{"E", L"e", 0, 2.718281828459045, 0, 0},
+                    EvalCase{"SinPi", L"sin(pi)", 0, 1.2246467991473532e-16, 0, 0},
+                    EvalCase{"ExponentSmallest", L"4.9406564584124654e-324", 0, 5e-324, 0, 0},
+                    EvalCase{"ExponentRounds", L"0.1e1", 0, 1, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The library's cbrt misses some exact cubes; every cube of a whole number up to
+// 2^17 (exact in a double) gives its root back, on both paths.
+TEST(ExprEval, CubeRootOfExactCubes) {
+    std::vector<double> xs;
+    for (int k = -(1 << 17); k <= (1 << 17); k += 7) xs.push_back(static_cast<double>(k) * k * k);
+    const int n = static_cast<int>(xs.size());
+    CompiledExpr* tree = Compile(L"cbrt(x)");
+    const std::vector<EvalResult> walk = EvaluateAtTree(xs.data(), n, tree);
+    const std::vector<EvalResult> block = EvaluateAt(xs.data(), n, tree);
+    int wrong = 0;
+    for (int i = 0; i < n && wrong < 5; ++i) {
+        const double k = -(1 << 17) + 7.0 * i;
+        if (walk[i].value != k || block[i].value != k)
+            ++wrong, ADD_FAILURE()
+                         << "cbrt(" << xs[i] << "): " << walk[i].value << ", " << block[i].value;
+    }
+    ReleaseExpression(tree);
+}
+
 TEST(ExprEval, SquareIsTheProduct) {
     const double x = 2.759;
     for (const wchar_t* text : {L"x^2", L"x^(1+1)", L"x^(x-0.759)"}) {
@@ -412,6 +456,12 @@ TEST(ExprEval, HugeNumbersReadAsInfinityOrZero) {
     EXPECT_EQ(EvalAtX(Repeat(L"9", 400), 0).value, HUGE_VAL);
     EXPECT_EQ(EvalAtX(L"0." + Repeat(L"0", 400) + L"1", 0).value, 0);
     EXPECT_DOUBLE_EQ(EvalAtX(Repeat(L"0", 400) + L"12.5", 0).value, 12.5);
+    EXPECT_EQ(EvalAtX(L"1e400", 0).value, HUGE_VAL);
+    EXPECT_EQ(EvalAtX(L"1e-400", 0).value, 0);
+    EXPECT_EQ(EvalAtX(L"0." + Repeat(L"0", 400) + L"1e500", 0).value, 1e99);
+    EXPECT_EQ(EvalAtX(Repeat(L"9", 400) + L"e-800", 0).value, 0);
+    EXPECT_EQ(EvalAtX(L"1e99999999999999999999", 0).value, HUGE_VAL);
+    EXPECT_EQ(EvalAtX(L"1e-99999999999999999999", 0).value, 0);
 }
 
 struct DescribeCase {
