@@ -24,8 +24,6 @@ bool Negative(double g) { return g < 0; }
 
 }  // namespace
 
-bool ScanValueDefined(double g) { return std::isfinite(g) && g != ERROR_VALUE; }
-
 bool SignChangeIsZero(const CompiledExpr* tree, double x0, double y0, double g0, double x1,
                       double y1, double g1) {
     if (!ScanValueDefined(g0) || !ScanValueDefined(g1)) return false;  // a domain's edge
@@ -41,18 +39,10 @@ bool SignChangeIsZero(const CompiledExpr* tree, double x0, double y0, double g0,
         } else {
             x1 = xm, y1 = ym, g1 = gm;
         }
+        // Both ends have shrunk: a zero. A pole's ends only grow, a jump's stay.
+        if (std::max(std::fabs(g0), std::fabs(g1)) <= kShrink * start) return true;
     }
-    return std::max(std::fabs(g0), std::fabs(g1)) <= kShrink * start;
-}
-
-bool TouchingCandidate(const PixelValues& v) {
-    const double g[4] = {v.left, v.right, v.top, v.bottom};
-    for (double x : g)
-        if (!ScanValueDefined(x) || x == 0 || Negative(x) != Negative(g[0])) return false;
-    const double smallest =
-        std::min({std::fabs(v.left), std::fabs(v.right), std::fabs(v.top), std::fabs(v.bottom)});
-    // A plane through the values would reach 0 within about a pixel.
-    return smallest <= std::max(std::fabs(v.right - v.left), std::fabs(v.top - v.bottom));
+    return false;
 }
 
 bool PixelHoldsZero(const CompiledExpr* tree, double x, double y, double hx, double hy,

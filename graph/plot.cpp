@@ -321,7 +321,7 @@ void DrawImplicitProgress(plat::Surface screen, int j) {
 
 // A sign change between two values that G has.
 bool Changes(double a, double b) {
-    return ScanValueDefined(a) && ScanValueDefined(b) && a * b <= 0;
+    return a * b <= 0 && ScanValueDefined(a) && ScanValueDefined(b);
 }
 
 struct TouchingPixel {
