@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cwctype>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "expr/checker.h"
 #include "expr/compiler.h"
 #include "expr/eval.h"
+#include "expr/numtext.h"
 #include "resources/format.h"
 #include "resources/strings.h"
 
@@ -31,6 +33,7 @@ const char kUsage[] =
     "  --help      show this text\n"
     "  --version   show the version\n"
     "\n"
+    "\"ans\" in an expression stands for the previous finite result of the run.\n"
     "Arguments beginning with \"--\" are options; \"--\" ends the options.\n"
     "Exit status: 0 when every expression was accepted, 1 when one was rejected,\n"
     "2 for a usage error.\n";
@@ -125,10 +128,40 @@ void WriteLine(const std::wstring& line) {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 
+// The previous result of this run, for "ans"; none until one was a finite number.
+bool g_hasAnswer = false;
+double g_answer = 0;
+
+bool IsNameChar(wchar_t c) { return std::iswalnum(c) || c == L'_'; }
+
+// "ans" (a whole name) replaced by the previous result in brackets; `origin` maps
+// each character of the result to the typed character it came from.
+std::wstring ReplaceAnswer(const std::wstring& typed, std::vector<int>& origin) {
+    std::wstring out;
+    origin.clear();
+    const std::wstring value = L"(" + ShortestNumber(g_answer) + L")";
+    for (size_t i = 0; i < typed.size(); ++i) {
+        const bool name = g_hasAnswer && typed.compare(i, 3, L"ans") == 0 &&
+                          (i == 0 || !IsNameChar(typed[i - 1])) &&
+                          (i + 3 >= typed.size() || !IsNameChar(typed[i + 3]));
+        if (!name) {
+            out += typed[i];
+            origin.push_back(static_cast<int>(i));
+            continue;
+        }
+        out += value;
+        origin.insert(origin.end(), value.size(), static_cast<int>(i));
+        i += 2;
+    }
+    return out;
+}
+
 // Normalises, checks, compiles and evaluates one expression and prints its line.
 // Returns false when the checker rejected it.
 bool RunExpression(const std::string& input, const CalcOptions& options) {
-    const std::wstring typed = DecodeUtf8(input);
+    std::vector<int> answerOrigin;
+    const std::wstring original = DecodeUtf8(input);
+    const std::wstring typed = ReplaceAnswer(original, answerOrigin);
     std::wstring text = typed;
     const CheckMode mode = options.implicit ? CheckMode::Implicit : CheckMode::Explicit;
     if (options.implicit)
@@ -138,7 +171,13 @@ bool RunExpression(const std::string& input, const CalcOptions& options) {
     const CheckResult check = CheckExpression(text, mode);
     const std::wstring message = check.message ? check.message : L"";
     const bool accepted = check.code >= 0;
-    const TypedPlace place = PlaceInTyped(typed, mode, check);
+    TypedPlace place = PlaceInTyped(typed, mode, check);
+    if (place.position >= 0 && typed != original) {  // back onto what was typed
+        const int first = answerOrigin[place.position];
+        const int last = answerOrigin[std::min<size_t>(place.position + place.length - 1,
+                                                       answerOrigin.size() - 1)];
+        place = {first, last - first + (original.compare(last, 3, L"ans") == 0 ? 3 : 1)};
+    }
 
     EvalResult result;
     std::string raised;
@@ -151,6 +190,10 @@ bool RunExpression(const std::string& input, const CalcOptions& options) {
         }
         raised = LastRaisedMessage();
         ReleaseExpression(tree);
+        if (result.kind == 0 && std::isfinite(result.value)) {
+            g_hasAnswer = true;
+            g_answer = result.value;
+        }
     }
 
     if (!options.raw) {
@@ -161,7 +204,7 @@ bool RunExpression(const std::string& input, const CalcOptions& options) {
         else
             WriteLine(WFormat(LoadStr(33), message) +
                       WFormat(L" at character %d: ", place.position + 1) +
-                      EscapeField(typed.substr(place.position, place.length)));
+                      EscapeField(original.substr(place.position, place.length)));
         return accepted;
     }
     const bool failed = accepted && result.kind != 0;

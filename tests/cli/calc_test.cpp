@@ -61,6 +61,17 @@ TEST(CliCalc, PrintsTheShortestExactText) {
     EXPECT_EQ(r.err, "");
 }
 
+// "ans" is the previous finite result of the same run; errors keep the last one,
+// and a rejected text is placed by what was typed.
+TEST(CliCalc, AnsIsThePreviousResult) {
+    const RunResult r = RunCalc({"ans", "1/3", "ans*3", "1/0", "ans+1", "2*ans+tann(1)", "answer"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "Error There is an unknown lexeme at character 1: ans\n0.3333333333333333\n1\n"
+              "Devide error\n2\nError There is an unknown lexeme at character 7: tann\n"
+              "Error There is an unknown lexeme at character 1: answer\n");
+}
+
 TEST(CliCalc, RejectedExpressionGivesTheCheckerMessageWhereAndStatusOne) {
     const RunResult r = RunCalc({"x+", "2x", "sin x", "1+sin(x)+tann(1)", ""});
     EXPECT_EQ(r.status, 1);
