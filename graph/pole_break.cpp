@@ -12,6 +12,9 @@ namespace {
 constexpr double kPoleGrowth = 100;
 // Halvings per segment; 2^-40 of a pixel column is well below any pole's width.
 constexpr int kMaxHalvings = 40;
+// A segment this short against `steep` (a hundredth of the view) draws no
+// visible line, whatever lies between its ends.
+constexpr double kNegligible = 0.01;
 // Ends this small against the bound have closed in on a root.
 constexpr double kRootShrink = 1e-5;
 
@@ -35,7 +38,8 @@ std::vector<char> FindPoleSegments(const std::vector<double>& x, const std::vect
         const double fa = f[i], fb = f[i + 1];
         if (!Defined(fa) || !Defined(fb)) continue;
         const bool signChange = (fa < 0 && fb > 0) || (fa > 0 && fb < 0);
-        if (!signChange && !(std::fabs(fb - fa) > steep)) continue;
+        const double span = std::fabs(fb - fa);
+        if (!(span > kNegligible * steep) || (!signChange && !(span > steep))) continue;
         const double bound = kPoleGrowth * std::max(std::fabs(fa), std::fabs(fb));
         active.push_back({i, x[i], fa, x[i + 1], fb, bound});
     }
@@ -67,8 +71,7 @@ std::vector<char> FindPoleSegments(const std::vector<double>& x, const std::vect
                 br.fa = fm;
             }
             // Both ends of a sign change closing in on 0: a root, not a pole.
-            if (signChange &&
-                std::max(std::fabs(br.fa), std::fabs(br.fb)) < kRootShrink * br.bound)
+            if (signChange && std::max(std::fabs(br.fa), std::fabs(br.fb)) < kRootShrink * br.bound)
                 continue;
             next.push_back(br);
         }

@@ -3,7 +3,8 @@
 // values change sign or differ by more than `steep`, the function is evaluated
 // at midpoints, bisecting towards the change; where |f| grows without bound
 // (or has no value) the segment crosses a pole and is not drawn. Continuous
-// steep pieces stay joined.
+// steep pieces stay joined, and segments shorter than a hundredth of `steep`
+// are not looked at.
 #pragma once
 #include <functional>
 #include <vector>
