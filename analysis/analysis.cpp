@@ -132,8 +132,10 @@ void AnalyzeFunction(const CurveSample* s, int n, double Xmin, double Xmax,
             r.integral = in.value;
             r.integralError = in.error;
             r.integralUndefined = false;
-        } else {
+        } else if (in.undefined) {
             r.someUndefined = true;
+        } else {
+            r.integralFailed = true;
         }
     }
     // 6. The mean value: the integral over the interval's length.

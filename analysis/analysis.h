@@ -48,7 +48,8 @@ struct AnalysisResultRec {
     bool minUnbounded = false;
     double maxUnboundedAt = 0;  // where the values grow without bound
     double minUnboundedAt = 0;
-    double integralError = 0;  // estimated error of the integral
+    double integralError = 0;     // estimated error of the integral
+    bool integralFailed = false;  // defined everywhere, yet the quadrature failed
     bool meanUndefined = false;
     std::vector<IntersectionRec> intersections;  // increasing x
     int intersectionCount = 0;

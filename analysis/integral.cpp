@@ -11,6 +11,7 @@ namespace {
 struct Part {
     double value = 0;
     bool ok = false;
+    bool undefined = false;
 };
 
 Part Autogk(const PointFunction& f, double a, double b) {
@@ -20,7 +21,10 @@ Part Autogk(const PointFunction& f, double a, double b) {
         alglib::autogksmooth(a, b, state);
         while (alglib::autogkiteration(state)) {
             const CurvePoint p = f(state.x);
-            if (!p.ok) return out;
+            if (!p.ok) {
+                out.undefined = true;
+                return out;
+            }
             state.f = p.v;
         }
         alglib::autogkreport rep;
@@ -50,7 +54,10 @@ IntegralRec Integrate(const PointFunction& f, double a, double b, std::vector<do
         // An unequal cut, so that no node of one partition repeats the other's.
         const double m = lo + (hi - lo) * 0.3819660112501051;
         const Part one = Autogk(f, lo, hi), left = Autogk(f, lo, m), right = Autogk(f, m, hi);
-        if (!one.ok || !left.ok || !right.ok) return r;
+        if (!one.ok || !left.ok || !right.ok) {
+            r.undefined = one.undefined || left.undefined || right.undefined;
+            return r;
+        }
         whole += one.value;
         parts += left.value + right.value;
         size += std::fabs(left.value) + std::fabs(right.value);

@@ -8,7 +8,8 @@
 struct IntegralRec {
     double value = 0;
     double error = 0;
-    bool ok = false;  // false: a point without a value, or no convergence
+    bool ok = false;         // false: a point without a value, or no convergence
+    bool undefined = false;  // the quadrature met a point without a value
 };
 
 // The interval is cut at `breaks` (the curve's extrema: peaks and kinks), so that

@@ -40,6 +40,7 @@ std::vector<std::wstring> SummaryNotes(const AnalysisResultRec& r, const Functio
     if (r.minUnbounded) out.push_back(WFormat(LoadStr(kStrNoLeast), text, r.minUnboundedAt));
     for (double p : r.poles) out.push_back(WFormat(LoadStr(kStrPoleAt), text, p));
     if (r.someUndefined && !r.noValue) out.push_back(WFormat(LoadStr(kStrSomeUndefined), text));
+    if (r.integralFailed) out.push_back(LoadStr(kStrIntegralFailed));
     if (r.meanUndefined) out.push_back(LoadStr(kStrMeanUndefined));
     if (r.otherCurveCount > 0) out.push_back(WFormat(LoadStr(countId), text, r.intersectionCount));
     return out;

@@ -371,7 +371,7 @@ constexpr int kStrStoreInUse = 1400;       // "... store %s is in use ..."
 constexpr int kStrLeaveFullScreen = 1401;  // the button of a full-screen graph
 constexpr int kCtlLeaveFullScreen = 34400;
 
-// --- interval analysis: refinement findings and the Intersections page (1100-1115) ---
+// --- interval analysis: refinement findings and the Intersections page (1100-1116) ---
 constexpr int kStrPageIntersections = 1100;
 constexpr int kStrIntersectionsFound = 1101;
 constexpr int kStrIntersectionsNone = 1102;
@@ -388,6 +388,7 @@ constexpr int kStrTangentRoot = 1112;
 constexpr int kStrZeroRun = 1113;
 constexpr int kStrIntersectionCountTabbed = 1114;
 constexpr int kStrIntersectionCountSingle = 1115;
+constexpr int kStrIntegralFailed = 1116;
 constexpr int kDlgReportIntersections = 34100;  // the report's Intersections page
 
 // --- long work, safe saving (34300-34399, strings 1300-1399) ---

@@ -228,6 +228,15 @@ TEST(AnalysisEdges, OnlyTheLastSampleUndefined) {
     EXPECT_NEAR(r.maxValue, 3.5, 1e-12);  // the value at the domain's edge
 }
 
+TEST(AnalysisEdges, QuadratureOutOfRangeIsNoUndefinedPoint) {
+    // Defined everywhere, but the sums of the quadrature overflow.
+    const AnalysisResultRec r = Analyze([](double x) { return x; }, {-1e300, 1e300, -1, 1});
+    EXPECT_TRUE(r.integralUndefined);
+    EXPECT_TRUE(r.integralFailed);
+    EXPECT_FALSE(r.someUndefined);
+    EXPECT_EQ(r.rootCount, 1);
+}
+
 TEST(AnalysisEdges, NoSamples) {
     AnalysisResultRec r;
     r.roots = {1, 2};
