@@ -93,14 +93,14 @@ bool BeepOnEscape(int key) {
     return true;
 }
 
-std::wstring FloatText(double value) { return WFormat(LoadStr(kStrFormatFloat), value); }
-
 double FieldNumber(plat::Window dialog, int id) {
     return StoredNumber(plat::GetDlgItemText(dialog, id));
 }
 
 void SetFieldNumber(plat::Window dialog, int id, double value) {
-    plat::SetDlgItemText(dialog, id, FloatText(value));
+    // As the store writes it: "%f" where that is the value, else its exact
+    // exponent form, so that "Save" keeps a deep zoom.
+    plat::SetDlgItemText(dialog, id, StoredNumberText(value));
 }
 
 int FitScroll(plat::Window dialog, int contentHeight, int& pos) {

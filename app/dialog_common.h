@@ -31,10 +31,9 @@ void DeliverBackKey(int key);
 // Escape on a dialog that only its own buttons close: a beep. True when taken.
 bool BeepOnEscape(int key);
 
-// A number shown with "%f".
-std::wstring FloatText(double value);
 // The leading number of field `id` ("." as decimal point; no number gives 0).
 double FieldNumber(plat::Window dialog, int id);
+// Shows a number as the store writes it: "%f" where exact, else an exponent form.
 void SetFieldNumber(plat::Window dialog, int id, double value);
 
 // A dialog whose controls need more height than the screen gives scrolls them.
