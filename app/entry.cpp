@@ -58,6 +58,16 @@ const MenuInsertion kFunctionMenu[] = {
 };
 // clang-format on
 
+}  // namespace
+
+std::vector<std::wstring> OfferedNames() {
+    std::vector<std::wstring> names(std::begin(kPickerNames), std::end(kPickerNames));
+    for (const MenuInsertion& m : kFunctionMenu) names.push_back(m.text);
+    return names;
+}
+
+namespace {
+
 bool IsLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
 std::wstring Lower(const std::wstring& s) {

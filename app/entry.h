@@ -1,6 +1,9 @@
 // The behaviour added to the nine row fields of the function list: blanks refused,
 // selection by hold or double tap, the function picker and the function menu.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "platform/handles.h"
 
 // Puts the entry behaviour in front of a row field.
@@ -11,5 +14,7 @@ void InsertPickedName(plat::Window field);
 void ShowFunctionMenu(plat::Window dialog);
 // Closes the picker list if it is open.
 void DestroyPickerList();
+// Every name with its "(" that the picker and the function menu offer.
+std::vector<std::wstring> OfferedNames();
 
 extern plat::Window PickerList;  // the open picker (control 50), or nullptr

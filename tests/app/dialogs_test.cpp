@@ -1,13 +1,17 @@
-// The help page's addresses, the Donate box's text and Enter on a row field, on
-// the real platform.
+// The help page's addresses, the Donate box's text, the names a row field offers
+// and Enter on a row field, on the real platform.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/dialog_common.h"
 #include "app/entry.h"
 #include "app/function_list.h"
 #include "app/help.h"
+#include "expr/checker.h"
+#include "expr/lexicon.h"
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/paths.h"
@@ -104,6 +108,25 @@ int main(int argc, char** argv) {
     char* args[] = {arg0, nullptr};
     if (!plat::InitPlatform(1, args)) return 2;
     return RUN_ALL_TESTS();
+}
+
+// Every name the picker or the function menu offers makes a call the checker
+// accepts, with as many arguments as the function takes.
+TEST(EntryNames, EveryOfferedNameIsAccepted) {
+    const std::vector<std::wstring> names = OfferedNames();
+    EXPECT_GE(names.size(), 53u);
+    for (const std::wstring& name : names) {
+        ASSERT_FALSE(name.empty());
+        ASSERT_EQ(name.back(), L'(');
+        const int index = FindFunction(std::string(name.begin(), name.end() - 1));
+        ASSERT_GE(index, 0) << std::string(name.begin(), name.end());
+        std::wstring text = name + L"x";
+        for (int a = 1; a < FunctionArity(index); ++a) text += L",x";
+        text += L")";
+        NormalizeExplicit(text);
+        EXPECT_EQ(CheckExpression(text, CheckMode::Explicit).code, 0)
+            << std::string(text.begin(), text.end());
+    }
 }
 
 // Enter on a row field after a popup: the release of the press that closed the
