@@ -1,7 +1,9 @@
-// kalvora-bench: every workload by native C++ (a call per point, and an array
-// loop), the tree walk, the block evaluation and muparser's bulk mode, in one run.
-// Names: fx/KIND/EXPR/METHOD/POINTS, pair/KIND/EXPR/POINTS (all methods in turn),
-// implicit/EXPR/METHOD, repaint/9_decart.
+// kalvora-bench: every workload by native C++ (a call per point, an array loop, the
+// array loop at -O3 -march=native), SLEEF's vector routines, the tree walk, the block
+// evaluation and muparser (bulk and point by point), in one run, in the state a
+// paint leaves. Names: pair/KIND/EXPR/POINTS (all methods in turn),
+// implicit/EXPR/{tree,block} (the scan), implicit/EXPR/plot/WIDTH (a frame),
+// repaint/9_decart/WIDTH, file/least_squares, analysis/9_decart/SLOT.
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -26,6 +29,7 @@
 #include "graph/plot_file.h"
 #include "graph/viewport.h"
 #include "platform/app.h"
+#include "platform/cpu_state.h"
 #include "platform/surface.h"
 #include "state/app_state.h"
 #include "state/graph_view.h"
@@ -58,51 +62,6 @@ CompiledExpr* CompileWorkload(const Workload& w) {
     return CompileExpression(text);
 }
 
-void NativeScalarLoop(benchmark::State& state, const Workload* w, int n) {
-    const std::vector<double> xs = Abscissas(n);
-    std::vector<double> out(n);
-    for (auto _ : state) {
-        for (int i = 0; i < n; ++i) out[i] = w->scalar(xs[i], kBoundY);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-}
-
-void NativeArrayLoop(benchmark::State& state, const Workload* w, int n) {
-    const std::vector<double> xs = Abscissas(n);
-    std::vector<double> out(n);
-    for (auto _ : state) {
-        w->array(xs.data(), kBoundY, out.data(), n);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-}
-
-// Into the caller's array, as the other methods write: the tree walk point by point,
-// the block evaluation by its array entry (y bound as the native loops bind it).
-template <bool kTree>
-void Evaluator(benchmark::State& state, const Workload* w, int n) {
-    CompiledExpr* tree = CompileWorkload(*w);
-    if (!tree) return state.SkipWithError("the expression is refused");
-    const std::vector<std::vector<double>> sets = PannedAbscissas(n);
-    std::vector<EvalResult> out(n);
-    int pan = 0;
-    for (auto _ : state) {
-        const double* xs = sets[pan].data();
-        pan = (pan + 1) % kPans;
-        if (kTree)
-            for (int i = 0; i < n; ++i) out[i] = EvaluateXYTree(xs[i], kBoundY, tree);
-        else
-            EvaluateXYRow(xs, kBoundY, n, tree, out.data());
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-    ReleaseExpression(tree);
-}
-
 // Binds x and y to the arrays and evaluates once; the parser's message when it refuses.
 std::string PrepareMuparser(mu::Parser& parser, const Workload& w, std::vector<double>& xs,
                             std::vector<double>& ys, std::vector<double>& out) {
@@ -117,24 +76,33 @@ std::string PrepareMuparser(mu::Parser& parser, const Workload& w, std::vector<d
     return {};
 }
 
-void MuparserBulk(benchmark::State& state, const Workload* w, int n) {
-    std::vector<double> xs = Abscissas(n), ys(n, kBoundY), out(n);
-    mu::Parser parser;
-    if (const std::string error = PrepareMuparser(parser, *w, xs, ys, out); !error.empty())
-        return state.SkipWithError(error.c_str());
-    for (auto _ : state) {
-        parser.Eval(out.data(), n);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
+// The program's state before an evaluation: a back buffer just filled by Qt, which
+// leaves the upper halves of the vector registers in use.
+void DirtyAsPaint() {
+    static plat::Surface buffer = plat::CreateSurface(kScreenWidth, kScreenHeight);
+    plat::FillRectColor(buffer, plat::Rect{0, 0, kScreenWidth, kScreenHeight},
+                        plat::Rgb(255, 255, 255));
 }
 
-// All five methods of one workload in turn, a batch of calls each, round after
-// round: on a shared machine they meet the same slow and quick moments, which
-// separate benchmarks a second apart do not. Each method's figure is its fastest
-// batch (ns a call), reported as a counter; the summary's ratios come from these.
-void Paired(benchmark::State& state, const Workload* w, int n) {
+// muparser point by point: x set, one Eval() each.
+void MuparserPoints(mu::Parser& parser, std::vector<double>& x, const std::vector<double>& xs,
+                    std::vector<double>& out) {
+    const double kept = x[0];
+    for (size_t i = 0; i < xs.size(); ++i) {
+        x[0] = xs[i];
+        out[i] = parser.Eval();
+    }
+    x[0] = kept;
+}
+
+// Every method of one workload in turn, a batch of calls each, round after round:
+// on a shared machine they meet the same slow and quick moments, which separate
+// benchmarks a second apart do not. Each batch starts from the state a paint leaves
+// (DirtyAsPaint); the evaluator's entries clear it as they do in the program, the
+// native loops run after the clear, as the program's own code runs, and the peer
+// the same. Each method's figure is its fastest batch (ns a call) and its median
+// batch (the spread), reported as counters; the summary's ratios come from these.
+void Paired(benchmark::State& state, const Workload* w, const Workload* o3, int n) {
     CompiledExpr* tree = CompileWorkload(*w);
     if (!tree) return state.SkipWithError("the expression is refused");
     const std::vector<std::vector<double>> sets = PannedAbscissas(n);
@@ -145,50 +113,74 @@ void Paired(benchmark::State& state, const Workload* w, int n) {
         ReleaseExpression(tree);
         return state.SkipWithError(error.c_str());
     }
+    // Point by point the parser reads x and y from their first cells.
+    mu::Parser single;
+    std::vector<double> sx(1, xs[0]), sy(1, kBoundY);
+    single.DefineVar("x", sx.data());
+    single.DefineVar("y", sy.data());
+    single.SetExpr(w->muparser);
     int pan = 0;
     const auto next = [&] {
         const double* p = sets[pan].data();
         pan = (pan + 1) % kPans;
         return p;
     };
-    const std::function<void()> methods[] = {
-        [&] {
-            for (int i = 0; i < n; ++i) values[i] = w->scalar(xs[i], kBoundY);
-        },
-        [&] { w->array(xs.data(), kBoundY, values.data(), n); },
-        [&] {
-            const double* p = next();
-            for (int i = 0; i < n; ++i) records[i] = EvaluateXYTree(p[i], kBoundY, tree);
-        },
-        [&] { EvaluateXYRow(next(), kBoundY, n, tree, records.data()); },
-        [&] { parser.Eval(values.data(), n); },
+    const NativeArray simd = SimdLimit(w->name);
+    std::vector<const char*> names;
+    std::vector<std::function<void()>> methods;
+    const auto add = [&](const char* name, bool clear, std::function<void()> f) {
+        names.push_back(name);
+        if (clear)
+            methods.push_back([f] {
+                plat::ClearUpperVectorState();
+                f();
+            });
+        else
+            methods.push_back(std::move(f));
     };
-    const char* const names[] = {"native_scalar", "native_array", "tree", "block", "muparser"};
-    constexpr int kMethods = 5;
+    add("native_scalar", true, [&] {
+        for (int i = 0; i < n; ++i) values[i] = w->scalar(xs[i], kBoundY);
+    });
+    add("native_array", true, [&] { w->array(xs.data(), kBoundY, values.data(), n); });
+    add("native_o3", true, [&] { o3->array(xs.data(), kBoundY, values.data(), n); });
+    if (simd) add("simd", true, [&] { simd(xs.data(), kBoundY, values.data(), n); });
+    add("tree", false, [&] {
+        const double* p = next();
+        for (int i = 0; i < n; ++i) records[i] = EvaluateXYTree(p[i], kBoundY, tree);
+    });
+    add("block", false, [&] { EvaluateXYRow(next(), kBoundY, n, tree, records.data()); });
+    add("muparser_bulk", true, [&] { parser.Eval(values.data(), n); });
+    add("muparser_point", true, [&] { MuparserPoints(single, sx, xs, values); });
+    const int kMethods = static_cast<int>(methods.size());
     using Clock = std::chrono::steady_clock;
     // Batches of about 20 microseconds: long beside the clock, short beside a slow spell.
-    int batch[kMethods];
+    std::vector<int> batch(kMethods);
     for (int m = 0; m < kMethods; ++m) {
         const auto t0 = Clock::now();
         for (int k = 0; k < 3; ++k) methods[m]();
         const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / 3;
         batch[m] = std::max(1, static_cast<int>(20000 / std::max(ns, 1.0)));
     }
-    double best[kMethods];
-    std::fill(best, best + kMethods, HUGE_VAL);
+    std::vector<std::vector<double>> times(kMethods);
     for (auto _ : state) {
         for (int m = 0; m < kMethods; ++m) {
+            DirtyAsPaint();
             const auto t0 = Clock::now();
             for (int k = 0; k < batch[m]; ++k) methods[m]();
             benchmark::ClobberMemory();
-            const double ns =
-                std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / batch[m];
-            best[m] = std::min(best[m], ns);
+            times[m].push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count() /
+                               batch[m]);
         }
     }
     benchmark::DoNotOptimize(values.data());
     benchmark::DoNotOptimize(records.data());
-    for (int m = 0; m < kMethods; ++m) state.counters[names[m]] = best[m];
+    for (int m = 0; m < kMethods; ++m) {
+        std::vector<double>& t = times[m];
+        if (t.empty()) continue;
+        std::sort(t.begin(), t.end());
+        state.counters[names[m]] = t.front();
+        state.counters[std::string(names[m]) + "_p50"] = t[t.size() / 2];
+    }
     ReleaseExpression(tree);
 }
 
@@ -208,17 +200,18 @@ void ImplicitScan(benchmark::State& state, const wchar_t* text, RowEvaluator row
     ReleaseExpression(tree);
 }
 
-void ImplicitPlot(benchmark::State& state, const wchar_t* text) {
+// One frame of a drag: the view moved a column, the curve drawn into a filled back buffer.
+void ImplicitPlot(benchmark::State& state, const wchar_t* text, int width, int height) {
     CompiledExpr* tree = CompileImplicit(text);
     if (!tree) return state.SkipWithError("the expression is refused");
     int pan = 0;
-    for (auto _ : state) DrawImplicitFrame(tree, pan++ % 2);
+    for (auto _ : state) DrawImplicitFrame(tree, pan++ % 2, width, height);
     ReleaseExpression(tree);
 }
 
-void Repaint(benchmark::State& state) {
+void Repaint(benchmark::State& state, int width, int height) {
     if (!PrepareRepaint()) return state.SkipWithError("a curve is refused");
-    for (auto _ : state) ComposeRepaint();
+    for (auto _ : state) ComposeRepaint(width, height);
 }
 
 // "Analyze" on curve k of the nine-curve picture: the scan, the refinement of its
@@ -269,29 +262,21 @@ std::string Narrow(const wchar_t* s) { return std::string(s, s + std::wcslen(s))
 // The fastest repetition: on a shared machine noise only ever adds time.
 double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
+double Slowest(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
 benchmark::internal::Benchmark* Add(benchmark::internal::Benchmark* b) {
-    return b->ComputeStatistics("min", Fastest);
+    return b->ComputeStatistics("min", Fastest)->ComputeStatistics("max", Slowest);
 }
 
 void RegisterAll() {
-    for (const Workload& w : Workloads()) {
+    const std::vector<Workload>& o3 = WorkloadsNative();
+    for (size_t k = 0; k < Workloads().size(); ++k) {
+        const Workload& w = Workloads()[k];
         for (int n : {480, 2000}) {
-            const std::string base =
-                std::string("fx/") + (w.kind == Kind::Arith ? "arith/" : "trig/") + w.name + "/";
-            const std::string size = std::string("/").append(std::to_string(n));
-            Add(benchmark::RegisterBenchmark((base + "native_scalar" + size).c_str(),
-                                             NativeScalarLoop, &w, n));
-            Add(benchmark::RegisterBenchmark((base + "native_array" + size).c_str(),
-                                             NativeArrayLoop, &w, n));
-            Add(benchmark::RegisterBenchmark((base + "tree" + size).c_str(), Evaluator<true>, &w,
-                                             n));
-            Add(benchmark::RegisterBenchmark((base + "block" + size).c_str(), Evaluator<false>, &w,
-                                             n));
-            Add(benchmark::RegisterBenchmark((base + "muparser" + size).c_str(), MuparserBulk, &w,
-                                             n));
-            std::string pair = "pair/";
-            pair.append(base, 3).append(std::to_string(n));
-            benchmark::RegisterBenchmark(pair.c_str(), Paired, &w, n)
+            const std::string pair = std::string("pair/") +
+                                     (w.kind == Kind::Arith ? "arith/" : "trig/") + w.name + "/" +
+                                     std::to_string(n);
+            benchmark::RegisterBenchmark(pair.c_str(), Paired, &w, &o3[k], n)
                 ->Iterations(1000)
                 ->Repetitions(1);
         }
@@ -302,10 +287,19 @@ void RegisterAll() {
             ->Unit(benchmark::kMillisecond);
         Add(benchmark::RegisterBenchmark((base + "block").c_str(), ImplicitScan, e[1], RowByBlock))
             ->Unit(benchmark::kMillisecond);
-        Add(benchmark::RegisterBenchmark((base + "plot").c_str(), ImplicitPlot, e[1]))
-            ->Unit(benchmark::kMillisecond);
+        for (const auto& [w, h] : {std::pair{kScreenWidth, kScreenHeight}, std::pair{1280, 800},
+                                   std::pair{4000, 2500}}) {
+            if (w == 4000 && e[0] != std::wstring(L"circle")) continue;  // the largest screens
+            const std::string size = "/" + std::to_string(w);
+            Add(benchmark::RegisterBenchmark((base + "plot" + size).c_str(), ImplicitPlot, e[1], w,
+                                             h))
+                ->Unit(benchmark::kMillisecond);
+        }
     }
-    Add(benchmark::RegisterBenchmark("repaint/9_decart", Repaint))->Unit(benchmark::kMillisecond);
+    for (const auto& [w, h] : {std::pair{kScreenWidth, kScreenHeight}, std::pair{1280, 800}})
+        Add(benchmark::RegisterBenchmark(("repaint/9_decart/" + std::to_string(w)).c_str(), Repaint,
+                                         w, h))
+            ->Unit(benchmark::kMillisecond);
     Add(benchmark::RegisterBenchmark("file/least_squares", LeastSquaresRepaint))
         ->Arg(150000)
         ->Unit(benchmark::kMillisecond);

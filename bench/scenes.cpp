@@ -18,14 +18,23 @@ constexpr double kXmin = -5, kXmax = 5, kYmin = -6.5, kYmax = 6.5;
 
 plat::Surface g_picture = nullptr;
 
-void SetView(double xmin, double xmax, double ymin, double ymax) {
+int g_width = 0, g_height = 0;
+
+void SetView(double xmin, double xmax, double ymin, double ymax, int width = kScreenWidth,
+             int height = kScreenHeight) {
     ViewWindow& v = AppState.ViewWindow;
     v.Xmin = xmin, v.Xmax = xmax, v.Ymin = ymin, v.Ymax = ymax;
-    UpdateViewScale(kScreenWidth, kScreenHeight);
+    UpdateViewScale(width, height);
 }
 
-plat::Surface Picture() {
-    if (!g_picture) g_picture = plat::CreateSurface(kScreenWidth, kScreenHeight);
+// The back buffer, kept while the size stays, filled white as a frame begins.
+plat::Surface Picture(int width, int height) {
+    if (!g_picture || width != g_width || height != g_height) {
+        plat::DestroySurface(g_picture);
+        g_picture = plat::CreateSurface(width, height);
+        g_width = width, g_height = height;
+    }
+    plat::FillRectColor(g_picture, plat::Rect{0, 0, width, height}, plat::Rgb(255, 255, 255));
     return g_picture;
 }
 
@@ -78,15 +87,17 @@ CompiledExpr* CompileImplicit(const wchar_t* text) {
     return CompileExpression(t);
 }
 
-void DrawImplicitFrame(const CompiledExpr* tree, int pan) {
-    const double dx = (kXmax - kXmin) / (kScreenWidth - 1);
-    SetView(kXmin + pan * dx, kXmax + pan * dx, kYmin, kYmax);
+void DrawImplicitFrame(const CompiledExpr* tree, int pan, int width, int height) {
+    // The same world at every size, in square pixels.
+    const double ymax = (kXmax - kXmin) / width * height / 2;
+    const double dx = (kXmax - kXmin) / (width - 1);
+    SetView(kXmin + pan * dx, kXmax + pan * dx, -ymax, ymax, width, height);
     FunctionSlot& slot = AppState.Slots[0];
     const FunctionSlot kept = slot;
     slot.type = Implicit;
     slot.color = 1;
     slot.tree = const_cast<CompiledExpr*>(tree);
-    PlotImplicit(AppState.ViewWindow, 0, Picture(), nullptr);
+    PlotImplicit(AppState.ViewWindow, 0, Picture(width, height), nullptr);
     slot = kept;
 }
 
@@ -128,9 +139,12 @@ bool PrepareRepaint() {
     return true;
 }
 
-void ComposeRepaint() {
-    plat::Surface s = Picture();
-    plat::FillRectColor(s, plat::Rect{0, 0, kScreenWidth, kScreenHeight}, plat::Rgb(255, 255, 255));
+void ComposeRepaint(int width, int height) {
+    if (width != ClientWidth || height != ClientHeight) {
+        const ViewWindow& v = AppState.ViewWindow;
+        SetView(v.Xmin, v.Xmax, v.Ymin, v.Ymax, width, height);
+    }
+    plat::Surface s = Picture(width, height);
     const ViewWindow& view = AppState.ViewWindow;
     if (AppState.Setka) DrawGrid(view, s);
     if (AppState.Axex) DrawAxes(view, s);

@@ -1,4 +1,5 @@
-// Whole pictures at 480 x 640: the implicit scan and the nine-curve repaint.
+// Whole pictures: the implicit scan at 480 x 640, implicit frames and the nine-curve
+// repaint at the sizes of a phone and of desktop screens.
 #pragma once
 #include <vector>
 
@@ -25,6 +26,7 @@ CompiledExpr* CompileImplicit(const wchar_t* text);
 
 // The picture composition of the graph window off screen: grid, axes, labels, the
 // selected curves, names. PrepareRepaint selects nine Cartesian curves.
+// Each frame starts as the window's does, from a back buffer filled white.
 bool PrepareRepaint();
-void ComposeRepaint();
-void DrawImplicitFrame(const CompiledExpr* tree, int pan);
+void ComposeRepaint(int width = kScreenWidth, int height = kScreenHeight);
+void DrawImplicitFrame(const CompiledExpr* tree, int pan, int width, int height);

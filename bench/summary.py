@@ -1,79 +1,141 @@
 #!/usr/bin/env python3
-"""Ratios and times of one kalvora-bench run, from its JSON output. The y = f(x)
-ratios come from the pair/ benchmarks, which run all methods in turn (each method's
-fastest batch), or from the separate fx/ ones when a run has no pairs; the other
-figures from CPU time of the fastest repetition (or the median where the run has no
-minimum). Each ratio is the median over the workloads it covers."""
+"""Ratios and times of one kalvora-bench run, from its JSON output.
+
+The y = f(x) ratios come from the pair/ benchmarks, which run every method in turn
+(each method's fastest batch); each ratio is the median over the workloads it
+covers. Times are CPU time of the fastest repetition. After the figures, one
+`spread NAME ...` line each: for a ratio the range over its workloads and how far
+the same ratio of median batches lies from it; for a time the slowest repetition."""
 import json
 import statistics
 import sys
 
 SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
-
-
-METHODS = ("native_scalar", "native_array", "tree", "block", "muparser")
+NAN = float("nan")
 
 
 def load(path):
     with open(path) as f:
         data = json.load(f)
-    times, rank, pairs = {}, {}, {}
+    times, slowest, pairs = {}, {}, {}
     for b in data["benchmarks"]:
         parts = b["run_name"].split("/")
-        if parts[0] == "pair" and len(parts) >= 4 and all(m in b for m in METHODS):
-            pairs[(parts[1], parts[2], parts[3])] = {m: b[m] for m in METHODS}
+        if parts[0] == "pair" and len(parts) >= 4:
+            counters = {k: v for k, v in b.items() if isinstance(v, (int, float))}
+            pairs[(parts[1], parts[2], parts[3])] = counters
             continue
-        # A single run is its own figure; of the aggregates the minimum wins.
-        order = {"min": 3, "median": 2}.get(b.get("aggregate_name"), 0)
-        if b.get("run_type") != "aggregate":
-            order = 1
-        name = b["run_name"]
-        if order and order >= rank.get(name, 0):
-            rank[name] = order
-            times[name] = b["cpu_time"] * SCALE[b["time_unit"]]
-    return times, pairs
+        name, ns = b["run_name"], b["cpu_time"] * SCALE[b["time_unit"]]
+        agg = b.get("aggregate_name")
+        if b.get("run_type") != "aggregate" or agg == "min":
+            times[name] = min(ns, times.get(name, ns))
+        if b.get("run_type") != "aggregate" or agg == "max":
+            slowest[name] = max(ns, slowest.get(name, ns))
+    return times, slowest, pairs
 
 
-def median_ratio(pairs):
-    return statistics.median(pairs) if pairs else float("nan")
+def median(v):
+    return statistics.median(v) if v else NAN
+
+
+class Ratio:
+    """A ratio over workloads: best batches, and median batches for its spread."""
+
+    def __init__(self):
+        self.best, self.p50 = [], []
+
+    def add(self, m, num, den):
+        if num in m and den in m and m[den] > 0:
+            self.best.append(m[num] / m[den])
+            if num + "_p50" in m and den + "_p50" in m:
+                self.p50.append(m[num + "_p50"] / m[den + "_p50"])
+
+    def value(self):
+        return median(self.best)
+
+    def spread(self):
+        if not self.best:
+            return "none"
+        drift = (median(self.p50) / self.value() - 1) * 100 if self.p50 else NAN
+        return f"workloads {min(self.best):.2f}..{max(self.best):.2f} median_batches {drift:+.0f}%"
 
 
 def main():
-    t, fx = load(sys.argv[1])  # fx: (kind, expr, points) -> {method: ns}
-    if not fx:
-        for name, ns in t.items():
-            parts = name.split("/")
-            if parts[0] == "fx" and len(parts) == 5:
-                fx.setdefault((parts[1], parts[2], parts[4]), {})[parts[3]] = ns
-    rows = sorted(fx.items())
-    print(f"{'workload':<32}{'block/native':>14}{'muparser/block':>16}{'tree/block':>12}")
-    ratios = {"arith": [], "trig": [], "mu": [], "tree": []}
-    for (kind, expr, points), m in rows:
-        if not all(k in m for k in ("block", "native_array", "muparser", "tree")):
+    t, slow, fx = load(sys.argv[1])
+    r = {k: Ratio() for k in ("arith", "trig", "arith_o3", "trig_o3", "simd", "mu", "mu_bulk",
+                              "mu_point", "tree")}
+    print(f"{'workload':<30}{'block/native':>13}{'block/o3':>10}{'block/simd':>11}"
+          f"{'mu_best/block':>14}{'tree/block':>11}")
+    for (kind, expr, points), m in sorted(fx.items()):
+        if "block" not in m:
             continue
-        b = m["block"]
-        r = (m["block"] / m["native_array"], m["muparser"] / b, m["tree"] / b)
-        ratios[kind].append(r[0])
-        ratios["mu"].append(r[1])
-        ratios["tree"].append(r[2])
-        print(f"{kind + '/' + expr + '/' + points:<32}{r[0]:>14.2f}{r[1]:>16.2f}{r[2]:>12.2f}")
-    implicit = {}
-    for name, ns in t.items():
-        parts = name.split("/")
-        if parts[0] == "implicit" and len(parts) == 3:
-            implicit.setdefault(parts[1], {})[parts[2]] = ns
-    scan = [m["tree"] / m["block"] for m in implicit.values() if "tree" in m and "block" in m]
-    plots = [m["plot"] / 1e6 for m in implicit.values() if "plot" in m]
-    repaint = t.get("repaint/9_decart", float("nan") * 1e6) / 1e6
-    reports = [ns / 1e6 for name, ns in t.items() if name.startswith("analysis/9_decart/")]
-    print(f"ratio block_vs_native_arith {median_ratio(ratios['arith']):.2f}")
-    print(f"ratio block_vs_native_trig {median_ratio(ratios['trig']):.2f}")
-    print(f"ratio muparser_vs_block {median_ratio(ratios['mu']):.2f}")
-    print(f"ratio tree_vs_block {median_ratio(ratios['tree']):.2f}")
-    print(f"ratio implicit_tree_vs_block {median_ratio(scan):.2f}")
-    print(f"ms repaint_9_decart {repaint:.2f}")
-    print(f"ms implicit_frame {median_ratio(plots):.2f}")
-    print(f"ms analysis_report_slowest {max(reports) if reports else float('nan'):.2f}")
+        m = dict(m)
+        for suffix in ("", "_p50"):
+            mus = [m[k + suffix] for k in ("muparser_bulk", "muparser_point") if k + suffix in m]
+            if mus:
+                m["muparser_best" + suffix] = min(mus)
+        r[kind].add(m, "block", "native_array")
+        r[kind + "_o3"].add(m, "block", "native_o3")
+        if kind == "trig":
+            r["simd"].add(m, "block", "simd")
+        r["mu"].add(m, "muparser_best", "block")
+        r["mu_bulk"].add(m, "muparser_bulk", "block")
+        r["mu_point"].add(m, "muparser_point", "block")
+        r["tree"].add(m, "tree", "block")
+
+        def cell(num, den, width):
+            ok = num in m and den in m and m[den] > 0
+            return f"{m[num] / m[den]:>{width}.2f}" if ok else f"{'-':>{width}}"
+
+        print(f"{kind + '/' + expr + '/' + points:<30}{cell('block', 'native_array', 13)}"
+              f"{cell('block', 'native_o3', 10)}{cell('block', 'simd', 11)}"
+              f"{cell('muparser_best', 'block', 14)}{cell('tree', 'block', 11)}")
+    scan = Ratio()
+    for e in ("circle", "waves", "heart"):
+        a, b = t.get(f"implicit/{e}/tree"), t.get(f"implicit/{e}/block")
+        if a and b:
+            scan.best.append(a / b)
+            sa, sb = slow.get(f"implicit/{e}/tree"), slow.get(f"implicit/{e}/block")
+            if sa and sb:
+                scan.p50.append(sa / sb)
+    ratios = [
+        ("block_vs_native_arith", r["arith"]),
+        ("block_vs_native_trig", r["trig"]),
+        ("block_vs_native_o3_arith", r["arith_o3"]),
+        ("block_vs_native_o3_trig", r["trig_o3"]),
+        ("block_vs_simd_limit", r["simd"]),
+        ("muparser_best_vs_block", r["mu"]),
+        ("muparser_bulk_vs_block", r["mu_bulk"]),
+        ("muparser_point_vs_block", r["mu_point"]),
+        ("tree_vs_block", r["tree"]),
+        ("implicit_tree_vs_block", scan),
+    ]
+    ms = [
+        ("repaint_9_decart_480", "repaint/9_decart/480"),
+        ("repaint_9_decart_1280", "repaint/9_decart/1280"),
+        ("implicit_circle_480", "implicit/circle/plot/480"),
+        ("implicit_waves_480", "implicit/waves/plot/480"),
+        ("implicit_heart_480", "implicit/heart/plot/480"),
+        ("implicit_circle_1280", "implicit/circle/plot/1280"),
+        ("implicit_waves_1280", "implicit/waves/plot/1280"),
+        ("implicit_heart_1280", "implicit/heart/plot/1280"),
+        ("implicit_circle_4000", "implicit/circle/plot/4000"),
+        ("least_squares_150000", "file/least_squares/150000"),
+    ]
+    reports = [ns for name, ns in t.items() if name.startswith("analysis/9_decart/")]
+    for name, ratio in ratios:
+        print(f"ratio {name} {ratio.value():.2f}")
+    for name, key in ms:
+        print(f"ms {name} {t.get(key, NAN) / 1e6:.2f}")
+    print(f"ms analysis_report_slowest {max(reports) / 1e6 if reports else NAN:.2f}")
+    for name, ratio in ratios:
+        if name == "implicit_tree_vs_block":
+            lo, hi = (min(ratio.best), max(ratio.best)) if ratio.best else (NAN, NAN)
+            print(f"spread {name} workloads {lo:.2f}..{hi:.2f}")
+        else:
+            print(f"spread {name} {ratio.spread()}")
+    for name, key in ms:
+        if key in t:
+            print(f"spread {name} slowest_repetition {slow.get(key, NAN) / 1e6:.2f}")
 
 
 if __name__ == "__main__":

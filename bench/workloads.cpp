@@ -1,5 +1,10 @@
 #include "bench/workloads.h"
 
+// Built a second time by workloads_native.cpp under another name and other flags.
+#ifndef KALVORA_WORKLOAD_SET
+#define KALVORA_WORKLOAD_SET Workloads
+#endif
+
 #include <cmath>
 
 namespace {
@@ -28,19 +33,18 @@ inline double Ln(double x) { return x <= 0 ? kFail : std::log(x); }
     }
 
 // clang-format off
-const std::vector<Workload>& Workloads() {
-    using std::pow;
+const std::vector<Workload>& KALVORA_WORKLOAD_SET() {
     static const std::vector<Workload> set = {
         {"x+y", L"x+y", "x+y", Kind::Arith, NATIVE(x + y)},
         {"horner", L"((3*x-2)*x+1)*x-4", "((3*x-2)*x+1)*x-4", Kind::Arith,
          NATIVE(((3 * x - 2) * x + 1) * x - 4)},
         {"expanded", L"3*x^3-2*x^2+x-4", "3*x^3-2*x^2+x-4", Kind::Arith,
-         NATIVE((3 * pow(x, 3) - 2 * pow(x, 2)) + (x - 4))},
-        {"int_powers", L"x^2+x^3", "x^2+x^3", Kind::Arith, NATIVE(pow(x, 2) + pow(x, 3))},
+         NATIVE(3 * x * x * x - 2 * x * x + x - 4)},
+        {"int_powers", L"x^2+x^3", "x^2+x^3", Kind::Arith, NATIVE(x * x + x * x * x)},
         {"products", L"x*x*x*x-x*x+2.5*x", "x*x*x*x-x*x+2.5*x", Kind::Arith,
-         NATIVE((x * (x * (x * x)) - x * x) + 2.5 * x)},
+         NATIVE(x * x * x * x - x * x + 2.5 * x)},
         {"rational", L"(x^2-1)/(x^2+1)", "(x^2-1)/(x^2+1)", Kind::Arith,
-         NATIVE(Div(pow(x, 2) - 1, pow(x, 2) + 1))},
+         NATIVE(Div(x * x - 1, x * x + 1))},
         {"rational_pole", L"(2*x+1)/(x*x-3)", "(2*x+1)/(x*x-3)", Kind::Arith,
          NATIVE(Div(2 * x + 1, x * x - 3))},
         {"sin", L"sin(x)", "sin(x)", Kind::Trig, NATIVE(std::sin(x))},
@@ -49,7 +53,7 @@ const std::vector<Workload>& Workloads() {
         {"nested_trig", L"sin(cos(sin(x)))", "sin(cos(sin(x)))", Kind::Trig,
          NATIVE(std::sin(std::cos(std::sin(x))))},
         {"gauss", L"exp(0-x*x/2)", "exp(0-x*x/2)", Kind::Trig,
-         NATIVE(std::exp(0 - x * (x / 2)))},
+         NATIVE(std::exp(0 - x * x / 2))},
         {"ln", L"ln(x)", "ln(x)", Kind::Trig, NATIVE(Ln(x))},
         {"exp_ln", L"exp(x/4)*ln(x)", "exp(x/4)*ln(x)", Kind::Trig,
          NATIVE(x <= 0 ? kFail : std::exp(x / 4) * std::log(x))},

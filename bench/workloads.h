@@ -1,5 +1,6 @@
 // The expressions of the benchmark: the language's text, the same expression for
-// muparser, and native C++ of it twice, one call per point and one array loop.
+// muparser, and native C++ of it twice, one call per point and one array loop, as a
+// person would write it (products for small powers).
 #pragma once
 #include <vector>
 
@@ -17,6 +18,12 @@ struct Workload {
     NativeArray array;
 };
 
+// The same set twice: built with the project's flags, and in a translation unit of
+// its own built with -O3 -march=native (the limit of plain C++ on this CPU).
 const std::vector<Workload>& Workloads();
+const std::vector<Workload>& WorkloadsNative();
+// The transcendental workload `name` by SLEEF's 4-lane u10 routines (1 ulp), n a
+// multiple of 4; nullptr for arithmetic workloads or where the CPU lacks AVX2.
+NativeArray SimdLimit(const char* name);
 // The value y is bound to in the y = f(x) workloads ("x+y").
 constexpr double kBoundY = 0.75;
