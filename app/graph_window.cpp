@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/dialogs.h"
+#include "app/export_picture.h"
 #include "app/function_list.h"
 #include "app/graph_window_input.h"
 #include "app/trace.h"
@@ -354,6 +355,14 @@ bool OnCommand(plat::Window window, int id) {
         case kCmdPicture:
             StartPictureTimer(window);
             return true;
+        case kCmdExportPicture:
+            GraphMode = Normal;
+            ExportPictureCommand(window);
+            Repaint(window);
+            return true;
+        case kCmdCopyPicture:
+            CopyPictureCommand(window);
+            return true;
         case kCmdGraphExit:
             ExitFromGraph(window);
             return true;
@@ -524,6 +533,40 @@ void ReleaseDrawData() {
     }
     DeleteBackBuffer();
     KeepPicture = false;
+}
+
+void ComposeOffWindow(plat::Surface picture, int width, int height) {
+    // What the window's own picture rests on, put back afterwards.
+    const int oldWidth = ClientWidth, oldHeight = ClientHeight;
+    const ViewWindow view = AppState.ViewWindow;
+    std::vector<CurveSample> samples[SLOT_COUNT];
+    int counts[SLOT_COUNT] = {};
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        samples[i] = AppState.Slots[i].samples;
+        counts[i] = AppState.Slots[i].sampleCount;
+    }
+    const PointerRec pointer = PointerPos;
+    const int traceSlot = TraceSlot;
+    const bool keepTrace = KeepTrace;
+    KeepTrace = true;  // the pointer and the traced curve are the window's
+    UpdateViewScale(width, height);
+    plat::FillRectColor(picture, plat::Rect{0, 0, width, height}, kWhite);
+    const ViewWindow scaled = AppState.ViewWindow;
+    if (AppState.Setka) DrawGrid(scaled, picture);
+    if (AppState.Axex) DrawAxes(scaled, picture);
+    if (AppState.Coord) DrawCoordinates(scaled, picture);
+    for (int i = 0; i < SLOT_COUNT; ++i)
+        if (AppState.Slots[i].selected) PlotSlot(i, picture, nullptr);
+    if (AppState.Label) DrawNames(picture);
+    UpdateViewScale(oldWidth, oldHeight);
+    AppState.ViewWindow = view;
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        AppState.Slots[i].samples = std::move(samples[i]);
+        AppState.Slots[i].sampleCount = counts[i];
+    }
+    PointerPos = pointer;
+    TraceSlot = traceSlot;
+    KeepTrace = keepTrace;
 }
 
 void DrawScene(plat::Window window, plat::Surface screen) {

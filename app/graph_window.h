@@ -11,19 +11,23 @@ void ReleaseDrawData();
 
 // Composes the whole picture into BackBuffer and copies it to `screen`.
 void DrawScene(plat::Window window, plat::Surface screen);
+// The picture over the current view composed on `picture`, width x height, as the
+// window would show it at that size (no busy indicator, no progress bar); the
+// window's samples, pointer and traced curve stay as they were.
+void ComposeOffWindow(plat::Surface picture, int width, int height);
 // Copies BackBuffer to `screen` (paints while a menu is open).
 void ShowCachedPicture(plat::Surface screen);
 void ToggleFullScreen(plat::Window window);
 void ShowContextMenu(plat::Window window, int column, int row);
 
 // Window-wide state shared with trace mode.
-extern plat::Window GraphWindow;  // while it exists, else nullptr
-extern plat::Surface BackBuffer;  // the last composed picture, client-sized
-extern plat::Surface IDB_BALL;    // busy indicator, bitmap 149
-extern plat::Surface IDB_CURSOR;  // pointer picture, bitmap 174
-extern plat::Window MainMenuBar;  // soft keys of menu 132: "Menu", "Trace"
-extern plat::Window TraceMenuBar; // soft keys of menu 136: "Escape", "Analyze"
-extern plat::Window ErrorTip;     // tooltip of trace mode's error text
+extern plat::Window GraphWindow;   // while it exists, else nullptr
+extern plat::Surface BackBuffer;   // the last composed picture, client-sized
+extern plat::Surface IDB_BALL;     // busy indicator, bitmap 149
+extern plat::Surface IDB_CURSOR;   // pointer picture, bitmap 174
+extern plat::Window MainMenuBar;   // soft keys of menu 132: "Menu", "Trace"
+extern plat::Window TraceMenuBar;  // soft keys of menu 136: "Escape", "Analyze"
+extern plat::Window ErrorTip;      // tooltip of trace mode's error text
 extern bool FullScreen;
 extern bool StylusDown;
 extern plat::Point LastStylus;

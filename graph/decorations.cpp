@@ -94,16 +94,29 @@ std::vector<PlacedLabel> LayoutCoordinates(const ViewWindow& v, plat::Surface s)
     const int height = plat::TextExtent(s, L"0").cy;
     auto width = [&](const std::wstring& t) { return plat::TextExtent(s, t).cx; };
     auto tall = [&](const std::wstring&) { return height; };
-    std::vector<PlacedLabel> out;
-    auto add = [&](const plat::Rect& box, const std::wstring& text) {
-        for (const PlacedLabel& p : out)
-            if (Overlaps(p.box, box)) return;
-        out.push_back({box, text});
+    // Labels pushed in from an edge yield to those that sit where their value is.
+    struct Candidate {
+        PlacedLabel label;
+        double shift;
     };
-    for (const AxisLabel& l : ReadableLabels(v.Xmin, v.Xmax, v.ScaleX, +1, kLabelGap, width))
-        add(PlaceLabel(l.pixel, width(l.text), height, true, v.OriginY, W, H), l.text);
-    for (const AxisLabel& l : ReadableLabels(v.Ymin, v.Ymax, v.ScaleY, -1, kLabelGap / 2, tall))
-        add(PlaceLabel(l.pixel, width(l.text), height, false, v.OriginX, W, H), l.text);
+    std::vector<Candidate> all;
+    for (const AxisLabel& l : ReadableLabels(v.Xmin, v.Xmax, v.ScaleX, +1, kLabelGap, width)) {
+        const plat::Rect box = PlaceLabel(l.pixel, width(l.text), height, true, v.OriginY, W, H);
+        all.push_back({{box, l.text}, std::fabs((box.left + box.right) / 2.0 - l.pixel)});
+    }
+    for (const AxisLabel& l : ReadableLabels(v.Ymin, v.Ymax, v.ScaleY, -1, kLabelGap / 2, tall)) {
+        const plat::Rect box = PlaceLabel(l.pixel, width(l.text), height, false, v.OriginX, W, H);
+        all.push_back({{box, l.text}, std::fabs((box.top + box.bottom) / 2.0 - l.pixel)});
+    }
+    std::stable_sort(all.begin(), all.end(), [](const Candidate& a, const Candidate& b) {
+        return (a.shift > 1) < (b.shift > 1);
+    });
+    std::vector<PlacedLabel> out;
+    for (const Candidate& c : all) {
+        bool free = true;
+        for (const PlacedLabel& p : out) free = free && !Overlaps(p.box, c.label.box);
+        if (free) out.push_back(c.label);
+    }
     return out;
 }
 

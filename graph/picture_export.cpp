@@ -32,9 +32,9 @@ void OnPictureTimer(plat::Window window) {
     const bool saved = SavePicture(window, path);
     // 5.
     WriteOptionValue(L"Screen", AppState.Screen);
-    // 6. A picture that was not written is not reported as saved.
+    // 6. The box names the file; a picture that was not written is not reported as saved.
     if (saved)
-        plat::MessageBox(window, LoadStr(kStrPictureSaved), LoadStr(kStrInfo),
+        plat::MessageBox(window, WFormat(LoadStr(kStrPictureSavedAs), path), LoadStr(kStrInfo),
                          plat::MbIconExclamation);
     else
         plat::MessageBox(window, WFormat(LoadStr(kStrPictureNotSaved), path), LoadStr(kStrError),

@@ -432,6 +432,5 @@ constexpr int kStrPatternPng = 1504;
 constexpr int kStrPatternSvg = 1505;
 constexpr int kStrExportKind = 1506;         // the extensions that choose the format
 constexpr int kStrExportSizeError = 1507;
-constexpr int kStrPictureCopied = 1508;
-constexpr int kStrExportDefaultName = 1509;  // "Kalvora_%d.png"
+constexpr int kStrExportDefaultName = 1509;  // "Kalvora.png"
 constexpr int kStrNoClipboard = 1510;

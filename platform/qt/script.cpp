@@ -5,9 +5,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -628,7 +631,12 @@ void Carry(const Action& a) {
     else if (v == L"state") {
         if (!RunStateDumper()) Fail(gLine, L"the program has no state to show");
     } else if (v == L"clipboard") {
-        LogLine(L"clipboard: " + Escape(GetClipboardText()));
+        const QImage picture = QGuiApplication::clipboard()->image();
+        if (!picture.isNull())
+            LogLine(L"clipboard: picture " + std::to_wstring(picture.width()) + L"x" +
+                    std::to_wstring(picture.height()));
+        else
+            LogLine(L"clipboard: " + Escape(GetClipboardText()));
     }
 }
 

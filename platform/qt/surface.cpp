@@ -4,9 +4,11 @@
 // antialiasing off. Smooth surfaces, surfaces with more device pixels than client
 // pixels (HiDPI) and vector pictures draw everything through QPainter.
 #include <QClipboard>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QString>
 #include <QSvgGenerator>
 #include <algorithm>
@@ -265,10 +267,29 @@ Surface CreateVectorSurface(const std::wstring& path, int width, int height,
     return s;
 }
 
+// The generator gives the size in millimetres at its resolution, which readers
+// turn back into pixels at resolutions of their own: the file says pixels instead.
+bool SizeInPixels(const QString& path, int width, int height) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    QByteArray text = f.readAll();
+    f.close();
+    static const QRegularExpression size(QStringLiteral(R"(width="[^"]*" height="[^"]*")"));
+    const QString head = QString::fromUtf8(text.left(1024));
+    const QRegularExpressionMatch m = size.match(head);
+    if (!m.hasMatch()) return true;
+    const QByteArray fixed =
+        QStringLiteral(R"(width="%1" height="%2")").arg(width).arg(height).toUtf8();
+    text.replace(m.capturedStart(), m.capturedLength(), fixed);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
+}
+
 bool DestroySurfaceChecked(Surface s) {
     if (!s) return false;
     bool ok = true;
     if (s->painter) ok = s->painter->end();
+    if (auto* svg = dynamic_cast<QSvgGenerator*>(s->vector))
+        ok = ok && SizeInPixels(svg->fileName(), s->vectorWidth, s->vectorHeight);
     delete s->painter;
     delete s->vector;
     delete s;

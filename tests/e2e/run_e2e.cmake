@@ -29,6 +29,8 @@ if(NOT "${rc}" STREQUAL "${STATUS}")
 endif()
 file(STRINGS "${EXPECTED}" wanted ENCODING UTF-8)
 string(REPLACE "\r" "" out "${out}")
+# Paths in the work folder read the same in every build tree.
+string(REPLACE "${WORKDIR}" "@WORK@" out "${out}")
 string(REPLACE ";" "\\;" out "${out}")
 string(REPLACE "\n" ";" lines "${out}")
 set(pos 0)

@@ -1,0 +1,19 @@
+// "Export picture...": the graph as a PNG or SVG file of a size the user
+// chooses; "Copy picture": the graph on the clipboard.
+#pragma once
+#include <string>
+
+#include "platform/handles.h"
+
+// The kind of picture file a name asks for by its extension.
+enum class PictureKind { None, Png, Svg };
+PictureKind PictureKindOf(const std::wstring& path);
+
+// Composes the graph at width x height into `path` (PNG or SVG by the extension);
+// false when it was not written whole. The window's own picture, samples and
+// pointer stay as they were.
+bool ExportPicture(const std::wstring& path, int width, int height);
+
+// The commands: the size dialog, the save dialog, the file and the saved box.
+void ExportPictureCommand(plat::Window window);
+void CopyPictureCommand(plat::Window window);

@@ -1,0 +1,127 @@
+// "Export picture...": the files read back with Qt's own readers. A PNG has the
+// chosen size and the curves; an SVG holds one polyline per piece of a curve, so
+// a curve breaks there exactly where the picture breaks it.
+#include "app/export_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QSvgRenderer>
+#include <cstdlib>
+#include <string>
+
+#include "app/graph_window.h"
+#include "expr/checker.h"
+#include "expr/compiler.h"
+#include "graph/viewport.h"
+#include "platform/app.h"
+#include "state/app_state.h"
+#include "state/graph_view.h"
+
+namespace {
+
+class ExportTest : public testing::Test {
+protected:
+    std::string dir;
+    void SetUp() override {
+        char tmpl[] = "/tmp/kalvora_export_XXXXXX";
+        dir = mkdtemp(tmpl);
+        FillColorTable();
+        AppState.Setka = AppState.Axex = AppState.Coord = AppState.Label = false;
+        AppState.TextSize = 12;
+        AppState.Wight = 1;
+        AppState.Smooth = true;
+        for (FunctionSlot& s : AppState.Slots) ReleaseSlotData(s), s.selected = 0;
+        ViewWindow& v = AppState.ViewWindow;
+        v.Xmin = -10, v.Xmax = 10, v.Ymin = -10, v.Ymax = 10;
+        UpdateViewScale(240, 268);
+    }
+    void TearDown() override {
+        for (FunctionSlot& s : AppState.Slots) ReleaseSlotData(s), s.selected = 0;
+        std::system(("rm -rf " + dir).c_str());
+    }
+    void Curve(int i, const std::wstring& text) {
+        FunctionSlot& s = AppState.Slots[i];
+        std::wstring t = text;
+        NormalizeExplicit(t);
+        ASSERT_EQ(CheckExpression(t, CheckMode::Explicit).code, 0);
+        s.type = Decart;
+        s.color = 1;
+        s.selected = 1;
+        s.text = text;
+        s.tree = CompileExpression(t);
+    }
+    std::wstring Path(const char* name) const {
+        return QString::fromStdString(dir + "/" + name).toStdWString();
+    }
+    static int Count(const QByteArray& text, const char* what) {
+        int n = 0;
+        for (qsizetype at = text.indexOf(what); at >= 0; at = text.indexOf(what, at + 1)) ++n;
+        return n;
+    }
+};
+
+TEST_F(ExportTest, KindByExtension) {
+    EXPECT_EQ(PictureKindOf(L"/a/graph.png"), PictureKind::Png);
+    EXPECT_EQ(PictureKindOf(L"/a/graph.SVG"), PictureKind::Svg);
+    EXPECT_EQ(PictureKindOf(L"/a/graph.bmp"), PictureKind::None);
+    EXPECT_EQ(PictureKindOf(L"/a.svg/graph"), PictureKind::None);
+    EXPECT_FALSE(ExportPicture(Path("graph.jpg"), 100, 100));
+}
+
+TEST_F(ExportTest, PngHasTheChosenSizeAndTheCurve) {
+    Curve(0, L"sin(x)");
+    ASSERT_TRUE(ExportPicture(Path("graph.png"), 640, 360));
+    QImage img(QString::fromStdWString(Path("graph.png")));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.width(), 640);
+    EXPECT_EQ(img.height(), 360);
+    int red = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            red += qRed(c) > qGreen(c) + 60 && qGreen(c) == qBlue(c);
+        }
+    EXPECT_GT(red, 300);
+    // The window's own samples are left as they were.
+    EXPECT_EQ(AppState.Slots[0].sampleCount, 0);
+    EXPECT_EQ(ClientWidth, 240);
+}
+
+TEST_F(ExportTest, SvgHoldsOnePolylinePerPiece) {
+    struct Case {
+        const wchar_t* text;
+        int pieces;
+    } cases[] = {{L"sin(x)", 1}, {L"tg(x)", 7}, {L"1/x", 2}};
+    for (const Case& c : cases) {
+        for (FunctionSlot& s : AppState.Slots) ReleaseSlotData(s), s.selected = 0;
+        Curve(0, c.text);
+        const std::wstring path = Path("graph.svg");
+        ASSERT_TRUE(ExportPicture(path, 480, 536));
+        QSvgRenderer svg(QString::fromStdWString(path));
+        EXPECT_TRUE(svg.isValid());
+        EXPECT_EQ(svg.defaultSize(), QSize(480, 536));
+        QFile f(QString::fromStdWString(path));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(Count(f.readAll(), "<polyline"), c.pieces)
+            << QString::fromWCharArray(c.text).toStdString();
+    }
+}
+
+TEST_F(ExportTest, UnwritableFolderIsReported) {
+    Curve(0, L"x");
+    EXPECT_FALSE(ExportPicture(Path("missing/graph.png"), 100, 100));
+    EXPECT_FALSE(ExportPicture(Path("missing/graph.svg"), 100, 100));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    char arg0[] = "export_picture_test";
+    char* args[] = {arg0, nullptr};
+    if (!plat::InitPlatform(1, args)) return 2;
+    return RUN_ALL_TESTS();
+}
