@@ -57,6 +57,38 @@ constexpr double kDebyeRatio = 0.5;       // for x below this fraction of the or
 
 }  // namespace
 
+// Below this order the uniform expansion gives only 11 or 12 digits around and
+// beyond the turning point; J comes from Y and the Wronskian there.
+constexpr double kWronskianMaxOrder = 1000;
+constexpr int kCF1Terms = 300000;
+
+// J_v = 2 / (pi x (f Y_v - Y_v+1)) with f = J_v+1/J_v from the continued fraction
+// CF1 (modified Lentz) and Y from its limit form; NaN where CF1 does not settle.
+double BesselJVWronskian(double v, double x) {
+    constexpr double kTiny = 1e-300;
+    double h = kTiny, c = h, d = 0;
+    bool done = false;
+    for (int j = 1; j <= kCF1Terms; j++) {
+        double a = j == 1 ? 1 : -1;
+        double b = 2 * (v + j) / x;
+        d = b + a * d;
+        if (d == 0) d = kTiny;
+        c = b + a / c;
+        if (c == 0) c = kTiny;
+        d = 1 / d;
+        double delta = c * d;
+        h *= delta;
+        if (std::fabs(delta - 1) < 1e-16) {
+            done = true;
+            break;
+        }
+    }
+    if (!done) return std::nan("");
+    double y0 = BesselYVLimit(v, x);
+    double y1 = BesselYVLimit(v + 1, x);
+    return 2 / (specfun::kPi * x * (h * y0 - y1));
+}
+
 double BesselJV(double v, double x) {
     using specfun::kMachEp;
     if (std::isnan(v) || std::isnan(x)) return std::nan("");
@@ -156,6 +188,10 @@ double BesselJV(double v, double x) {
         result = v > 0 ? result / q : result * q;
     } else {
         t = x / v / v;
+        if (t <= kUniformRatio && v < kWronskianMaxOrder) {
+            double r = BesselJVWronskian(v, x);
+            if (!std::isnan(r)) return sign * r;
+        }
         result = t > kUniformRatio ? BesselJVHankel(v, x) : BesselJVUniform(v, x);
     }
     return sign * result;

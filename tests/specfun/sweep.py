@@ -146,6 +146,9 @@ def gen_points(n):
         add("Y", [order(), xs_wide()], "negx")
         add("K", [abs(order()), xs_wide(False)], "wide")
         add("I", [abs(order()), xs_wide(False)], "wide")
+        v = random.uniform(500, 1000)
+        add("J", [v, v * random.uniform(0.5, 3)], "turning")
+        add("Y", [v, v * random.uniform(0.5, 3)], "turning")
         v, x = random.uniform(20, 300), logu(0.1, 2000)
         add("I", [v, x], "mid")
         add("K", [v, x], "mid")
@@ -259,7 +262,7 @@ def truth(fn, a):
         if fn == "I":
             if v < 0 or x <= 0:
                 return None, 0, False
-            return mp.besseli(v, x), 0, abs(v) > 1000 or abs(x) > 1e4
+            return mp.besseli(v, x, maxterms=10**6), 0, abs(v) > 1000 or abs(x) > 1e4
         if fn == "Hyper":
             aa, bb, cc, xx = a
             if not (-1 < xx < 1):
@@ -303,7 +306,8 @@ def truth(fn, a):
             th = math.acos(x)
             return mp.chebyu(n, x), min(n + 1, 1 / max(math.sin(th), 1e-300)), n > 1000
     except (ValueError, ZeroDivisionError, OverflowError):
-        return None, 0, False
+        # mpmath could not settle the value (hypsum's "failed to converge")
+        return None, "unsure", False
     raise KeyError(fn)
 
 
@@ -312,15 +316,25 @@ def expression(fn, args):
 
 
 def stable_truth(fn, args):
-    """The truth at 40 digits, checked at 60 and, where they differ, at 160 and 640."""
+    """The truth at 40 digits, checked at 60 and, where they differ, at 160 and 640;
+    a point mpmath cannot settle counts as unsure."""
+    try:
+        return settled_truth(fn, args)
+    except Exception:  # mpmath's NoConvergence and the like
+        return None, "unsure", False
+
+
+def settled_truth(fn, args):
     mp.mp.dps = 40
     first = truth(fn, args)
+    if first[1] == "unsure":
+        return first
     if fn not in ("J", "Y", "K", "I", "Hyper") or first[0] is None:
         return first
     for dps in (60, 160, 640):
         mp.mp.dps = dps
         again = truth(fn, args)
-        if again[0] is None:
+        if again[0] is None or again[1] == "unsure":
             return again
         a, b = first[0], again[0]
         if a == b or abs(a - b) <= mp.mpf(10) ** -25 * max(abs(a), abs(b), mp.mpf(first[1])):
