@@ -6,6 +6,8 @@ void ShowOptionsDialog(plat::Window owner);     // template 139
 void ShowViewWindowDialog(plat::Window owner);  // template 142
 void ShowFactorDialog(plat::Window owner);      // template 141
 void ShowCalculatorDialog(plat::Window owner);  // template 140
+// The table of values of the selected rows (template 34820).
+void ShowTableDialog(plat::Window owner);
 // Asks for the trace pointer's x, showing `x` first; false when cancelled.
 bool AskGoToX(plat::Window owner, double& x);
 // Templates 151 (least squares), 152 (beta spline), 153 (cubic spline) for slot AppState.EditSlot.

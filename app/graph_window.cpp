@@ -306,6 +306,9 @@ bool DialogCommand(plat::Window window, int id) {
         case kCmdCalculator:
             RunDialog(window, ShowCalculatorDialog, false);
             return true;
+        case kCmdTable:
+            RunDialog(window, ShowTableDialog, false);
+            return true;
         case kCmdGraphHelp:
             RunDialog(window, ShowHelp, false);
             return true;

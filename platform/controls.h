@@ -34,6 +34,9 @@ void ReplaceEditSelection(Window edit, const std::wstring& text);
 Point GetEditCaretPos(Window edit);
 // Numeric field mode: refuses, with a beep, all but digits, ".", "," and backspace.
 void SetNumericMode(Window edit, bool numeric);
+// Tab stops of a multi-line edit `characters` average characters apart, so that
+// tab-separated columns line up.
+void SetEditTabStop(Window edit, int characters);
 void SetReadOnly(Window edit, bool readOnly);
 // Delivers a typed character to the control as if typed (Back as '\b').
 void SendChar(Window control, wchar_t ch);

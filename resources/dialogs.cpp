@@ -170,6 +170,26 @@ DialogTemplate GoToX() {
         });
 }
 
+// Laid out for the actual size by its handler.
+DialogTemplate Table() {
+    return FullScreen(
+        kDlgTable, L"Table", kMenuOk,
+        {
+            Ctl(K::Static, kCtlTableStartLabel, L"Start", 4, 6, 40, 18),
+            Ctl(K::Edit, kCtlTableStart, L"", 46, 2, 70, 22, kNumeric),
+            Ctl(K::Static, kCtlTableStepLabel, L"Step", 122, 6, 36, 18),
+            Ctl(K::Edit, kCtlTableStep, L"", 160, 2, 76, 22, kNumeric),
+            Ctl(K::Static, kCtlTableCountLabel, L"Count", 4, 32, 40, 18),
+            Ctl(K::Edit, kCtlTableCount, L"", 46, 28, 70, 22, kNumeric),
+            Ctl(K::Button, kCtlTableUpdate, L"Update", 122, 28, 114, 22,
+                StyleTabStop | StyleDefaultButton),
+            Ctl(K::MultiLineEdit, kCtlTableHeadings, L"", 2, 52, 236, 22, StyleReadOnly),
+            Ctl(K::MultiLineEdit, kCtlTableCells, L"", 2, 74, 236, 160, kReport),
+            Ctl(K::Button, kCtlTableCopy, L"Copy", 4, 240, 112, 24, StyleTabStop),
+            Ctl(K::Button, kCtlTableExport, L"Export...", 124, 240, 112, 24, StyleTabStop),
+        });
+}
+
 DialogTemplate LeastSquares() {
     return Small(kDlgLeastSquares, L"Options", 220, 120,
                  {
@@ -276,6 +296,7 @@ std::map<int, DialogTemplate> BuildDialogs() {
     add(Options());
     add(Calculator());
     add(GoToX());
+    add(Table());
     add(Factor());
     add(ExportSize());
     add(ViewWindow());

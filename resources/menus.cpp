@@ -164,6 +164,7 @@ MenuTemplate GraphMenu() {
                           Item(kCmdViewWindow, L"View Window"),
                           Item(kCmdGraphOptions, L"Options"),
                           Item(kCmdCalculator, L"Calculator"),
+                          Item(kCmdTable, L"Table"),
                           Item(kCmdPicture, L"Picture"),
                           Item(kCmdExportPicture, L"Export picture..."),
                           Item(kCmdCopyPicture, L"Copy picture"),

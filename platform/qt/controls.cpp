@@ -249,7 +249,9 @@ QWidget* BuildWidget(WindowRec* c, const ControlTemplate& t, QWidget* parent) {
                                                                    : Qt::ScrollBarAlwaysOff);
             e->setHorizontalScrollBarPolicy((t.style & StyleHScroll) ? Qt::ScrollBarAsNeeded
                                                                      : Qt::ScrollBarAlwaysOff);
-            if (t.style & StyleHScroll) e->setLineWrapMode(QPlainTextEdit::NoWrap);
+            // Without scroll bars it is a line of columns: no wrapping either.
+            if ((t.style & StyleHScroll) || !(t.style & StyleVScroll))
+                e->setLineWrapMode(QPlainTextEdit::NoWrap);
             e->viewport()->installEventFilter(Filter());
             QObject::connect(e, &QPlainTextEdit::textChanged, [c, e] {
                 if (e->hasFocus()) Notify(c, NotifyChange);
@@ -497,6 +499,12 @@ void SetNumericMode(Window edit, bool numeric) {
     edit->numeric = numeric;
     if (edit->widget)
         edit->widget->setInputMethodHints(numeric ? Qt::ImhFormattedNumbersOnly : Qt::ImhNone);
+}
+
+void SetEditTabStop(Window edit, int characters) {
+    if (!edit || !edit->widget) return;
+    if (auto* e = qobject_cast<QPlainTextEdit*>(edit->widget))
+        e->setTabStopDistance(characters * e->fontMetrics().averageCharWidth());
 }
 
 void SetReadOnly(Window edit, bool readOnly) {

@@ -1,0 +1,156 @@
+// The table of values: start, step and count above, the values of every selected
+// row below, Copy and Export... at the foot. A full page on every device.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/dialog_common.h"
+#include "app/dialogs.h"
+#include "expr/numtext.h"
+#include "graph/value_table.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/filedlg.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/shell.h"
+#include "platform/window.h"
+#include "resources/format.h"
+#include "resources/ids.h"
+#include "resources/strings.h"
+
+namespace {
+
+struct TableRec {
+    std::vector<TableColumn> columns;
+    TableRange range;
+    plat::Brush brush = nullptr;
+};
+TableRec Table;
+
+void Place(plat::Window dialog, int id, int x, int y, int w, int h) {
+    plat::MoveWindow(plat::GetDlgItem(dialog, id), x, y, std::max(w, 1), std::max(h, 1));
+}
+
+// Fields in two rows, the cells filling what is left, the buttons at the foot.
+void Layout(plat::Window dialog) {
+    const plat::Rect r = plat::GetClientRect(dialog);
+    const int W = r.Width(), H = r.Height();
+    const int label = 44, half = (W - 12) / 2, field = half - label - 2;
+    Place(dialog, kCtlTableStartLabel, 4, 6, label, 18);
+    Place(dialog, kCtlTableStart, 4 + label, 2, field, 22);
+    Place(dialog, kCtlTableStepLabel, 8 + half, 6, label, 18);
+    Place(dialog, kCtlTableStep, 8 + half + label, 2, field, 22);
+    Place(dialog, kCtlTableCountLabel, 4, 32, label, 18);
+    Place(dialog, kCtlTableCount, 4 + label, 28, field, 22);
+    Place(dialog, kCtlTableUpdate, 8 + half, 28, half, 22);
+    Place(dialog, kCtlTableHeadings, 2, 52, W - 4, 24);
+    Place(dialog, kCtlTableCells, 2, 74, W - 4, H - 74 - 32);
+    Place(dialog, kCtlTableCopy, 4, H - 28, half, 24);
+    Place(dialog, kCtlTableExport, 8 + half, H - 28, half, 24);
+}
+
+void ShowCells(plat::Window dialog) {
+    plat::SetDlgItemText(dialog, kCtlTableStart, ShortestNumber(Table.range.start));
+    plat::SetDlgItemText(dialog, kCtlTableStep, ShortestNumber(Table.range.step));
+    plat::SetDlgItemText(dialog, kCtlTableCount, WFormat(L"%d", Table.range.count));
+    plat::SetDlgItemText(dialog, kCtlTableHeadings, TableHeadings(Table.columns));
+    // The edit control shows line breaks as CR LF.
+    std::wstring text = TableText(Table.columns, Table.range), shown;
+    for (wchar_t c : text) shown += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
+    plat::SetDlgItemText(dialog, kCtlTableCells, shown);
+}
+
+bool OnInit(plat::Window dialog) {
+    Table.brush = dlg::CreateBackgroundBrush();
+    if (!dlg::InitFullScreenDialog(dialog, kMenuOk, L"Table")) return false;
+    for (int id : {kCtlTableStart, kCtlTableStep, kCtlTableCount})
+        plat::SetNumericMode(plat::GetDlgItem(dialog, id), true);
+    // Room for a number with every digit and its sign and exponent.
+    for (int id : {kCtlTableHeadings, kCtlTableCells})
+        plat::SetEditTabStop(plat::GetDlgItem(dialog, id), 24);
+    Layout(dialog);
+    ShowCells(dialog);
+    plat::SetFocus(plat::GetDlgItem(dialog, kCtlTableStart));
+    return true;
+}
+
+// Start and step as typed; a zero step is refused and the old table stays.
+void OnUpdate(plat::Window dialog) {
+    const double start = dlg::FieldNumber(dialog, kCtlTableStart);
+    const double step = dlg::FieldNumber(dialog, kCtlTableStep);
+    const double count = dlg::FieldNumber(dialog, kCtlTableCount);
+    if (!(step != 0) || !std::isfinite(step) || !std::isfinite(start)) {
+        plat::MessageBox(dialog, LoadStr(kStrTableStepZero), LoadStr(kStrError), plat::MbIconStop);
+        return;
+    }
+    Table.range.start = start;
+    Table.range.step = step;
+    Table.range.count = static_cast<int>(
+        std::clamp(std::isfinite(count) ? count : 1.0, 1.0, static_cast<double>(kMaxTableRows)));
+    ShowCells(dialog);
+}
+
+void OnCopy() {
+    plat::SetClipboardText(TableHeadings(Table.columns) + L"\n" +
+                           TableText(Table.columns, Table.range) + L"\n");
+}
+
+void OnExport(plat::Window dialog) {
+    plat::FileDialog fd;
+    fd.owner = dialog;
+    fd.title = LoadStr(kStrSaveFileAs);
+    fd.filters = {{LoadStr(kStrFilterCsv), LoadStr(kStrPatternCsv)}};
+    fd.fileName = L"table.csv";
+    fd.defaultExt = L"csv";
+    fd.maxLength = plat::kMaxPathLength + 1;
+    if (!plat::GetSaveFileName(fd)) {
+        if (fd.tooLong)
+            plat::MessageBox(
+                dialog, WFormat(LoadStr(kStrPathTooLong), static_cast<int>(plat::kMaxPathLength)),
+                LoadStr(kStrError), plat::MbIconStop);
+        return;
+    }
+    if (!plat::WriteFileWhole(fd.fileName, TableCsv(Table.columns, Table.range))) {
+        plat::MessageBox(dialog, LoadStr(kStrFileError), LoadStr(kStrFileErrorCaption), plat::MbOk);
+        return;
+    }
+    plat::MessageBox(dialog, WFormat(LoadStr(kStrSavedTo), fd.fileName), LoadStr(kStrSaved),
+                     plat::MbIconInformation);
+}
+
+bool TableProc(plat::Window dialog, plat::Message& msg) {
+    switch (msg.kind) {
+        case plat::MessageKind::Create:
+            return OnInit(dialog);
+        case plat::MessageKind::Command:
+            if (msg.id == kCtlTableUpdate || msg.id == plat::IdOk) OnUpdate(dialog);
+            if (msg.id == kCtlTableCopy) OnCopy();
+            if (msg.id == kCtlTableExport) OnExport(dialog);
+            if (msg.id == kCmdOk || msg.id == plat::IdCancel) plat::EndDialog(dialog, plat::IdOk);
+            return true;
+        case plat::MessageKind::Size:
+            Layout(dialog);
+            return true;
+        case plat::MessageKind::Destroy:
+            plat::DeleteBrush(Table.brush);
+            Table = TableRec{};
+            return true;
+        default:
+            return dlg::SharedMessage(msg, Table.brush);
+    }
+}
+
+}  // namespace
+
+void ShowTableDialog(plat::Window owner) {
+    Table = TableRec{};
+    Table.columns = TableColumns();
+    if (Table.columns.empty()) {
+        plat::MessageBox(owner, LoadStr(kStrTableNoRows), LoadStr(kStrWarning),
+                         plat::MbIconExclamation);
+        return;
+    }
+    Table.range = DefaultTableRange();
+    plat::DialogBox(kDlgTable, owner, TableProc);
+}
