@@ -157,10 +157,17 @@ Crossing Brent(const PointFunction& f, double a, double b, double fa, double fb)
         fb = q.v;
         tolB = q.tol;
     }
+    if (fb == 0 || std::fabs(fb) <= tolB) {
+        // Stopped on a zero: the other end may still be far off.
+        out.x = out.lo = out.hi = b;
+        out.flo = out.fhi = fb;
+        out.ok = true;
+        return out;
+    }
     out.lo = std::min(b, c);
     out.hi = std::max(b, c);
     // A bracket of a few ulps around 0 is 0 itself, not -1e-300.
-    out.x = out.lo <= 0 && out.hi >= 0 ? 0.0 : b;
+    out.x = out.lo <= 0 && out.hi >= 0 && out.hi - out.lo < 1e-290 ? 0.0 : b;
     out.flo = b < c ? fb : fc;
     out.fhi = b < c ? fc : fb;
     out.ok = true;
@@ -374,19 +381,45 @@ struct Scanner {
         if (!std::isfinite(m.v)) return;
         // Closer to 0 than the search can tell is 0, not -1e-10.
         const double place = std::fabs(m.x) < 1e-9 * (xs.back() - xs.front()) ? 0.0 : m.x;
-        if (i == j || sign * m.v < sign * v) out.extrema.push_back({place, m.v, maximum});
+        const bool extremum = i == j || sign * m.v < sign * v;
+        if (extremum) out.extrema.push_back({place, m.v, maximum});
         // Samples on one side of 0 around a least |f|: a tangent root, or two crossings.
         const bool towardZero = maximum ? Negative(v, pts[i].tol) : Positive(v, pts[i].tol);
         if (!towardZero) return;
         const CurvePoint at = f(m.x);
-        const double T = std::max(
-            at.tol, 4 * Roughness(f, m.x) + 64 * kEps * std::max(std::fabs(vL), std::fabs(vR)));
-        if (std::fabs(m.v) <= T) {
-            out.roots.push_back(m.x);
-            out.tangentRoots.push_back(m.x);
-        } else if (sign * m.v < 0) {
-            Classify(xs[L], m.x, vL, m.v);
-            Classify(m.x, xs[R], m.v, vR);
+        // Against the candidate's own size, not its neighbours' (one may lie next to a
+        // pole); a curve that is all noise at this scale (cos(Gamma(x)) past 16) has
+        // no tangent root.
+        const double noise = 4 * Roughness(f, m.x) + 64 * kEps * std::fabs(v);
+        const double T = std::max(at.tol, std::min(noise, kCrossingZero * std::fabs(v)));
+        // The curve is 0 to rounding on a band around a tangent root ((x-1)^4 expanded:
+        // some 1e-4 wide); its middle is the root, wherever the search stopped.
+        auto tangent = [&](double band) {
+            auto flat = [&](double x) {
+                const CurvePoint q = f(x);
+                return q.ok && std::fabs(q.v) <= band;
+            };
+            const double root =
+                0.5 * (BisectTo(m.x, xs[L], flat) + BisectTo(m.x, xs[R], flat)) + 0.0;
+            out.roots.push_back(root);
+            out.tangentRoots.push_back(root);
+            if (extremum) out.extrema.back().x = root;  // the touching point is the extremum
+        };
+        if (std::fabs(m.v) <= T) return tangent(T);
+        if (!(sign * m.v < 0)) return;
+        const size_t before = out.roots.size();
+        Classify(xs[L], m.x, vL, m.v);
+        Classify(m.x, xs[R], m.v, vR);
+        if (out.roots.size() != before + 2) return;
+        // Two crossings with values back on the samples' side between them are rounding
+        // noise around one tangent root, not two roots.
+        const double r1 = out.roots[before], r2 = out.roots[before + 1];
+        for (int k = 1; k < 16; ++k) {
+            const CurvePoint q = f(r1 + (r2 - r1) * k / 16);
+            if (q.ok && sign * q.v > 0) {
+                out.roots.resize(before);
+                return tangent(2 * std::fabs(m.v));
+            }
         }
     }
 

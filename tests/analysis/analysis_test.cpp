@@ -228,6 +228,18 @@ TEST(AnalysisEdges, OnlyTheLastSampleUndefined) {
     EXPECT_NEAR(r.maxValue, 3.5, 1e-12);  // the value at the domain's edge
 }
 
+TEST(AnalysisEdges, NoisyTangentRootIsListedOnce) {
+    // (x-1)^4 expanded is rounding noise on a band some 1e-4 wide around 1: one
+    // tangent root in its middle, and the minimum there, not a cluster of crossings.
+    const AnalysisResultRec r =
+        Analyze([](double x) { return (((x - 4) * x + 6) * x - 4) * x + 1; }, {-10, 10, -10, 10});
+    ASSERT_EQ(r.rootCount, 1);
+    EXPECT_NEAR(r.roots[0], 1, 1e-5);
+    ASSERT_EQ(r.tangentRoots.size(), 1u);
+    ASSERT_EQ(r.minimumCount, 1);
+    EXPECT_EQ(r.minima[0].x, r.roots[0]);
+}
+
 TEST(AnalysisEdges, QuadratureOutOfRangeIsNoUndefinedPoint) {
     // Defined everywhere, but the sums of the quadrature overflow.
     const AnalysisResultRec r = Analyze([](double x) { return x; }, {-1e300, 1e300, -1, 1});
