@@ -2,6 +2,7 @@
 // picture and the commands of its soft-key menus.
 #include "app/graph_window.h"
 
+#include <new>
 #include <vector>
 
 #include "app/dialogs.h"
@@ -21,6 +22,7 @@
 #include "platform/surface.h"
 #include "platform/window.h"
 #include "platform/work.h"
+#include "resources/format.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
@@ -35,6 +37,7 @@ plat::Window MainMenuBar = nullptr;
 plat::Window TraceMenuBar = nullptr;
 plat::Window ErrorTip = nullptr;
 plat::Window WorkMenuBar = nullptr;
+std::vector<MemoryShortRow> MemoryShortRows;
 bool FullScreen = false;
 bool StylusDown = false;
 plat::Point LastStylus;
@@ -62,7 +65,8 @@ struct SceneBefore {
     int traceSlot = 0;
 };
 
-ViewWindow DrawnView;      // the view BackBuffer shows
+ViewWindow DrawnView;                // the view BackBuffer shows
+constexpr int kMemoryTimer = 34302;  // says which rows did not fit in memory, after the paint
 bool KeepPicture = false;  // after a stop, paints the user did not ask for keep the picture
 bool WorkBarShown = false;
 bool MainBarWasShown = false;
@@ -122,6 +126,20 @@ void HideWorkBar() {
 
 void PlotSlot(int i, plat::Surface picture, plat::Surface screen);
 
+// A row whose curve does not fit in memory is left without samples and said
+// after the paint; the other rows still draw.
+void PlotSlotInMemory(int i, plat::Surface picture, plat::Surface screen) {
+    FunctionSlot& slot = AppState.Slots[i];
+    try {
+        PlotSlot(i, picture, screen);
+    } catch (const std::bad_alloc&) {
+        std::vector<CurveSample>().swap(slot.samples);
+        slot.sampleCount = 0;
+        const int points = slot.type == File ? slot.pointCount : ClientWidth;
+        MemoryShortRows.push_back({i, points});
+    }
+}
+
 // The selected rows are plotted in turn, each its share of the progress; false
 // when the user stopped the work.
 bool PlotSelected(plat::Window window, plat::Surface screen) {
@@ -139,11 +157,12 @@ bool PlotSelected(plat::Window window, plat::Surface screen) {
         }
         plat::SetLongWorkPart(static_cast<double>(k) / count, (k + 1.0) / count);
         ++k;
-        PlotSlot(i, BackBuffer, screen);
+        PlotSlotInMemory(i, BackBuffer, screen);
     }
     const bool cancelled = plat::LongWorkCancelled();
     plat::EndLongWork();
     HideWorkBar();
+    if (!MemoryShortRows.empty() && plat::IsWindow(window)) plat::SetTimer(window, kMemoryTimer, 0);
     return !cancelled;
 }
 
@@ -398,6 +417,14 @@ void OnDestroy() {
     plat::PostQuitMessage(0);
 }
 
+void ShowMemoryShortRows(plat::Window window) {
+    const std::vector<MemoryShortRow> rows = std::move(MemoryShortRows);
+    MemoryShortRows.clear();
+    for (const MemoryShortRow& r : rows)
+        plat::MessageBox(window, WFormat(LoadStr(kStrNoMemory), r.points), LoadStr(kStrError),
+                         plat::MbIconStop);
+}
+
 // What the user does next asks for a new picture again.
 bool AsksForPicture(plat::MessageKind kind) {
     using K = plat::MessageKind;
@@ -456,6 +483,7 @@ bool GraphWindowProc(plat::Window window, plat::Message& msg) {
             return true;
         case plat::MessageKind::Timer:
             if (msg.id == kPictureTimer) OnPictureTimer(window);
+            if (msg.id == kMemoryTimer) ShowMemoryShortRows(window);
             return true;
         case plat::MessageKind::Close:  // the window system's close is "Exit"
             ExitFromGraph(window);

@@ -1,6 +1,8 @@
 // The graph window: shows the selected equations, routes its menus, keys and
 // stylus to zoom, trace, picture export, the dialogs and the analysis.
 #pragma once
+#include <vector>
+
 #include "platform/handles.h"
 
 // Creates the graph window, or brings the existing one to the front (then false).
@@ -35,3 +37,11 @@ extern int StripSize;
 extern int StripMarginRight;
 extern int StripMarginBottom;
 extern bool ResumeTrace;
+
+// Rows whose curve did not fit in memory in the last composition (row index, the
+// points it needed), said once the paint has ended.
+struct MemoryShortRow {
+    int row;
+    int points;
+};
+extern std::vector<MemoryShortRow> MemoryShortRows;

@@ -441,8 +441,9 @@ void DrawTraceScene(plat::Surface screen, plat::Window window) {
     const bool pointer = GraphMode != Trace || (ExactPointer && PointerPos.error == 0) ||
                          (slot && SampleHasPointer(*slot, PointerPos.index));
     if (pointer && IDB_CURSOR)
-        plat::TransparentBlt(surface, PointerPos.screenX - 7, PointerPos.screenY - 8, kCursorSize,
-                             kCursorSize, IDB_CURSOR, 0, 0, kCursorSize, kCursorSize, kWhite);
+        plat::TransparentBlt(surface, AddSaturated(PointerPos.screenX, -7),
+                             AddSaturated(PointerPos.screenY, -8), kCursorSize, kCursorSize,
+                             IDB_CURSOR, 0, 0, kCursorSize, kCursorSize, kWhite);
     // 7. The rubber box.
     if (GraphMode == Box && FirstCornerSet) DrawRubberBox(surface);
     // 8. to 10. The read-out.

@@ -9,14 +9,20 @@
 #include "approx/reader.h"
 #include "approx/texts.h"
 #include "platform/msgbox.h"
+#include "platform/window.h"
 #include "resources/format.h"
+#include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
+#include "state/graph_view.h"
 
 namespace {
 
 constexpr int STR_WARNING = 18;
 constexpr int MANY_POINTS = 50;
+// What the size question's estimate assumes of the device: quotients and products
+// of the quadratic methods, a few nanoseconds each.
+constexpr double kOperationsPerSecond = 2e8;
 
 bool IsSelectedFile(const FunctionSlot& slot) { return slot.selected && slot.type == File; }
 
@@ -140,13 +146,48 @@ bool DrawCheckMethodData() {
     return true;
 }
 
+double PictureOperations(const FunctionSlot& slot, int columns) {
+    const double n = slot.pointCount, w = columns, m = std::max(slot.approxVal, 1);
+    switch (slot.approx) {
+        case LeastSquares:
+            return 5 * m * n + w * m;  // m passes over the points, m steps a value
+        case DividedDifferences:
+            return n * n / 2 + w * n;  // the table, then n steps a value
+        case Lagrange:
+            return w * n * n;  // n squared quotients a value
+        default:
+            return 0;  // linear in the points: no estimate asked for
+    }
+}
+
+std::wstring DurationText(double seconds) {
+    if (seconds < 1) return LoadStr(kStrCostUnderSecond);
+    if (seconds < 120) return WFormat(LoadStr(kStrCostSeconds), static_cast<int>(seconds));
+    if (seconds < 120 * 60)
+        return WFormat(LoadStr(kStrCostMinutes), static_cast<int>(seconds / 60));
+    if (seconds < 48 * 3600)
+        return WFormat(LoadStr(kStrCostHours), static_cast<int>(seconds / 3600));
+    if (seconds < 730 * 86400.0)
+        return WFormat(LoadStr(kStrCostDays), static_cast<int>(seconds / 86400));
+    return WFormat(LoadStr(kStrCostYears), seconds / (365.25 * 86400));
+}
+
+std::wstring ManyPointsQuestion(const FunctionSlot& slot) {
+    const std::wstring question = WFormat(MANY_LINES_TEXT, slot.text);
+    const int columns =
+        ClientWidth > 0 ? ClientWidth : plat::GetSystemMetric(plat::SysMetric::ScreenWidth);
+    const double operations = PictureOperations(slot, columns);
+    if (operations <= 0) return question;
+    return WFormat(LoadStr(kStrExpectedCost), question, operations,
+                   DurationText(operations / kOperationsPerSecond));
+}
+
 bool DrawCheckManyPoints() {
     bool go = true;
     for (const FunctionSlot& slot : AppState.Slots) {
         if (!IsSelectedFile(slot) || slot.pointCount <= MANY_POINTS) continue;
-        int answer =
-            ApproxMessageBox(nullptr, WFormat(MANY_LINES_TEXT, slot.text), LoadStr(STR_WARNING),
-                             plat::MbYesNo | plat::MbIconInformation);
+        int answer = ApproxMessageBox(nullptr, ManyPointsQuestion(slot), LoadStr(STR_WARNING),
+                                      plat::MbYesNo | plat::MbIconInformation);
         if (answer == plat::IdNo) go = false;
     }
     return go;

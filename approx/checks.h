@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+struct FunctionSlot;
+
 // Reads the data files; "Error in file!" when one cannot be read.
 bool DrawCheckDataFiles();
 // Least squares needs 1 to pointCount terms; the first row that has not is named.
@@ -11,8 +13,13 @@ bool DrawCheckLeastTerms();
 // Data the chosen method cannot use (too few points, abscissas that repeat or
 // do not increase where the method needs them to): the first such row is named.
 bool DrawCheckMethodData();
-// Asks about every file of more than 50 points; any No stops drawing.
+// Asks about every file of more than 50 points; any No stops drawing. For the
+// quadratic methods (least squares, divided differences, Lagrange) the question
+// states what each picture will cost.
 bool DrawCheckManyPoints();
+// Operations one picture of `columns` pixel columns costs a quadratic method;
+// 0 for the others.
+double PictureOperations(const FunctionSlot& slot, int columns);
 // All four in order.
 bool DrawCheckFileFunctions();
 

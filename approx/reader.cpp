@@ -3,13 +3,20 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "approx/methods.h"
 #include "approx/notify.h"
 #include "expr/eval.h"
+#include "platform/msgbox.h"
+#include "resources/format.h"
+#include "resources/ids.h"
+#include "resources/strings.h"
 #include "state/app_state.h"
 
 namespace {
@@ -117,15 +124,33 @@ bool DefinedDataPoint(double x, double y) {
     return std::isfinite(x) && std::isfinite(y) && y != ERROR_VALUE;
 }
 
+namespace {
+
+int ReadDataFileIn(const std::string& narrow, std::vector<DataPoint>& points, long long* badLine,
+                   std::vector<DataGap>* gaps, size_t& candidates);
+
+}  // namespace
+
 int ReadDataFile(const std::wstring& path, std::vector<DataPoint>& points, long long* badLine,
-                 std::vector<DataGap>* gaps) {
-    const std::string narrow = NarrowPath(path);
+                 std::vector<DataGap>* gaps, size_t* wanted) {
+    size_t candidates = 0;
+    try {
+        return ReadDataFileIn(NarrowPath(path), points, badLine, gaps, candidates);
+    } catch (const std::bad_alloc&) {
+        if (wanted) *wanted = candidates;
+        return DataFileNoMemory;
+    }
+}
+
+namespace {
+
+int ReadDataFileIn(const std::string& narrow, std::vector<DataPoint>& points, long long* badLine,
+                   std::vector<DataGap>* gaps, size_t& candidates) {
     std::ifstream in;
     std::string line;
     size_t length = 0;
     // First pass: count the lines that can hold a point, to allocate once.
     if (!OpenRegular(narrow, in)) return DataFileCannotOpen;
-    size_t candidates = 0;
     for (bool first = true; NextLine(in, line, first, &length); first = false)
         if (length >= 3) ++candidates;
     if (in.bad()) return DataFileReadError;
@@ -162,20 +187,55 @@ int ReadDataFile(const std::wstring& path, std::vector<DataPoint>& points, long 
     return DataFileOk;
 }
 
+}  // namespace
+
+namespace {
+
+// Takes over the points read; false when the counting for the least-squares fit
+// finds no memory.
+bool CountPoints(FunctionSlot& slot, std::vector<DataPoint>& points, std::vector<DataGap>& gaps) {
+    try {
+        // Counted once here: every repaint's least-squares fit needs it.
+        std::vector<double> t(points.size());
+        for (size_t k = 0; k < t.size(); ++k) t[k] = points[k].x;
+        slot.distinctX = CountDistinct(static_cast<int>(t.size()), t.data(), 0.0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    slot.points = std::move(points);
+    slot.gaps = std::move(gaps);
+    slot.pointCount = static_cast<int32_t>(slot.points.size());
+    return true;
+}
+
+// A file too large for memory: said for its row, which this drawing leaves out.
+void LeaveOutForMemory(FunctionSlot& slot, size_t wanted) {
+    std::vector<DataPoint>().swap(slot.points);
+    std::vector<DataGap>().swap(slot.gaps);
+    slot.pointCount = 0;
+    slot.selected = 0;
+    const int count = static_cast<int>(std::min<size_t>(wanted, INT_MAX));
+    ApproxMessageBox(AppState.MainDialog, WFormat(LoadStr(kStrNoMemory), count), LoadStr(kStrError),
+                     plat::MbIconStop);
+}
+
+}  // namespace
+
 bool ReadDataFiles() {
     LeastSetBoxShown = false;  // a new reading may show the box again
     for (FunctionSlot& slot : AppState.Slots) {
         if (!slot.selected || slot.type != File) continue;
         std::vector<DataPoint> points;
         std::vector<DataGap> gaps;
-        if (ReadDataFile(slot.expr, points, nullptr, &gaps) != DataFileOk) return false;
-        slot.points = std::move(points);
-        slot.gaps = std::move(gaps);
-        // Counted once here: every repaint's least-squares fit needs it.
-        std::vector<double> t(slot.points.size());
-        for (size_t k = 0; k < t.size(); ++k) t[k] = slot.points[k].x;
-        slot.distinctX = CountDistinct(static_cast<int>(t.size()), t.data(), 0.0);
-        slot.pointCount = static_cast<int32_t>(slot.points.size());
+        size_t wanted = 0;
+        const int status = ReadDataFile(slot.expr, points, nullptr, &gaps, &wanted);
+        if (status == DataFileNoMemory ||
+            (status == DataFileOk && !CountPoints(slot, points, gaps))) {
+            if (status != DataFileNoMemory) wanted = points.size();
+            LeaveOutForMemory(slot, wanted);
+            continue;
+        }
+        if (status != DataFileOk) return false;
     }
     return true;
 }

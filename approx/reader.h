@@ -11,6 +11,7 @@ enum DataFileStatus : int {
     DataFileCannotOpen = -1,  // missing, not a regular file, no permission
     DataFileMalformed = -2,   // a line that is not a point
     DataFileReadError = -3,
+    DataFileNoMemory = -4,  // the points do not fit in memory
 };
 
 // Parses one line (its line end removed). False when the line is no point.
@@ -27,10 +28,15 @@ bool DefinedDataPoint(double x, double y);
 // (when given) receives the 1-based number of the malformed line. Lines that
 // are no defined point become gaps between their defined neighbours, and so
 // does the interval between two points on either side of a pole.
+// On DataFileNoMemory, `wanted` (when given) receives the number of points.
 int ReadDataFile(const std::wstring& path, std::vector<DataPoint>& points,
-                 long long* badLine = nullptr, std::vector<DataGap>* gaps = nullptr);
+                 long long* badLine = nullptr, std::vector<DataGap>* gaps = nullptr,
+                 size_t* wanted = nullptr);
 
 // Reads the data file of every selected File function, rows 1 to 9, into its
 // points and pointCount. False as soon as one file cannot be read or holds a
-// line that is not a point; that function keeps its previous points.
+// line that is not a point; that function keeps its previous points. A file
+// whose points do not fit in memory is reported for its row ("Not enough memory
+// for N points"), which is then left out of this drawing (unselected, no
+// points); the other rows are read on.
 bool ReadDataFiles();

@@ -94,8 +94,10 @@ void WidenFlatRange(double value, double& ymin, double& ymax) {
 }
 
 void MovePointerBy(int dcol, int drow) {
-    const int col = std::clamp(PointerPos.screenX + dcol, 0, std::max(ClientWidth - 1, 0));
-    const int row = std::clamp(PointerPos.screenY + drow, 0, std::max(ClientHeight - 1, 0));
+    const int col =
+        std::clamp(AddSaturated(PointerPos.screenX, dcol), 0, std::max(ClientWidth - 1, 0));
+    const int row =
+        std::clamp(AddSaturated(PointerPos.screenY, drow), 0, std::max(ClientHeight - 1, 0));
     SetChoicePointer(col, row);
 }
 
@@ -159,6 +161,11 @@ int SaturateToInt(double v) {
     if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
     if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
     return static_cast<int>(v);
+}
+
+int AddSaturated(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
 }
 
 plat::Point WorldToScreen(const ViewWindow& v, double x, double y) {

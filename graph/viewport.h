@@ -57,6 +57,8 @@ bool ViewDrawable(const ViewWindow& view);
 // Converts a pixel value to int, truncating towards zero and saturating at the
 // 32-bit range; NaN gives 0.
 int SaturateToInt(double v);
+// a + b saturating at the 32-bit range (offsets from saturated pixel positions).
+int AddSaturated(int a, int b);
 // World to pixel: column = (int)(ScaleX*x + OriginX), row = (int)(OriginY - ScaleY*y).
 plat::Point WorldToScreen(const ViewWindow& view, double x, double y);
 plat::Point WorldToScreen(double x, double y);

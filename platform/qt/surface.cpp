@@ -12,6 +12,7 @@
 #include <QString>
 #include <QSvgGenerator>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -93,7 +94,12 @@ void ThinLine(Surface s, int x0, int y0, int x1, int y1) {
     const PenRec& pen = *s->pen;
     QImage& img = Img(s);
     const QRgb c = ToQRgb(pen.color);
-    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    // Callers clip their lines; one longer than any picture is not walked pixel by pixel.
+    constexpr long long kLongest = 1 << 26;
+    const long long ldx = std::llabs(static_cast<long long>(x1) - x0);
+    const long long ldy = std::llabs(static_cast<long long>(y1) - y0);
+    if (ldx > kLongest || ldy > kLongest) return;
+    const int dx = static_cast<int>(ldx), dy = -static_cast<int>(ldy);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
     int x = x0, y = y0;
@@ -195,31 +201,26 @@ void PrepareText(QPainter& p, Surface s, int x, int y) {
 }
 
 // Clips a copy of w x h pixels between two images; false when nothing is left.
+// Coordinates may be saturated pixel positions: the clipping is done in 64 bits.
 bool ClipCopy(const QImage& dst, int& x, int& y, int& w, int& h, const QImage& src, int& sx,
               int& sy) {
-    if (sx < 0) {
-        x -= sx;
-        w += sx;
-        sx = 0;
-    }
-    if (sy < 0) {
-        y -= sy;
-        h += sy;
-        sy = 0;
-    }
-    if (x < 0) {
-        sx -= x;
-        w += x;
-        x = 0;
-    }
-    if (y < 0) {
-        sy -= y;
-        h += y;
-        y = 0;
-    }
-    w = std::min({w, dst.width() - x, src.width() - sx});
-    h = std::min({h, dst.height() - y, src.height() - sy});
-    return w > 0 && h > 0;
+    long long X = x, Y = y, W = w, H = h, SX = sx, SY = sy;
+    if (SX < 0) X -= SX, W += SX, SX = 0;
+    if (SY < 0) Y -= SY, H += SY, SY = 0;
+    if (X < 0) SX -= X, W += X, X = 0;
+    if (Y < 0) SY -= Y, H += Y, Y = 0;
+    W = std::min({W, dst.width() - X, src.width() - SX});
+    H = std::min({H, dst.height() - Y, src.height() - SY});
+    if (W <= 0 || H <= 0) return false;
+    x = static_cast<int>(X), y = static_cast<int>(Y), w = static_cast<int>(W);
+    h = static_cast<int>(H), sx = static_cast<int>(SX), sy = static_cast<int>(SY);
+    return true;
+}
+
+// right - left - 1 of a box whose corners may lie anywhere in the int range.
+int SpanLess1(int from, int to) {
+    const long long d = static_cast<long long>(to) - from - 1;
+    return static_cast<int>(std::clamp<long long>(d, INT_MIN, INT_MAX));
 }
 
 }  // namespace
@@ -420,7 +421,7 @@ void Ellipse(Surface s, int left, int top, int right, int bottom) {
         PaintScope p(s);
         p->setPen(ToQPen(s->pen ? s->pen : &gBlackPen));
         p->setBrush(ToQBrush(s->brush ? s->brush : &gWhiteBrush));
-        p->drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+        p->drawEllipse(QRect(left, top, SpanLess1(left, right), SpanLess1(top, bottom)));
     }
     Done(s);
 }
@@ -430,7 +431,8 @@ void RectangleShape(Surface s, int left, int top, int right, int bottom) {
     if (!b->hollow) FillRectColor(s, Rect{left, top, right, bottom}, b->color);
     if (!s->pen) s->pen = &gBlackPen;
     if (s->pen->width <= 1 || Painted(s)) {
-        const int r = right - 1, btm = bottom - 1;
+        const int r = right == INT_MIN ? right : right - 1;
+        const int btm = bottom == INT_MIN ? bottom : bottom - 1;
         s->dashPhase = 0;
         Segment(s, left, top, r, top);
         Segment(s, r, top, r, btm);
@@ -439,7 +441,7 @@ void RectangleShape(Surface s, int left, int top, int right, int bottom) {
     } else {
         QPainter p(s->image);
         p.setPen(ToQPen(s->pen));
-        p.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+        p.drawRect(QRect(left, top, SpanLess1(left, right), SpanLess1(top, bottom)));
     }
     Done(s);
 }
@@ -600,15 +602,16 @@ void TransparentBlt(Surface dst, int x, int y, int width, int height, Surface sr
     }
     QImage& d = Img(dst);
     const QImage& sImg = Img(src);
+    // In 64 bits: a pointer far off the picture has saturated coordinates.
     for (int row = 0; row < height; ++row) {
-        const int ty = y + row;
-        const int sy = srcY + static_cast<int>(static_cast<long long>(row) * srcHeight / height);
+        const long long ty = static_cast<long long>(y) + row;
+        const long long sy = srcY + static_cast<long long>(row) * srcHeight / height;
         if (ty < 0 || ty >= d.height() || sy < 0 || sy >= sImg.height()) continue;
-        const QRgb* from = reinterpret_cast<const QRgb*>(sImg.constScanLine(sy));
-        QRgb* to = reinterpret_cast<QRgb*>(d.scanLine(ty));
+        const QRgb* from = reinterpret_cast<const QRgb*>(sImg.constScanLine(static_cast<int>(sy)));
+        QRgb* to = reinterpret_cast<QRgb*>(d.scanLine(static_cast<int>(ty)));
         for (int col = 0; col < width; ++col) {
-            const int tx = x + col;
-            const int sx = srcX + static_cast<int>(static_cast<long long>(col) * srcWidth / width);
+            const long long tx = static_cast<long long>(x) + col;
+            const long long sx = srcX + static_cast<long long>(col) * srcWidth / width;
             if (tx < 0 || tx >= d.width() || sx < 0 || sx >= sImg.width()) continue;
             if ((from[sx] & 0xFFFFFF) != key) to[tx] = from[sx] | 0xFF000000u;
         }

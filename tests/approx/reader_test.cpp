@@ -17,6 +17,7 @@
 #include "approx/notify.h"
 #include "platform/msgbox.h"
 #include "state/app_state.h"
+#include "state/graph_view.h"
 
 namespace fs = std::filesystem;
 
@@ -294,6 +295,46 @@ TEST_F(DataFiles, QuestionAboveFiftyPoints) {
     BoxAnswer = plat::IdYes;
     EXPECT_TRUE(DrawCheckFileFunctions());
     EXPECT_EQ(Boxes.size(), 2u);
+}
+
+// For the quadratic methods the question says what a picture costs.
+TEST_F(DataFiles, QuestionStatesTheCostOfQuadraticMethods) {
+    std::string many;
+    for (int i = 0; i < 2000; ++i) many += std::to_string(i) + " 0\n";
+    const std::wstring file = Write("many.txt", many);
+    ClientWidth = 240;
+    const struct {
+        uint32_t method;
+        const wchar_t* cost;  // empty: no estimate
+    } cases[] = {
+        {Lagrange, L"about 9.6e+08 operations, about 4 seconds."},
+        {DividedDifferences, L"about 2.5e+06 operations, less than a second."},
+        {SplineCubic, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        UseFile(0, file, c.method);
+        ASSERT_TRUE(ReadDataFiles());
+        Boxes.clear();
+        BoxAnswer = plat::IdNo;
+        EXPECT_FALSE(DrawCheckManyPoints());
+        ASSERT_EQ(Boxes.size(), 1u);
+        const std::wstring question =
+            L"The file many.txt has very many lines, the construction schedule can take a "
+            L"very long time. Continue?";
+        const std::wstring text = Boxes[0].text;
+        EXPECT_EQ(text.substr(0, question.size()), question);
+        if (*c.cost)
+            EXPECT_NE(text.find(c.cost), std::wstring::npos)
+                << std::string(text.begin(), text.end());
+        else
+            EXPECT_EQ(text, question);
+    }
+    // Lagrange on ten million points: the question says years.
+    AppState.Slots[0].approx = Lagrange;
+    AppState.Slots[0].pointCount = 10000000;
+    EXPECT_GT(PictureOperations(AppState.Slots[0], 240), 1e16);
+    ClientWidth = 0;
 }
 
 TEST_F(DataFiles, MethodDataCheckedBeforeDrawing) {

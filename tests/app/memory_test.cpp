@@ -1,0 +1,117 @@
+// Allocations that fail (a huge data file under a memory limit) are caught where
+// the work starts: the row is reported with the points it needed, the other rows
+// still read and draw, and nothing ends the program. Allocations above a size
+// set by the test fail, as they would under a limit.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/graph_window.h"
+#include "approx/notify.h"
+#include "approx/reader.h"
+#include "graph/viewport.h"
+#include "platform/msgbox.h"
+#include "platform/surface.h"
+#include "resources/format.h"
+#include "resources/ids.h"
+#include "resources/strings.h"
+#include "state/app_state.h"
+#include "state/graph_view.h"
+
+namespace {
+size_t gFailAbove = static_cast<size_t>(-1);
+}
+
+void* operator new(size_t n) {
+    if (n > gFailAbove) throw std::bad_alloc();
+    if (void* p = malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { free(p); }
+void operator delete(void* p, size_t) noexcept { free(p); }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int W = 240, H = 280;
+constexpr size_t kLimit = 1 << 20;  // no single allocation above 1 MB
+constexpr int kBigPoints = 100000;  // 100000 points of 48 bytes and more
+
+std::vector<std::wstring> gBoxes;
+int RecordBox(plat::Window, const std::wstring& text, const std::wstring&, unsigned) {
+    gBoxes.push_back(text);
+    return plat::IdOk;
+}
+
+struct MemoryShort : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        char pattern[] = "/tmp/kalvora-memory-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
+        ClientWidth = W, ClientHeight = H;
+        AppState.ViewWindow.Xmin = AppState.ViewWindow.Ymin = -10;
+        AppState.ViewWindow.Xmax = AppState.ViewWindow.Ymax = 10;
+        UpdateViewScale(W, H);
+        ApproxMessageBox = RecordBox;
+        gBoxes.clear();
+        MemoryShortRows.clear();
+    }
+    void TearDown() override {
+        gFailAbove = static_cast<size_t>(-1);
+        ApproxMessageBox = &plat::MessageBox;
+        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
+        fs::remove_all(dir);
+    }
+    // A selected File row with a data file of n points on a line.
+    void FileRow(int i, int n) {
+        const fs::path file = dir / ("data" + std::to_string(i) + ".txt");
+        std::ofstream out(file);
+        for (int k = 0; k < n; ++k) out << k * 1e-3 << " " << k * 2e-3 << "\n";
+        FunctionSlot& s = AppState.Slots[i];
+        s.type = File;
+        s.selected = 1;
+        s.approx = SplineLinear;
+        s.expr = file.wstring();
+    }
+};
+
+TEST_F(MemoryShort, ReadingLeavesOutTheRowAndReadsTheOthers) {
+    FileRow(0, kBigPoints);
+    FileRow(1, 10);
+    gFailAbove = kLimit;
+    EXPECT_TRUE(ReadDataFiles());
+    gFailAbove = static_cast<size_t>(-1);
+    ASSERT_EQ(gBoxes.size(), 1u);
+    EXPECT_EQ(gBoxes[0], WFormat(LoadStr(kStrNoMemory), kBigPoints));
+    EXPECT_EQ(AppState.Slots[0].selected, 0);
+    EXPECT_EQ(AppState.Slots[0].pointCount, 0);
+    EXPECT_EQ(AppState.Slots[1].pointCount, 10);
+}
+
+TEST_F(MemoryShort, DrawingReportsTheRowAndDrawsTheOthers) {
+    FileRow(0, kBigPoints);
+    FileRow(1, 10);
+    ASSERT_TRUE(ReadDataFiles());  // with room to read, not to approximate
+    plat::Surface screen = plat::CreateSurface(W, H);
+    gFailAbove = kLimit / 4;  // the abscissas of 100000 points (800 KB) do not fit
+    DrawScene(nullptr, screen);
+    gFailAbove = static_cast<size_t>(-1);
+    ASSERT_EQ(MemoryShortRows.size(), 1u);
+    EXPECT_EQ(MemoryShortRows[0].row, 0);
+    EXPECT_EQ(MemoryShortRows[0].points, kBigPoints);
+    EXPECT_EQ(AppState.Slots[0].sampleCount, 0);
+    EXPECT_EQ(AppState.Slots[1].sampleCount, W);
+    EXPECT_NE(BackBuffer, nullptr);
+    plat::DestroySurface(screen);
+}
+
+}  // namespace
