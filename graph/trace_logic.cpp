@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/trace.h"
 #include "expr/derivative.h"
 #include "expr/eval.h"
 #include "expr/numtext.h"

@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Fails when a source file includes a header of a layer above its own.
+
+Usage: check_layers.py ROOT          check the tree under ROOT
+       check_layers.py --self-test   check the fixtures beside this script
+
+Each library folder may include its own headers and those of the folders listed
+for it below; the programs (cli/, tests/, bench/, fuzz/) may include any. Qt
+headers belong to platform/qt/ alone.
+"""
+import pathlib
+import re
+import sys
+
+# Folder -> the folders it may include besides itself, lowest layers first.
+ALLOWED = {
+    "resources": set(),
+    "specfun": set(),
+    "platform": {"resources"},
+    "expr": {"specfun", "resources", "platform"},
+    "state": {"expr", "resources", "platform"},
+    "approx": {"state", "expr", "resources", "platform"},
+    "analysis": {"state", "expr", "resources", "platform"},
+    "graph": {"approx", "state", "expr", "resources", "platform"},
+    "app": {"graph", "approx", "analysis", "state", "expr", "specfun", "resources", "platform"},
+}
+PROGRAMS = {"cli", "tests", "bench", "fuzz"}
+SOURCES = {".h", ".hpp", ".cpp", ".cc", ".inc"}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+QT_HEADER = re.compile(r"^(Q[A-Za-z]+|Qt[A-Za-z]*/.*|q[a-z]+\.h)$")
+
+
+def problems(root):
+    found = []
+    paths = []
+    for folder in sorted(set(ALLOWED) | PROGRAMS):
+        if (root / folder).is_dir():
+            paths += sorted((root / folder).rglob("*"))
+    for path in paths:
+        if path.suffix not in SOURCES or not path.is_file():
+            continue
+        rel = path.relative_to(root)
+        layer = rel.parts[0]
+        in_qt = rel.parts[:2] == ("platform", "qt")
+        text = path.read_text(encoding="utf-8", errors="replace")
+        for number, line in enumerate(text.splitlines(), 1):
+            m = INCLUDE.match(line)
+            if not m:
+                continue
+            kind, name = m.groups()
+            where = f"{rel}:{number}"
+            if kind == "<":
+                if QT_HEADER.match(name) and not in_qt and layer not in PROGRAMS:
+                    found.append(f"{where}: Qt header <{name}> outside platform/qt/")
+                continue
+            if layer in PROGRAMS or "/" not in name:
+                continue
+            target = name.split("/")[0]
+            if target == layer or target not in ALLOWED:
+                continue
+            if target not in ALLOWED[layer]:
+                found.append(f'{where}: {layer}/ includes "{name}" of a layer above it')
+            elif target == "platform" and name.startswith("platform/qt/") and not in_qt:
+                found.append(f'{where}: "{name}" is the Qt implementation, not the interface')
+    return found
+
+
+def self_test(here):
+    # good/ holds only allowed includes; each file of bad/ breaks one rule.
+    good = problems(here / "fixtures" / "good")
+    bad_root = here / "fixtures" / "bad"
+    bad = problems(bad_root)
+    bad_files = {str(p.relative_to(bad_root)) for p in bad_root.rglob("*") if p.is_file()}
+    flagged = {p.split(":")[0] for p in bad}
+    ok = True
+    for p in good:
+        print(f"self-test: flagged an allowed include: {p}")
+        ok = False
+    for f in sorted(bad_files - flagged):
+        print(f"self-test: missed the fault of {f}")
+        ok = False
+    return ok
+
+
+def main():
+    if len(sys.argv) == 2 and sys.argv[1] == "--self-test":
+        return 0 if self_test(pathlib.Path(__file__).resolve().parent) else 1
+    if len(sys.argv) != 2:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    found = problems(pathlib.Path(sys.argv[1]))
+    for p in found:
+        print(p)
+    if found:
+        print(f"{len(found)} include(s) against the layer directions")
+        return 1
+    print("every include follows the layer directions")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
