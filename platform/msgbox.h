@@ -11,7 +11,7 @@ enum MessageBoxFlags : unsigned {
     MbOkCancel = 0x1,
     MbYesNoCancel = 0x3,
     MbYesNo = 0x4,
-    MbIconStop = 0x10,         // "Error!" boxes
+    MbIconStop = 0x10,  // "Error!" boxes
     MbIconQuestion = 0x20,
     MbIconExclamation = 0x30,  // "Warning!" boxes
     MbIconInformation = 0x40,
@@ -26,8 +26,7 @@ enum MessageBoxAnswer : int {
 };
 
 // Shows a modal message box owned by `owner` (nullptr for none) and returns the answer.
-int MessageBox(Window owner, const std::wstring& text, const std::wstring& caption,
-               unsigned flags);
+int MessageBox(Window owner, const std::wstring& text, const std::wstring& caption, unsigned flags);
 // The default beep.
 void MessageBeep();
 

@@ -6,10 +6,10 @@
 
 // --- menus ---
 struct MenuItemTemplate {
-    int id = 0;                // command id; 0 for a submenu or a separator
-    std::wstring text;         // empty for a separator
+    int id = 0;         // command id; 0 for a submenu or a separator
+    std::wstring text;  // empty for a separator
     bool separator = false;
-    bool grayed = false;       // shown disabled
+    bool grayed = false;  // shown disabled
     bool checked = false;
     std::vector<MenuItemTemplate> items;  // non-empty: this item opens a submenu
 };
@@ -27,11 +27,11 @@ const MenuTemplate* LoadMenuTemplate(int id);
 
 // --- dialogs ---
 enum class ControlKind {
-    Static,           // static text
-    Edit,             // single-line text field
-    MultiLineEdit,    // multi-line text field
+    Static,         // static text
+    Edit,           // single-line text field
+    MultiLineEdit,  // multi-line text field
     ListBox,
-    DropDown,         // drop-down list (no typing)
+    DropDown,  // drop-down list (no typing)
     Button,
     CheckBox,
     GroupBox,
@@ -49,7 +49,7 @@ enum ControlStyle : unsigned {
     StyleVScroll = 1u << 3,
     StyleHScroll = 1u << 4,
     StyleAutoHScroll = 1u << 5,
-    StyleNumeric = 1u << 6,   // refuses, with a beep, all but digits, ".", "," and backspace
+    StyleNumeric = 1u << 6,  // refuses, with a beep, all but digits, ".", "," and backspace
     StyleRightAlign = 1u << 7,
     StyleCenter = 1u << 8,
     StyleDefaultButton = 1u << 9,

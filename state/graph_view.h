@@ -6,11 +6,11 @@
 extern ViewWindow PreviousView;  // the view before the last zoom (one level)
 extern int ClientWidth;          // client area size, taken at every paint
 extern int ClientHeight;
-extern CornerRec FirstCorner;    // first corner of a zoom box, centre of Zoom In/Out
-extern PointerRec PointerPos;    // the movable pointer
+extern CornerRec FirstCorner;  // first corner of a zoom box, centre of Zoom In/Out
+extern PointerRec PointerPos;  // the movable pointer
 extern bool FirstCornerSet;
-extern bool ZoomOutFlag;         // the pending centre choice belongs to Zoom Out
-extern int GraphMode;            // GraphModeCode
-extern int TraceSlot;            // index of the traced slot
-extern bool KeepTrace;           // a plot keeps the pointer (trace mode panning)
-extern double TracedX;           // world x of the traced point, kept across a pan
+extern bool ZoomOutFlag;  // the pending centre choice belongs to Zoom Out
+extern int GraphMode;     // GraphModeCode
+extern int TraceSlot;     // index of the traced slot
+extern bool KeepTrace;    // a plot keeps the pointer (trace mode panning)
+extern double TracedX;    // world x of the traced point, kept across a pan
