@@ -146,6 +146,22 @@ void DrawClippedPolyline(plat::Surface s, const Point* points, int count) {
     FlushRun(s, run);
 }
 
+bool CurveBreaks(const Point& a, const Point& b, int H) {
+    const long long rows = std::llabs(static_cast<long long>(a.y) - b.y);
+    return rows > kCurveBreakHeights * H || (a.x == 0 && a.y == 0);
+}
+
+void DrawBrokenPolyline(plat::Surface s, const Point* points, int n, int H, const char* breaks) {
+    int start = 0;
+    for (int k = 1; k < n; ++k) {
+        if (CurveBreaks(points[k - 1], points[k], H) || (breaks && breaks[k - 1])) {
+            DrawClippedPolyline(s, points + start, k - 1 - start);
+            start = k;
+        }
+    }
+    DrawClippedPolyline(s, points + start, n - start);
+}
+
 void ResetPointerToCurve(const FunctionSlot& slot) {
     if (KeepTrace) return;
     PointerPos.index = ClientWidth / 2;
@@ -195,19 +211,9 @@ void PlotDecart(ViewWindow view, int slotIndex, plat::Surface surface) {
         pts[i] = {c.screenX, c.screenY};
     }
     slot.sampleCount = n;
-    // 4. Polylines, broken at undefined points, at jumps of more than five heights
-    // and across poles.
+    // 4. Polylines, broken at undefined points, at jumps and across poles.
     PenScope pen(surface, CreateCurvePen(slot));
-    const long long jump = 5LL * H;
-    int s = 0;
-    for (int k = 1; k < n; ++k) {
-        const long long rows = std::llabs(static_cast<long long>(pts[k - 1].y) - pts[k].y);
-        if (rows > jump || (pts[k - 1].x == 0 && pts[k - 1].y == 0) || pole[k - 1]) {
-            DrawClippedPolyline(surface, pts.data() + s, k - 1 - s);
-            s = k;
-        }
-    }
-    DrawClippedPolyline(surface, pts.data() + s, n - s);
+    DrawBrokenPolyline(surface, pts.data(), n, H, pole.data());
     ResetPointerToCurve(slot);
 }
 

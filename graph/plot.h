@@ -29,5 +29,16 @@ plat::Pen CreateCurvePen(const FunctionSlot& slot);
 // Draws a polyline, clipped to a margin around the picture so that saturated
 // coordinates of steep branches are drawn to the edge.
 void DrawClippedPolyline(plat::Surface s, const plat::Point* points, int count);
+// A curve breaks where its rows jump by more than this many picture heights
+// between two samples: a pole, not a steep stretch.
+constexpr long long kCurveBreakHeights = 5;
+// True when the line from sample a to sample b of a curve on an H-row picture is
+// not drawn: a is undefined (0, 0) or the rows jump more than kCurveBreakHeights
+// heights.
+bool CurveBreaks(const plat::Point& a, const plat::Point& b, int H);
+// Draws the n samples as clipped polylines, broken wherever CurveBreaks and after
+// sample i where breaks[i] is set (a pole; null for none).
+void DrawBrokenPolyline(plat::Surface s, const plat::Point* points, int n, int H,
+                        const char* breaks = nullptr);
 // Puts the pointer on sample ClientWidth/2 of the slot unless KeepTrace is set.
 void ResetPointerToCurve(const FunctionSlot& slot);

@@ -2,7 +2,6 @@
 // curve sampled once per pixel column like a Cartesian function.
 #include "graph/plot_file.h"
 
-#include <cstdlib>
 #include <vector>
 
 #include "approx/curve.h"
@@ -86,17 +85,8 @@ void DrawFileFunction(ViewWindow view, int slotIndex, plat::Surface surface) {
         }
         pts[i] = {c.screenX, c.screenY};
     }
-    // 8. Polylines, broken at undefined points and at jumps of more than five heights.
-    const long long jump = 5LL * H;
-    int start = 0;
-    for (int k = 1; k < W; ++k) {
-        const long long rows = std::llabs(static_cast<long long>(pts[k - 1].y) - pts[k].y);
-        if (rows > jump || (pts[k - 1].x == 0 && pts[k - 1].y == 0)) {
-            DrawClippedPolyline(surface, pts.data() + start, k - 1 - start);
-            start = k;
-        }
-    }
-    DrawClippedPolyline(surface, pts.data() + start, W - start);
+    // 8. Polylines, broken at undefined points and at jumps.
+    DrawBrokenPolyline(surface, pts.data(), W, H);
     // 9. The pointer follows the last curve drawn.
     ResetPointerToCurve(slot);
     // 10. The previous pen comes back.

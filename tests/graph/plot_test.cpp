@@ -346,4 +346,34 @@ TEST_F(PlotTest, SaturatedLinesAreDrawnToTheEdge) {
     plat::DeletePen(pen);
 }
 
+// The one break rule of the Cartesian and File curves, on each side of five heights.
+TEST_F(PlotTest, CurvesBreakBeyondFiveHeights) {
+    constexpr int H = 268;
+    struct Case {
+        plat::Point a, b;
+        bool breaks;
+    } cases[] = {
+        {{10, 0 + 1}, {11, 1 + 5 * H}, false},     // exactly five heights: one line
+        {{10, 0 + 1}, {11, 1 + 5 * H + 1}, true},  // one row more: broken
+        {{10, 5 * H + 100}, {11, 100}, false},     // upwards alike
+        {{10, 5 * H + 101}, {11, 100}, true},
+        {{0, 0}, {11, 100}, true},             // from an undefined sample
+        {{10, INT_MIN}, {11, INT_MAX}, true},  // saturated rows do not overflow
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CurveBreaks(c.a, c.b, H), c.breaks) << c.a.y << " to " << c.b.y;
+
+    // Drawn: the line that stays whole reaches the picture, the broken one does not.
+    plat::Pen pen = plat::CreatePen(plat::PenStyle::Solid, 1, kRed);
+    plat::Pen old = plat::SelectPen(picture, pen);
+    const plat::Point whole[] = {{20, 10}, {21, 10 + 5 * H}, {22, 10 + 5 * H}};
+    DrawBrokenPolyline(picture, whole, 3, H);
+    EXPECT_EQ(At(20, 10), kRed);
+    const plat::Point broken[] = {{40, 10}, {41, 10 + 5 * H + 1}, {42, 10 + 5 * H + 1}};
+    DrawBrokenPolyline(picture, broken, 3, H);
+    EXPECT_EQ(ColumnCount(40, kRed), 0);
+    plat::SelectPen(picture, old);
+    plat::DeletePen(pen);
+}
+
 }  // namespace
