@@ -31,19 +31,6 @@ std::vector<Button> ButtonsOf(unsigned flags) {
     }
 }
 
-std::wstring Escaped(const std::wstring& text) {
-    std::wstring out;
-    for (wchar_t c : text) {
-        if (c == L'\n')
-            out += L"\\n";
-        else if (c == L'\r')
-            out += L"\\r";
-        else
-            out += c;
-    }
-    return out;
-}
-
 QMessageBox::Icon IconOf(unsigned flags) {
     switch (flags & 0xF0) {
         case MbIconStop:
@@ -89,7 +76,8 @@ int MessageBox(Window owner, const std::wstring& text, const std::wstring& capti
             if (r == buttons[i].qt) chosen = i;
         if (r == QMessageBox::Escape || r < 0) chosen = buttons.size() > 1 ? buttons.size() - 1 : 0;
     }
-    ScriptLog(L"message: " + caption + L" | " + Escaped(text) + L" | " + buttons[chosen].name);
+    ScriptLog(L"message: " + caption + L" | " + EscapeLogText(text) + L" | " +
+              buttons[chosen].name);
     return buttons[chosen].answer;
 }
 

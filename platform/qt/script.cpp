@@ -425,21 +425,6 @@ void CloseScreen() {
     QApplication::sendEvent(Screen(), &e);
 }
 
-std::wstring Escape(const std::wstring& s) {
-    std::wstring out;
-    for (wchar_t c : s) {
-        if (c == L'\n')
-            out += L"\\n";
-        else if (c == L'\r')
-            out += L"\\r";
-        else if (c == L'\t')
-            out += L"\\t";
-        else
-            out += c;
-    }
-    return out;
-}
-
 void Read(int id) {
     WindowRec* c = DialogControl(id);
     if (!c) return;
@@ -455,7 +440,7 @@ void Read(int id) {
     } else {
         text = GetWindowText(c);
     }
-    LogLine(L"text: " + std::to_wstring(id) + L" " + Escape(text));
+    LogLine(L"text: " + std::to_wstring(id) + L" " + EscapeLogText(text));
 }
 
 void SetText(const Action& a, int id) {
@@ -636,7 +621,7 @@ void Carry(const Action& a) {
             LogLine(L"clipboard: picture " + std::to_wstring(picture.width()) + L"x" +
                     std::to_wstring(picture.height()));
         else
-            LogLine(L"clipboard: " + Escape(GetClipboardText()));
+            LogLine(L"clipboard: " + EscapeLogText(GetClipboardText()));
     }
 }
 
@@ -725,6 +710,20 @@ void ScriptDuringPaint() {
 }
 
 bool ScriptMode() { return gActive; }
+std::wstring EscapeLogText(const std::wstring& text) {
+    std::wstring out;
+    for (wchar_t c : text) {
+        if (c == L'\n')
+            out += L"\\n";
+        else if (c == L'\r')
+            out += L"\\r";
+        else if (c == L'\t')
+            out += L"\\t";
+        else
+            out += c;
+    }
+    return out;
+}
 void ScriptLog(const std::wstring& line) {
     if (gActive || gStatus >= 0) LogLine(line);
 }

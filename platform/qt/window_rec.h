@@ -93,6 +93,8 @@ int RunLoop(QEventLoop& loop);
 // Automation hooks (script.cpp).
 bool ScriptMode();
 void ScriptLog(const std::wstring& line);
+// A text on one log line: its line breaks and tabs written as \n, \r and \t.
+std::wstring EscapeLogText(const std::wstring& text);
 bool ScriptTakePopupChoice(int& id, std::wstring& text, bool& cancel);
 bool ScriptTakeAnswer(std::wstring& answer);
 bool ScriptTakeFile(std::wstring& path, bool& cancel);
