@@ -17,6 +17,7 @@
 #include "resources/format.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
+#include "resources/utf8.h"
 #include "state/app_state.h"
 
 namespace {
@@ -34,29 +35,6 @@ size_t ConvertNumber(std::string_view text, double* value) {
     char* end = nullptr;
     *value = strtod_l(copy.c_str(), &end, CLocale());
     return static_cast<size_t>(end - copy.c_str());
-}
-
-std::string NarrowPath(const std::wstring& path) {
-    std::string out;
-    for (wchar_t wc : path) {
-        auto c = static_cast<uint32_t>(wc);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 // Only regular files: a directory reads as empty and a pipe would block.
@@ -135,7 +113,7 @@ int ReadDataFile(const std::wstring& path, std::vector<DataPoint>& points, long 
                  std::vector<DataGap>* gaps, size_t* wanted) {
     size_t candidates = 0;
     try {
-        return ReadDataFileIn(NarrowPath(path), points, badLine, gaps, candidates);
+        return ReadDataFileIn(EncodeUtf8(path), points, badLine, gaps, candidates);
     } catch (const std::bad_alloc&) {
         if (wanted) *wanted = candidates;
         return DataFileNoMemory;

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/calc/utf8.h"
 #include "expr/checker.h"
 #include "expr/compiler.h"
 #include "expr/eval.h"
+#include "resources/utf8.h"
 
 namespace {
 

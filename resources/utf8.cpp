@@ -1,4 +1,4 @@
-#include "cli/calc/utf8.h"
+#include "resources/utf8.h"
 
 namespace {
 

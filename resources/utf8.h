@@ -1,4 +1,4 @@
-// UTF-8 for the calculator's input and output, independent of the locale.
+// UTF-8 independent of the locale: the calculator's input and output, file paths.
 #pragma once
 #include <string>
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/calc/utf8.h"
 #include "expr/calcformat.h"
 #include "expr/checker.h"
 #include "expr/compiler.h"
@@ -15,6 +14,7 @@
 #include "expr/numtext.h"
 #include "resources/format.h"
 #include "resources/strings.h"
+#include "resources/utf8.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "resources/format.h"
+#include "resources/utf8.h"
 
 namespace {
 
@@ -128,8 +129,6 @@ bool WriteStore() {
     return true;
 }
 
-std::string Narrow(const std::wstring& s);
-
 // The whole store is built in memory and replaces the file once (beside it, then
 // renamed over it, keeping the owner, group and mode of the store it replaces),
 // so a full disk leaves neither a partial store nor a lost old one.
@@ -138,29 +137,6 @@ bool WriteStoreWhole() {
     plat::RegBeginWrites();
     const bool built = WriteStore();
     return plat::RegEndWrites(built) && built;
-}
-
-std::string Narrow(const std::wstring& s) {
-    std::string out;
-    for (wchar_t c : s) {
-        auto u = static_cast<uint32_t>(c);
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else if (u < 0x10000) {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (u >> 18));
-            out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -182,7 +158,7 @@ int main(int argc, char** argv) {
             break;
     }
     plat::SetCommandLineOverrides(options.settings, L"");
-    std::string path = Narrow(plat::SettingsFilePath());
+    std::string path = EncodeUtf8(plat::SettingsFilePath());
     bool existed = plat::RegStoreExists();
     if (existed && !options.force) {
         std::printf(
