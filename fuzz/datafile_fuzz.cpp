@@ -37,9 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t end = all.find('\n', start);
         if (end == std::string_view::npos) end = all.size();
         double x = 0, y = 0;
-        if (ParseDataLine(all.substr(start, end - start), &x, &y) &&
-            (x != x || y != y || x - x != 0 || y - y != 0))
-            abort();  // only finite numbers become points
+        ParseDataLine(all.substr(start, end - start), &x, &y);  // "nan" and "inf" parse: gaps
         start = end + 1;
     }
     if (!WriteFile(data, size)) return 0;
@@ -48,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int status = ReadDataFile(std::wstring(FilePath().begin(), FilePath().end()), points, &badLine);
     if (status == DataFileMalformed && (points.size() != 1 || badLine < 1)) abort();
     if (status == DataFileOk && points.size() > size / 2 + 1) abort();
+    if (status == DataFileOk)
+        for (const DataPoint& p : points)
+            if (!DefinedDataPoint(p.x, p.y)) abort();  // only defined numbers become points
     if (status != DataFileOk && status != DataFileMalformed) abort();
     return 0;
 }
