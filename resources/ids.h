@@ -394,9 +394,9 @@ constexpr int kDlgReportIntersections = 34100;  // the report's Intersections pa
 // --- long work, safe saving (34300-34399, strings 1300-1399) ---
 constexpr int kMenuCancelWork = 34300;  // graph window while a long picture is composed: "Cancel"
 constexpr int kCmdCancelWork = 34301;
-constexpr int kStrNoMemory = 1300;       // "Not enough memory for %d points"
-constexpr int kStrForeignStore = 1301;   // the store belongs to another user
-constexpr int kStrExpectedCost = 1302;   // the size question with the cost of a quadratic method
+constexpr int kStrNoMemory = 1300;      // "Not enough memory for %d points"
+constexpr int kStrForeignStore = 1301;  // the store belongs to another user
+constexpr int kStrExpectedCost = 1302;  // the size question with the cost of a quadratic method
 constexpr int kStrCostUnderSecond = 1303;
 constexpr int kStrCostSeconds = 1304;
 constexpr int kStrCostMinutes = 1305;
