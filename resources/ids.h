@@ -414,7 +414,8 @@ constexpr int kCtlGoToOk = 34811;
 constexpr int kCtlGoToCancel = 34812;
 constexpr int kStrGoToNotANumber = 1801;
 
-// --- drawing: smooth pictures, equal scale, picture export (strings 1500-1599, ids 34500-34599) ---
+// --- drawing: smooth pictures, equal scale, picture export (strings 1500-1599, ids 34500-34599)
+// ---
 constexpr int kCmdEqualScale = 34500;
 constexpr int kCmdExportPicture = 34501;
 constexpr int kCmdCopyPicture = 34502;
@@ -424,13 +425,13 @@ constexpr int kCtlExportWidth = 34505;
 constexpr int kCtlExportHeight = 34506;
 constexpr int kCtlExportSave = 34507;
 constexpr int kCtlExportCancel = 34508;
-constexpr int kStrPictureSavedAs = 1500;     // "Save\n%s"
-constexpr int kStrExportTitle = 1501;        // "Export picture"
-constexpr int kStrFilterPng = 1502;          // "PNG picture (*.png)"
-constexpr int kStrFilterSvg = 1503;          // "SVG drawing (*.svg)"
+constexpr int kStrPictureSavedAs = 1500;  // "Save\n%s"
+constexpr int kStrExportTitle = 1501;     // "Export picture"
+constexpr int kStrFilterPng = 1502;       // "PNG picture (*.png)"
+constexpr int kStrFilterSvg = 1503;       // "SVG drawing (*.svg)"
 constexpr int kStrPatternPng = 1504;
 constexpr int kStrPatternSvg = 1505;
-constexpr int kStrExportKind = 1506;         // the extensions that choose the format
+constexpr int kStrExportKind = 1506;  // the extensions that choose the format
 constexpr int kStrExportSizeError = 1507;
 constexpr int kStrExportDefaultName = 1509;  // "Kalvora.png"
 constexpr int kStrNoClipboard = 1510;
