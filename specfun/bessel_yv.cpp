@@ -169,6 +169,7 @@ double YLimit(double v, double x) {
             e += kRescaleExp;
         }
     }
+    if (std::isnan(y1)) return y1;  // ilogb of NaN is out of the sum's range
     if (y1 != 0 && std::ilogb(y1) + e > DBL_MAX_EXP - 1) throw alglib::ap_error(kOverflow);
     double r = std::ldexp(y1, e);
     if (std::isinf(r)) throw alglib::ap_error(kOverflow);

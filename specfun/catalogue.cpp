@@ -104,12 +104,15 @@ constexpr double kAiryMaxX = 25.77;
 constexpr double kAiryMinX = -100;
 
 double AiryAsymptotic(double x, bool bi) {
+    if (std::isnan(x)) return x;  // the phase below would convert NaN to an int
     double ax = std::fabs(x);
     double hi, lo;
     AiryZeta(ax, &hi, &lo);
     double pre = 1 / (std::sqrt(kPi) * std::sqrt(std::sqrt(ax)));
     double p, q, all;
     if (x < 0) {
+        // Past about -1e10 the phase of zeta can no longer be reduced to its digits.
+        if (!(hi < 0x1p52)) Raise(bi ? "Precision loss in AiryBi" : "Precision loss in AiryAi");
         AirySums(hi, &p, &q, &all, 1);
         double sn, cs;
         AiryPhase(hi, lo, &sn, &cs);
@@ -326,6 +329,7 @@ double ScaledRecurrence(int n, double p1, Step step, const char* overflow) {
             e += kRescale;
         }
     }
+    if (!std::isfinite(p1)) return p1;  // a NaN argument: ilogb would be out of range
     if (p1 != 0 && std::ilogb(p1) + e > DBL_MAX_EXP - 1) Raise(overflow);
     double r = std::ldexp(p1, e);
     if (std::isinf(r)) Raise(overflow);
@@ -350,7 +354,7 @@ double CatHermite(int n, double x) {
 // its value or raises.
 double CatLaguerre(int n, double x) {
     CheckDegree(n, "Degree too large in LaguerreCalculate");
-    if (n < 0 || std::isnan(x)) return alglib::laguerrecalculate(n, x);
+    if (n < 0 || !std::isfinite(x)) return alglib::laguerrecalculate(n, x);
     if (n == 0) return 1;
     double l = 1 - x, d = -x;
     int e = 0;
@@ -363,6 +367,7 @@ double CatLaguerre(int n, double x) {
             e += kRescale;
         }
     }
+    if (!std::isfinite(l)) return l;
     if (l != 0 && std::ilogb(l) + e > DBL_MAX_EXP - 1) Raise("Overflow in LaguerreCalculate");
     double r = std::ldexp(l, e);
     if (std::isinf(r)) Raise("Overflow in LaguerreCalculate");
