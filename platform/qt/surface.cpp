@@ -85,8 +85,15 @@ void Put(QImage& img, int x, int y, QRgb c) {
     if (Inside(img, x, y)) reinterpret_cast<QRgb*>(img.scanLine(y))[x] = c;
 }
 
-void Done(Surface s) {
-    if (s->window) FlushWindowSurface(s->window);
+// What was drawn on a window's screen shows; `area` is where (empty: anywhere).
+void Done(Surface s, const QRect& area = QRect()) {
+    if (s->window) FlushWindowSurface(s->window, area);
+}
+
+QRect Span(int x0, int y0, int x1, int y1, int pen) {
+    return QRect(QPoint(std::min(x0, x1), std::min(y0, y1)),
+                 QPoint(std::max(x0, x1), std::max(y0, y1)))
+        .adjusted(-pen, -pen, pen, pen);
 }
 
 // A one-pixel line from (x0, y0) towards (x1, y1), the end pixel excluded.
@@ -393,9 +400,10 @@ void MoveTo(Surface s, int x, int y) {
 void LineTo(Surface s, int x, int y) {
     if (!s->pen) s->pen = &gBlackPen;
     Segment(s, s->curX, s->curY, x, y);
+    const QRect area = Span(s->curX, s->curY, x, y, s->pen->width + 1);
     s->curX = x;
     s->curY = y;
-    Done(s);
+    Done(s, area);
 }
 
 void Polyline(Surface s, const Point* points, int count) {
@@ -461,28 +469,36 @@ void FillRectBlend(Surface s, const Rect& r, Color c, int alpha) {
 }
 
 void FillRectColor(Surface s, const Rect& r, Color c) {
-    if (Painted(s)) {
-        if (r.right > r.left && r.bottom > r.top) {
+    if (r.right <= r.left || r.bottom <= r.top) return Done(s, QRect());
+    const QRect area(r.left, r.top, r.Width(), r.Height());
+    if (s->vector) {
+        {
             PaintScope p(s);
             p->setRenderHint(QPainter::Antialiasing, false);
-            p->fillRect(QRect(r.left, r.top, r.Width(), r.Height()), ToQColor(c));
+            p->fillRect(area, ToQColor(c));
         }
-        Done(s);
-        return;
+        return Done(s, area);
     }
+    // Client pixels cover whole device pixels: fill those directly.
     QImage& img = Img(s);
-    const int l = std::max(0, r.left), t = std::max(0, r.top);
-    const int rt = std::min(img.width(), r.right), b = std::min(img.height(), r.bottom);
+    const double ratio = img.devicePixelRatio();
+    auto device = [ratio](int v) {
+        return static_cast<long long>(std::floor(static_cast<double>(v) * ratio));
+    };
+    const int l = static_cast<int>(std::clamp<long long>(device(r.left), 0, img.width()));
+    const int t = static_cast<int>(std::clamp<long long>(device(r.top), 0, img.height()));
+    const int rt = static_cast<int>(std::clamp<long long>(device(r.right), 0, img.width()));
+    const int b = static_cast<int>(std::clamp<long long>(device(r.bottom), 0, img.height()));
     const QRgb q = ToQRgb(c);
     for (int y = t; y < b; ++y)
         std::fill_n(reinterpret_cast<QRgb*>(img.scanLine(y)) + l, std::max(0, rt - l), q);
-    Done(s);
+    Done(s, area);
 }
 
 void SetPixel(Surface s, int x, int y, Color c) {
     if (Painted(s)) return FillRectColor(s, Rect{x, y, x + 1, y + 1}, c);
     Put(Img(s), x, y, ToQRgb(c));
-    Done(s);
+    Done(s, QRect(x, y, 1, 1));
 }
 
 Color GetPixel(Surface s, int x, int y) {
@@ -559,7 +575,7 @@ void BitBlt(Surface dst, int x, int y, int width, int height, Surface src, int s
             p->drawImage(QRectF(x, y, width, height), Img(src),
                          QRectF(srcX * r, srcY * r, width * r, height * r));
         }
-        Done(dst);
+        Done(dst, QRect(x, y, width, height));
         return;
     }
     QImage& d = Img(dst);
@@ -574,7 +590,7 @@ void BitBlt(Surface dst, int x, int y, int width, int height, Surface src, int s
             std::copy_n(from, width, to);
         }
     }
-    Done(dst);
+    Done(dst, QRect(x, y, width, height));
 }
 
 void TransparentBlt(Surface dst, int x, int y, int width, int height, Surface src, int srcX,
@@ -597,7 +613,7 @@ void TransparentBlt(Surface dst, int x, int y, int width, int height, Surface sr
             p->setRenderHint(QPainter::SmoothPixmapTransform, false);
             p->drawImage(QRectF(x, y, width, height), part);
         }
-        Done(dst);
+        Done(dst, QRect(x, y, width, height));
         return;
     }
     QImage& d = Img(dst);
@@ -616,7 +632,7 @@ void TransparentBlt(Surface dst, int x, int y, int width, int height, Surface sr
             if ((from[sx] & 0xFFFFFF) != key) to[tx] = from[sx] | 0xFF000000u;
         }
     }
-    Done(dst);
+    Done(dst, QRect(x, y, width, height));
 }
 
 }  // namespace plat

@@ -50,6 +50,7 @@ inline Color FromQRgb(QRgb c) { return Rgb(qRed(c), qGreen(c), qBlue(c)); }
 inline QColor ToQColor(Color c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 
 // Makes what was drawn on a window's screen surface visible now (outside a paint).
-void FlushWindowSurface(WindowRec* w);
+// `area` (client pixels; empty for the whole client) is what changed.
+void FlushWindowSurface(WindowRec* w, const QRect& area = QRect());
 
 }  // namespace plat

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
@@ -138,8 +139,9 @@ HostWidget::HostWidget(WindowRec* r, QWidget* parent) : QWidget(parent), rec(r) 
 
 namespace {
 
-// A long paint shows its screen this often, which costs it a few percent at most.
-constexpr int kShowEveryMs = 25;
+// A long paint shows its screen this often (20 times a second), which costs it a few
+// percent at most.
+constexpr int kShowEveryMs = 50;
 
 // Fills the screen buffer as the window's background asks, then lets the handler paint.
 void PaintByHandler(WindowRec* rec) {
@@ -169,7 +171,12 @@ void PaintByHandler(WindowRec* rec) {
 void ShowScreenBuffer(WindowRec* rec) {
     const bool painting = rec->inPaint;
     rec->inPaint = true;
-    rec->widget->repaint();
+    if (rec->unshownAll || rec->unshown.isEmpty())
+        rec->widget->repaint();
+    else
+        rec->widget->repaint(rec->unshown.adjusted(-2, -2, 2, 2));
+    rec->unshown = QRect();
+    rec->unshownAll = false;
     rec->inPaint = painting;
 }
 
@@ -202,11 +209,16 @@ void EndQueuedPaints() {
     for (WindowRec* r : TopLevels()) r->freshPaint = false;
 }
 
-void HostWidget::paintEvent(QPaintEvent*) {
+void HostWidget::paintEvent(QPaintEvent* e) {
     // A paint in progress, or one just finished, shows its buffer as it is.
     if (!rec->inPaint && !rec->freshPaint) PaintByHandler(rec);
     QPainter p(this);
-    p.drawImage(0, 0, rec->screen);
+    // Only the part asked for: a long paint shows its progress through small parts.
+    const QRect part = e->rect();
+    const double ratio = rec->screen.devicePixelRatio();
+    p.drawImage(
+        QRectF(part), rec->screen,
+        QRectF(part.x() * ratio, part.y() * ratio, part.width() * ratio, part.height() * ratio));
 }
 
 unsigned ModifierBits(Qt::KeyboardModifiers m) {
@@ -470,11 +482,15 @@ Surface WindowSurface(Window w) {
     return w->surface;
 }
 
-void FlushWindowSurface(WindowRec* w) {
+void FlushWindowSurface(WindowRec* w, const QRect& area) {
     if (!w->widget || !w->widget->isVisible()) return;
+    if (area.isEmpty())
+        w->unshownAll = true;
+    else
+        w->unshown |= area;
     if (w->inPaint) {
         // Inside Qt's paint event nothing shows before it ends; a paint from the loop
-        // shows its progress now and then.
+        // shows its progress now and then, only what changed, so that it costs little.
         if (!w->liveShow || (w->shownAt.isValid() && w->shownAt.elapsed() < kShowEveryMs)) return;
         ShowScreenBuffer(w);
         w->shownAt.start();

@@ -41,6 +41,8 @@ struct WindowRec {
     bool liveShow = false;     // the paint runs outside Qt's paint event and may show progress
     bool freshPaint = false;   // painted just now: Qt's paint that follows only shows it
     QElapsedTimer shownAt;     // when that paint last showed the screen
+    QRect unshown;             // drawn on the screen buffer since it was last shown
+    bool unshownAll = false;   // ... somewhere not tracked: show it all
     std::map<int, QTimer*> timers;
 
     // dialogs
