@@ -85,8 +85,28 @@ SceneBefore KeepScene() {
     return before;
 }
 
+// The picture before the last one, kept for the next composition of the same size.
+plat::Surface SpareBuffer = nullptr;
+
+void KeepSpare(plat::Surface s) {
+    plat::DestroySurface(SpareBuffer);
+    SpareBuffer = s;
+}
+
+// A back buffer of W x H with the pixels of `like` (nullptr: client pixels): the
+// spare when it fits, else a new one.
+plat::Surface TakeBuffer(plat::Surface like, int W, int H) {
+    if (plat::RenewSurface(SpareBuffer, like, W, H)) {
+        plat::Surface s = SpareBuffer;
+        SpareBuffer = nullptr;
+        return s;
+    }
+    KeepSpare(nullptr);
+    return like ? plat::CreateCompatibleSurface(like, W, H) : plat::CreateSurface(W, H);
+}
+
 void RestoreScene(SceneBefore& before) {
-    plat::DestroySurface(BackBuffer);
+    KeepSpare(BackBuffer);
     BackBuffer = before.picture;
     for (int i = 0; i < SLOT_COUNT; ++i) {
         AppState.Slots[i].samples = std::move(before.samples[i]);
@@ -169,6 +189,7 @@ bool PlotSelected(plat::Window window, plat::Surface screen) {
 void DeleteBackBuffer() {
     plat::DestroySurface(BackBuffer);
     BackBuffer = nullptr;
+    KeepSpare(nullptr);
 }
 
 void ClearSampleCounts() {
@@ -610,8 +631,7 @@ void DrawScene(plat::Window window, plat::Surface screen) {
         plat::TransparentBlt(screen, W - kBallSize, 0, kBallSize, kBallSize, IDB_BALL, 0, 0,
                              kBallSize, kBallSize, kBallTransparent);
     // 3. Smooth pictures have the screen's device pixels; pixel-exact ones its client pixels.
-    BackBuffer =
-        AppState.Smooth ? plat::CreateCompatibleSurface(screen, W, H) : plat::CreateSurface(W, H);
+    BackBuffer = TakeBuffer(AppState.Smooth ? screen : nullptr, W, H);
     plat::SetSmooth(BackBuffer, AppState.Smooth);
     plat::FillRectColor(BackBuffer, plat::Rect{0, 0, W, H}, kWhite);
     // 4.
@@ -626,7 +646,7 @@ void DrawScene(plat::Window window, plat::Surface screen) {
         KeepPicture = true;
         return;
     }
-    plat::DestroySurface(before.picture);
+    KeepSpare(before.picture);
     DrawnView = view;
     // 6.
     if (AppState.Label) DrawNames(BackBuffer);

@@ -73,9 +73,9 @@ int ScanImplicit(const CompiledExpr* tree, RowEvaluator row, int pan) {
         for (int i = 0; i < W; ++i) {
             const double a = across[i + 1].value;
             set += left * a <= 0 || previous[i].value * current[i].value <= 0;
-            previous[i] = current[i];
             left = a;
         }
+        previous.swap(current);
     }
     return set;
 }

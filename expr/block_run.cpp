@@ -435,7 +435,7 @@ struct Scratch {
 };
 
 Scratch& TheScratch() {
-    static Scratch s;
+    static thread_local Scratch s;
     return s;
 }
 
@@ -611,6 +611,7 @@ void RunBlockProgram(const BlockProgram* program, const double* xs, double y, bo
     if (p.raises) g_lastRaised = raise.at >= 0 ? raise.message : before;
     g_currentError = out[n - 1].kind;
     g_arguments.count = 0;
+    if (!g_bindsSharedCells) return;
     vars.entries[0].value = xs[n - 1];
     if (bindY) vars.entries[1].value = y;
 }

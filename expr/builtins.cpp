@@ -11,9 +11,10 @@
 #include "specfun/catalogue.h"
 #include "specfun/specfun.h"
 
-EvalError g_currentError = 0;
-ArgumentStack g_arguments;
-std::string g_lastRaised;
+thread_local EvalError g_currentError = 0;
+thread_local ArgumentStack g_arguments;
+thread_local std::string g_lastRaised;
+thread_local bool g_bindsSharedCells = true;
 
 namespace {
 

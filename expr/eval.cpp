@@ -93,7 +93,7 @@ std::vector<EvalResult> EvaluateAt(const double* xs, int n, const CompiledExpr* 
     g_lastRaised.clear();
     if (n <= 0 || !xs) return {};
     // Filled in a buffer and copied at once: cheaper than zeroing the result first.
-    static std::vector<EvalResult> buffer;
+    static thread_local std::vector<EvalResult> buffer;
     if (buffer.size() < static_cast<size_t>(n)) buffer.resize(n);
     RunBlockProgram(tree->block, xs, 0.0, false, n, buffer.data());
     return std::vector<EvalResult>(buffer.begin(), buffer.begin() + n);
@@ -130,3 +130,10 @@ EvalErrorText DescribeEvalError(EvalError kind) {
 }
 
 const std::string& LastRaisedMessage() { return g_lastRaised; }
+
+bool EvaluationIsReentrant(const CompiledExpr* tree) {
+    return tree && BlockProgramIsFlat(tree->block);
+}
+
+WorkerEvaluation::WorkerEvaluation() { g_bindsSharedCells = false; }
+WorkerEvaluation::~WorkerEvaluation() { g_bindsSharedCells = true; }

@@ -35,5 +35,18 @@ struct EvalErrorText {
 EvalErrorText DescribeEvalError(EvalError kind);
 
 // The message of the last error raised by a special-function routine during the
-// most recent evaluation entry call ("Overflow in BesselKN"); empty when none.
+// most recent evaluation entry call of this thread ("Overflow in BesselKN"); empty
+// when none.
 const std::string& LastRaisedMessage();
+
+// True when the entries above may evaluate `tree` on several threads at once: its
+// block program runs without the walk, whose bindings of x and y are shared.
+bool EvaluationIsReentrant(const CompiledExpr* tree);
+// While one lives, this thread's evaluations leave the shared x and y cells alone
+// (a worker of a parallel scan; the calling thread keeps binding them).
+struct WorkerEvaluation {
+    WorkerEvaluation();
+    ~WorkerEvaluation();
+    WorkerEvaluation(const WorkerEvaluation&) = delete;
+    WorkerEvaluation& operator=(const WorkerEvaluation&) = delete;
+};

@@ -1,5 +1,7 @@
-// The shared cells of evaluation: the current error, the argument stack and the
-// message of the last error a special routine raised. Evaluation is not reentrant.
+// The cells of evaluation: the current error, the argument stack and the message
+// of the last error a special routine raised, one set per thread. Flat block
+// programs are re-entrant with them; the walk also binds x and y in the shared
+// variable table (see EvaluationIsReentrant).
 #pragma once
 #include <string>
 
@@ -11,9 +13,12 @@ struct ArgumentStack {
     int count = 0;
 };
 
-extern EvalError g_currentError;
-extern ArgumentStack g_arguments;
-extern std::string g_lastRaised;
+extern thread_local EvalError g_currentError;
+extern thread_local ArgumentStack g_arguments;
+extern thread_local std::string g_lastRaised;
+// False on the threads of a parallel scan: the shared x and y cells stay as the
+// calling thread left them.
+extern thread_local bool g_bindsSharedCells;
 
 // Applies operator or function `op` (an OpCode) to the left and the right operand.
 double ApplyOperator(int op, double left, double right);

@@ -1,14 +1,17 @@
 #include "graph/plot.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "expr/eval.h"
 #include "graph/implicit_zero.h"
 #include "graph/pole_break.h"
 #include "graph/viewport.h"
+#include "platform/parallel.h"
 #include "platform/work.h"
 #include "state/graph_view.h"
 
@@ -313,21 +316,22 @@ void PlotParametric(ViewWindow view, int slotIndex, plat::Surface surface) {
 
 namespace {
 
-// The bar along the top edge of the screen that shows how far the scan got.
-void DrawImplicitProgress(plat::Surface screen, int j) {
+// The bar along the top edge of the screen that shows how far the scan got: the
+// columns of rows `from` .. `to` - 1 (drawn a few rows at a time, the same pixels).
+void DrawImplicitProgress(plat::Surface screen, int from, int to) {
+    if (to <= from) return;
     const double perRow = static_cast<double>(ClientWidth) / ClientHeight;
-    const int end = SaturateToInt(j * perRow);
-    for (int c = SaturateToInt((j - 1) * perRow + 1); c < end; ++c) {
+    const int end = SaturateToInt((to - 1) * perRow);
+    for (int c = SaturateToInt((from - 1) * perRow + 1); c <= end; ++c) {
         plat::MoveTo(screen, c, 0);
         plat::LineTo(screen, c, 4);
     }
-    plat::MoveTo(screen, end, 0);
-    plat::LineTo(screen, end, 4);
 }
 
-// A sign change between two values that G has.
+// A sign change between two values that G has: a test of the signs, not of the
+// product, which underflows to 0 for two tiny values of one sign.
 bool Changes(double a, double b) {
-    return a * b <= 0 && ScanValueDefined(a) && ScanValueDefined(b);
+    return !((a > 0 && b > 0) || (a < 0 && b < 0)) && ScanValueDefined(a) && ScanValueDefined(b);
 }
 
 struct TouchingPixel {
@@ -358,60 +362,141 @@ void ResetPointerImplicit() {
 
 }  // namespace
 
+namespace {
+
+constexpr int kProgressRows = 8;  // rows between two updates of the bar
+// Pixels of a scan below which one thread is quicker than the start of several.
+constexpr long long kParallelPixels = 20000;
+bool g_oneThread = false;
+
+// The scan of one implicit curve over the picture, in bands of rows that may run
+// at once. Every band writes only its own rows of the masks and its own list, so
+// the merge in row order gives exactly the pixels of a scan row after row.
+struct ImplicitScan {
+    const CompiledExpr* tree;
+    ViewWindow view;
+    int W, H;
+    double dx, dy;
+    std::vector<double> columns, between;
+    std::vector<char> signChange, marked;              // W x H
+    std::vector<std::vector<TouchingPixel>> touching;  // by band
+    std::atomic<int> rowsDone{0};
+    std::atomic<bool> stop{false};
+
+    // Rows j0 .. j1 - 1; `poll` on the calling thread only.
+    void Band(int band, int j0, int j1, const std::function<bool(int)>& poll) {
+        std::vector<EvalResult> previous, current, across;
+        // Half a pixel above the band's first row, as the row before it evaluates it.
+        const double top = j0 == 0 ? view.Ymax + dy / 2 : (view.Ymax - (j0 - 1) * dy) - dy / 2;
+        EvaluateRow(tree, columns, top, previous);
+        std::vector<TouchingPixel>& near = touching[band];
+        for (int j = j0; j < j1; ++j) {
+            if (stop.load(std::memory_order_relaxed)) return;
+            const double y = view.Ymax - j * dy;
+            EvaluateRow(tree, between, y, across);
+            EvaluateRow(tree, columns, y - dy / 2, current);
+            char* changeRow = signChange.data() + static_cast<size_t>(j) * W;
+            char* markRow = marked.data() + static_cast<size_t>(j) * W;
+            double left = across[0].value;
+            for (int i = 0; i < W; ++i) {
+                const double a = across[i + 1].value;
+                const PixelValues v{left, a, previous[i].value, current[i].value};
+                const bool sideways = Changes(v.left, v.right), down = Changes(v.top, v.bottom);
+                changeRow[i] = sideways || down;
+                const double x = columns[i];
+                if ((sideways &&
+                     SignChangeIsZero(tree, x - dx / 2, y, v.left, x + dx / 2, y, v.right)) ||
+                    (down && SignChangeIsZero(tree, x, y + dy / 2, v.top, x, y - dy / 2, v.bottom)))
+                    markRow[i] = 1;
+                else if (!sideways && !down && TouchingCandidate(v))
+                    near.push_back({i, j, v});
+                left = a;
+            }
+            previous.swap(current);
+            rowsDone.fetch_add(1, std::memory_order_relaxed);
+            if (poll && poll(j)) {
+                stop = true;  // the user stopped the picture
+                return;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+void ScanImplicitOnOneThread(bool on) { g_oneThread = on; }
+
 void PlotImplicit(ViewWindow view, int slotIndex, plat::Surface surface, plat::Surface screen) {
     FunctionSlot& slot = AppState.Slots[slotIndex];
     if (!PrepareSlot(view, slot)) return ResetPointerImplicit();
     const int W = ClientWidth, H = ClientHeight;
     const plat::Color color = SlotColor(slot);
     // 1. Pixel steps and the row buffers.
-    const double dx = (view.Xmax - view.Xmin) / std::max(W - 1, 1);
-    const double dy = (view.Ymax - view.Ymin) / std::max(H - 1, 1);
-    std::vector<double> columns(W), between(W + 1);
-    between[0] = view.Xmin - dx / 2;
+    ImplicitScan scan;
+    scan.tree = slot.tree;
+    scan.view = view;
+    scan.W = W, scan.H = H;
+    scan.dx = (view.Xmax - view.Xmin) / std::max(W - 1, 1);
+    scan.dy = (view.Ymax - view.Ymin) / std::max(H - 1, 1);
+    const double dx = scan.dx, dy = scan.dy;
+    scan.columns.resize(W);
+    scan.between.resize(W + 1);
+    scan.between[0] = view.Xmin - dx / 2;
     for (int i = 0; i < W; ++i) {
-        columns[i] = view.Xmin + i * dx;
-        between[i + 1] = columns[i] + dx / 2;
+        scan.columns[i] = view.Xmin + i * dx;
+        scan.between[i + 1] = scan.columns[i] + dx / 2;
     }
-    std::vector<EvalResult> previous, current, across;
-    // 2. Half a pixel above the top row.
-    EvaluateRow(slot.tree, columns, view.Ymax + dy / 2, previous);
+    scan.signChange.assign(static_cast<size_t>(W) * H, 0);
+    scan.marked.assign(static_cast<size_t>(W) * H, 0);
     plat::Pen barPen = screen ? plat::CreatePen(plat::PenStyle::Solid, 1, color) : nullptr;
     plat::Pen oldPen = screen ? plat::SelectPen(screen, barPen) : nullptr;
-    // 3. Each row: sign changes across the pixel horizontally, then vertically,
-    // where G has a zero between them (not where it only jumps).
-    std::vector<char> signChange(static_cast<size_t>(W) * H);
-    std::vector<TouchingPixel> touching;
-    for (int j = 0; j < H; ++j) {
-        const double y = view.Ymax - j * dy;
-        EvaluateRow(slot.tree, between, y, across);
-        EvaluateRow(slot.tree, columns, y - dy / 2, current);
-        double left = across[0].value;
-        for (int i = 0; i < W; ++i) {
-            const double a = across[i + 1].value;
-            const PixelValues v{left, a, previous[i].value, current[i].value};
-            const bool sideways = Changes(v.left, v.right), down = Changes(v.top, v.bottom);
-            signChange[static_cast<size_t>(j) * W + i] = sideways || down;
-            const double x = columns[i];
-            if ((sideways &&
-                 SignChangeIsZero(slot.tree, x - dx / 2, y, v.left, x + dx / 2, y, v.right)) ||
-                (down &&
-                 SignChangeIsZero(slot.tree, x, y + dy / 2, v.top, x, y - dy / 2, v.bottom)))
-                MarkImplicitPixel(surface, i, j, color);
-            else if (!sideways && !down && TouchingCandidate(v))
-                touching.push_back({i, j, v});
-            previous[i] = current[i];
-            left = a;
+    int barRows = 0;  // rows the bar shows
+    const auto showProgress = [&](bool all) {
+        const int done = scan.rowsDone.load(std::memory_order_relaxed);
+        if (screen && (all || done - barRows >= kProgressRows)) {
+            DrawImplicitProgress(screen, barRows, done);
+            barRows = done;
         }
-        if (screen) DrawImplicitProgress(screen, j);
-        if (plat::PollLongWork((j + 1.0) / H)) break;  // the user stopped the picture
-    }
+        return plat::PollLongWork(static_cast<double>(done) / H);
+    };
+    // 2, 3. Each row: sign changes across the pixel horizontally, then vertically,
+    // where G has a zero between them (not where it only jumps). Bands of rows on
+    // the pool when G can be evaluated on several threads; the calling thread takes
+    // the last band, so its own evaluation state ends as after a scan row by row.
+    const bool parallel = !g_oneThread && EvaluationIsReentrant(slot.tree) &&
+                          plat::ParallelWidth() > 1 &&
+                          static_cast<long long>(W) * H >= kParallelPixels;
+    const int bands = parallel ? std::min(4 * plat::ParallelWidth(), std::max(H / 4, 1)) : 1;
+    scan.touching.resize(bands);
+    const auto bandStart = [&](int k) {
+        return static_cast<int>(static_cast<long long>(H) * k / bands);
+    };
+    plat::RunParallel(
+        bands,
+        [&](int k) {
+            if (k + 1 < bands) {
+                const WorkerEvaluation worker;
+                return scan.Band(k, bandStart(k), bandStart(k + 1), {});
+            }
+            scan.Band(k, bandStart(k), H, [&](int) { return showProgress(false); });
+        },
+        [&] {
+            if (showProgress(false)) scan.stop = true;
+        });
+    if (screen) DrawImplicitProgress(screen, barRows, scan.rowsDone.load());
+    for (int j = 0; j < H; ++j)
+        for (int i = 0; i < W; ++i)
+            if (scan.marked[static_cast<size_t>(j) * W + i])
+                MarkImplicitPixel(surface, i, j, color);
     // Zeros the scan cannot see: G touching 0, or a zero set smaller than the
     // pixel. Next to a sign change the curve is drawn already.
-    for (const TouchingPixel& t : touching) {
-        if (NextToSignChange(signChange, W, H, t.i, t.j)) continue;
-        if (PixelHoldsZero(slot.tree, columns[t.i], view.Ymax - t.j * dy, dx / 2, dy / 2, t.v))
-            MarkImplicitPixel(surface, t.i, t.j, color);
-    }
+    for (const std::vector<TouchingPixel>& band : scan.touching)
+        for (const TouchingPixel& t : band) {
+            if (NextToSignChange(scan.signChange, W, H, t.i, t.j)) continue;
+            if (PixelHoldsZero(slot.tree, scan.columns[t.i], view.Ymax - t.j * dy, dx / 2, dy / 2,
+                               t.v))
+                MarkImplicitPixel(surface, t.i, t.j, color);
+        }
     if (screen) {
         plat::SelectPen(screen, oldPen);
         plat::DeletePen(barPen);

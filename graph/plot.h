@@ -19,6 +19,10 @@ void PlotPolar(ViewWindow view, int slot, plat::Surface surface);
 void PlotParametric(ViewWindow view, int slot, plat::Surface surface);
 // `screen` is the window's own surface for the progress bar; nullptr for none.
 void PlotImplicit(ViewWindow view, int slot, plat::Surface surface, plat::Surface screen);
+// Implicit scans row after row on the calling thread (true), or in bands of rows on
+// the thread pool where the expression allows (false, the default): the pictures
+// and the evaluation state they leave are the same; for comparing the two.
+void ScanImplicitOnOneThread(bool on);
 
 // Number of polar samples for the MaxAngle option.
 int PolarSampleCount();

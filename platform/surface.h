@@ -22,6 +22,11 @@ Surface WindowSurface(Window w);
 // more device pixels than client pixels), so that a picture composed on it is as
 // sharp as the screen; sizes and coordinates stay in client pixels.
 Surface CreateCompatibleSurface(Surface like, int width, int height);
+// When `s` has the size and pixels CreateCompatibleSurface(like, width, height)
+// would give (like nullptr: CreateSurface), resets its pen, brush, font, colours and
+// position to a new surface's and returns true: it can be drawn on again instead
+// (its pixels stay). False otherwise, and s is left alone.
+bool RenewSurface(Surface s, Surface like, int width, int height);
 // A vector picture written to `path` as SVG when it is destroyed; nullptr when the
 // file cannot be opened. Lines, polylines, shapes and text stay vectors.
 Surface CreateVectorSurface(const std::wstring& path, int width, int height,

@@ -252,6 +252,21 @@ Surface CreateCompatibleSurface(Surface like, int width, int height) {
     return s;
 }
 
+bool RenewSurface(Surface s, Surface like, int width, int height) {
+    if (!s || s->vector || s->window) return false;
+    const double ratio = like && !like->vector ? Img(like).devicePixelRatio() : 1.0;
+    const QImage& img = Img(s);
+    const int w = std::max(1, width), h = std::max(1, height);
+    const int dw = ratio == 1.0 ? w : static_cast<int>(std::ceil(w * ratio));
+    const int dh = ratio == 1.0 ? h : static_cast<int>(std::ceil(h * ratio));
+    if (img.devicePixelRatio() != ratio || img.width() != dw || img.height() != dh) return false;
+    QImage pixels = std::move(s->own);
+    *s = SurfaceRec{};
+    s->own = std::move(pixels);
+    s->image = &s->own;  // the default pointed into the temporary
+    return true;
+}
+
 Surface CreateVectorSurface(const std::wstring& path, int width, int height,
                             const std::wstring& title) {
     auto svg = std::make_unique<QSvgGenerator>();

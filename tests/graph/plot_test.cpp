@@ -2,10 +2,15 @@
 // pointer reset, checked by the samples and by the pixels that prove them.
 #include "graph/plot.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "draw_fixture.h"
+#include "expr/compiled.h"
 #include "expr/eval.h"
 
 namespace {
@@ -377,3 +382,35 @@ TEST_F(PlotTest, CurvesBreakBeyondFiveHeights) {
 }
 
 }  // namespace
+
+// Bands on the pool against one thread: the same pixels, and the calling thread's
+// raised message and bound x and y those of the scan's last evaluation (the bottom
+// rows overflow K, the top ones do not).
+TEST_F(PlotTest, ImplicitScanInBandsIsTheScanRowByRow) {
+    const wchar_t* const texts[] = {L"x+y/3-1+0*K(200,abs(y+10)+0.001)", L"sin(x^2+y^2)-cos(x*y)",
+                                    L"(x^2+y^2-4)^2"};
+    for (const wchar_t* text : texts) {
+        std::vector<plat::Color> pixels[2];
+        std::string raised[2];
+        double cells[2][2];
+        for (int one = 0; one < 2; ++one) {
+            SetUp();
+            SetSlot(0, Implicit, text);
+            ScanImplicitOnOneThread(one == 1);
+            PlotImplicit(View(), 0, picture, nullptr);
+            ScanImplicitOnOneThread(false);
+            raised[one] = LastRaisedMessage();
+            cells[one][0] = Variables().entries[0].value;
+            cells[one][1] = Variables().entries[1].value;
+            for (int j = 0; j < 268; ++j)
+                for (int i = 0; i < 240; ++i) pixels[one].push_back(At(i, j));
+        }
+        const std::string name(text, text + std::wcslen(text));
+        EXPECT_EQ(pixels[0], pixels[1]) << name;
+        EXPECT_GT(std::count(pixels[0].begin(), pixels[0].end(), kRed), 100) << name;
+        EXPECT_EQ(raised[0], raised[1]) << name;
+        EXPECT_EQ(cells[0][0], cells[1][0]) << name;
+        EXPECT_EQ(cells[0][1], cells[1][1]) << name;
+        if (text == texts[0]) EXPECT_EQ(raised[1], "Overflow in BesselKN");
+    }
+}

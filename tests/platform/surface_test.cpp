@@ -239,3 +239,28 @@ TEST(PlatformSurface, BitmapsComeFromTheProgramResources) {
     EXPECT_EQ(SurfaceHeight(ball.get()), 32);
     EXPECT_EQ(LoadBitmapSurface(9999), nullptr);
 }
+
+TEST(PlatformSurface, RenewedSurfaceDrawsAsANewOneOfItsSize) {
+    auto s = NewSurface(20, 10);
+    Pen red = CreatePen(PenStyle::Dash, 3, kRed);
+    SelectPen(s.get(), red);
+    SetBkMode(s.get(), BkMode::Transparent);
+    SetTextColor(s.get(), kRed);
+    MoveTo(s.get(), 5, 5);
+    EXPECT_FALSE(RenewSurface(s.get(), nullptr, 21, 10));  // another size: left alone
+    EXPECT_EQ(SelectPen(s.get(), red), red);
+    EXPECT_FALSE(RenewSurface(nullptr, nullptr, 20, 10));
+    ASSERT_TRUE(RenewSurface(s.get(), nullptr, 20, 10));
+    DeletePen(red);
+    // The default pen, text colour and position again: a line from (0, 0) in black.
+    auto fresh = NewSurface(20, 10);
+    for (Surface t : {s.get(), fresh.get()}) {
+        FillRectColor(t, Rect{0, 0, 20, 10}, kWhite);
+        LineTo(t, 10, 0);
+        TextOut(t, 2, 2, L"8");
+    }
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(GetPixel(s.get(), x, y), GetPixel(fresh.get(), x, y)) << x << "," << y;
+    EXPECT_EQ(SurfaceWidth(s.get()), 20);
+}
