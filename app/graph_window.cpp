@@ -117,33 +117,6 @@ void RestoreScene(SceneBefore& before) {
     if (BackBuffer != nullptr) AppState.ViewWindow = DrawnView;
 }
 
-// Past 300 ms of composition: the "Cancel" key, and the fraction done under the ball.
-void ShowWorkProgress(plat::Window window, double fraction) {
-    if (!WorkBarShown && WorkMenuBar != nullptr) {
-        MainBarWasShown = MainMenuBar != nullptr && plat::IsWindowVisible(MainMenuBar);
-        TraceBarWasShown = TraceMenuBar != nullptr && plat::IsWindowVisible(TraceMenuBar);
-        if (MainMenuBar != nullptr) plat::ShowWindow(MainMenuBar, false);
-        if (TraceMenuBar != nullptr) plat::ShowWindow(TraceMenuBar, false);
-        plat::ShowWindow(WorkMenuBar, true);
-        WorkBarShown = true;
-    }
-    plat::Surface screen = plat::WindowSurface(window);
-    const int left = ClientWidth - kBallSize, top = kBallSize;
-    const int done = static_cast<int>(kBallSize * fraction);
-    plat::FillRectColor(screen, plat::Rect{left, top, ClientWidth, top + kProgressHeight},
-                        kProgressTrack);
-    plat::FillRectColor(screen, plat::Rect{left, top, left + done, top + kProgressHeight},
-                        kProgressColor);
-}
-
-void HideWorkBar() {
-    if (!WorkBarShown) return;
-    WorkBarShown = false;
-    plat::ShowWindow(WorkMenuBar, false);
-    if (MainMenuBar != nullptr) plat::ShowWindow(MainMenuBar, MainBarWasShown);
-    if (TraceMenuBar != nullptr) plat::ShowWindow(TraceMenuBar, TraceBarWasShown);
-}
-
 void PlotSlot(int i, plat::Surface picture, plat::Surface screen);
 
 // A row whose curve does not fit in memory is left without samples and said
@@ -660,4 +633,33 @@ void ShowCachedPicture(plat::Surface screen) {
         return;
     }
     plat::BitBlt(screen, 0, 0, ClientWidth, ClientHeight, BackBuffer, 0, 0);
+}
+
+void ShowWorkProgress(plat::Window window, double fraction) {
+    if (!WorkBarShown && WorkMenuBar != nullptr) {
+        MainBarWasShown = MainMenuBar != nullptr && plat::IsWindowVisible(MainMenuBar);
+        TraceBarWasShown = TraceMenuBar != nullptr && plat::IsWindowVisible(TraceMenuBar);
+        if (MainMenuBar != nullptr) plat::ShowWindow(MainMenuBar, false);
+        if (TraceMenuBar != nullptr) plat::ShowWindow(TraceMenuBar, false);
+        plat::ShowWindow(WorkMenuBar, true);
+        WorkBarShown = true;
+    }
+    plat::Surface screen = plat::WindowSurface(window);
+    const int left = ClientWidth - kBallSize, top = kBallSize;
+    if (IDB_BALL != nullptr)
+        plat::TransparentBlt(screen, left, 0, kBallSize, kBallSize, IDB_BALL, 0, 0, kBallSize,
+                             kBallSize, kBallTransparent);
+    const int done = static_cast<int>(kBallSize * fraction);
+    plat::FillRectColor(screen, plat::Rect{left, top, ClientWidth, top + kProgressHeight},
+                        kProgressTrack);
+    plat::FillRectColor(screen, plat::Rect{left, top, left + done, top + kProgressHeight},
+                        kProgressColor);
+}
+
+void HideWorkBar() {
+    if (!WorkBarShown) return;
+    WorkBarShown = false;
+    plat::ShowWindow(WorkMenuBar, false);
+    if (MainMenuBar != nullptr) plat::ShowWindow(MainMenuBar, MainBarWasShown);
+    if (TraceMenuBar != nullptr) plat::ShowWindow(TraceMenuBar, TraceBarWasShown);
 }

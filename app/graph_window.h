@@ -22,6 +22,12 @@ void ShowCachedPicture(plat::Surface screen);
 void ToggleFullScreen(plat::Window window);
 void ShowContextMenu(plat::Window window, int column, int row);
 
+// Long work of the window past 300 ms: the "Cancel" soft key in place of the
+// others, the busy indicator and the fraction done under it (a painter for
+// plat::BeginLongWork); HideWorkBar brings the keys back when the work ends.
+void ShowWorkProgress(plat::Window window, double fraction);
+void HideWorkBar();
+
 // Window-wide state shared with trace mode.
 extern plat::Window GraphWindow;   // while it exists, else nullptr
 extern plat::Surface BackBuffer;   // the last composed picture, client-sized

@@ -18,6 +18,7 @@
 #include "platform/menu.h"
 #include "platform/shell.h"
 #include "platform/surface.h"
+#include "platform/work.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
@@ -459,7 +460,19 @@ void AnalyzeAndReport(plat::Window window) {
     const FunctionSlot* slot = TracedSlot();
     // Only what the analysis can read: sampled Cartesian and data curves.
     if (!slot || (slot->type != Decart && slot->type != File)) return;
-    if (!AnalyzeTracedFunction()) return;
+    // A slow function or a large file: past 300 ms the analysis shows its
+    // progress, and a stop leaves trace mode as it was, without a report.
+    plat::BeginLongWork(window, kCmdCancelWork, ShowWorkProgress);
+    const bool analyzed = AnalyzeTracedFunction();
+    const bool stopped = plat::LongWorkCancelled();
+    plat::EndLongWork();
+    HideWorkBar();
+    if (!analyzed) return;
+    if (stopped) {
+        ReleaseAnalysis();
+        Repaint(window);
+        return;
+    }
     ShowAnalysisReport(window);
     ReleaseAnalysis();
     // The keys move the pointer again, not a control of the closed report.

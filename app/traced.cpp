@@ -9,6 +9,7 @@
 #include "analysis/analysis.h"
 #include "approx/curve.h"
 #include "expr/eval.h"
+#include "platform/work.h"
 #include "state/app_state.h"
 #include "state/graph_view.h"
 
@@ -78,6 +79,18 @@ CurveValues SlotCurve(const FunctionSlot& slot) {
     return FileCurve(slot);
 }
 
+// Evaluations that let long work be watched and stopped; once stopped they give
+// no values, so that the analysis ends at once (and is thrown away).
+CurveValues Polled(CurveValues values) {
+    return [values](const double* xs, int n, double* ys) {
+        if (plat::PollLongWork(-1)) {
+            std::fill(ys, ys + n, ERROR_VALUE);
+            return;
+        }
+        values(xs, n, ys);
+    };
+}
+
 }  // namespace
 
 bool AnalyzeTracedFunction() {
@@ -86,14 +99,18 @@ bool AnalyzeTracedFunction() {
     const int n = StoredSamples(slot);
     CurveValues values = SlotCurve(slot);
     if (!values) values = SampledCurve(slot);
+    values = Polled(std::move(values));
+    plat::SetLongWorkPart(0, 0.8);
     AnalyzeFunction(slot.samples.data(), n, AppState.ViewWindow.Xmin, AppState.ViewWindow.Xmax,
                     values, AnalysisResult);
     std::vector<OtherCurve> others;
     for (int k = 0; k < SLOT_COUNT; ++k) {
         const FunctionSlot& other = AppState.Slots[k];
         if (k == TraceSlot || !other.selected) continue;
-        if (CurveValues g = SlotCurve(other)) others.push_back({k, std::move(g)});
+        if (CurveValues g = SlotCurve(other)) others.push_back({k, Polled(std::move(g))});
     }
+    plat::SetLongWorkPart(0.8, 1);
+    plat::PollLongWork(0);
     AnalyzeIntersections(slot.samples.data(), n, values, others, AnalysisResult);
     return true;
 }

@@ -10,13 +10,15 @@
 #   --second-store                give the second instance a store of its own (made by kalvora-setup)
 #   --term TEXT                   send SIGTERM to the program once it has logged a line starting with TEXT
 #   --count TEXT                  finally print "count: N TEXT", N the output lines starting with TEXT
+#   --fifo NAME                   put a FIFO named NAME in the documents folder first
+#   --fifo-store                  the settings store is a FIFO (no kalvora-setup)
 #   --files                       finally print "file: NAME SIZE" for the documents folder
 #   --bmp NAME                    finally print "bmp: NAME width height bits offset" of a picture
 #   --same-pixels A B             finally print "same pixels: A B" when the pictures at paths A
 #                                 and B (from the work folder) hold the same pixels
 #   --pixel FILE X Y              finally print "pixel: FILE X Y RRGGBB" of a 24-bit BMP (from
 #                                 the work folder), row 0 at the top
-kalvora="" setup="" store=1 storefile="" thens="" second="" plain=0 ownstore=0 term="" counts="" files=0
+fifos="" kalvora="" setup="" store=1 storefile="" thens="" second="" plain=0 ownstore=0 term="" counts="" files=0
 bmps="" pairs="" pixels=""
 settings="" documents="" script=""
 set -- "$@" --end
@@ -34,6 +36,8 @@ while [ "$1" != "--end" ]; do
         --count) counts="$counts$2
 "; shift 2 ;;
         --files) files=1; shift ;;
+        --fifo) fifos="$fifos $2"; shift 2 ;;
+        --fifo-store) store=fifo; shift ;;
         --bmp) bmps="$bmps $2"; shift 2 ;;
         --same-pixels) pairs="$pairs $2:$3"; shift 3 ;;
         --pixel) pixels="$pixels $2:$3:$4"; shift 4 ;;
@@ -49,7 +53,13 @@ if [ -n "$storefile" ]; then
     cp "$storefile" "$settings" || exit 1
 elif [ "$store" = 1 ]; then
     "$setup" --settings "$settings" >/dev/null || exit 1
+elif [ "$store" = fifo ]; then
+    mkfifo "$settings" || exit 1
 fi
+
+for name in $fifos; do
+    mkdir -p "$documents" && mkfifo "$documents/$name" || exit 1
+done
 
 firstlog=$(mktemp)
 log=$(mktemp)
