@@ -1,0 +1,89 @@
+// The in-memory platform of the logic tests: lines as the Qt surfaces rasterise
+// them, fixed-pitch text, recorded message boxes and whole-file writes.
+#include "platform/headless/headless.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/surface.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr plat::Color kRed = plat::Rgb(255, 0, 0);
+constexpr plat::Color kWhite = plat::Rgb(255, 255, 255);
+
+TEST(HeadlessSurface, LinesLeaveOutTheirEndPixelAndDashSixOnFourOff) {
+    plat::Surface s = plat::CreateSurface(40, 10);
+    EXPECT_EQ(plat::GetPixel(s, 0, 0), kWhite);
+    EXPECT_EQ(plat::GetPixel(s, 40, 0), 0xFFFFFFFFu);  // outside
+    plat::Pen solid = plat::CreatePen(plat::PenStyle::Solid, 1, kRed);
+    plat::Pen old = plat::SelectPen(s, solid);
+    plat::MoveTo(s, 2, 1);
+    plat::LineTo(s, 7, 1);
+    for (int x = 2; x < 7; ++x) EXPECT_EQ(plat::GetPixel(s, x, 1), kRed) << x;
+    EXPECT_EQ(plat::GetPixel(s, 7, 1), kWhite);
+    plat::Pen dash = plat::CreatePen(plat::PenStyle::Dash, 1, kRed);
+    plat::SelectPen(s, dash);
+    const plat::Point row[] = {{0, 5}, {30, 5}};
+    plat::Polyline(s, row, 2);
+    for (int x = 0; x < 30; ++x)
+        EXPECT_EQ(plat::GetPixel(s, x, 5), x % 10 < 6 ? kRed : kWhite) << x;
+    plat::SelectPen(s, old);
+    plat::DeletePen(solid);
+    plat::DeletePen(dash);
+    plat::DestroySurface(s);
+}
+
+TEST(HeadlessSurface, TextHasAFixedPitchOfHalfItsHeight) {
+    plat::Surface s = plat::CreateSurface(100, 40);
+    plat::Font f = plat::CreateFont(12, L"");
+    plat::Font old = plat::SelectFont(s, f);
+    const plat::Size size = plat::TextExtent(s, L"x=1.5");
+    EXPECT_EQ(size.cx, 30);
+    EXPECT_EQ(size.cy, 12);
+    plat::SetTextColor(s, kRed);
+    plat::SetBkMode(s, plat::BkMode::Transparent);
+    plat::TextOut(s, 10, 10, L"a b");
+    EXPECT_EQ(plat::GetPixel(s, 12, 15), kRed);    // inside the block of "a"
+    EXPECT_EQ(plat::GetPixel(s, 18, 15), kWhite);  // the blank
+    plat::SelectFont(s, old);
+    plat::DeleteFont(f);
+    plat::DestroySurface(s);
+}
+
+TEST(HeadlessSystem, MessageBoxesAreRecordedAndAnswered) {
+    plat::HeadlessClearMessages();
+    EXPECT_EQ(plat::MessageBox(nullptr, L"Sure?", L"Kalvora", plat::MbYesNo), plat::IdYes);
+    plat::HeadlessAnswerNext(plat::IdNo);
+    EXPECT_EQ(plat::MessageBox(nullptr, L"Again?", L"Kalvora", plat::MbYesNo), plat::IdNo);
+    EXPECT_EQ(plat::MessageBox(nullptr, L"Done", L"Kalvora", plat::MbOk), plat::IdOk);
+    ASSERT_EQ(plat::HeadlessMessages().size(), 3u);
+    EXPECT_EQ(plat::HeadlessMessages()[1].text, L"Again?");
+}
+
+TEST(HeadlessSystem, FilesAreWrittenWholeAndFoldersRefused) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("kalvora_headless_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "f.txt";
+    EXPECT_TRUE(plat::WriteFileWhole(file.wstring(), "one"));
+    EXPECT_TRUE(plat::WriteFileWhole(file.wstring(), "two"));
+    std::ifstream in(file);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "two");
+    EXPECT_FALSE(plat::WriteFileWhole(dir.wstring(), "x"));
+    EXPECT_FALSE(plat::WriteFileWhole((dir / "missing" / "f.txt").wstring(), "x"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
+    fs::remove_all(dir);
+}
+
+}  // namespace
