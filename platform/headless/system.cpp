@@ -1,13 +1,14 @@
 // The rest of the platform without a window system: message boxes are recorded
 // and answered as the test asks, there is no settings store, files are written
 // whole beside their place and renamed, and windows, timers and long work do
-// nothing.
+// nothing, and parallel work runs in turn.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/msgbox.h"
+#include "platform/parallel.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
@@ -158,5 +160,11 @@ bool LongWorkCancelled() { return false; }
 bool LongWorkRunning() { return false; }
 int LongWorkElapsedMs() { return 0; }
 void EndLongWork() {}
+
+// --- parallel work: one task after the other on the calling thread ---
+int ParallelWidth() { return 1; }
+void RunParallel(int count, const std::function<void(int)>& task, const std::function<void()>&) {
+    for (int i = 0; i < count; ++i) task(i);
+}
 
 }  // namespace plat
