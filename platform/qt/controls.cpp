@@ -133,9 +133,8 @@ bool HookStylus(WindowRec* c, QEvent* e) {
 }
 
 bool HookKey(WindowRec* c, QKeyEvent* e, bool press) {
-    const int key = DeviceKey(e->key());
     Message m = Msg(press ? MessageKind::KeyDown : MessageKind::KeyUp);
-    m.key = key ? key : e->key();
+    m.key = MessageKey(e->key());
     if (Deliver(c, m)) return true;
     if (!press || e->text().isEmpty()) return false;
     const wchar_t ch = static_cast<wchar_t>(e->text()[0].unicode());

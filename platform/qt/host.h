@@ -43,6 +43,9 @@ private:
 
 // The device key code of a Qt key event; KeyNone when it has none.
 int DeviceKey(int qtKey);
+// The key code a key message carries: the device's, Qt's for special keys without
+// one, none for printable keys (their characters come as Char messages).
+int MessageKey(int qtKey);
 // Sends a Stylus message for a mouse event inside `rec`'s client area.
 bool SendStylus(WindowRec* rec, MessageKind kind, QPoint p, unsigned modifiers = 0);
 // The Modifier bits of Qt's keyboard modifiers.

@@ -384,6 +384,13 @@ int DeviceKey(int k) {
     }
 }
 
+int MessageKey(int qtKey) {
+    if (const int key = DeviceKey(qtKey)) return key;
+    // Printable keys have Qt codes in ASCII, where the device's codes live: "(" would
+    // read as Down and "." as Delete. Their characters arrive as Char messages.
+    return qtKey >= 0x01000000 ? qtKey : KeyNone;
+}
+
 void DialogDefaultKey(WindowRec* dialog, int key) {
     if (key == KeyEscape) {
         Message c = Msg(MessageKind::Command, IdCancel);
@@ -414,7 +421,7 @@ void HostWidget::keyPressEvent(QKeyEvent* e) {
     const int key = DeviceKey(e->key());
     if (SoftKeyOrReported(rec, key, false)) return;
     Message m = Msg(MessageKind::KeyDown);
-    m.key = key ? key : e->key();
+    m.key = MessageKey(e->key());
     bool handled = Deliver(rec, m);
     if (!e->text().isEmpty() && e->text()[0].isPrint()) {
         Message c = Msg(MessageKind::Char);
@@ -430,7 +437,7 @@ void HostWidget::keyReleaseEvent(QKeyEvent* e) {
     const int key = DeviceKey(e->key());
     if (SoftKeyOrReported(rec, key, true)) return;
     Message m = Msg(MessageKind::KeyUp);
-    m.key = key ? key : e->key();
+    m.key = MessageKey(e->key());
     Deliver(rec, m);
 }
 
