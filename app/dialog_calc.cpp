@@ -1,5 +1,7 @@
 // The calculator: evaluates a typed expression at x = 1.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/dialog_common.h"
 #include "app/dialogs.h"
@@ -10,10 +12,13 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
+#include "platform/shell.h"
+#include "platform/window.h"
 #include "resources/format.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
+#include "state/settings.h"
 
 namespace {
 
@@ -23,16 +28,55 @@ struct CalculatorRec {
     std::wstring text;  // the working text
     double x = 1.0;     // the argument of an expression in x
     EvalResult last;    // the last result
+    bool hasResult = false;
     bool fieldFocused = false;
     plat::Brush brush = nullptr;
+    std::vector<HistoryEntry> history;  // oldest first
+    int recalled = -1;                  // the entry Up/Down show; -1: none
+    bool historyChanged = false;
 };
 CalculatorRec Calc;
+
+std::wstring HistoryLine(const HistoryEntry& e) { return e.expression + L" = " + e.result; }
+
+void ShowHistory(plat::Window dialog) {
+    plat::Window list = plat::GetDlgItem(dialog, kCtlCalcHistory);
+    plat::ListReset(list);
+    for (const HistoryEntry& e : Calc.history) plat::ListAddString(list, HistoryLine(e));
+    if (!Calc.history.empty()) plat::ListSetCurSel(list, static_cast<int>(Calc.history.size()) - 1);
+}
+
+// An entry's expression back in the field, ready to edit.
+void Recall(plat::Window dialog, int index) {
+    if (index < 0 || index >= static_cast<int>(Calc.history.size())) return;
+    Calc.recalled = index;
+    Calc.fieldFocused = true;  // the prompt is gone
+    plat::Window field = plat::GetDlgItem(dialog, kCtlCalcField);
+    plat::SetWindowText(field, Calc.history[index].expression);
+    plat::SetEditSelection(field, -1, -1);
+    plat::ListSetCurSel(plat::GetDlgItem(dialog, kCtlCalcHistory), index);
+}
+
+// Up and Down in the field walk the history, as in a terminal.
+bool FieldKeys(plat::Window field, plat::Message& msg) {
+    if (msg.kind != plat::MessageKind::KeyDown) return false;
+    if (msg.key != plat::KeyUp && msg.key != plat::KeyDown) return false;
+    const int n = static_cast<int>(Calc.history.size());
+    if (n == 0) return true;
+    int i = Calc.recalled < 0 ? n : Calc.recalled;
+    i = msg.key == plat::KeyUp ? std::max(i - 1, 0) : std::min(i + 1, n - 1);
+    Recall(plat::GetParent(field), i);
+    return true;
+}
 
 bool OnCalcInit(plat::Window dialog) {
     Calc = CalculatorRec{};
     Calc.brush = dlg::CreateBackgroundBrush();
     if (!dlg::InitSmallDialog(dialog)) return false;
     plat::SetDlgItemText(dialog, kCtlCalcField, LoadStr(kStrCalcPrompt));
+    Calc.history = LoadHistory();
+    ShowHistory(dialog);
+    plat::SetControlHandler(plat::GetDlgItem(dialog, kCtlCalcField), FieldKeys);
     if (IsPocketPC()) dlg::ShowInputPanelAndButton(true);
     // The prompt stays readable until the user goes to the field.
     plat::SetFocus(plat::GetDlgItem(dialog, kCtlCalcButton));
@@ -70,7 +114,26 @@ void OnCalculate(plat::Window dialog) {
     ReleaseExpression(tree);
     if (results.empty()) return;
     Calc.last = results[0];
+    Calc.hasResult = true;
     plat::SetDlgItemText(dialog, kCtlCalcField, FormatCalculatorValue(Calc.last));
+    Calc.history.push_back({typed, FormatExactValue(Calc.last)});
+    if (Calc.history.size() > kHistoryEntries) Calc.history.erase(Calc.history.begin());
+    Calc.historyChanged = true;
+    Calc.recalled = -1;
+    ShowHistory(dialog);
+}
+
+// The last result with every digit, so it can be pasted elsewhere.
+void OnCopy() {
+    if (Calc.hasResult) plat::SetClipboardText(FormatExactValue(Calc.last));
+}
+
+// One store write for the session's new entries; a store without the key keeps none.
+void SaveNewHistory() {
+    if (!Calc.historyChanged) return;
+    StoreTransaction writes;
+    SaveHistory(Calc.history);
+    writes.End();
 }
 
 void OnCalcCancel(plat::Window dialog) {
@@ -84,15 +147,19 @@ bool CalculatorProc(plat::Window dialog, plat::Message& msg) {
             return OnCalcInit(dialog);
         case plat::MessageKind::Command:
             if (msg.id == kCtlCalcButton) OnCalculate(dialog);
+            if (msg.id == kCtlCalcCopy) OnCopy();
             if (msg.id == kCtlCalcCancel) OnCalcCancel(dialog);
             return true;
         case plat::MessageKind::Notify:
             if (msg.id == kCtlCalcField && msg.code == plat::NotifySetFocus)
                 OnCalcFieldFocus(dialog);
+            if (msg.id == kCtlCalcHistory && msg.code == plat::NotifySelChange)
+                Recall(dialog, plat::ListGetCurSel(plat::GetDlgItem(dialog, kCtlCalcHistory)));
             return false;
         case plat::MessageKind::Close:
             return true;
         case plat::MessageKind::Destroy:
+            SaveNewHistory();
             plat::DeleteBrush(Calc.brush);
             Calc = CalculatorRec{};
             return true;

@@ -151,13 +151,16 @@ DialogTemplate ExportSize() {
 }
 
 DialogTemplate Calculator() {
-    return Small(kDlgCalculator, L"Calculator", 200, 80,
-                 {
-                     Ctl(K::Edit, kCtlCalcField, L"", 6, 8, 188, 22, kInput),
-                     Ctl(K::Button, kCtlCalcButton, L"Calc", 6, 44, 90, 26,
-                         StyleTabStop | StyleDefaultButton),
-                     Ctl(K::Button, kCtlCalcCancel, L"Cancel", 104, 44, 90, 26, StyleTabStop),
-                 });
+    return Small(
+        kDlgCalculator, L"Calculator", 200, 160,
+        {
+            Ctl(K::Edit, kCtlCalcField, L"", 6, 8, 188, 22, kInput),
+            Ctl(K::Button, kCtlCalcButton, L"Calc", 6, 44, 58, 26,
+                StyleTabStop | StyleDefaultButton),
+            Ctl(K::Button, kCtlCalcCopy, L"Copy", 71, 44, 58, 26, StyleTabStop),
+            Ctl(K::Button, kCtlCalcCancel, L"Cancel", 136, 44, 58, 26, StyleTabStop),
+            Ctl(K::ListBox, kCtlCalcHistory, L"", 6, 78, 188, 76, StyleTabStop | StyleVScroll),
+        });
 }
 
 DialogTemplate GoToX() {

@@ -454,3 +454,6 @@ constexpr int kStrTableNoRows = 1803;
 constexpr int kStrFilterCsv = 1804;
 constexpr int kStrPatternCsv = 1805;
 constexpr int kStrSavedTo = 1806;
+// The calculator's history and copy.
+constexpr int kCtlCalcHistory = 34840;  // the list of earlier expressions and results
+constexpr int kCtlCalcCopy = 34841;     // the last result, every digit, to the clipboard

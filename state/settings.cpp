@@ -239,6 +239,45 @@ bool WriteOptionValue(const std::wstring& name, uint32_t value) {
     return written;
 }
 
+namespace {
+const std::wstring kHistoryKey = L"Software\\Kalvora\\History";
+}  // namespace
+
+std::vector<HistoryEntry> LoadHistory() {
+    std::vector<HistoryEntry> entries;
+    plat::RegKey key = nullptr;
+    if (!plat::RegOpenKey(kHistoryKey, key)) return entries;
+    uint32_t count = 0;
+    plat::RegQueryDword(key, L"Count", count);
+    count = std::min<uint32_t>(count, kHistoryEntries);
+    for (uint32_t i = 1; i <= count; ++i) {
+        const std::wstring name = std::to_wstring(i);
+        const long bytes = plat::RegStringBytes(key, name);
+        std::wstring text;
+        if (bytes <= 0 || !plat::RegQueryString(key, name, static_cast<size_t>(bytes), text))
+            continue;
+        const size_t tab = text.find(L'\t');
+        entries.push_back(
+            {text.substr(0, tab), tab == std::wstring::npos ? L"" : text.substr(tab + 1)});
+    }
+    plat::RegCloseKey(key);
+    return entries;
+}
+
+bool SaveHistory(const std::vector<HistoryEntry>& entries) {
+    plat::RegKey key = nullptr;
+    if (!plat::RegOpenKey(kHistoryKey, key)) return false;
+    const size_t first = entries.size() > kHistoryEntries ? entries.size() - kHistoryEntries : 0;
+    bool written = plat::RegSetDword(key, L"Count", static_cast<uint32_t>(entries.size() - first));
+    for (size_t i = first; written && i < entries.size(); ++i) {
+        const std::wstring text = entries[i].expression + L"\t" + entries[i].result;
+        written =
+            plat::RegSetString(key, std::to_wstring(i - first + 1), text, 2 * (text.size() + 1));
+    }
+    plat::RegCloseKey(key);
+    return written;
+}
+
 StoreTransaction::StoreTransaction() { plat::RegBeginWrites(); }
 
 StoreTransaction::~StoreTransaction() { End(); }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/handles.h"
 
@@ -21,6 +22,19 @@ bool SaveSlotSettings();
 bool SaveView();
 // One DWORD of the main key (the Options dialog, the picture counter "Screen").
 bool WriteOptionValue(const std::wstring& name, uint32_t value);
+
+// The calculator's history under "Software\Kalvora\History" (made by the installer):
+// "Count" and the entries "1" to "Count", oldest first, each the typed expression,
+// a tab and the result as shown with every digit (or the error's name).
+struct HistoryEntry {
+    std::wstring expression;
+    std::wstring result;
+};
+inline constexpr size_t kHistoryEntries = 100;
+// Empty when the store has no history key (a store made before it existed).
+std::vector<HistoryEntry> LoadHistory();
+// The last kHistoryEntries entries; false when the key is missing or unwritable.
+bool SaveHistory(const std::vector<HistoryEntry>& entries);
 
 // The saves of one user action ("Draw", "Exit", a dialog's "Save") inside one
 // of these replace the store once with all their values, so a crash leaves the

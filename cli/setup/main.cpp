@@ -122,8 +122,17 @@ bool WriteRowKey(int i) {
     return ok;
 }
 
+// The calculator's history, empty.
+bool WriteHistoryKey() {
+    plat::RegKey key = nullptr;
+    if (!plat::RegCreateKey(L"Software\\Kalvora\\History", key)) return false;
+    const bool ok = plat::RegSetDword(key, L"Count", 0);
+    plat::RegCloseKey(key);
+    return ok;
+}
+
 bool WriteStore() {
-    if (!plat::RegResetStore() || !WriteMainKey()) return false;
+    if (!plat::RegResetStore() || !WriteMainKey() || !WriteHistoryKey()) return false;
     for (int i = 0; i < 9; ++i)
         if (!WriteRowKey(i)) return false;
     return true;
