@@ -61,9 +61,9 @@ double Chord(int k, const double t[], const double y[]) {
 
 }  // namespace
 
-double SPLINE_B_VALUE(int n, const double t[], const double y[], double tval) {
+double SPLINE_B_VALUE(int n, const double t[], const double y[], double tval, bool sorted) {
     int l, r;
-    BracketInterval(n, t, tval, &l, &r);
+    BracketInterval(n, t, tval, &l, &r, sorted);
     double u = (tval - t[l - 1]) / (t[r - 1] - t[l - 1]);
     const double sixth = 1.0 / 6.0;
     double value = ((((3.0 - u) * u - 3.0) * u + 1.0) * sixth) * LeftNeighbour(l, y);
@@ -74,9 +74,9 @@ double SPLINE_B_VALUE(int n, const double t[], const double y[], double tval) {
 }
 
 double SPLINE_BETA_VALUE(double beta1, double beta2, int n, const double t[], const double y[],
-                         double tval) {
+                         double tval, bool sorted) {
     int l, r;
-    BracketInterval(n, t, tval, &l, &r);
+    BracketInterval(n, t, tval, &l, &r, sorted);
     double u = (tval - t[l - 1]) / (t[r - 1] - t[l - 1]);
     double b1 = beta1, b2 = beta2;
     double a = ((2.0 * b1 + 4.0) * b1 + 4.0) * b1 + b2 + 2.0;
@@ -128,14 +128,14 @@ double BasisMatrixValue(int l, int m, const double mbasis[], int n, const double
     return value;
 }
 
-int SPLINE_OVERHAUSER_UNI_VAL(int n, const double t[], const double y[], double tval,
-                              double* yval) {
+int SPLINE_OVERHAUSER_UNI_VAL(int n, const double t[], const double y[], double tval, double* yval,
+                              bool sorted) {
     if (n < 3) {
         std::cout << "\nSPLINE_OVERHAUSER_UNI_VAL - Fatal error!\n  NDATA < 3.\n" << std::flush;
         return -1;
     }
     int l, r;
-    BracketInterval(n, t, tval, &l, &r);
+    BracketInterval(n, t, tval, &l, &r, sorted);
     if (l == 1 || l == n - 1)
         *yval = BasisMatrixValue(l, 3, UNIFORM_END, n, t, y, tval);
     else
@@ -144,13 +144,13 @@ int SPLINE_OVERHAUSER_UNI_VAL(int n, const double t[], const double y[], double 
 }
 
 int SPLINE_OVERHAUSER_NONUNI_VAL(int n, const double t[], const double y[], double tval,
-                                 double* yval) {
+                                 double* yval, bool sorted) {
     if (n < 3) {
         std::cout << "\nSPLINE_OVERHAUSER_NONUNI_VAL - Fatal error!\n  NDATA < 3.\n" << std::flush;
         return -1;
     }
     int l, r;
-    BracketInterval(n, t, tval, &l, &r);
+    BracketInterval(n, t, tval, &l, &r, sorted);
     double mbasis[16];
     if (l == 1) {
         double a = Chord(1, t, y) / (Chord(2, t, y) + Chord(1, t, y));
@@ -170,21 +170,25 @@ int SPLINE_OVERHAUSER_NONUNI_VAL(int n, const double t[], const double y[], doub
 }
 
 int SPLINE_OVERHAUSER_VAL(int dim, int n, const double t[], const double y[], double tval,
-                          double* yval) {
+                          double* yval, bool checked) {
     const char* head = "\nSPLINE_OVERHAUSER_VAL - Fatal error!\n";
-    if (AbscissaOrder(n, t) != 2) {
+    if (!checked && AbscissaOrder(n, t) != 2) {
         std::cout << head << "  The data abscissas are not strictly ascending.\n" << std::flush;
         return -1;
     }
-    if (n < 3) {
+    if (!checked && n < 3) {
         std::cout << head << "  NDATA < 3.\n" << std::flush;
         return -1;
     }
     int l, r;
-    BracketInterval(n, t, tval, &l, &r);
-    std::vector<double> left(dim > 0 ? dim : 0), right(left.size());
-    if (l > 1) PARABOLA_VAL2(dim, n, t, y, l - 1, tval, left.data());
-    if (r + 1 <= n) PARABOLA_VAL2(dim, n, t, y, l, tval, right.data());
+    BracketInterval(n, t, tval, &l, &r, checked);
+    // One point of one dimension, as File curves ask, without allocating.
+    double one[2] = {0.0, 0.0};
+    std::vector<double> many(dim > 1 ? 2 * dim : 0);
+    double* left = dim > 1 ? many.data() : one;
+    double* right = dim > 1 ? many.data() + dim : one + 1;
+    if (l > 1) PARABOLA_VAL2(dim, n, t, y, l - 1, tval, left);
+    if (r + 1 <= n) PARABOLA_VAL2(dim, n, t, y, l, tval, right);
     for (int k = 0; k < dim; ++k) {
         if (l == 1)
             yval[k] = right[k];

@@ -63,6 +63,8 @@ ApproxValue PrepareApproximation(const FunctionSlot& slot, const std::vector<dou
     d->y = y;
     const double* tp = d->t.data();
     const double* yp = d->y.data();
+    // Ordered data lets each value find its interval by halving, not from the start.
+    const bool sorted = IsNondecreasing(n, tp);
     switch (slot.approx) {
         case LeastSquares: {
             const int m = slot.approxVal;
@@ -87,53 +89,59 @@ ApproxValue PrepareApproximation(const FunctionSlot& slot, const std::vector<dou
                 return true;
             };
         case BSpline:
-            return [d, n](double tv, double& v) {
-                v = SPLINE_B_VALUE(n, d->t.data(), d->y.data(), tv);
+            return [d, n, sorted](double tv, double& v) {
+                v = SPLINE_B_VALUE(n, d->t.data(), d->y.data(), tv, sorted);
                 return true;
             };
         case BetaSpline: {
             const double b1 = slot.beta1, b2 = slot.beta2;
-            return [d, n, b1, b2](double tv, double& v) {
-                v = SPLINE_BETA_VALUE(b1, b2, n, d->t.data(), d->y.data(), tv);
+            return [d, n, b1, b2, sorted](double tv, double& v) {
+                v = SPLINE_BETA_VALUE(b1, b2, n, d->t.data(), d->y.data(), tv, sorted);
                 return true;
             };
         }
         case OverhauserNonuniform:
-            return [d, n](double tv, double& v) {
-                return SPLINE_OVERHAUSER_NONUNI_VAL(n, d->t.data(), d->y.data(), tv, &v) == 0;
+            return [d, n, sorted](double tv, double& v) {
+                return SPLINE_OVERHAUSER_NONUNI_VAL(n, d->t.data(), d->y.data(), tv, &v, sorted) ==
+                       0;
             };
         case OverhauserUniform:
-            return [d, n](double tv, double& v) {
-                return SPLINE_OVERHAUSER_UNI_VAL(n, d->t.data(), d->y.data(), tv, &v) == 0;
+            return [d, n, sorted](double tv, double& v) {
+                return SPLINE_OVERHAUSER_UNI_VAL(n, d->t.data(), d->y.data(), tv, &v, sorted) == 0;
             };
-        case Overhauser:
+        case Overhauser: {
+            // Its checks of the data once, with the diagnostic the first value gave.
+            double first;
+            if (SPLINE_OVERHAUSER_VAL(1, n, tp, yp, 0.0, &first) != 0) return {};
             return [d, n](double tv, double& v) {
-                return SPLINE_OVERHAUSER_VAL(1, n, d->t.data(), d->y.data(), tv, &v) == 0;
+                return SPLINE_OVERHAUSER_VAL(1, n, d->t.data(), d->y.data(), tv, &v, true) == 0;
             };
+        }
         case SplineConstant:
-            return [d, n](double tv, double& v) {
-                v = SPLINE_CONSTANT_VALUE(n, d->t.data(), d->y.data(), tv);
+            return [d, n, sorted](double tv, double& v) {
+                v = SPLINE_CONSTANT_VALUE(n, d->t.data(), d->y.data(), tv, sorted);
                 return true;
             };
         case SplineLinear:
-            return [d, n](double tv, double& v) {
+            return [d, n, sorted](double tv, double& v) {
                 double slope;
-                SPLINE_LINEAR_VALUE(n, d->t.data(), d->y.data(), tv, &v, &slope);
+                SPLINE_LINEAR_VALUE(n, d->t.data(), d->y.data(), tv, &v, &slope, sorted);
                 return true;
             };
         case SplineQuadratic:
-            return [d, n](double tv, double& v) {
+            return [d, n, sorted](double tv, double& v) {
                 double slope;
-                return SPLINE_QUADRATIC_VAL(n, d->t.data(), d->y.data(), tv, &v, &slope) == 0;
+                return SPLINE_QUADRATIC_VAL(n, d->t.data(), d->y.data(), tv, &v, &slope, sorted) ==
+                       0;
             };
         case SplineCubic:
             if (!SPLINE_CUBIC_SET(n, tp, yp, slot.approxVal, slot.beta1, slot.approxVal2,
                                   slot.beta2, d->a))
                 return {};
-            return [d, n](double tv, double& v) {
+            return [d, n, sorted](double tv, double& v) {
                 double slope, second;
                 SPLINE_CUBIC_VALUE(n, d->t.data(), d->y.data(), d->a.data(), tv, &v, &slope,
-                                   &second);
+                                   &second, sorted);
                 return true;
             };
         case CubicHermite:
@@ -141,9 +149,9 @@ ApproxValue PrepareApproximation(const FunctionSlot& slot, const std::vector<dou
             d->b.resize(4 * static_cast<size_t>(n));
             if (SPLINE_PCHIP_SET(n, tp, yp, d->a.data()) != 0) return {};
             SPLINE_HERMITE_COEFFS(n, tp, yp, d->a.data(), d->b.data());
-            return [d, n](double tv, double& v) {
+            return [d, n, sorted](double tv, double& v) {
                 double slope;
-                SPLINE_HERMITE_VALUE(n, d->t.data(), d->b.data(), tv, &v, &slope);
+                SPLINE_HERMITE_VALUE(n, d->t.data(), d->b.data(), tv, &v, &slope, sorted);
                 return true;
             };
         case Lagrange:

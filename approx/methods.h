@@ -8,7 +8,14 @@
 
 // Shared interval search, 1-based: the first i in 2..n-1 with tval < t(i)
 // gives (i-1, i); otherwise (n-1, n). Assumes increasing abscissas.
-void BracketInterval(int n, const double t[], double tval, int* left, int* right);
+//
+// `sorted` (here and in the value routines below): the caller has checked with
+// IsNondecreasing that t never decreases, and the search halves the interval
+// instead of running from the first point; the answer is the same.
+void BracketInterval(int n, const double t[], double tval, int* left, int* right,
+                     bool sorted = false);
+// t[i-1] <= t[i] for every i (false where a NaN breaks the order).
+bool IsNondecreasing(int n, const double t[]);
 
 // --- polynomial methods ---
 // Entries of t more than tol apart, once sorted; with tol 0 the distinct values.
@@ -24,13 +31,14 @@ double DIF_VALUE(int n, const double t[], const double dif[], double tval);
 double LAGRANGE_VALUE(const double t[], const double y[], int n, double tval);
 
 // --- piecewise splines ---
-double SPLINE_CONSTANT_VALUE(int n, const double t[], const double y[], double tval);
+double SPLINE_CONSTANT_VALUE(int n, const double t[], const double y[], double tval,
+                             bool sorted = false);
 void SPLINE_LINEAR_VALUE(int n, const double t[], const double y[], double tval, double* yval,
-                         double* ypval);
+                         double* ypval, bool sorted = false);
 // 0, or -1 after its diagnostic (fewer than 3 or an even number of points,
 // abscissas of the parabola not increasing).
 int SPLINE_QUADRATIC_VAL(int n, const double t[], const double y[], double tval, double* yval,
-                         double* ypval);
+                         double* ypval, bool sorted = false);
 
 // One tridiagonal system by its diagonals; lower[0] and upper[n-1] are unused.
 struct TridiagonalSystem {
@@ -41,7 +49,7 @@ bool TridiagonalSolve(int n, TridiagonalSystem& system, std::vector<double>& x);
 bool SPLINE_CUBIC_SET(int n, const double t[], const double y[], int ibcbeg, double ybcbeg,
                       int ibcend, double ybcend, std::vector<double>& ypp);
 void SPLINE_CUBIC_VALUE(int n, const double t[], const double y[], const double ypp[], double tval,
-                        double* yval, double* ypval, double* yppval);
+                        double* yval, double* ypval, double* yppval, bool sorted = false);
 
 int SignProduct(double a, double b);
 // 0, -1 for fewer than 2 points, -3 for abscissas not strictly increasing.
@@ -50,23 +58,26 @@ int SPLINE_PCHIP_SET(int n, const double t[], const double y[], double d[]);
 void SPLINE_HERMITE_COEFFS(int n, const double t[], const double y[], const double d[],
                            double table[]);
 void SPLINE_HERMITE_VALUE(int n, const double t[], const double table[], double tval, double* yval,
-                          double* ypval);
+                          double* ypval, bool sorted = false);
 
 // --- B, beta and Overhauser splines ---
-double SPLINE_B_VALUE(int n, const double t[], const double y[], double tval);
+double SPLINE_B_VALUE(int n, const double t[], const double y[], double tval, bool sorted = false);
 double SPLINE_BETA_VALUE(double beta1, double beta2, int n, const double t[], const double y[],
-                         double tval);
+                         double tval, bool sorted = false);
 // m x m basis matrix stored row-major: rows are powers (highest first), columns points.
 // The end matrices are parabolas through parameters 0, firstEnd (lastEnd) and 1.
 double BasisMatrixValue(int l, int m, const double mbasis[], int n, const double t[],
                         const double y[], double tval, double firstEnd = 0.5, double lastEnd = 0.5);
 // 0, or -1 after the diagnostic (fewer than 3 points; "Overhauser spline" also
 // abscissas not strictly ascending).
-int SPLINE_OVERHAUSER_UNI_VAL(int n, const double t[], const double y[], double tval, double* yval);
+int SPLINE_OVERHAUSER_UNI_VAL(int n, const double t[], const double y[], double tval, double* yval,
+                              bool sorted = false);
 int SPLINE_OVERHAUSER_NONUNI_VAL(int n, const double t[], const double y[], double tval,
-                                 double* yval);
+                                 double* yval, bool sorted = false);
+// `checked`: the caller has found AbscissaOrder(n, t) == 2 and n >= 3 once, for
+// every value it asks; the per-value check and its diagnostic are skipped.
 int SPLINE_OVERHAUSER_VAL(int dim, int n, const double t[], const double y[], double tval,
-                          double* yval);
+                          double* yval, bool checked = false);
 // Parabola through points left, left+1, left+2 (1-based); -1 on bad input.
 int PARABOLA_VAL2(int dim, int n, const double t[], const double y[], int left, double tval,
                   double* yval);

@@ -1,26 +1,31 @@
 // Constant, linear, quadratic and cubic splines, and the monotone cubic Hermite
 // interpolant with Fritsch-Carlson derivatives.
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
 #include "approx/methods.h"
 
-double SPLINE_CONSTANT_VALUE(int n, const double t[], const double y[], double tval) {
+double SPLINE_CONSTANT_VALUE(int n, const double t[], const double y[], double tval, bool sorted) {
+    if (sorted && n >= 2 && !std::isnan(tval)) {
+        const long i = std::lower_bound(t, t + n - 1, tval) - t;  // first t[i] >= tval
+        return y[i];
+    }
     for (int i = 0; i <= n - 2; ++i)
         if (tval <= t[i]) return y[i];
     return y[n - 1];
 }
 
 void SPLINE_LINEAR_VALUE(int n, const double t[], const double y[], double tval, double* yval,
-                         double* ypval) {
+                         double* ypval, bool sorted) {
     int l, r;
-    BracketInterval(n, t, tval, &l, &r);
+    BracketInterval(n, t, tval, &l, &r, sorted);
     *ypval = (y[r - 1] - y[l - 1]) / (t[r - 1] - t[l - 1]);
     *yval = y[l - 1] + (tval - t[l - 1]) * *ypval;
 }
 
 int SPLINE_QUADRATIC_VAL(int n, const double t[], const double y[], double tval, double* yval,
-                         double* ypval) {
+                         double* ypval, bool sorted) {
     const char* head = "\nSPLINE_QUADRATIC_VAL - Fatal error!\n";
     if (n < 3) {
         std::cout << head << "  NDATA < 3.\n" << std::flush;
@@ -31,7 +36,7 @@ int SPLINE_QUADRATIC_VAL(int n, const double t[], const double y[], double tval,
         return -1;
     }
     int l, r;
-    BracketInterval(n, t, tval, &l, &r);
+    BracketInterval(n, t, tval, &l, &r, sorted);
     if (l % 2 == 0) l = l - 1;
     double t1 = t[l - 1], t2 = t[l], t3 = t[l + 1];
     double y1 = y[l - 1], y2 = y[l], y3 = y[l + 1];
@@ -140,12 +145,18 @@ bool SPLINE_CUBIC_SET(int n, const double t[], const double y[], int ibcbeg, dou
 }
 
 void SPLINE_CUBIC_VALUE(int n, const double t[], const double y[], const double ypp[], double tval,
-                        double* yval, double* ypval, double* yppval) {
+                        double* yval, double* ypval, double* yppval, bool sorted) {
     int i = n - 2;
-    for (int k = 0; k <= n - 2; ++k) {
-        if (tval < t[k + 1]) {
-            i = k;
-            break;
+    if (sorted && n >= 2 && !std::isnan(tval)) {
+        // The first k with tval < t[k + 1], as the walk below finds it.
+        const int k = static_cast<int>(std::upper_bound(t + 1, t + n, tval) - (t + 1));
+        if (k <= n - 2) i = k;
+    } else {
+        for (int k = 0; k <= n - 2; ++k) {
+            if (tval < t[k + 1]) {
+                i = k;
+                break;
+            }
         }
     }
     double dt = tval - t[i];
@@ -236,9 +247,9 @@ void SPLINE_HERMITE_COEFFS(int n, const double t[], const double y[], const doub
 }
 
 void SPLINE_HERMITE_VALUE(int n, const double t[], const double table[], double tval, double* yval,
-                          double* ypval) {
+                          double* ypval, bool sorted) {
     int l, r;
-    BracketInterval(n, t, tval, &l, &r);
+    BracketInterval(n, t, tval, &l, &r, sorted);
     int i = l - 1;
     const double* c = table + 4 * i;
     double dt = tval - t[i];

@@ -3,7 +3,7 @@
 // evaluation and muparser (bulk and point by point), in one run, in the state a
 // paint leaves. Names: pair/KIND/EXPR/POINTS (all methods in turn),
 // implicit/EXPR/{tree,block} (the scan), implicit/EXPR/plot/WIDTH (a frame),
-// repaint/9_decart/WIDTH, file/least_squares, analysis/9_decart/SLOT.
+// repaint/9_decart/WIDTH, file/METHOD/POINTS, analysis/9_decart/SLOT.
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
@@ -26,10 +26,12 @@
 #include "expr/compiled.h"
 #include "expr/compiler.h"
 #include "expr/eval.h"
+#include "graph/plot.h"
 #include "graph/plot_file.h"
 #include "graph/viewport.h"
 #include "platform/app.h"
 #include "platform/cpu_state.h"
+#include "platform/parallel.h"
 #include "platform/surface.h"
 #include "state/app_state.h"
 #include "state/graph_view.h"
@@ -200,12 +202,16 @@ void ImplicitScan(benchmark::State& state, const wchar_t* text, RowEvaluator row
     ReleaseExpression(tree);
 }
 
-// One frame of a drag: the view moved a column, the curve drawn into a filled back buffer.
-void ImplicitPlot(benchmark::State& state, const wchar_t* text, int width, int height) {
+// One frame of a drag: the view moved a column, the curve drawn into a filled back
+// buffer; in bands on the pool, or (oneThread) row after row.
+void ImplicitPlot(benchmark::State& state, const wchar_t* text, int width, int height,
+                  bool oneThread) {
     CompiledExpr* tree = CompileImplicit(text);
     if (!tree) return state.SkipWithError("the expression is refused");
+    ScanImplicitOnOneThread(oneThread);
     int pan = 0;
     for (auto _ : state) DrawImplicitFrame(tree, pan++ % 2, width, height);
+    ScanImplicitOnOneThread(false);
     ReleaseExpression(tree);
 }
 
@@ -228,14 +234,14 @@ void Analysis(benchmark::State& state) {
     }
 }
 
-// One repaint of a File curve by least squares through n points: the fit runs on
-// every repaint, the count of distinct abscissas only when the file is read.
-void LeastSquaresRepaint(benchmark::State& state) {
+// One repaint of a File curve through n points by `method`: its setup runs on every
+// repaint, the count of distinct abscissas only when the file is read.
+void FileRepaint(benchmark::State& state, uint32_t method) {
     const int n = static_cast<int>(state.range(0));
     FunctionSlot& slot = AppState.Slots[0];
     ReleaseSlotData(slot);
     slot.type = File;
-    slot.approx = LeastSquares;
+    slot.approx = method;
     slot.approxVal = 3;
     slot.color = 1;
     for (int k = 0; k < n; ++k) {
@@ -291,18 +297,25 @@ void RegisterAll() {
                                    std::pair{4000, 2500}}) {
             if (w == 4000 && e[0] != std::wstring(L"circle")) continue;  // the largest screens
             const std::string size = "/" + std::to_string(w);
-            Add(benchmark::RegisterBenchmark((base + "plot" + size).c_str(), ImplicitPlot, e[1], w,
-                                             h))
-                ->Unit(benchmark::kMillisecond);
+            for (bool one : {false, true})
+                Add(benchmark::RegisterBenchmark(
+                        (base + (one ? "plot_one" : "plot") + size).c_str(), ImplicitPlot, e[1], w,
+                        h, one))
+                    ->UseRealTime()
+                    ->Unit(benchmark::kMillisecond);
         }
     }
     for (const auto& [w, h] : {std::pair{kScreenWidth, kScreenHeight}, std::pair{1280, 800}})
         Add(benchmark::RegisterBenchmark(("repaint/9_decart/" + std::to_string(w)).c_str(), Repaint,
                                          w, h))
             ->Unit(benchmark::kMillisecond);
-    Add(benchmark::RegisterBenchmark("file/least_squares", LeastSquaresRepaint))
-        ->Arg(150000)
-        ->Unit(benchmark::kMillisecond);
+    for (const auto& [name, method] :
+         {std::pair{"least_squares", LeastSquares}, std::pair{"spline_cubic", SplineCubic},
+          std::pair{"spline_linear", SplineLinear}})
+        Add(benchmark::RegisterBenchmark((std::string("file/") + name).c_str(), FileRepaint,
+                                         static_cast<uint32_t>(method)))
+            ->Arg(150000)
+            ->Unit(benchmark::kMillisecond);
     Add(benchmark::RegisterBenchmark("analysis/9_decart", Analysis))
         ->DenseRange(0, SLOT_COUNT - 1)
         ->Unit(benchmark::kMillisecond);
@@ -318,6 +331,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kalvora-bench: the platform did not start\n");
         return 2;
     }
+    // The implicit frames scan in bands on this many threads.
+    benchmark::AddCustomContext("parallel_width", std::to_string(plat::ParallelWidth()));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RegisterAll();

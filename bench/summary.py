@@ -3,7 +3,7 @@
 
 The y = f(x) ratios come from the pair/ benchmarks, which run every method in turn
 (each method's fastest batch); each ratio is the median over the workloads it
-covers. Times are CPU time of the fastest repetition. After the figures, one
+covers. Times are the wall time of the fastest repetition. After the figures, one
 `spread NAME ...` line each: for a ratio the range over its workloads and how far
 the same ratio of median batches lies from it; for a time the slowest repetition."""
 import json
@@ -24,7 +24,10 @@ def load(path):
             counters = {k: v for k, v in b.items() if isinstance(v, (int, float))}
             pairs[(parts[1], parts[2], parts[3])] = counters
             continue
-        name, ns = b["run_name"], b["cpu_time"] * SCALE[b["time_unit"]]
+        # Wall time: the implicit frames run on several threads, and the user waits
+        # for all of them.
+        name = b["run_name"].removesuffix("/real_time")
+        ns = b["real_time"] * SCALE[b["time_unit"]]
         agg = b.get("aggregate_name")
         if b.get("run_type") != "aggregate" or agg == "min":
             times[name] = min(ns, times.get(name, ns))
@@ -119,7 +122,11 @@ def main():
         ("implicit_waves_1280", "implicit/waves/plot/1280"),
         ("implicit_heart_1280", "implicit/heart/plot/1280"),
         ("implicit_circle_4000", "implicit/circle/plot/4000"),
-        ("least_squares_150000", "file/least_squares/150000"),
+        ("implicit_waves_1280_one_thread", "implicit/waves/plot_one/1280"),
+        ("implicit_heart_1280_one_thread", "implicit/heart/plot_one/1280"),
+        ("file_least_squares_150000", "file/least_squares/150000"),
+        ("file_spline_cubic_150000", "file/spline_cubic/150000"),
+        ("file_spline_linear_150000", "file/spline_linear/150000"),
     ]
     reports = [ns for name, ns in t.items() if name.startswith("analysis/9_decart/")]
     for name, ratio in ratios:

@@ -86,6 +86,69 @@ TEST(ApproxMethods, BracketIntervalTakesKnotsToTheRightPiece) {
     }
 }
 
+// The halving search of ordered data gives the walk's answer at every point: knots,
+// ties, between them, outside, NaN, for every value routine that searches.
+TEST(ApproxMethods, SortedSearchIsTheWalk) {
+    const std::vector<double> t = {-2, -1, -1, 0, 0.5, 0.5, 0.5, 1, 3, 4, 4, 7, 9};
+    std::vector<double> y(t.size()), ypp(t.size()), d(t.size()), table(4 * t.size());
+    for (size_t i = 0; i < t.size(); ++i) y[i] = std::sin(3.0 * i) + i;
+    const int n = static_cast<int>(t.size());
+    ASSERT_TRUE(IsNondecreasing(n, t.data()));
+    EXPECT_FALSE(IsNondecreasing(3, std::vector<double>{0, 2, 1}.data()));
+    EXPECT_FALSE(IsNondecreasing(3, std::vector<double>{0, NAN, 1}.data()));
+    for (size_t i = 0; i < t.size(); ++i) ypp[i] = std::cos(1.0 * i), d[i] = 0.5 * i;
+    for (size_t i = 0; i < t.size(); ++i) table[4 * i] = y[i], table[4 * i + 1] = d[i];
+    std::vector<double> at = {NAN, -1e300, -3, 1e300, 10, 9.5};
+    for (double v : t)
+        at.insert(at.end(), {v, std::nextafter(v, -1e9), std::nextafter(v, 1e9), v + 0.25});
+    for (int m : {3, 4, 5, n}) {
+        for (double tv : at) {
+            int l0, r0, l1, r1;
+            BracketInterval(m, t.data(), tv, &l0, &r0);
+            BracketInterval(m, t.data(), tv, &l1, &r1, true);
+            EXPECT_EQ(l0, l1) << m << " " << tv;
+            EXPECT_EQ(r0, r1) << m << " " << tv;
+            const auto same = [&](double a, double b, const char* what) {
+                if (std::isnan(a))
+                    EXPECT_TRUE(std::isnan(b)) << what << " " << m << " " << tv;
+                else
+                    EXPECT_EQ(a, b) << what << " " << m << " " << tv;
+            };
+            same(SPLINE_CONSTANT_VALUE(m, t.data(), y.data(), tv),
+                 SPLINE_CONSTANT_VALUE(m, t.data(), y.data(), tv, true), "constant");
+            double v0, v1, s0, s1, q0, q1;
+            SPLINE_CUBIC_VALUE(m, t.data(), y.data(), ypp.data(), tv, &v0, &s0, &q0);
+            SPLINE_CUBIC_VALUE(m, t.data(), y.data(), ypp.data(), tv, &v1, &s1, &q1, true);
+            same(v0, v1, "cubic");
+            SPLINE_LINEAR_VALUE(m, t.data(), y.data(), tv, &v0, &s0);
+            SPLINE_LINEAR_VALUE(m, t.data(), y.data(), tv, &v1, &s1, true);
+            same(v0, v1, "linear");
+            SPLINE_HERMITE_VALUE(m, t.data(), table.data(), tv, &v0, &s0);
+            SPLINE_HERMITE_VALUE(m, t.data(), table.data(), tv, &v1, &s1, true);
+            same(v0, v1, "hermite");
+            same(SPLINE_B_VALUE(m, t.data(), y.data(), tv),
+                 SPLINE_B_VALUE(m, t.data(), y.data(), tv, true), "B");
+            same(SPLINE_BETA_VALUE(1.5, 0.5, m, t.data(), y.data(), tv),
+                 SPLINE_BETA_VALUE(1.5, 0.5, m, t.data(), y.data(), tv, true), "beta");
+        }
+    }
+    // Strictly ascending data: the Overhauser forms, checked once.
+    const std::vector<double> u = {-2, -1, 0, 0.5, 1, 3, 4, 7, 9};
+    const int k = static_cast<int>(u.size());
+    for (double tv : at) {
+        double v0 = 0, v1 = 0;
+        ASSERT_EQ(SPLINE_OVERHAUSER_VAL(1, k, u.data(), y.data(), tv, &v0), 0);
+        ASSERT_EQ(SPLINE_OVERHAUSER_VAL(1, k, u.data(), y.data(), tv, &v1, true), 0);
+        EXPECT_TRUE(v0 == v1 || (std::isnan(v0) && std::isnan(v1))) << tv;
+        SPLINE_OVERHAUSER_UNI_VAL(k, u.data(), y.data(), tv, &v0);
+        SPLINE_OVERHAUSER_UNI_VAL(k, u.data(), y.data(), tv, &v1, true);
+        EXPECT_TRUE(v0 == v1 || (std::isnan(v0) && std::isnan(v1))) << tv;
+        SPLINE_OVERHAUSER_NONUNI_VAL(k, u.data(), y.data(), tv, &v0);
+        SPLINE_OVERHAUSER_NONUNI_VAL(k, u.data(), y.data(), tv, &v1, true);
+        EXPECT_TRUE(v0 == v1 || (std::isnan(v0) && std::isnan(v1))) << tv;
+    }
+}
+
 TEST(ApproxMethods, ConstantSplineIgnoresLastAbscissa) {
     std::vector<double> t = {0, 1, 2}, y = {1, 2, 3};
     FunctionSlot slot = MethodSlot(SplineConstant);
@@ -164,7 +227,7 @@ TEST(ApproxMethods, BSplineReproducesEquallySpacedLine) {
 // whatever the spacing of the abscissas.
 TEST(ApproxMethods, OverhauserFormsAreContinuousThroughEveryPoint) {
     const double y[] = {0.5, 2, 1, -1, 0.5, 3, 2.5};
-    using Value = int (*)(int, const double[], const double[], double, double*);
+    using Value = int (*)(int, const double[], const double[], double, double*, bool);
     const struct {
         const char* name;
         Value value;
@@ -179,9 +242,9 @@ TEST(ApproxMethods, OverhauserFormsAreContinuousThroughEveryPoint) {
                 const double eps = 1e-9 * h;
                 for (int k = 0; k < n; ++k) {
                     double at, before, after;
-                    ASSERT_EQ(m.value(n, t.data(), y, t[k], &at), 0);
-                    ASSERT_EQ(m.value(n, t.data(), y, t[k] - eps, &before), 0);
-                    ASSERT_EQ(m.value(n, t.data(), y, t[k] + eps, &after), 0);
+                    ASSERT_EQ(m.value(n, t.data(), y, t[k], &at, false), 0);
+                    ASSERT_EQ(m.value(n, t.data(), y, t[k] - eps, &before, false), 0);
+                    ASSERT_EQ(m.value(n, t.data(), y, t[k] + eps, &after, false), 0);
                     EXPECT_NEAR(at, y[k], 1e-12) << k;
                     EXPECT_NEAR(before, y[k], 1e-6) << k;
                     EXPECT_NEAR(after, y[k], 1e-6) << k;
