@@ -304,7 +304,7 @@ double CatBesselKn(int n, double x) {
 
 double CatChebyshev(int kind, int n, double x) {
     CheckDegree(n, "Degree too large in ChebyshevCalculate");
-    return alglib::chebyshevcalculate(kind, n, x);
+    return alglib::chebyshevcalculate(kind, n, x) + 0.0;
 }
 
 namespace {
@@ -333,14 +333,15 @@ double ScaledRecurrence(int n, double p1, Step step, const char* overflow) {
     if (p1 != 0 && std::ilogb(p1) + e > DBL_MAX_EXP - 1) Raise(overflow);
     double r = std::ldexp(p1, e);
     if (std::isinf(r)) Raise(overflow);
-    return r;
+    return r + 0.0;
 }
 
 }  // namespace
 
 double CatHermite(int n, double x) {
     CheckDegree(n, "Degree too large in HermiteCalculate");
-    double r = alglib::hermitecalculate(n, x);
+    // + 0.0: the recurrence gives -0 at the zeros of odd degree, shown as "-0"
+    double r = alglib::hermitecalculate(n, x) + 0.0;
     if (std::isfinite(r) || n < 0 || std::isnan(x)) return r;
     return ScaledRecurrence(
         n, 2 * x, [x](int k, double p1, double p0) { return 2 * x * p1 - 2.0 * k * p0; },
@@ -376,5 +377,5 @@ double CatLaguerre(int n, double x) {
 
 double CatLegendre(int n, double x) {
     CheckDegree(n, "Degree too large in LegendreCalculate");
-    return alglib::legendrecalculate(n, x);
+    return alglib::legendrecalculate(n, x) + 0.0;
 }
