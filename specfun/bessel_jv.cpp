@@ -116,16 +116,9 @@ double BesselJV(double v, double x) {
     if (x < 0) throw alglib::ap_error("Domain error in BesselJV");
     double y = std::fabs(x);
     if (std::isinf(y)) return 0;
-    // The leading series term is exact here, whatever the order.
-    if (y < kMachEp) return sign * BesselJVSeries(v, x);
-    double k = 3.6 * std::sqrt(y);
-    double t = 3.6 * std::sqrt(a);
-    if (y < t && a > kSeriesOrder) return sign * BesselJVSeries(v, x);
-    if (a < k && y > kHankelArgument) return sign * BesselJVHankel(v, x);
-    double result;
     // Negative orders next to an integer, or far from zero, by
     // J_-a = cos(a pi) J_a - sin(a pi) Y_a: the recurrence of J loses there.
-    if (v < 0 && !integer &&
+    if (v < 0 && !integer && y > 0 &&
         (a > kReflectOrder || a - std::floor(a) < kReflectDistance ||
          std::ceil(a) - a < kReflectDistance)) {
         try {
@@ -135,6 +128,16 @@ double BesselJV(double v, double x) {
             throw alglib::ap_error("Overflow in BesselJV");
         }
     }
+    // The leading series term is exact here, whatever the order.
+    if (y < kMachEp) return sign * BesselJVSeries(v, x);
+    double k = 3.6 * std::sqrt(y);
+    double t = 3.6 * std::sqrt(a);
+    if (y < t && a > kSeriesOrder) return sign * BesselJVSeries(v, x);
+    // Below x = 1 the series of a positive order converges at once; the backward
+    // recurrence from a higher order loses its ratio to underflow for tiny x.
+    if (y < 1 && v > 0 && !integer) return sign * BesselJVSeries(v, x);
+    if (a < k && y > kHankelArgument) return sign * BesselJVHankel(v, x);
+    double result;
     // Well below a large order Debye's expansion keeps the digits that a long
     // recurrence loses.
     if (v >= kDebyeOrder && x < kDebyeRatio * v) return sign * BesselJVDebyeAt(v, x);

@@ -146,6 +146,11 @@ def gen_points(n):
         add("Y", [order(), xs_wide()], "negx")
         add("K", [abs(order()), xs_wide(False)], "wide")
         add("I", [abs(order()), xs_wide(False)], "wide")
+        v, x = random.uniform(-40, 40), logu(1e-300, 1)
+        for fn in ("J", "Y"):
+            add(fn, [v, x], "tiny")
+        for fn in ("I", "K"):
+            add(fn, [abs(v), x], "tiny")
         v = random.uniform(500, 1000)
         add("J", [v, v * random.uniform(0.5, 3)], "turning")
         add("Y", [v, v * random.uniform(0.5, 3)], "turning")
