@@ -1,7 +1,7 @@
 // The rest of the platform without a window system: message boxes are recorded
 // and answered as the test asks, there is no settings store, files are written
-// whole beside their place and renamed, and windows, timers and long work do
-// nothing, and parallel work runs in turn.
+// whole beside their place and renamed, windows, timers and long work do
+// nothing, and parallel work runs task by task.
 #include <sys/stat.h>
 #include <unistd.h>
 
