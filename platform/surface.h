@@ -27,8 +27,9 @@ Surface CreateCompatibleSurface(Surface like, int width, int height);
 // position to a new surface's and returns true: it can be drawn on again instead
 // (its pixels stay). False otherwise, and s is left alone.
 bool RenewSurface(Surface s, Surface like, int width, int height);
-// A vector picture written to `path` as SVG when it is destroyed; nullptr when the
-// file cannot be opened. Lines, polylines, shapes and text stay vectors.
+// A vector picture written to `path` as SVG when it is destroyed (whole, beside
+// the name and renamed over it, like every file the program writes); nullptr
+// when it cannot be made. Lines, polylines, shapes and text stay vectors.
 Surface CreateVectorSurface(const std::wstring& path, int width, int height,
                             const std::wstring& title);
 // Destroys the surface; false when a vector picture could not be written whole.

@@ -3,6 +3,7 @@
 // phases are exact; wide pens, ellipses and text go through QPainter with
 // antialiasing off. Smooth surfaces, surfaces with more device pixels than client
 // pixels (HiDPI) and vector pictures draw everything through QPainter.
+#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QFontMetrics>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/files.h"
 #include "platform/qt/surface_rec.h"
 
 namespace plat {
@@ -269,8 +271,11 @@ bool RenewSurface(Surface s, Surface like, int width, int height) {
 
 Surface CreateVectorSurface(const std::wstring& path, int width, int height,
                             const std::wstring& title) {
+    // Drawn into memory; the file is written whole when the surface is destroyed.
+    auto buffer = std::make_unique<QBuffer>();
+    if (!buffer->open(QIODevice::WriteOnly)) return nullptr;
     auto svg = std::make_unique<QSvgGenerator>();
-    svg->setFileName(QString::fromStdWString(path));
+    svg->setOutputDevice(buffer.get());
     svg->setSize(QSize(width, height));
     svg->setViewBox(QRect(0, 0, width, height));
     svg->setTitle(QString::fromStdWString(title));
@@ -278,6 +283,7 @@ Surface CreateVectorSurface(const std::wstring& path, int width, int height,
     s->own = QImage(1, 1, QImage::Format_RGB32);
     s->vectorWidth = width;
     s->vectorHeight = height;
+    s->vectorPath = path;
     s->painter = new QPainter;
     if (!s->painter->begin(svg.get())) {
         delete s->painter;
@@ -285,6 +291,7 @@ Surface CreateVectorSurface(const std::wstring& path, int width, int height,
         return nullptr;
     }
     s->vector = svg.release();
+    s->vectorBuffer = buffer.release();
     s->smooth = true;
     s->painter->fillRect(QRect(0, 0, width, height), Qt::white);
     return s;
@@ -292,29 +299,28 @@ Surface CreateVectorSurface(const std::wstring& path, int width, int height,
 
 // The generator gives the size in millimetres at its resolution, which readers
 // turn back into pixels at resolutions of their own: the file says pixels instead.
-bool SizeInPixels(const QString& path, int width, int height) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    QByteArray text = f.readAll();
-    f.close();
+void SizeInPixels(QByteArray& text, int width, int height) {
     static const QRegularExpression size(QStringLiteral(R"(width="[^"]*" height="[^"]*")"));
     const QString head = QString::fromUtf8(text.left(1024));
     const QRegularExpressionMatch m = size.match(head);
-    if (!m.hasMatch()) return true;
+    if (!m.hasMatch()) return;
     const QByteArray fixed =
         QStringLiteral(R"(width="%1" height="%2")").arg(width).arg(height).toUtf8();
     text.replace(m.capturedStart(), m.capturedLength(), fixed);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
 }
 
 bool DestroySurfaceChecked(Surface s) {
     if (!s) return false;
     bool ok = true;
     if (s->painter) ok = s->painter->end();
-    if (auto* svg = dynamic_cast<QSvgGenerator*>(s->vector))
-        ok = ok && SizeInPixels(svg->fileName(), s->vectorWidth, s->vectorHeight);
+    if (s->vectorBuffer) {
+        QByteArray text = s->vectorBuffer->data();
+        SizeInPixels(text, s->vectorWidth, s->vectorHeight);
+        ok = ok && WriteFileWhole(s->vectorPath, text.toStdString());
+    }
     delete s->painter;
     delete s->vector;
+    delete s->vectorBuffer;
     delete s;
     return ok;
 }
@@ -337,7 +343,11 @@ bool SaveSurfacePng(Surface s, const std::wstring& path) {
     if (!s || s->vector) return false;
     QImage img = Img(s);
     img.setDevicePixelRatio(1.0);
-    return img.save(QString::fromStdWString(path), "PNG");
+    // Encoded in memory, then written beside the name and renamed over it.
+    QByteArray data;
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::WriteOnly) || !img.save(&buffer, "PNG")) return false;
+    return WriteFileWhole(path, data.toStdString());
 }
 
 bool CopySurfaceToClipboard(Surface s) {

@@ -1,8 +1,10 @@
 // Records behind the drawing handles. Internal to the Qt implementation.
 #pragma once
+#include <QBuffer>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <string>
 
 #include "platform/surface.h"
 
@@ -34,6 +36,8 @@ struct SurfaceRec {
     QPaintDevice* vector = nullptr;  // a vector picture (SVG file) instead of pixels
     QPainter* painter = nullptr;     // open for the vector picture's whole life
     int vectorWidth = 0, vectorHeight = 0;
+    QBuffer* vectorBuffer = nullptr;  // the SVG text, written to vectorPath at the end
+    std::wstring vectorPath;
     WindowRec* window = nullptr;  // set for a window's screen surface
     Pen pen = nullptr;
     Brush brush = nullptr;

@@ -163,6 +163,13 @@ TEST_F(FullDisk, DestinationsOfEveryKind) {
         {"function file", [&](const fs::path& p) { return WriteFunctionFile(p.wstring(), slot); }},
         {"report file", [&](const fs::path& p) { return WriteReportFile(p.wstring(), L"r"); }},
         {"picture", [&](const fs::path& p) { return WriteBmp(p.wstring(), picture); }},
+        {"PNG picture",
+         [&](const fs::path& p) { return plat::SaveSurfacePng(picture, p.wstring()); }},
+        {"SVG picture",
+         [&](const fs::path& p) {
+             plat::Surface svg = plat::CreateVectorSurface(p.wstring(), 16, 16, L"t");
+             return svg != nullptr && plat::DestroySurfaceChecked(svg);
+         }},
     };
     for (const Writer& w : writers) {
         for (const Destination& d : kDestinations) {

@@ -189,7 +189,8 @@ TEST(InterruptedSaves, AnExitIsWholeOrNotAtAll) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayUs(2000, 60000);
+    // Long enough for a child to start and save a few times, also under the sanitizers.
+    std::uniform_int_distribution<int> delayUs(5000, 300000);
     long last = 0;
     int advanced = 0;
     for (int round = 0; round < 30; ++round) {
