@@ -3,7 +3,8 @@
 // evaluation and muparser (bulk and point by point), in one run, in the state a
 // paint leaves. Names: pair/KIND/EXPR/POINTS (all methods in turn),
 // implicit/EXPR/{tree,block} (the scan), implicit/EXPR/plot/WIDTH (a frame),
-// repaint/9_decart/WIDTH, file/METHOD/POINTS, analysis/9_decart/SLOT.
+// repaint/9_decart/WIDTH, file/METHOD/POINTS (a repaint), approx/METHOD/POINTS (the
+// method alone), analysis/9_decart/SLOT.
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
@@ -19,6 +20,7 @@
 
 #include "analysis/analysis.h"
 #include "app/traced.h"
+#include "approx/curve.h"
 #include "approx/methods.h"
 #include "bench/scenes.h"
 #include "bench/workloads.h"
@@ -242,7 +244,8 @@ void FileRepaint(benchmark::State& state, uint32_t method) {
     ReleaseSlotData(slot);
     slot.type = File;
     slot.approx = method;
-    slot.approxVal = 3;
+    slot.approxVal = method == LeastSquares ? 3 : 0;  // the degree; for the cubic spline its end
+    slot.approxVal2 = 0;                              // conditions (quadratic end pieces)
     slot.color = 1;
     for (int k = 0; k < n; ++k) {
         DataPoint p;
@@ -261,6 +264,26 @@ void FileRepaint(benchmark::State& state, uint32_t method) {
     for (auto _ : state) DrawFileFunction(AppState.ViewWindow, 0, picture);
     plat::DestroySurface(picture);
     ReleaseSlotData(slot);
+}
+
+// A File method's setup and its values on the W abscissas of one repaint, through n
+// ordered points (the markers left out: File curves draw one per point).
+void ApproxCurve(benchmark::State& state, uint32_t method) {
+    const int n = static_cast<int>(state.range(0));
+    FunctionSlot slot;
+    slot.type = File;
+    slot.approx = method;
+    slot.approxVal = method == LeastSquares ? 3 : 0;
+    std::vector<double> t(n), y(n);
+    for (int k = 0; k < n; ++k) t[k] = k * 1e-4 - 7.5, y[k] = t[k] * t[k] / 10;
+    slot.distinctX = CountDistinct(n, t.data(), 0.0);
+    const std::vector<double> grid = Abscissas(kScreenWidth);
+    std::vector<double> values;
+    for (auto _ : state) {
+        if (!ApproximateValues(slot, t, y, grid, values))
+            return state.SkipWithError("the method refused the data");
+        benchmark::DoNotOptimize(values.data());
+    }
 }
 
 std::string Narrow(const wchar_t* s) { return std::string(s, s + std::wcslen(s)); }
@@ -313,6 +336,15 @@ void RegisterAll() {
          {std::pair{"least_squares", LeastSquares}, std::pair{"spline_cubic", SplineCubic},
           std::pair{"spline_linear", SplineLinear}})
         Add(benchmark::RegisterBenchmark((std::string("file/") + name).c_str(), FileRepaint,
+                                         static_cast<uint32_t>(method)))
+            ->Arg(150000)
+            ->Unit(benchmark::kMillisecond);
+    for (const auto& [name, method] :
+         {std::pair{"least_squares", LeastSquares}, std::pair{"spline_cubic", SplineCubic},
+          std::pair{"spline_linear", SplineLinear}, std::pair{"spline_constant", SplineConstant},
+          std::pair{"hermite", CubicHermite}, std::pair{"b_spline", BSpline},
+          std::pair{"overhauser", Overhauser}})
+        Add(benchmark::RegisterBenchmark((std::string("approx/") + name).c_str(), ApproxCurve,
                                          static_cast<uint32_t>(method)))
             ->Arg(150000)
             ->Unit(benchmark::kMillisecond);

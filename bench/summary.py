@@ -128,6 +128,9 @@ def main():
         ("file_spline_cubic_150000", "file/spline_cubic/150000"),
         ("file_spline_linear_150000", "file/spline_linear/150000"),
     ]
+    for name, ns in sorted(t.items()):
+        if name.startswith("approx/"):
+            ms.append(("approx_" + name.split("/")[1] + "_150000", name))
     reports = [ns for name, ns in t.items() if name.startswith("analysis/9_decart/")]
     for name, ratio in ratios:
         print(f"ratio {name} {ratio.value():.2f}")
