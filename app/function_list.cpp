@@ -17,10 +17,12 @@
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
+#include "platform/window.h"
 #include "resources/format.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
+#include "state/graph_view.h"
 #include "state/settings.h"
 
 bool MenuJustOpened = false;
@@ -316,7 +318,11 @@ void DrawSequence(plat::Window dialog) {
                          plat::MbIconExclamation);
         return;
     }
-    if (!DrawCheckFileFunctions()) return;
+    // The picture's width for the cost of a File row: the graph window's, or before
+    // it first opens the screen's.
+    const int columns =
+        ClientWidth > 0 ? ClientWidth : plat::GetSystemMetric(plat::SysMetric::ScreenWidth);
+    if (!DrawCheckFileFunctions(columns)) return;
     CreateGraphWindow(AppState.hInstance, AppState.ShowCommand);
 }
 

@@ -9,12 +9,10 @@
 #include "approx/reader.h"
 #include "approx/texts.h"
 #include "platform/msgbox.h"
-#include "platform/window.h"
 #include "resources/format.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 
 namespace {
 
@@ -172,28 +170,27 @@ std::wstring DurationText(double seconds) {
     return WFormat(LoadStr(kStrCostYears), seconds / (365.25 * 86400));
 }
 
-std::wstring ManyPointsQuestion(const FunctionSlot& slot) {
+std::wstring ManyPointsQuestion(const FunctionSlot& slot, int columns) {
     const std::wstring question = WFormat(MANY_LINES_TEXT, slot.text);
-    const int columns =
-        ClientWidth > 0 ? ClientWidth : plat::GetSystemMetric(plat::SysMetric::ScreenWidth);
     const double operations = PictureOperations(slot, columns);
     if (operations <= 0) return question;
     return WFormat(LoadStr(kStrExpectedCost), question, operations,
                    DurationText(operations / kOperationsPerSecond));
 }
 
-bool DrawCheckManyPoints() {
+bool DrawCheckManyPoints(int columns) {
     bool go = true;
     for (const FunctionSlot& slot : AppState.Slots) {
         if (!IsSelectedFile(slot) || slot.pointCount <= MANY_POINTS) continue;
-        int answer = ApproxMessageBox(nullptr, ManyPointsQuestion(slot), LoadStr(STR_WARNING),
-                                      plat::MbYesNo | plat::MbIconInformation);
+        int answer =
+            ApproxMessageBox(nullptr, ManyPointsQuestion(slot, columns), LoadStr(STR_WARNING),
+                             plat::MbYesNo | plat::MbIconInformation);
         if (answer == plat::IdNo) go = false;
     }
     return go;
 }
 
-bool DrawCheckFileFunctions() {
+bool DrawCheckFileFunctions(int columns) {
     return DrawCheckDataFiles() && DrawCheckLeastTerms() && DrawCheckMethodData() &&
-           DrawCheckManyPoints();
+           DrawCheckManyPoints(columns);
 }

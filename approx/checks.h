@@ -15,13 +15,13 @@ bool DrawCheckLeastTerms();
 bool DrawCheckMethodData();
 // Asks about every file of more than 50 points; any No stops drawing. For the
 // quadratic methods (least squares, divided differences, Lagrange) the question
-// states what each picture will cost.
-bool DrawCheckManyPoints();
+// states what each picture of `columns` pixel columns will cost.
+bool DrawCheckManyPoints(int columns);
 // Operations one picture of `columns` pixel columns costs a quadratic method;
 // 0 for the others.
 double PictureOperations(const FunctionSlot& slot, int columns);
 // All four in order.
-bool DrawCheckFileFunctions();
+bool DrawCheckFileFunctions(int columns);
 
 // Row (1 to 9) of the first selected least-squares File function whose number of
 // terms is below 1 or above its number of points; 0 when there is none.

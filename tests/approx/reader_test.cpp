@@ -284,7 +284,7 @@ TEST_F(DataFiles, QuestionAboveFiftyPoints) {
     UseFile(5, Write("big2.txt", fiftyOne));
     ASSERT_TRUE(ReadDataFiles());
     BoxAnswer = plat::IdNo;
-    EXPECT_FALSE(DrawCheckManyPoints());
+    EXPECT_FALSE(DrawCheckManyPoints(ClientWidth));
     ASSERT_EQ(Boxes.size(), 2u);  // every large file is asked about
     EXPECT_EQ(Boxes[0].text,
               L"The file big.txt has very many lines, the construction schedule can take a "
@@ -293,7 +293,7 @@ TEST_F(DataFiles, QuestionAboveFiftyPoints) {
     EXPECT_EQ(Boxes[0].owner, nullptr);
     Boxes.clear();
     BoxAnswer = plat::IdYes;
-    EXPECT_TRUE(DrawCheckFileFunctions());
+    EXPECT_TRUE(DrawCheckFileFunctions(ClientWidth));
     EXPECT_EQ(Boxes.size(), 2u);
 }
 
@@ -317,7 +317,7 @@ TEST_F(DataFiles, QuestionStatesTheCostOfQuadraticMethods) {
         ASSERT_TRUE(ReadDataFiles());
         Boxes.clear();
         BoxAnswer = plat::IdNo;
-        EXPECT_FALSE(DrawCheckManyPoints());
+        EXPECT_FALSE(DrawCheckManyPoints(ClientWidth));
         ASSERT_EQ(Boxes.size(), 1u);
         const std::wstring question =
             L"The file many.txt has very many lines, the construction schedule can take a "

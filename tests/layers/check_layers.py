@@ -24,6 +24,12 @@ ALLOWED = {
     "graph": {"approx", "state", "expr", "resources", "platform"},
     "app": {"graph", "approx", "analysis", "state", "expr", "specfun", "resources", "platform"},
 }
+# Headers of an allowed layer that a folder still may not read: the numerics of
+# approx/ and analysis/ take the graph window's values as arguments.
+FORBIDDEN = {
+    "approx": {"state/graph_view.h"},
+    "analysis": {"state/graph_view.h"},
+}
 PROGRAMS = {"cli", "tests", "bench", "fuzz"}
 SOURCES = {".h", ".hpp", ".cpp", ".cc", ".inc"}
 
@@ -61,6 +67,8 @@ def problems(root):
                 continue
             if target not in ALLOWED[layer]:
                 found.append(f'{where}: {layer}/ includes "{name}" of a layer above it')
+            elif name in FORBIDDEN.get(layer, set()):
+                found.append(f'{where}: {layer}/ reads the graph window\'s values ("{name}")')
             elif target == "platform" and name.startswith("platform/qt/") and not in_qt:
                 found.append(f'{where}: "{name}" is the Qt implementation, not the interface')
     return found
