@@ -1,29 +1,102 @@
 #include "analysis/report.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "expr/numtext.h"
 #include "resources/format.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
 
 namespace {
 
+// A position on the interval: "%f" on the usual views, more decimals where the
+// interval is narrow, so that the positions keep the digits the view resolves and
+// none of the refinement's noise below them.
+struct At {
+    double v;
+};
+// A value of the function: "%f" where that shows six significant digits, a small
+// value with its own digits unless it is 0 to within `noise`.
+struct Value {
+    double v;
+    double noise;
+};
+
+// Set for the report being written.
+int g_positionDecimals = 6;
+
+std::wstring Shown(const At& a) {
+    return std::wstring(fmt::format(L"{:.{}f}", a.v, g_positionDecimals));
+}
+
+std::wstring Shown(const Value& a) {
+    const double v = std::isfinite(a.v) && std::fabs(a.v) <= a.noise ? 0.0 : a.v;
+    return ShowNumber(v, std::max<size_t>(10, WFormat(L"%f", v).size()));
+}
+
+template <typename T>
+auto Shown(const T& v) {
+    return v;
+}
+
+// WFormat with every "%f" number an At or a Value.
+template <typename... Args>
+std::wstring RFormat(const std::wstring& format, const Args&... args) {
+    std::wstring f = format;
+    for (size_t at = f.find(L"%f"); at != std::wstring::npos; at = f.find(L"%f", at + 2))
+        f[at + 1] = L's';
+    return WFormat(f, Shown(args)...);
+}
+
+double ValueScale(const AnalysisResultRec& r) {
+    double scale = 0;
+    for (double v : {r.maxValue, r.minValue})
+        if (std::isfinite(v)) scale = std::max(scale, std::fabs(v));
+    return scale > 0 ? scale : 1;
+}
+
+// A value of the curve, 0 below a millionth of a millionth of the curve's scale.
+Value Y(const AnalysisResultRec& r, double v) { return {v, 1e-12 * ValueScale(r)}; }
+
+Value Mean(const AnalysisResultRec& r) {
+    const double width = r.high - r.low;
+    const double error = width > 0 && std::isfinite(r.integralError) ? r.integralError / width : 0;
+    return {r.mean, std::max(error, 1e-15 * ValueScale(r))};
+}
+
+Value Integral(const AnalysisResultRec& r) {
+    const double error = std::isfinite(r.integralError) ? r.integralError : 0;
+    return {r.integral, error};
+}
+
+// Six decimals on an interval a unit wide or more, one more for each tenth of that.
+void SetPositionDecimals(const AnalysisResultRec& r) {
+    const double width = r.high - r.low;
+    int extra = 0;
+    if (std::isfinite(width) && width > 0) extra = -static_cast<int>(std::floor(std::log10(width)));
+    g_positionDecimals = std::clamp(6 + extra, 6, 17);
+}
+
 // The eleven arguments shared by both summaries.
 std::wstring Summary(int id, const AnalysisResultRec& r, const std::wstring& text) {
-    return WFormat(LoadStr(id), r.low, r.high, text, r.rootCount, r.maximumCount, r.minimumCount,
-                   text, r.maxValue, text, r.minValue, r.mean);
+    SetPositionDecimals(r);
+    return RFormat(LoadStr(id), At{r.low}, At{r.high}, text, r.rootCount, r.maximumCount,
+                   r.minimumCount, text, Y(r, r.maxValue), text, Y(r, r.minValue), Mean(r));
 }
 
 std::wstring Header(int foundId, int noneId, int count, const AnalysisResultRec& r,
                     const std::wstring& text) {
-    return WFormat(LoadStr(count != 0 ? foundId : noneId), text, r.low, r.high);
+    SetPositionDecimals(r);
+    return RFormat(LoadStr(count != 0 ? foundId : noneId), text, At{r.low}, At{r.high});
 }
 
 std::wstring ExtremaText(int foundId, int noneId, const std::vector<CurveSample>& list, int count,
                          const AnalysisResultRec& r, const std::wstring& text) {
     std::wstring out = Header(foundId, noneId, count, r, text);
     for (int i = 0; i < count && i < static_cast<int>(list.size()); ++i)
-        out += WFormat(LoadStr(kStrExtremumLine), list[i].x, list[i].y);
+        out += RFormat(LoadStr(kStrExtremumLine), At{list[i].x}, Y(r, list[i].y));
     return out;
 }
 
@@ -36,9 +109,9 @@ std::vector<std::wstring> SummaryNotes(const AnalysisResultRec& r, const Functio
     if (withIntegral && !r.integralUndefined)
         out.push_back(WFormat(LoadStr(kStrIntegralError), r.integralError));
     if (r.noValue) out.push_back(WFormat(LoadStr(kStrNoValue), text));
-    if (r.maxUnbounded) out.push_back(WFormat(LoadStr(kStrNoGreatest), text, r.maxUnboundedAt));
-    if (r.minUnbounded) out.push_back(WFormat(LoadStr(kStrNoLeast), text, r.minUnboundedAt));
-    for (double p : r.poles) out.push_back(WFormat(LoadStr(kStrPoleAt), text, p));
+    if (r.maxUnbounded) out.push_back(RFormat(LoadStr(kStrNoGreatest), text, At{r.maxUnboundedAt}));
+    if (r.minUnbounded) out.push_back(RFormat(LoadStr(kStrNoLeast), text, At{r.minUnboundedAt}));
+    for (double p : r.poles) out.push_back(RFormat(LoadStr(kStrPoleAt), text, At{p}));
     if (r.someUndefined && !r.noValue) out.push_back(WFormat(LoadStr(kStrSomeUndefined), text));
     if (r.integralFailed) out.push_back(LoadStr(kStrIntegralFailed));
     if (r.meanUndefined) out.push_back(LoadStr(kStrMeanUndefined));
@@ -49,9 +122,9 @@ std::vector<std::wstring> SummaryNotes(const AnalysisResultRec& r, const Functio
 // Tangent roots and stretches of zeros, after the root lines.
 std::vector<std::wstring> RootNotes(const AnalysisResultRec& r, const FunctionSlot& slot) {
     std::vector<std::wstring> out;
-    for (double x : r.tangentRoots) out.push_back(WFormat(LoadStr(kStrTangentRoot), x));
+    for (double x : r.tangentRoots) out.push_back(RFormat(LoadStr(kStrTangentRoot), At{x}));
     for (const auto& run : r.zeroRuns)
-        out.push_back(WFormat(LoadStr(kStrZeroRun), slot.text, run.first, run.second));
+        out.push_back(RFormat(LoadStr(kStrZeroRun), slot.text, At{run.first}, At{run.second}));
     return out;
 }
 
@@ -76,9 +149,10 @@ std::wstring ReportGeneralText(const AnalysisResultRec& r, const FunctionSlot& s
     if (slot.type == File)
         out = summary;
     else if (r.integralUndefined)
-        out = WFormat(LoadStr(kStrIntegralUndefined), summary, slot.text, r.low, r.high);
+        out = RFormat(LoadStr(kStrIntegralUndefined), summary, slot.text, At{r.low}, At{r.high});
     else
-        out = WFormat(LoadStr(kStrIntegral), summary, slot.text, r.low, r.high, r.integral);
+        out =
+            RFormat(LoadStr(kStrIntegral), summary, slot.text, At{r.low}, At{r.high}, Integral(r));
     // The page's text ends without a line end: each note starts one.
     for (const std::wstring& line :
          SummaryNotes(r, slot, slot.type != File, kStrIntersectionCountTabbed))
@@ -89,7 +163,7 @@ std::wstring ReportGeneralText(const AnalysisResultRec& r, const FunctionSlot& s
 std::wstring ReportRootsText(const AnalysisResultRec& r, const FunctionSlot& slot) {
     std::wstring out = Header(kStrRootsFound, kStrRootsNone, r.rootCount, r, slot.text);
     for (int i = 0; i < r.rootCount && i < static_cast<int>(r.roots.size()); ++i)
-        out += WFormat(LoadStr(kStrRootLine), r.roots[i]);
+        out += RFormat(LoadStr(kStrRootLine), At{r.roots[i]});
     return out + Lines(RootNotes(r, slot));
 }
 
@@ -106,10 +180,12 @@ std::wstring ReportIntersectionsText(const AnalysisResultRec& r, const FunctionS
     std::wstring out = Header(kStrIntersectionsFound, kStrIntersectionsNone, count, r, slot.text);
     for (int i = 0; i < r.intersectionCount && i < static_cast<int>(r.intersections.size()); ++i) {
         const IntersectionRec& p = r.intersections[i];
-        out += WFormat(LoadStr(kStrIntersectionLine), p.x, p.y, p.slot + 1, RowText(p.slot));
+        out +=
+            RFormat(LoadStr(kStrIntersectionLine), At{p.x}, Y(r, p.y), p.slot + 1, RowText(p.slot));
     }
     for (const CoincidenceRec& c : r.coincidences)
-        out += WFormat(LoadStr(kStrCoincidenceLine), c.slot + 1, RowText(c.slot), c.from, c.to);
+        out += RFormat(LoadStr(kStrCoincidenceLine), c.slot + 1, RowText(c.slot), At{c.from},
+                       At{c.to});
     return out;
 }
 

@@ -52,6 +52,37 @@ TEST_F(ReportFixture, GeneralPageOfEachKind) {
     EXPECT_EQ(ReportGeneralText(r, slot), TABBED_SUMMARY);
 }
 
+// Numbers keep the digits that matter: positions as many decimals as a narrow
+// interval needs, small values their own digits, and noise below the curve's
+// scale or the integral's error is 0, not "-0.000000" or 4e-16.
+TEST_F(ReportFixture, NumbersShowTheirDigits) {
+    r.low = 1e-7;
+    r.high = 4e-7;
+    r.roots = {2.5e-7};
+    r.maxima[0].x = 3.25e-7;
+    r.maxima[0].y = 3e-9;
+    r.maxValue = 3e-9;
+    r.minValue = -1e-9;
+    r.mean = 1.2e-9;
+    r.integral = 3.6e-16;
+    r.integralError = 1e-30;
+    EXPECT_EQ(ReportRootsText(r, slot),
+              L"The roots of x^2\r\non the interval (0.0000001000000,0.0000004000000):\r\n"
+              L"  x=0.0000002500000\r\n");
+    EXPECT_EQ(ReportMaximumsText(r, slot),
+              L"The maximums of x^2\r\non the interval (0.0000001000000,0.0000004000000):\r\n"
+              L"  x=0.0000003250000  y=3.00000e-9\r\n");
+    SetUp();
+    r.mean = -5.9e-18;  // a sum that cancels to rounding noise
+    r.integral = -1.1e-16;
+    r.integralError = 1e-14;
+    r.maxima[0].y = 4.4e-16;  // 0 beside a maximum of 2
+    const std::wstring general = ReportGeneralText(r, slot);
+    EXPECT_NE(general.find(L"Mean value of function: 0.000000"), std::wstring::npos) << general;
+    EXPECT_NE(general.find(L"2.000000 is 0.000000"), std::wstring::npos) << general;
+    EXPECT_NE(ReportMaximumsText(r, slot).find(L"y=0.000000"), std::wstring::npos);
+}
+
 TEST_F(ReportFixture, ListPages) {
     EXPECT_EQ(ReportRootsText(r, slot),
               L"The roots of x^2\r\non the interval (-1.000000,2.000000):\r\n  x=0.500000\r\n");
