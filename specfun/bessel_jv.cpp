@@ -124,8 +124,9 @@ double BesselJV(double v, double x) {
         try {
             return sign *
                    (specfun::CosPi(a) * BesselJV(a, x) - specfun::SinPi(a) * BesselYVLimit(a, x));
-        } catch (const alglib::ap_error&) {
-            throw alglib::ap_error("Overflow in BesselJV");
+        } catch (const alglib::ap_error& e) {
+            bool lost = e.msg.rfind("Precision loss", 0) == 0;
+            throw alglib::ap_error(lost ? "Precision loss in BesselJV" : "Overflow in BesselJV");
         }
     }
     // The leading series term is exact here, whatever the order.

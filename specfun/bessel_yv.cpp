@@ -148,8 +148,12 @@ double YSteed(double mu, double x, double* y1) {
     return y;
 }
 
+// Orders past this would take as many recurrence steps.
+constexpr double kMaxOrder = 1e5;
+
 // Y_v for v > 0 in its limit form.
 double YLimit(double v, double x) {
+    if (v > kMaxOrder) throw alglib::ap_error("Precision loss in BesselYV");
     double n = std::round(v);
     double mu = v - n;
     double y1 = 0;

@@ -128,6 +128,8 @@ TEST(SpecialFunctions, RaiseTheirMessages) {
         {"I", 0.5, -1, 0, 0, "Domain error in BesselIV"},
         {"I", -0.5, 0, 0, 0, "Overflow in BesselIV"},
         {"I", 10, 720, 0, 0, "Overflow in BesselIV"},
+        {"Y", 0.5, 0, 0, 0, "Domain error in BesselYV"},
+        {"Y", 600.5, 1, 0, 0, "Overflow in BesselYV"},
         {"K", 0.5, 0, 0, 0, "Domain error in BesselKV"},
         {"K", 0.5, -2, 0, 0, "Domain error in BesselKV"},
         {"K", 40.5, 1e-10, 0, 0, "Overflow in BesselKV"},
@@ -151,6 +153,9 @@ TEST(SpecialFunctions, RaiseTheirMessages) {
                     break;
                 case 'K':
                     BesselKV(r.a, r.b);
+                    break;
+                case 'Y':
+                    BesselYV(r.a, r.b);
                     break;
                 case 'M':
                     Hyper1F1(r.a, r.b, r.c);
@@ -186,6 +191,7 @@ TEST(SpecialFunctions, HostileInputsEnd) {
             guard([&] { BesselJV(a, b); });
             guard([&] { BesselIV(a, b); });
             guard([&] { BesselKV(a, b); });
+            guard([&] { BesselYV(a, b); });
             guard([&] { Hyper1F1(a, b, 0.5); });
             guard([&] { Hyper1F1(0.5, a, b); });
             guard([&] { Hypergeometric2F1(a, b, 1.5, 0.5); });
