@@ -9,7 +9,8 @@
 // and no window gets a Paint (the screen shows what the window surfaces hold).
 // From 300 ms on, each poll that runs calls `showProgress` (when given) with the
 // work's window and the fraction done, 0 to 1, and shows that window's surface.
-// Calls nest; the outermost call's window, command and painter count.
+// Calls nest; the outermost call's window, command and painter count. Work on
+// another thread may poll too: it only learns whether to stop.
 #pragma once
 #include "platform/handles.h"
 

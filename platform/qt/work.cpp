@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,7 +25,6 @@ constexpr int kProgressAfterMs = 300;
 struct Work {
     int depth = 0;
     bool inPoll = false;
-    bool cancelled = false;
     Window window = nullptr;
     int cancelCommand = 0;
     ProgressPainter painter = nullptr;
@@ -35,6 +36,9 @@ struct Work {
 };
 
 Work gWork;
+// Read by work on other threads too.
+std::atomic<bool> gCancelled = false;
+std::thread::id gWorkThread;  // the thread that runs the work and its polls
 
 int MsSince(Clock::time_point t) {
     return static_cast<int>(
@@ -51,6 +55,8 @@ void AddOnce(std::vector<T>& list, const T& item) {
 void BeginLongWork(Window window, int cancelCommand, ProgressPainter showProgress) {
     if (gWork.depth++ > 0) return;
     gWork = Work{};
+    gCancelled = false;
+    gWorkThread = std::this_thread::get_id();
     gWork.depth = 1;
     gWork.window = window;
     gWork.cancelCommand = cancelCommand;
@@ -64,8 +70,10 @@ void SetLongWorkPart(double from, double to) {
 }
 
 bool PollLongWork(double fraction) {
-    if (gWork.depth == 0 || gWork.inPoll) return gWork.cancelled;
-    if (gWork.cancelled || MsSince(gWork.lastPoll) < kPollEveryMs) return gWork.cancelled;
+    // Work on other threads (bands of a picture) only learns of a stop.
+    if (std::this_thread::get_id() != gWorkThread) return gCancelled;
+    if (gWork.depth == 0 || gWork.inPoll) return gCancelled;
+    if (gCancelled || MsSince(gWork.lastPoll) < kPollEveryMs) return gCancelled;
     gWork.inPoll = true;
     if (gWork.painter && MsSince(gWork.start) >= kProgressAfterMs && IsWindow(gWork.window)) {
         if (fraction >= 0) gWork.fraction = std::min(fraction, 1.0);
@@ -80,12 +88,12 @@ bool PollLongWork(double fraction) {
     SetScriptBusy(busy);
     gWork.lastPoll = Clock::now();
     gWork.inPoll = false;
-    return gWork.cancelled;
+    return gCancelled;
 }
 
 int LongWorkCancelCommand() { return gWork.depth > 0 ? gWork.cancelCommand : 0; }
 
-bool LongWorkCancelled() { return gWork.depth > 0 && gWork.cancelled; }
+bool LongWorkCancelled() { return gWork.depth > 0 && gCancelled; }
 bool LongWorkRunning() { return gWork.depth > 0; }
 int LongWorkElapsedMs() { return gWork.depth > 0 ? MsSince(gWork.start) : 0; }
 
@@ -93,6 +101,7 @@ void EndLongWork() {
     if (gWork.depth == 0 || --gWork.depth > 0) return;
     Work done = std::move(gWork);
     gWork = Work{};
+    gCancelled = false;
     for (const auto& [w, id] : done.heldTimers) SetTimer(w, id, 0);
     for (Window w : done.skippedPaints) InvalidateRect(w, false);
 }
@@ -103,10 +112,10 @@ bool HoldForLongWork(WindowRec* rec, const Message& msg) {
     if (gWork.depth == 0) return false;
     switch (msg.kind) {
         case MessageKind::KeyDown:
-            if (msg.key == KeyEscape || msg.key == KeyBack) gWork.cancelled = true;
+            if (msg.key == KeyEscape || msg.key == KeyBack) gCancelled = true;
             return true;
         case MessageKind::Command:
-            if (gWork.cancelCommand != 0 && msg.id == gWork.cancelCommand) gWork.cancelled = true;
+            if (gWork.cancelCommand != 0 && msg.id == gWork.cancelCommand) gCancelled = true;
             return true;
         case MessageKind::Timer:
             AddOnce(gWork.heldTimers, std::make_pair(rec, msg.id));
