@@ -315,6 +315,30 @@ void UniformArithmetic(const BlockRun& b, const BlockInstr& in, double* out) {
 
 bool IsInteger(double v) { return v - std::floor(v) == 0; }
 
+// Cubes or fourth powers of a block, every point (the failed ones cost nothing
+// extra, and their values are never read): first the nearest doubles without a
+// branch, then pow where those are not surely its bits.
+template <bool kFma>
+inline void SmallPowers(int m, const double* __restrict a, int n, double* __restrict out) {
+    bool sure[kBlock];
+    for (int i = 0; i < m; ++i) sure[i] = SmallPowerNearest<kFma>(a[i], n, out[i]);
+    for (int i = 0; i < m; ++i)
+        if (!sure[i]) out[i] = std::pow(a[i], n);
+}
+
+[[gnu::target("fma")]] void SmallPowersFma(int m, const double* a, int n, double* out) {
+    SmallPowers<true>(m, a, n, out);
+}
+
+// One path for the whole process: the fused multiply-add where the CPU has it.
+void SmallPowersAny(int m, const double* a, int n, double* out) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool fma = __builtin_cpu_supports("fma");
+    if (fma) return SmallPowersFma(m, a, n, out);
+#endif
+    SmallPowers<false>(m, a, n, out);
+}
+
 // As the power built-in: a square is the product, cubes and fourth powers are
 // SmallPower's.
 void Power(const BlockRun& b, double* __restrict out, const double* __restrict a,
@@ -323,12 +347,8 @@ void Power(const BlockRun& b, double* __restrict out, const double* __restrict a
         for (int i = 0; i < b.m; ++i) out[i] = a[i] * a[i];
         return;
     }
-    if (scalar && (c[0] == 3 || c[0] == 4)) {
-        const int n = static_cast<int>(c[0]);
-        for (int i = 0; i < b.m; ++i)
-            if (b.kind[i] == 0) out[i] = SmallPower(a[i], n);
-        return;
-    }
+    if (scalar && (c[0] == 3 || c[0] == 4))
+        return SmallPowersAny(b.m, a, static_cast<int>(c[0]), out);
     if (scalar && IsInteger(c[0])) {
         const double e = c[0];
         for (int i = 0; i < b.m; ++i)

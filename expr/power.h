@@ -17,13 +17,20 @@ inline void Split(double a, double& hi, double& lo) {
     lo = a - hi;
 }
 
-// a * b = p + e exactly (no underflow or overflow in range).
+// a * b = p + e exactly (no underflow or overflow in range). With kFma the error
+// is one fused multiply-add, for callers built for a CPU that has it: the same e,
+// since both are exact.
+template <bool kFma = false>
 inline void TwoProduct(double a, double b, double& p, double& e) {
     p = a * b;
-    double ah, al, bh, bl;
-    Split(a, ah, al);
-    Split(b, bh, bl);
-    e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+    if constexpr (kFma) {
+        e = __builtin_fma(a, b, -p);
+    } else {
+        double ah, al, bh, bl;
+        Split(a, ah, al);
+        Split(b, bh, bl);
+        e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+    }
 }
 
 // The distance from |c| to the next double towards zero: the smaller spacing at c.
@@ -39,26 +46,32 @@ inline double SpacingBelow(double c) {
 
 }  // namespace power_detail
 
-// pow(a, n) for n = 3 or 4. Far from 1 in either direction (where the error terms
-// would leave the normal range) and for 0, infinities and NaN it calls pow.
-inline double SmallPower(double a, int n) {
+// The nearest double c to a^n (n = 3 or 4) and whether pow surely gives it; false
+// far from 1 in either direction (where the error terms would leave the normal
+// range), for 0, infinities and NaN, and near the halfway points.
+template <bool kFma = false>
+inline bool SmallPowerNearest(double a, int n, double& c) {
     using namespace power_detail;
     const double m = std::fabs(a);
-    if (!(m >= 0x1p-200 && m <= 0x1p200)) return std::pow(a, n);
     double p2, e2;
-    TwoProduct(a, a, p2, e2);  // a^2 = p2 + e2
+    TwoProduct<kFma>(a, a, p2, e2);  // a^2 = p2 + e2
     double p, e, r;
     if (n == 3) {
-        TwoProduct(a, p2, p, e);  // a * p2 = p + e
+        TwoProduct<kFma>(a, p2, p, e);  // a * p2 = p + e
         r = e + a * e2;
     } else {
-        TwoProduct(p2, p2, p, e);  // p2^2 = p + e
-        r = e + 2 * p2 * e2;       // e2^2 is below 2^-106 of the power
+        TwoProduct<kFma>(p2, p2, p, e);  // p2^2 = p + e
+        r = e + 2 * p2 * e2;             // e2^2 is below 2^-106 of the power
     }
-    const double c = p + r;
+    c = p + r;
     const double d = (p - c) + r;  // exact value - c, to about 2^-100 of c
-    if (std::fabs(d) < 0.4 * SpacingBelow(c)) return c;
-    return std::pow(a, n);
+    return m >= 0x1p-200 && m <= 0x1p200 && std::fabs(d) < 0.4 * SpacingBelow(c);
+}
+
+// pow(a, n) for n = 3 or 4, mostly without calling it.
+inline double SmallPower(double a, int n) {
+    double c;
+    return SmallPowerNearest(a, n, c) ? c : std::pow(a, n);
 }
 
 // The real cube root, correctly rounded: the library's cbrt is a unit off now and
