@@ -346,12 +346,39 @@ bool NextToSignChange(const std::vector<char>& mask, int W, int H, int i, int j)
     return false;
 }
 
-// A pixel of an implicit curve: on smooth pictures as wide as the curves' pen.
-void MarkImplicitPixel(plat::Surface s, int i, int j, plat::Color color) {
-    const int width = static_cast<int>(std::clamp<uint32_t>(AppState.Wight, 1, 16));
-    if (!plat::IsSmooth(s) || width == 1) return plat::SetPixel(s, i, j, color);
-    const int left = i - (width - 1) / 2, top = j - (width - 1) / 2;
-    plat::FillRectColor(s, plat::Rect{left, top, left + width, top + width}, color);
+// Where the zero of a marked pixel at world (x, y) lies, by the linear interpolation
+// of its sign changes: one point per side pair that changes sign, else the centre.
+void ZeroSpots(double x, double y, double dx, double dy, const PixelValues& v,
+               std::vector<double>& out) {
+    auto crossing = [](double a, double b) {
+        const double t = a / (a - b);
+        return std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 0.5;
+    };
+    const size_t before = out.size();
+    if (Changes(v.left, v.right)) {
+        out.push_back(x - dx / 2 + crossing(v.left, v.right) * dx);
+        out.push_back(y);
+    }
+    if (Changes(v.top, v.bottom)) {
+        out.push_back(x);
+        out.push_back(y + dy / 2 - crossing(v.top, v.bottom) * dy);
+    }
+    if (out.size() == before) {
+        out.push_back(x);
+        out.push_back(y);
+    }
+}
+
+// Smooth pictures draw an implicit curve as round dots as wide as the pen at its
+// zeros (world x, y pairs), filled as one shape so that they read as one line.
+void DrawZeroSpots(plat::Surface s, const ViewWindow& v, std::vector<double>& xy,
+                   plat::Color color) {
+    for (size_t k = 0; k + 1 < xy.size(); k += 2) {
+        xy[k] = v.ScaleX * xy[k] + v.OriginX;
+        xy[k + 1] = v.OriginY - v.ScaleY * xy[k + 1];
+    }
+    const double width = std::clamp<uint32_t>(AppState.Wight, 1, 16);
+    plat::FillDots(s, xy.data(), static_cast<int>(xy.size() / 2), width + 0.15, color);
 }
 
 void ResetPointerImplicit() {
@@ -380,6 +407,8 @@ struct ImplicitScan {
     std::vector<double> columns, between;
     std::vector<char> signChange, marked;              // W x H
     std::vector<std::vector<TouchingPixel>> touching;  // by band
+    bool wantSpots = false;                            // smooth pictures: where the zeros lie
+    std::vector<std::vector<double>> spots;            // by band, world x, y pairs
     std::atomic<int> rowsDone{0};
     std::atomic<bool> stop{false};
 
@@ -406,9 +435,11 @@ struct ImplicitScan {
                 const double x = columns[i];
                 if ((sideways &&
                      SignChangeIsZero(tree, x - dx / 2, y, v.left, x + dx / 2, y, v.right)) ||
-                    (down && SignChangeIsZero(tree, x, y + dy / 2, v.top, x, y - dy / 2, v.bottom)))
+                    (down &&
+                     SignChangeIsZero(tree, x, y + dy / 2, v.top, x, y - dy / 2, v.bottom))) {
                     markRow[i] = 1;
-                else if (!sideways && !down && TouchingCandidate(v))
+                    if (wantSpots) ZeroSpots(x, y, dx, dy, v, spots[band]);
+                } else if (!sideways && !down && TouchingCandidate(v))
                     near.push_back({i, j, v});
                 left = a;
             }
@@ -468,6 +499,8 @@ void PlotImplicit(ViewWindow view, int slotIndex, plat::Surface surface, plat::S
                           static_cast<long long>(W) * H >= kParallelPixels;
     const int bands = parallel ? std::min(4 * plat::ParallelWidth(), std::max(H / 4, 1)) : 1;
     scan.touching.resize(bands);
+    scan.wantSpots = plat::IsSmooth(surface);
+    scan.spots.resize(bands);
     const auto bandStart = [&](int k) {
         return static_cast<int>(static_cast<long long>(H) * k / bands);
     };
@@ -484,19 +517,29 @@ void PlotImplicit(ViewWindow view, int slotIndex, plat::Surface surface, plat::S
             if (showProgress(false)) scan.stop = true;
         });
     if (screen) DrawImplicitProgress(screen, barRows, scan.rowsDone.load());
-    for (int j = 0; j < H; ++j)
-        for (int i = 0; i < W; ++i)
-            if (scan.marked[static_cast<size_t>(j) * W + i])
-                MarkImplicitPixel(surface, i, j, color);
+    if (!scan.wantSpots)
+        for (int j = 0; j < H; ++j)
+            for (int i = 0; i < W; ++i)
+                if (scan.marked[static_cast<size_t>(j) * W + i])
+                    plat::SetPixel(surface, i, j, color);
+    std::vector<double> spots;
+    for (const std::vector<double>& band : scan.spots)
+        spots.insert(spots.end(), band.begin(), band.end());
     // Zeros the scan cannot see: G touching 0, or a zero set smaller than the
     // pixel. Next to a sign change the curve is drawn already.
     for (const std::vector<TouchingPixel>& band : scan.touching)
         for (const TouchingPixel& t : band) {
             if (NextToSignChange(scan.signChange, W, H, t.i, t.j)) continue;
-            if (PixelHoldsZero(slot.tree, scan.columns[t.i], view.Ymax - t.j * dy, dx / 2, dy / 2,
-                               t.v))
-                MarkImplicitPixel(surface, t.i, t.j, color);
+            const double x = scan.columns[t.i], y = view.Ymax - t.j * dy;
+            if (!PixelHoldsZero(slot.tree, x, y, dx / 2, dy / 2, t.v)) continue;
+            if (scan.wantSpots) {
+                spots.push_back(x);
+                spots.push_back(y);
+            } else {
+                plat::SetPixel(surface, t.i, t.j, color);
+            }
         }
+    if (scan.wantSpots) DrawZeroSpots(surface, view, spots, color);
     if (screen) {
         plat::SelectPen(screen, oldPen);
         plat::DeletePen(barPen);

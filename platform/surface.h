@@ -78,6 +78,9 @@ void Ellipse(Surface s, int left, int top, int right, int bottom);
 void RectangleShape(Surface s, int left, int top, int right, int bottom);
 void FillRect(Surface s, const Rect& r, Brush b);
 void FillRectColor(Surface s, const Rect& r, Color c);
+// Round dots of `diameter` client pixels centred on the `count` points (x, y pairs
+// in xy), filled as one shape so that where they overlap they read as one line.
+void FillDots(Surface s, const double* xy, int count, double diameter, Color c);
 // Covers the rectangle with the colour at an opacity of alpha / 255.
 void FillRectBlend(Surface s, const Rect& r, Color c, int alpha);
 void SetPixel(Surface s, int x, int y, Color c);

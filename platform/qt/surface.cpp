@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegularExpression>
 #include <QString>
 #include <QSvgGenerator>
@@ -491,6 +492,21 @@ void FillRectBlend(Surface s, const Rect& r, Color c, int alpha) {
         p->fillRect(QRect(r.left, r.top, r.Width(), r.Height()), q);
     }
     Done(s);
+}
+
+void FillDots(Surface s, const double* xy, int count, double diameter, Color c) {
+    if (count <= 0) return;
+    QPainterPath dots;
+    dots.setFillRule(Qt::WindingFill);
+    const double r = diameter / 2;
+    for (int k = 0; k < count; ++k) dots.addEllipse(QPointF(xy[2 * k], xy[2 * k + 1]), r, r);
+    {
+        PaintScope p(s);
+        p->setPen(Qt::NoPen);
+        p->setBrush(ToQColor(c));
+        p->drawPath(dots);
+    }
+    Done(s, dots.boundingRect().toAlignedRect());
 }
 
 void FillRectColor(Surface s, const Rect& r, Color c) {
