@@ -264,6 +264,23 @@ void FillRectBlend(Surface s, const Rect& r, Color c, int alpha) {
                     mix(BlueOf(p), BlueOf(c)));
         }
 }
+// Each dot covers the pixels whose centres lie within it (at least its own pixel).
+void FillDots(Surface s, const double* xy, int count, double diameter, Color c) {
+    const double r = std::max(diameter / 2, 0.5);
+    for (int k = 0; k < count; ++k) {
+        const double cx = xy[2 * k], cy = xy[2 * k + 1];
+        if (!std::isfinite(cx) || !std::isfinite(cy)) continue;
+        const int x0 = static_cast<int>(std::floor(cx - r)),
+                  x1 = static_cast<int>(std::ceil(cx + r));
+        const int y0 = static_cast<int>(std::floor(cy - r)),
+                  y1 = static_cast<int>(std::ceil(cy + r));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const double ex = x + 0.5 - cx, ey = y + 0.5 - cy;
+                if (ex * ex + ey * ey <= r * r) Put(s, x, y, c);
+            }
+    }
+}
 void SetPixel(Surface s, int x, int y, Color c) { Put(s, x, y, c); }
 Color GetPixel(Surface s, int x, int y) {
     return Inside(s, x, y) ? s->pixels[static_cast<size_t>(y) * s->width + x] : 0xFFFFFFFF;
