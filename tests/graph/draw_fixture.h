@@ -53,6 +53,7 @@ protected:
     FunctionSlot& SetSlot(int i, int type, const std::wstring& text,
                           const std::wstring& text2 = L"", uint32_t color = 1) {
         FunctionSlot& s = AppState.Slots[i];
+        ReleaseSlotData(s);  // a test may set one slot again
         s.type = type;
         s.color = color;
         s.selected = 1;
