@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "analysis/analysis.h"
 #include "app/dialogs.h"
@@ -16,9 +17,11 @@
 #include "graph/trace_logic.h"
 #include "graph/viewport.h"
 #include "platform/menu.h"
+#include "platform/msgbox.h"
 #include "platform/shell.h"
 #include "platform/surface.h"
 #include "platform/work.h"
+#include "resources/format.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
@@ -463,10 +466,22 @@ void AnalyzeAndReport(plat::Window window) {
     // A slow function or a large file: past 300 ms the analysis shows its
     // progress, and a stop leaves trace mode as it was, without a report.
     plat::BeginLongWork(window, kCmdCancelWork, ShowWorkProgress);
-    const bool analyzed = AnalyzeTracedFunction();
+    bool analyzed = false, memory = true;
+    try {
+        analyzed = AnalyzeTracedFunction();
+    } catch (const std::bad_alloc&) {
+        memory = false;  // a large file's method set up once more for the analysis
+    }
     const bool stopped = plat::LongWorkCancelled();
     plat::EndLongWork();
     HideWorkBar();
+    if (!memory) {
+        ReleaseAnalysis();
+        const int points = slot->type == File ? slot->pointCount : slot->sampleCount;
+        plat::MessageBox(window, WFormat(LoadStr(kStrNoMemory), points), LoadStr(kStrError),
+                         plat::MbIconStop);
+        return;
+    }
     if (!analyzed) return;
     if (stopped) {
         ReleaseAnalysis();
