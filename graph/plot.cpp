@@ -517,7 +517,10 @@ void PlotImplicit(ViewWindow view, int slotIndex, plat::Surface surface, plat::S
             if (showProgress(false)) scan.stop = true;
         });
     if (screen) DrawImplicitProgress(screen, barRows, scan.rowsDone.load());
-    if (!scan.wantSpots)
+    // A stopped picture is thrown away: its marks and spots are not drawn.
+    const bool stopped = plat::LongWorkCancelled();
+    if (stopped) scan.touching.clear();
+    if (!scan.wantSpots && !stopped)
         for (int j = 0; j < H; ++j)
             for (int i = 0; i < W; ++i)
                 if (scan.marked[static_cast<size_t>(j) * W + i])
@@ -539,7 +542,7 @@ void PlotImplicit(ViewWindow view, int slotIndex, plat::Surface surface, plat::S
                 plat::SetPixel(surface, t.i, t.j, color);
             }
         }
-    if (scan.wantSpots) DrawZeroSpots(surface, view, spots, color);
+    if (scan.wantSpots && !stopped) DrawZeroSpots(surface, view, spots, color);
     if (screen) {
         plat::SelectPen(screen, oldPen);
         plat::DeletePen(barPen);
