@@ -226,7 +226,7 @@ double CosPi(double v) {
     return r < 0.25 ? std::cos(kPi * r) : std::sin(kPi * (0.5 - r));
 }
 
-double ScaledExp(double a, double m, const char* overflow) {
+double ScaledExp(double a, double m, const char* overflow, int exp2) {
     constexpr double kLn2Hi = 6.93147180369123816490e-01;  // k * kLn2Hi is exact
     constexpr double kLn2Lo = 1.90821492927058770002e-10;
     if (std::isnan(a) || std::isnan(m)) return std::nan("");
@@ -234,7 +234,9 @@ double ScaledExp(double a, double m, const char* overflow) {
     if (k > 4000) throw alglib::ap_error(overflow);
     if (k < -4000 || m == 0) return 0;
     double r = (a - k * kLn2Hi) - k * kLn2Lo;
-    double v = std::ldexp(std::exp(r) * m, static_cast<int>(k));
+    // One rounding at the end: a product first scaled into the denormals would
+    // keep only their few bits.
+    double v = std::ldexp(std::exp(r) * m, static_cast<int>(k) + exp2);
     if (std::isinf(v)) throw alglib::ap_error(overflow);
     return v;
 }

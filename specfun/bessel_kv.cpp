@@ -121,10 +121,8 @@ double BesselKV(double v, double x) {
     double r;
     if (!scaled) {
         r = std::ldexp(kn, e);
-    } else if (x <= kExpSafeX) {
-        r = std::ldexp(kn * std::exp(-x), e);
     } else {
-        r = std::ldexp(specfun::ScaledExp(-x, kn, "Overflow in BesselKV"), e);
+        r = specfun::ScaledExp(-x, kn, "Overflow in BesselKV", e);
     }
     if (!(r <= DBL_MAX)) throw alglib::ap_error("Overflow in BesselKV");
     return r;

@@ -16,10 +16,10 @@ double CubeRoot(double x);
 double SinPi(double v);
 double CosPi(double v);
 
-// e^a * m for m > 0 of moderate size, accurate where e^a alone leaves the range
-// of doubles; a product beyond the largest double raises `overflow`, one below
-// the smallest gives 0 or a denormal.
-double ScaledExp(double a, double m, const char* overflow);
+// e^a * m * 2^exp2 for m of moderate size, accurate where e^a alone leaves the
+// range of doubles; a product beyond the largest double raises `overflow`, one
+// below the smallest gives 0 or a denormal.
+double ScaledExp(double a, double m, const char* overflow, int exp2 = 0);
 
 // A polynomial with coefficients highest power first.
 template <int N>

@@ -151,6 +151,9 @@ def gen_points(n):
             add(fn, [v, x], "tiny")
         for fn in ("I", "K"):
             add(fn, [abs(v), x], "tiny")
+        v, x = random.uniform(0, 1000), random.uniform(600, 1600)
+        add("K", [v, x], "largex")
+        add("I", [v, x], "largex")
         v = random.uniform(500, 1000)
         add("J", [v, v * random.uniform(0.5, 3)], "turning")
         add("Y", [v, v * random.uniform(0.5, 3)], "turning")
