@@ -46,11 +46,19 @@ int TruncInt(double v) {
     return static_cast<int>(v);
 }
 
-// Runs a special routine; an error it raises fails the evaluation with `kind`.
+// Runs a special routine; an error it raises or reports (CatTakeFailure) fails
+// the evaluation with `kind`.
 template <typename F>
 double Special(EvalError kind, F&& routine) {
     try {
-        return routine();
+        const double r = routine();
+        if (std::isnan(r)) {
+            if (const char* failure = CatTakeFailure()) {
+                g_lastRaised = failure;
+                return Fail(kind);
+            }
+        }
+        return r;
     } catch (const alglib::ap_error& e) {
         g_lastRaised = e.msg;
         return Fail(kind);

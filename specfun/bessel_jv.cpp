@@ -231,13 +231,16 @@ double ScaledExp(double a, double m, const char* overflow, int exp2) {
     constexpr double kLn2Lo = 1.90821492927058770002e-10;
     if (std::isnan(a) || std::isnan(m)) return std::nan("");
     double k = std::floor(a / std::log(2.0));
-    if (k > 4000) throw alglib::ap_error(overflow);
+    if (k > 4000) {
+        if (!overflow) return m < 0 ? -HUGE_VAL : HUGE_VAL;
+        throw alglib::ap_error(overflow);
+    }
     if (k < -4000 || m == 0) return 0;
     double r = (a - k * kLn2Hi) - k * kLn2Lo;
     // One rounding at the end: a product first scaled into the denormals would
     // keep only their few bits.
     double v = std::ldexp(std::exp(r) * m, static_cast<int>(k) + exp2);
-    if (std::isinf(v)) throw alglib::ap_error(overflow);
+    if (std::isinf(v) && overflow) throw alglib::ap_error(overflow);
     return v;
 }
 

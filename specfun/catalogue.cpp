@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "specfun/internal.h"
 #include "specfun/specfun.h"
@@ -22,13 +23,25 @@ void CheckDegree(int n, const char* message) {
 
 }  // namespace
 
-using specfun::ScaledExp;
-
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-[[noreturn]] void Raise(const char* message) { throw alglib::ap_error(message); }
+// A failure is reported through CatTakeFailure rather than raised: a graph meets
+// one at every sample of a region, and raising from many threads at once
+// serializes them on the unwinder.
+thread_local const char* t_failure = nullptr;
+
+double Failed(const char* message) {
+    t_failure = message;
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+// ScaledExp with its overflow reported as a failure.
+double CheckedExp(double a, double m, const char* overflow) {
+    double v = specfun::ScaledExp(a, m, nullptr);
+    return std::isinf(v) ? Failed(overflow) : v;
+}
 
 // z = (2/3) |x|^(3/2) as hi + lo: the Airy phase and exponent need it to more
 // than double precision once it is large.
@@ -112,7 +125,8 @@ double AiryAsymptotic(double x, bool bi) {
     double p, q, all;
     if (x < 0) {
         // Past about -1e10 the phase of zeta can no longer be reduced to its digits.
-        if (!(hi < 0x1p52)) Raise(bi ? "Precision loss in AiryBi" : "Precision loss in AiryAi");
+        if (!(hi < 0x1p52))
+            return Failed(bi ? "Precision loss in AiryBi" : "Precision loss in AiryAi");
         AirySums(hi, &p, &q, &all, 1);
         double sn, cs;
         AiryPhase(hi, lo, &sn, &cs);
@@ -122,8 +136,8 @@ double AiryAsymptotic(double x, bool bi) {
     }
     AirySums(hi, &p, &q, &all, bi ? 1 : -1);
     double m = pre * all * (1 + (bi ? lo : -lo));
-    return bi ? ScaledExp(hi, m, "Overflow in AiryBi")
-              : ScaledExp(-hi, 0.5 * m, "Overflow in AiryAi");
+    return bi ? CheckedExp(hi, m, "Overflow in AiryBi")
+              : CheckedExp(-hi, 0.5 * m, "Overflow in AiryAi");
 }
 
 // Ei(x) = e^x / x sum k!/x^k for large x, summed to its smallest term.
@@ -136,7 +150,7 @@ double EiAsymptotic(double x, const char* overflow, double scale = 1) {
         sum += t;
         if (t < 1e-18 * sum) break;
     }
-    return ScaledExp(x, scale * sum / x, overflow);
+    return CheckedExp(x, scale * sum / x, overflow);
 }
 
 // The library's Shi and Chi are 1e300 from here on; e^-x is then far below an ulp
@@ -147,12 +161,18 @@ constexpr double kEiMaxX = 700;
 
 }  // namespace
 
+const char* CatTakeFailure() {
+    const char* m = t_failure;
+    t_failure = nullptr;
+    return m;
+}
+
 double CatGamma(double x) {
     if (std::isnan(x)) return x;
-    if (x <= 0 && x == std::floor(x)) Raise("Argument out of domain of Gamma");
-    if (x > 171.62437695630272) Raise("Overflow in Gamma");  // Gamma is DBL_MAX there
+    if (x <= 0 && x == std::floor(x)) return Failed("Argument out of domain of Gamma");
+    if (x > 171.62437695630272) return Failed("Overflow in Gamma");  // Gamma is DBL_MAX there
     double r = alglib::gammafunction(x);
-    if (std::isinf(r) || std::isnan(r)) Raise("Overflow in Gamma");
+    if (std::isinf(r) || std::isnan(r)) return Failed("Overflow in Gamma");
     return r;
 }
 
@@ -208,7 +228,7 @@ double CatDawson(double x) {
 double CatEi(double x) {
     if (x > kEiMaxX) return EiAsymptotic(x, "Overflow in Ei");
     double r = alglib::exponentialintegralei(x);
-    if (std::isinf(r) || std::isnan(r)) Raise("Overflow in Ei");
+    if (std::isinf(r) || std::isnan(r)) return Failed("Overflow in Ei");
     return r;
 }
 
@@ -279,17 +299,17 @@ double CatBeta(double a, double b) {
     // its way; the logarithms do not.
     double sa = 1, sb = 1, sab = 1;
     double l = alglib::lngamma(a, sa) + alglib::lngamma(b, sb) - alglib::lngamma(a + b, sab);
-    return sa * sb * sab * ScaledExp(l, 1, "Overflow in Beta");
+    return CheckedExp(l, sa * sb * sab, "Overflow in Beta");
 }
 
 double CatBesselYn(int n, double x) {
     CheckDegree(n, "Order too large in BesselYN");
     if (std::isnan(x)) return x;
-    if (x < 0) Raise("Argument out of domain of BesselYN");  // complex there
-    if (x == 0) Raise("Overflow in BesselYN");               // -infinity
+    if (x < 0) return Failed("Argument out of domain of BesselYN");  // complex there
+    if (x == 0) return Failed("Overflow in BesselYN");               // -infinity
     double r = alglib::besselyn(n, x);
     // The forward recurrence meets infinity (and then inf - inf) only when Y_n does.
-    if (!std::isfinite(r)) Raise("Overflow in BesselYN");
+    if (!std::isfinite(r)) return Failed("Overflow in BesselYN");
     return r;
 }
 
@@ -298,7 +318,7 @@ double CatBesselKn(int n, double x) {
     try {
         return BesselKV(n, x);
     } catch (const alglib::ap_error&) {
-        Raise("Overflow in BesselKN");
+        return Failed("Overflow in BesselKN");
     }
 }
 
@@ -330,9 +350,9 @@ double ScaledRecurrence(int n, double p1, Step step, const char* overflow) {
         }
     }
     if (!std::isfinite(p1)) return p1;  // a NaN argument: ilogb would be out of range
-    if (p1 != 0 && std::ilogb(p1) + e > DBL_MAX_EXP - 1) Raise(overflow);
+    if (p1 != 0 && std::ilogb(p1) + e > DBL_MAX_EXP - 1) return Failed(overflow);
     double r = std::ldexp(p1, e);
-    if (std::isinf(r)) Raise(overflow);
+    if (std::isinf(r)) return Failed(overflow);
     return r + 0.0;
 }
 
@@ -369,9 +389,10 @@ double CatLaguerre(int n, double x) {
         }
     }
     if (!std::isfinite(l)) return l;
-    if (l != 0 && std::ilogb(l) + e > DBL_MAX_EXP - 1) Raise("Overflow in LaguerreCalculate");
+    if (l != 0 && std::ilogb(l) + e > DBL_MAX_EXP - 1)
+        return Failed("Overflow in LaguerreCalculate");
     double r = std::ldexp(l, e);
-    if (std::isinf(r)) Raise("Overflow in LaguerreCalculate");
+    if (std::isinf(r)) return Failed("Overflow in LaguerreCalculate");
     return r;
 }
 

@@ -4,6 +4,11 @@
 // polynomials and Y of integer order refuse degrees above 10000.
 #pragma once
 
+// A routine here that cannot give a value returns NaN and leaves the reason
+// ("Overflow in Gamma", ...) for this call, which hands it over once. Raising
+// would cost a graph that meets the failure at every sample, on every thread.
+const char* CatTakeFailure();
+
 double CatGamma(double x);
 double CatSi(double x);
 double CatCi(double x);

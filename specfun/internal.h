@@ -18,7 +18,8 @@ double CosPi(double v);
 
 // e^a * m * 2^exp2 for m of moderate size, accurate where e^a alone leaves the
 // range of doubles; a product beyond the largest double raises `overflow`, one
-// below the smallest gives 0 or a denormal.
+// below the smallest gives 0 or a denormal. Without `overflow`, overflow gives
+// infinity.
 double ScaledExp(double a, double m, const char* overflow, int exp2 = 0);
 
 // A polynomial with coefficients highest power first.
