@@ -496,17 +496,48 @@ void FillRectBlend(Surface s, const Rect& r, Color c, int alpha) {
 
 void FillDots(Surface s, const double* xy, int count, double diameter, Color c) {
     if (count <= 0) return;
-    QPainterPath dots;
-    dots.setFillRule(Qt::WindingFill);
+    // The rasteriser's work on one shape grows much faster than its dots, and a
+    // picture can hold half a million: a few thousand at a time, onto a clear layer,
+    // so that where two shapes overlap their edges gain coverage, never a second coat.
+    constexpr int kShapeDots = 2048;
     const double r = diameter / 2;
-    for (int k = 0; k < count; ++k) dots.addEllipse(QPointF(xy[2 * k], xy[2 * k + 1]), r, r);
+    const auto shape = [&](int from, int to) {
+        QPainterPath dots;
+        dots.setFillRule(Qt::WindingFill);
+        for (int k = from; k < to; ++k) dots.addEllipse(QPointF(xy[2 * k], xy[2 * k + 1]), r, r);
+        return dots;
+    };
+    if (count <= kShapeDots || s->vector) {
+        const QPainterPath dots = shape(0, count);
+        {
+            PaintScope p(s);
+            p->setPen(Qt::NoPen);
+            p->setBrush(ToQColor(c));
+            p->drawPath(dots);
+        }
+        return Done(s, dots.boundingRect().toAlignedRect());
+    }
+    const QImage& img = Img(s);
+    QImage layer(img.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(img.devicePixelRatio());
+    layer.fill(Qt::transparent);
+    QRectF box;
+    {
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing, s->smooth);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ToQColor(c));
+        for (int k = 0; k < count; k += kShapeDots) {
+            const QPainterPath dots = shape(k, std::min(count, k + kShapeDots));
+            box |= dots.boundingRect();
+            p.drawPath(dots);
+        }
+    }
     {
         PaintScope p(s);
-        p->setPen(Qt::NoPen);
-        p->setBrush(ToQColor(c));
-        p->drawPath(dots);
+        p->drawImage(QPointF(0, 0), layer);
     }
-    Done(s, dots.boundingRect().toAlignedRect());
+    Done(s, box.toAlignedRect());
 }
 
 void FillRectColor(Surface s, const Rect& r, Color c) {
