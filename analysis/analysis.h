@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Interval analysis of the traced function: roots, local extrema, greatest and
 // least value, mean value, integral and the intersections with the other curves.
 // The stored samples are the first pass; each finding is refined on the curve itself.

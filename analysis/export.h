@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two export files of the analysis report: the report itself as UTF-16 text,
 // and the traced function's samples as a data file that reads back as a File row.
 #pragma once

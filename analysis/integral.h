@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The integral of a curve over an interval by adaptive Gauss-Kronrod quadrature
 // (ALGLIB's autogk), with an estimate of its error.
 #pragma once

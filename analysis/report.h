@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of the analysis report: the four pages of the tabbed form, the single
 // page of keypad devices, which is also the text of the report file. CR LF line ends.
 #pragma once

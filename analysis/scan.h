@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scan of one sampled curve and the refinement of what it finds on the curve
 // itself: roots (crossings, tangent roots, exact zeros), local extrema, poles and
 // the edges of the curve's domain. The samples only say where to look; every

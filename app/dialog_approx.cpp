@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three "Options" dialogs of a File row's approximation method: terms of
 // the least-squares polynomial, the beta-spline parameters and the boundary
 // conditions of the cubic spline. They work on slot AppState.EditSlot.

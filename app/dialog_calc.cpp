@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator: evaluates a typed expression at x = 1.
 #include <algorithm>
 #include <string>

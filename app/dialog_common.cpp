@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the settings dialogs, the calculator and the information boxes share.
 #include "app/dialog_common.h"
 

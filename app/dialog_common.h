@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the settings dialogs, the calculator and the information boxes share:
 // the background brush, the soft-key bars of full-screen and small dialogs, the
 // Back key and the number fields.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Go to x": the x (or parameter) for the trace pointer, typed as any expression of
 // numbers, evaluated as the calculator does.
 #include <cmath>

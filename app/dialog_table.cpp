@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of values: start, step and count above, the values of every selected
 // row below, Copy and Export... at the foot. A full page on every device.
 #include <algorithm>

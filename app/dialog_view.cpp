@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The View Window dialog (the visible range) and the Factor dialog (zoom factors).
 #include <cmath>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Options dialog: display options and the parameter range.
 #include "app/dialogs.h"
 

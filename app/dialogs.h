@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialogs, the calculator, help and About, each run modally over `owner`.
 #pragma once
 #include "platform/handles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The behaviour added to the nine row fields of the function list: blanks refused,
 // selection by hold or double tap, the function picker and the function menu.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export command of the report pages: the save dialog, the file, the outcome.
 #include "app/export_dialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Export picture...": the graph as a PNG or SVG file of a size the user
 // chooses; "Copy picture": the graph on the clipboard.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The function list: the program's main window with the nine equation rows,
 // their kinds, colours and selection, and "Draw".
 #pragma once

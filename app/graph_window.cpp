@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph window: creation, the paint by mode, the composition of the
 // picture and the commands of its soft-key menus.
 #include "app/graph_window.h"

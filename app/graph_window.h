@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph window: shows the selected equations, routes its menus, keys and
 // stylus to zoom, trace, picture export, the dialogs and the analysis.
 #pragma once

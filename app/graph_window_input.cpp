@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph window's keys and stylus by mode, full screen and the
 // tap-and-hold menu.
 #include "app/graph_window_input.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inside the graph window: the keys and stylus by mode, the soft-key bars and
 // what the window does after a view operation.
 #pragma once

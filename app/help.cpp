@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window with the program's HTML page, the About box and the Donate box.
 #include "app/help.h"
 

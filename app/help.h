@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help page's address for a user-interface language.
 #pragma once
 #include <cstdint>

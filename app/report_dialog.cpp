@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis report window: four tabbed pages on touch-screen devices, the single
 // page elsewhere; its menu bar closes it and exports the function or the report.
 #include "app/report_dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis report: a tabbed sheet on touch-screen devices, one scrolling page
 // elsewhere, with the export commands.
 #pragma once

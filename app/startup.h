@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and the state lines of the automation's `state` action.
 #pragma once
 

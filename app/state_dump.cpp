@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/graph_window.h"
 #include "app/startup.h"
 #include "app/trace.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trace mode in the graph window: entering it, its keys and stylus, and the paint
 // it shares with the Box and ZoomCentre choices.
 #include "app/trace.h"

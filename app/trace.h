@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trace mode: a pointer follows one curve, reads out x, y, T and derivatives,
 // switches curves by value order; also the paint of the Box and ZoomCentre modes.
 #pragma once

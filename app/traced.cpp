@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis of the function that trace mode points at: the samples of its last
 // drawing, refined on its expression or its approximated curve, and its
 // intersections with the other drawn curves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Local blends of the data points around the evaluation point: the uniform
 // cubic B spline, the beta spline, and three Overhauser forms.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks of "Draw" for File functions, in the order the function list
 // calls them. Each shows its own message box and returns whether drawing
 // goes on.

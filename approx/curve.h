@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The curve of a File function: its method set up and evaluated on the
 // graph's grid, drawn with markers at the data points.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The thirteen interpolation and approximation methods of File functions.
 // Every routine takes the data abscissas t and ordinates y in file order.
 // Routines that test their input write a diagnostic to standard output and

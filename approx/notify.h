@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the approximation code shows a message box. Tests replace the pointer
 // so that no dialog opens.
 #pragma once

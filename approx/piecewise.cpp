@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Constant, linear, quadratic and cubic splines, and the monotone cubic Hermite
 // interpolant with Fritsch-Carlson derivatives.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Least squares, divided-difference and Lagrange polynomials.
 #include <algorithm>
 #include <cmath>

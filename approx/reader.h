@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data files of File functions: one point a line, x and y separated by blanks.
 #pragma once
 #include <string>

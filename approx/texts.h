@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of the data files and their methods that the string table does not
 // number. Kept here, each once, exactly as the program shows them.
 #pragma once

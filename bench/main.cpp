@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kalvora-bench: every workload by native C++ (a call per point, an array loop, the
 // array loop at -O3 -march=native), SLEEF's vector routines, the tree walk, the block
 // evaluation and muparser (bulk and point by point), in one run, in the state a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole pictures: the implicit scan at 480 x 640, implicit frames and the nine-curve
 // repaint at the sizes of a phone and of desktop screens.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transcendental limit: each workload by SLEEF's 4-lane u10 routines, compiled
 // with AVX2 and FMA (see CMakeLists.txt) and chosen only where the CPU has them.
 #include <immintrin.h>

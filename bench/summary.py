@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Ratios and times of one kalvora-bench run, from its JSON output.
 
 The y = f(x) ratios come from the pair/ benchmarks, which run every method in turn

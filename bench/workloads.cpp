@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/workloads.h"
 
 // Built a second time by workloads_native.cpp under another name and other flags.

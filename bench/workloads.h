@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The expressions of the benchmark: the language's text, the same expression for
 // muparser, and native C++ of it twice, one call per point and one array loop, as a
 // person would write it (products for small powers).

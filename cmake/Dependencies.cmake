@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Locates the Debian packages the project builds on (see scripts/bootstrap).
 
 find_path(ALGLIB_INCLUDE_DIR specialfunctions.h PATH_SUFFIXES libalglib REQUIRED)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What an install adds to the programs so that a desktop knows them: the menu
 # entry and its launcher, the icon, the software-centre metadata, a manual
 # page per program and the copyright file. The programs' own folders install

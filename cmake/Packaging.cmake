@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package of an install (scripts/package builds it from a release build).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kalvora)

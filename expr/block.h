@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Block evaluation: a compiled tree lowered once into a flat program whose every
 // operation runs over a block of points at a time. It gives the values and error
 // kinds of the tree walk bit for bit; a tree it cannot express exactly keeps the walk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tree walk visits every node at every point; a plot evaluates one tree at
 // hundreds of thousands of points. Lowering replays the walk once, in its order,
 // and records each operator call as one instruction over a block of points. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The flat program of block evaluation, shared by its lowering (block_lower.cpp)
 // and its running (block_run.cpp).
 #pragma once

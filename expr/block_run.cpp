@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running a flat program: every instruction in turn over a block of points, the
 // failed points masked, the last value stored into the caller's records.
 #include <algorithm>

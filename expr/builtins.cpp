@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operators and built-in functions with their domain checks.
 #include <specialfunctions.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the calculator shows a result: whole values as integers, others with "%f"
 // where that shows six significant digits and in as many as fit otherwise, a failed
 // evaluation by its error title.

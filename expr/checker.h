@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Normalisers and the checker: typed text is rewritten (implicit multiplication,
 // unary minus, the implicit prefix) and then accepted or rejected with a message.
 #pragma once

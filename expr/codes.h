@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operator codes of compiled trees, the error kinds of evaluation, and the two
 // tables that the tree walk and the block evaluation both read: how many arguments
 // each operator takes and where the inline ones have no value.

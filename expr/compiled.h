@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inside of a compiled expression and the variable cells that all trees share.
 #pragma once
 #include <deque>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compiler: checked text becomes a tree of chains, one chain per priority level.
 #pragma once
 #include <cstdint>

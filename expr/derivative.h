@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The derivative of a compiled expression with respect to x at one point, for the
 // trace read-outs: exact rules carried through the tree where every operator on the
 // way has one, extrapolated differences of the expression itself where one lacks it.

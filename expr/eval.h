@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Evaluation of compiled expressions with the built-in functions, their domain
 // checks and the error kinds; failed points yield ERROR_VALUE.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cells of evaluation: the current error, the argument stack and the message
 // of the last error a special routine raised, one set per thread. Flat block
 // programs are re-entrant with them; the walk also binds x and y in the shared

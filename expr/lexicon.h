@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names and the number syntax that the checker and the compiler share.
 #pragma once
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers as the read-outs and the calculator show them: within their space, with as
 // many significant digits as fit, and never cut, so the text is always the value.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cubes and fourth powers without a call of pow, giving pow's own bits. The
 // power is computed exactly enough (a double-double product) to know its nearest
 // double c and how far the exact value lies from it. The library's pow is within

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data files: every line through the line parser, and the whole file through the
 // reader, which must agree with the parser on each line it keeps.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typed text through the normalisers, the checker, the compiler and the
 // evaluator, in both modes, the block evaluation against the walk bit for bit, and
 // the place a rejected text names. The first byte picks the mode, the abscissa and

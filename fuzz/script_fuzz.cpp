@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The automation script reader: any file either loads or is refused with a
 // message naming the line.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store: any file content through the program's loads, then its
 // saves. A store that does not parse must come out byte for byte as it went in;
 // any file the saves leave must parse again.

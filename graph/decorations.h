@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grid, axes with unit ticks, integer coordinate labels and the list of the drawn
 // equations. Each draws on a ClientWidth x ClientHeight picture and selects and
 // releases its own pen or font.

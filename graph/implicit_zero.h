@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a pixel of an implicit curve holds a zero of G(x, y). The scan sees
 // G at four points around each pixel centre; a sign change between two of them
 // is a zero only when |G| shrinks as the step between them is halved (a pole or

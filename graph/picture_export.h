@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Picture": the graph window's client area saved as a numbered 24-bit BMP in
 // the documents folder, once the menu has gone.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sampling and drawing of the curves of one picture: Cartesian, polar, parametric
 // and implicit equations. Each plot stores its samples in the slot for trace mode,
 // Auto and the analysis, and draws into the picture being composed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing of a File function: markers at the data points, then the method's
 // curve sampled once per pixel column like a Cartesian function.
 #include "graph/plot_file.h"

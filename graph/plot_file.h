@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The curve of a File function on the picture, beside the other plot kinds.
 #pragma once
 #include "platform/handles.h"

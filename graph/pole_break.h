@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Poles between samples: two neighbouring samples on either side of a pole
 // (1/x, tg(x)) would be joined by a line through the whole picture. Where the
 // values change sign or differ by more than `steep`, the function is evaluated

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parts of trace mode that need no window: which sample the pointer is on,
 // the read-out texts, the order of the curves at the pointer and the strips.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of values of the selected rows: one line per x, a column per curve
 // (two for parametric rows), each cell the value with every digit or the reason
 // it has none. No windows here: the table dialog shows and exports these texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view window: world/pixel conversions, panning, the zoom commands and the
 // Box and centre-choice state machines. Nothing here touches a window; whatever
 // the graph window must do afterwards is returned as a ViewAction.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Converts an uncompressed 24-bit BMP, as the program captures it, to a PNG.
 
 Usage: bmp_to_png.py IN.bmp OUT.png

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application entry: command line, the device screen and the message loop.
 #pragma once
 #include <string>

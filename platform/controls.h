@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Controls of dialogs and windows, addressed by id. Kinds and styles are those of
 // the dialog templates (resources/templates.h). Texts with "~~" on tooltip labels
 // and tooltip check boxes show the part before it; the part after it is shown

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The upper halves of the 256-bit vector registers, as Qt and some library calls
 // leave them. While they are marked in use, every SSE instruction of the program's
 // own code (built for plain SSE2) pays a state transition, which makes each libm

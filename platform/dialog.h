@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modal dialogs built from numbered templates (resources/templates.h), and the
 // tabbed property sheet. A dialog's handler gets Create (initialisation, controls
 // present), Command for buttons and soft keys, Notify for control changes and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files the program writes for the user (pictures, reports, function files).
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opaque handles of the platform layer. The program's logic sees only these;
 // platform/qt/ gives them their meaning.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-instance lock of one settings store and the request by which a second start asks
 // the running instance to come to the front.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menus from numbered menu resources, popup menus and soft-key bars.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Work spread over the processor's cores, on a pool of threads kept for the
 // program's whole life (no thread is started per picture).
 #pragma once

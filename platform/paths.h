@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folders and files of the running program: the settings file, the user's
 // documents folder (the device's "\My Documents"), the program file and the
 // user-interface language.

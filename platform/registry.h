@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store: keys holding typed values, kept in one file per user
 // (plat::SettingsFilePath()). The program only opens keys; only the installer
 // creates them. Key paths and value names match without regard to case, and a

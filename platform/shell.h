@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shell services: the device type, full-screen mode, the input panel and the
 // default beep's relatives. Folders and the language are in platform/paths.h.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing surfaces: off-screen pictures and window screens, with the pens,
 // brushes and fonts the graph needs. A surface has one selected pen, brush and
 // font at a time, a text colour and a background mode, and a current position.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows and their messages. Every window, dialog and control has a handler
 // function; input and notifications reach it as Message records, one at a time,
 // on the one user-interface thread.

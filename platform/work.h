@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long work on the user-interface thread (a picture's composition, an
 // approximation, an analysis) that the user can watch and stop.
 //

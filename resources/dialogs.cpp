@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog templates. Positions are for a 240-pixel-wide screen with a
 // 240 x 268 client above the soft-key bar; full-screen dialogs laid out at run
 // time (Options, View Window, About, the report) are moved by their handlers,

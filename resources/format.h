@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one formatting helper: printf meanings of "%f", "%d", "%s" for wide and
 // narrow strings, independent of the user's locale ("." is the decimal point).
 #pragma once

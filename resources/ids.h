@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers of the program's resources: menus, command ids, dialog templates,
 // control ids, bitmaps, the icon and string-table entries. Several codes are
 // computed from command ids (type = id - kCmdTypeBase, colour = id -

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the program's bitmaps and icon: python3 resources/make_pictures.py
 
 Standard library only; writes resources/bitmaps/*.bmp and resources/icons/*.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu resources, one item a line, in the order the user sees them.
 #include <map>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's string table: every user-visible text, addressed by its number.
 // Pure C++ so that the math engine and the command-line tools can use it too.
 #pragma once

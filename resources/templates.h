@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu resources and dialog templates as plain data, addressed by number.
 // The platform layer builds real menus, soft-key bars and dialogs from them.
 #pragma once

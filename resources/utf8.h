@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UTF-8 independent of the locale: the calculator's input and output, file paths.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /*                                                      BesselJV
  *
  *  Bessel function of the first kind of real order

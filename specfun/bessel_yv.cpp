@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /*                                                      BesselYV
  *
  *  Bessel function of the second kind of non-integer order

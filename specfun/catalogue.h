@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which routine serves each special built-in. ALGLIB computes most of them; the
 // routines of bessel and hyper files serve real orders and the hypergeometric ones.
 // Every function may raise alglib::ap_error with the routine's message; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /*                                                      Hyper1F1
  *
  *  Confluent hypergeometric function 1F1(a; b; x) (Kummer's function)

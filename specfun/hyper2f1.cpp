@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /*                                                      Hypergeometric2F1
  *
  *  Gauss hypergeometric function 2F1(a, b; c; x)

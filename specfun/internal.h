@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared constants and helpers of the real-order Bessel and hypergeometric routines.
 #pragma once
 

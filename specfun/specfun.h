@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Special functions of real order and hypergeometric functions, in ALGLIB's
 // conventions: argument failures raise alglib::ap_error with a message.
 #pragma once

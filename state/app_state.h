@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one global application state: the nine equation slots, the colour table,
 // the view, the display options and the handles of the running program.
 #pragma once

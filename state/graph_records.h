@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plain records shared by the graph view, trace, analysis and the data files:
 // the visible range, one stored sample of a curve, and the pointer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // State of the graph view shared by zoom, plotting, the graph window, trace mode
 // and the analysis. One thread; read and written directly.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's use of the settings store: the equation texts and per-slot
 // settings under "Software\Kalvora\1" to "\9", the options and the view under
 // "Software\Kalvora". Loads report a failure once per run with the

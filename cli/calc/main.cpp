@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kalvora-calc: the calculator of the graph window, on the command line.
 #include <charconv>
 #include <cmath>

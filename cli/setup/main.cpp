@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kalvora-setup: the installer of the settings store. The program only opens
 // its keys and has no defaults of its own, so this writes the main key, the
 // nine row keys and a value for every setting.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-memory platform: what its message boxes were asked, and the answer the
 // next one gives. Tests of the logic link kalvora_platform_headless instead of Qt.
 #pragma once

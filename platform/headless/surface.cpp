@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing surfaces in memory: 24-bit pixels in a vector, thin lines and dashes
 // rasterised as on the Qt surfaces, wide pens as round stamps along the line,
 // ellipses by their equation, and text as one block per character of a fixed-pitch

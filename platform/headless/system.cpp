@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rest of the platform without a window system: message boxes are recorded
 // and answered as the test asks, there is no settings store, files are written
 // whole beside their place and renamed, windows, timers and long work do

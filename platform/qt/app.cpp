@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object, the device screen, the command line and the message loops.
 #include "platform/app.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ending the program from outside: the window system's close of the screen and
 // SIGTERM both act as "Exit" of the window the screen shows, so the same values
 // are saved and the same messages shown as when the user chooses it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Controls on Qt widgets: creation from templates, the control handler placed in
 // front of a control, notifications to the dialog and the control operations.
 #include "platform/controls.h"

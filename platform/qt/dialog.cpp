@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modal dialogs from templates and the tabbed property sheet.
 #include "platform/dialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Open-file and save-file dialogs on QFileDialog; scripts give the answer.
 #include "platform/filedlg.h"
 

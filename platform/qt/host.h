@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The widget of a top-level window, dialog or property page: turns Qt events
 // into messages for the record's handler and shows its screen buffer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-instance lock: an flock'ed file in an owner-only runtime folder
 // (the kernel drops it when a run crashes, so no stale lock survives), and a
 // local socket beside it on which the holder accepts one fixed raise request.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menus from menu resources, popup menus tracked at a point, and soft-key bars.
 #include "platform/menu.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes and the default beep. Under a script the box takes its answer
 // from the script (or its default button) and is logged instead of shown.
 #include "platform/msgbox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folders and files of the running program on a desktop: command line first,
 // then the environment, then the XDG defaults.
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store as one JSON file: an object whose members are key paths,
 // each an object of values {"type": "dword", "value": N} or
 // {"type": "string", "value": "TEXT", "bytes": N}. Every call reads the file

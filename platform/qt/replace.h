@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing a file safely: written beside it and renamed over it once whole.
 #pragma once
 #include <sys/types.h>

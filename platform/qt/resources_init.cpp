@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Links the compiled resource file into every program that uses the platform.
 #include <QtGlobal>
 

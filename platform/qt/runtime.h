@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared state of the Qt implementation: the application, the screen and the script.
 #pragma once
 #include <QPoint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a script of user actions against the real program: each action is carried
 // out when the program waits for input (from whichever event loop is running),
 // through the same Qt events or messages that real input produces.

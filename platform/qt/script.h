@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The automation script: reading it and running its actions from the event loops.
 #pragma once
 #include <string>

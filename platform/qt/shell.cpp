@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shell services: platform type, full-screen mode, the input panel and screen changes.
 #include "platform/shell.h"
 

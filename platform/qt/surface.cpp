@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing surfaces on QImage (RGB32, 8 bits per channel). On pixel-exact surfaces
 // thin solid and dashed lines are rasterised here so that end pixels and dash
 // phases are exact; wide pens, ellipses and text go through QPainter with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records behind the drawing handles. Internal to the Qt implementation.
 #pragma once
 #include <QBuffer>

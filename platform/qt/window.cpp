@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Top-level windows, the screen, timers, focus and the window queries.
 #include <QApplication>
 #include <QKeyEvent>

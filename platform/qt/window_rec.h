@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record behind a Window handle and the shared state of the Qt implementation.
 #pragma once
 #include <QElapsedTimer>

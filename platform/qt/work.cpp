@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long work on the user-interface thread: polls that keep the screen and the
 // script alive and let Escape, Back or a "Cancel" command stop the work.
 #include "platform/work.h"

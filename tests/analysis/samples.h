@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sample arrays as the Cartesian plot stores them, for the analysis tests.
 #pragma once
 #include <functional>

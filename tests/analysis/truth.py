@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reference figures of the analysis table (analysis_test.cpp) that have no closed
 form: Gamma's extrema (zeros of the digamma function) and Bessel J0's roots,
 extrema and integral. Prints them as C++ literals with 17 significant digits."""

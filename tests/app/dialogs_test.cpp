@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help page's addresses, the Donate box's text, the names a row field offers
 // and Enter on a row field, on the real platform.
 #include <gtest/gtest.h>

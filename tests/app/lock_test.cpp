@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-instance lock and the raise request. The holder answers on the
 // main thread's event loop, so requests are sent from a second thread.
 #include "platform/lock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Allocations that fail (a huge data file under a memory limit) are caught where
 // the work starts: the row is reported with the points it needed, the other rows
 // still read and draw, and nothing ends the program. Allocations above a size

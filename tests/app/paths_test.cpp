@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folders and the language id: command line over environment over defaults.
 #include "platform/paths.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store's registry semantics on its JSON file.
 #include "platform/registry.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's loads and saves of its settings: orders, owners of the one error
 // message, number strings and whole equation texts.
 #include "state/settings.h"

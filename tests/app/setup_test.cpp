@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kalvora-setup: creates a store the program loads without complaint, leaves an
 // existing one alone and replaces it with --force.
 #include <sys/stat.h>

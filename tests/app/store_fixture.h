@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each test gets its own settings file in a fresh folder (ctest runs tests in parallel).
 #pragma once
 #include <gtest/gtest.h>

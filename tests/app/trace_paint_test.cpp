@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The paint of trace mode and of the Box choice on a 240 x 280 picture: strips
 // ANDed onto the picture, the grey box background, the pointer.
 #include <gtest/gtest.h>

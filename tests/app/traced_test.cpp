@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis of the slot that trace mode points at.
 #include "app/traced.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The approximation methods against independently computed values, their
 // edge cases, and their diagnostics on data they cannot use.
 #include "approx/methods.h"

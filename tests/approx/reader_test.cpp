@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data files: the line grammar, files that are awkward or hostile, and the
 // checks of "Draw" that follow the reading.
 #include "approx/reader.h"

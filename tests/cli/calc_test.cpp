@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kalvora-calc end to end: output formats and exit statuses.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Export picture...": the files read back with Qt's own readers. A PNG has the
 // chosen size and the curves; an SVG holds one polyline per piece of a curve, so
 // a curve breaks there exactly where the picture breaks it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph window's picture on the smallest clients and on views that cannot be
 // drawn: nothing divides by zero, the picture has the client's size, and a view
 // without scale samples nothing.

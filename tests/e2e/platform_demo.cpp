@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small program on the platform layer that the end-to-end harness drives: a
 // main window with soft keys, a context menu and a timer, and the Factor dialog.
 #include <string>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs PROGRAM with --script SCRIPT under the offscreen platform, with a fresh
 # settings file and documents folder, and checks that the lines of EXPECTED
 # (blank and "#" lines ignored) appear in order in its standard output, and

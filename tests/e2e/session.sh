@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs kalvora as the e2e harness asks (--script S --settings P --documents D ...)
 # over a settings store made by kalvora-setup, with options of its own:
 #   --kalvora PATH, --setup PATH  the two programs

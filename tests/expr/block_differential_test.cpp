@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Block evaluation against the tree walk: random expressions of the whole grammar,
 // every point compared bit for bit (value and error kind), and the last raised
 // message. Seeded, so a failure names an expression that reproduces it.

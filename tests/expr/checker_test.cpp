@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Normalisers and checker: typed text in, verdict out, as the callers run them.
 #include "expr/checker.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Derivatives for the trace read-outs against mpmath (derivative_reference.py), and
 // the points where a derivative does not exist or exists from one side only.
 #include "expr/derivative.h"

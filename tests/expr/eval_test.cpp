@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compiler and evaluator: priorities, chains, calls, every error kind and the
 // errors raised by special routines. Reference values: reference_values.py.
 #include "expr/eval.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints the reference values that eval_test.cpp compares with (mpmath, 30 digits)."""
 import mpmath as mp
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation entries leave the upper vector state clean, whatever state the
 // caller (Qt, a library) left behind: otherwise every libm call of a plot pays a
 // state transition. Proved by the processor's own in-use flags, not by time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grid, axes, coordinate labels and the equation list: steps, walks and the
 // pixels that show them.
 #include "graph/decorations.h"

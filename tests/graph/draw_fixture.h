@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A 240 x 268 picture over the Standart view with compiled slots, shared by the
 // plotting and decoration tests.
 #pragma once

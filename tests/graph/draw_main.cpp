@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing tests measure text, which needs the platform's application object.
 #include <gtest/gtest.h>
 

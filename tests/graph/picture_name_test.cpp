@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture names come from the counter read as unsigned; it never names a file
 // with a negative number and starts again at 1 after its largest value.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing of File functions on a real picture: markers, samples, the pointer.
 #include "graph/plot_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Curve plotting: sampling, undefined samples, breaks, the stored records and the
 // pointer reset, checked by the samples and by the pixels that prove them.
 #include "graph/plot.h"

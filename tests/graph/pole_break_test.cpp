@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Poles between samples: which segments of a sampled function cross one.
 #include "graph/pole_break.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Smooth pictures: anti-aliased curves, wide implicit curves, and coordinate
 // labels that stay readable and whole for views of any width.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trace mode without a window: curve order at the pointer, read-out texts, the
 // pointer after a pan and the strips.
 #include "graph/trace_logic.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of values: which rows give columns, their cells, the CSV form.
 #include "graph/value_table.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // View window: conversions, zoom, presets, Auto and the Box and centre choices.
 #include "graph/viewport.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks an install of Kalvora as a desktop and a user meet it.
 
   check_install.py tree CMAKE BUILD WORK VERSION GUI

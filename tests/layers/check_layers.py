@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Fails when a source file includes a header of a layer above its own.
 
 Usage: check_layers.py ROOT          check the tree under ROOT

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Controls and menus through the platform API, without a script.
 #include "platform/controls.h"
 

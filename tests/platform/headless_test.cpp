@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-memory platform of the logic tests: lines as the Qt surfaces rasterise
 // them, fixed-pitch text, recorded message boxes and whole-file writes.
 #include "platform/headless/headless.h"

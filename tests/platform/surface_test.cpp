@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing surfaces: exact pixels of lines, copies and text boxes.
 #include "platform/surface.h"
 

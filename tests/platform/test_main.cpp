@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform tests need the application object for fonts, widgets and timers.
 #include <gtest/gtest.h>
 

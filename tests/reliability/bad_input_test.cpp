@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile typed text and hostile data files: each gets an answer, nothing crashes.
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the e2e session script under a locale whose decimal point is ",".
 # Without that locale (Debian: locales, locale-gen de_DE.UTF-8) the run falls
 # back to C.UTF-8 and says so.

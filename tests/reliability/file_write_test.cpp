@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files the user asks for (function and report files, pictures) on a disk that
 // fills up: the write fails, the file it was to replace keeps its content and no
 // cut file is left that would read back as data.

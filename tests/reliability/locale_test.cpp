@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers never follow the user's locale: under a locale whose decimal point is
 // "," every number written uses "." and every number read expects it.
 #include <gtest/gtest.h>

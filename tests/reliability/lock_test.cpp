@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-instance lock and its socket belong to the user alone: owner-only
 // folder, lock file and socket, and another user can neither take the lock nor
 // send the raise request.

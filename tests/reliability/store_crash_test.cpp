@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save killed at any moment leaves the old store or the new one, never a broken
 // file. A child process saves in a loop and is killed at random moments.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog templates: the controls the handlers address must be there, with the
 // right kind, and every template must be usable on a 240-pixel-wide screen.
 #include <gtest/gtest.h>

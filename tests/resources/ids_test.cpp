@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every named resource number in ids.h must resolve to a real resource.
 #include <gtest/gtest.h>
 

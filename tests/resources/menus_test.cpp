@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command numbers of the menus are part of the program's logic: codes are
 // computed from them, and handlers switch on them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The committed pictures: the graph window draws 149 and 174 with colour keys,
 // so their sizes, depth and key colours matter.
 #include <gtest/gtest.h>

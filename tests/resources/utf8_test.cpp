@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one UTF-8 encoder and decoder: calculator input and output, file paths.
 #include "resources/utf8.h"
 

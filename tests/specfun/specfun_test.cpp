@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real-order Bessel and hypergeometric functions against mpmath references
 // (reference.inc, written by make_reference.py), their raised messages, and
 // inputs that must neither hang nor crash.

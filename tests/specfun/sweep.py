@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Wide sweep of the special built-ins against mpmath, through kalvora-calc.
 
 Every point is sent to `kalvora-calc --raw` as the user types it and judged:

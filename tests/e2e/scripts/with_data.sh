@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs kalvora as the e2e harness asks (--script S --settings P --documents D ...)
 # over a settings store made by kalvora-setup, after copying the data files of
 # a folder into the documents folder. Every @DATA@ in the script becomes the

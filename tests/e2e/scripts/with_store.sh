@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs kalvora as the e2e harness asks, over a settings store made by
 # kalvora-setup, then shows what the analysis export files hold:
 #   --kalvora PATH, --setup PATH   the two programs
