@@ -118,9 +118,9 @@ TEST_F(ReportFixture, SinglePageHasNoIntegral) {
     EXPECT_EQ(ReportSinglePageText(r, slot), expected);
 }
 
-// What the refinement finds follows the specified lines of each text, which keep
+// What the refinement finds follows the standing lines of each text, which keep
 // their formats: an unbounded function shows inf, an undefined mean nan.
-TEST_F(ReportFixture, FindingsFollowTheSpecifiedLines) {
+TEST_F(ReportFixture, FindingsFollowTheStandingLines) {
     slot.text = L"1/x";
     r.maxUnbounded = r.minUnbounded = true;
     r.maxValue = std::numeric_limits<double>::infinity();
