@@ -52,24 +52,6 @@ constexpr int kMaxTerms = 10000;
 constexpr int kRescaleExp = 600;   // recurrence values are kept below 2^kRescaleExp
 constexpr double kExpSafeX = 700;  // e^-x is a normal number up to here
 
-// 1/Gamma(1+z) = sum g_k z^k (AMS55 6.1.34). Gamma1 = (1/Gamma(1-mu) - 1/Gamma(1+mu))/(2 mu)
-// and Gamma2 = (1/Gamma(1-mu) + 1/Gamma(1+mu))/2 as polynomials in mu^2, highest power first.
-const double kGamma1[] = {-5.100370287454476e-13, -7.7822634399050713e-12, 1.1812745704870201e-9,
-                          -6.1160951044814158e-9, -1.1330272319816959e-6,  2.0134854780788239e-5,
-                          2.1524167411495097e-4,  -7.2189432466630995e-3,  4.2197734555544337e-2,
-                          4.2002635034095236e-2,  -5.7721566490153286e-1};
-const double kGamma2[] = {-3.6968056186422057e-12,
-                          1.0434267116911005e-10,
-                          5.0020076444692229e-9,
-                          -2.0563384169776071e-7,
-                          -1.2504934821426707e-6,
-                          1.2805028238811619e-4,
-                          -1.1651675918590651e-3,
-                          -9.6219715278769736e-3,
-                          1.6653861138229149e-1,
-                          -6.5587807152025388e-1,
-                          1.0};
-
 }  // namespace
 
 double BesselKVTemme(double mu, double x, double* k1);
@@ -145,8 +127,8 @@ double BesselKVTemme(double mu, double x, double* k1) {
     double sigma = mu * d;
     double fact2 = sigma == 0 ? 1 : std::sinh(sigma) / sigma;
     double mu2 = mu * mu;
-    double gam1 = specfun::Horner(mu2, kGamma1);
-    double gam2 = specfun::Horner(mu2, kGamma2);
+    double gam1 = specfun::Horner(mu2, specfun::kTemmeGamma1);
+    double gam2 = specfun::Horner(mu2, specfun::kTemmeGamma2);
     double gampl = gam2 - mu * gam1;  // 1/Gamma(1+mu)
     double gammi = gam2 + mu * gam1;  // 1/Gamma(1-mu)
     double f = fact * (gam1 * std::cosh(sigma) + gam2 * fact2 * d);
@@ -228,3 +210,23 @@ double BesselKVDebye(double v, double x) {
     }
     return specfun::ScaledExp(-v * eta, std::sqrt(kPi / (2 * v * h)) * sum, "Overflow in BesselKV");
 }
+
+namespace specfun {
+
+const double kTemmeGamma1[11] = {
+    -5.100370287454476e-13, -7.7822634399050713e-12, 1.1812745704870201e-9, -6.1160951044814158e-9,
+    -1.1330272319816959e-6, 2.0134854780788239e-5,   2.1524167411495097e-4, -7.2189432466630995e-3,
+    4.2197734555544337e-2,  4.2002635034095236e-2,   -5.7721566490153286e-1};
+const double kTemmeGamma2[11] = {-3.6968056186422057e-12,
+                                 1.0434267116911005e-10,
+                                 5.0020076444692229e-9,
+                                 -2.0563384169776071e-7,
+                                 -1.2504934821426707e-6,
+                                 1.2805028238811619e-4,
+                                 -1.1651675918590651e-3,
+                                 -9.6219715278769736e-3,
+                                 1.6653861138229149e-1,
+                                 -6.5587807152025388e-1,
+                                 1.0};
+
+}  // namespace specfun

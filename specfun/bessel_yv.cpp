@@ -47,24 +47,6 @@ constexpr int kRescaleExp = 400;  // recurrence values are kept below 2^kRescale
 
 const char kOverflow[] = "Overflow in BesselYV";
 
-// 1/Gamma(1+z) = sum g_k z^k (AMS55 6.1.34), as in BesselKV:
-// Gamma1 = (1/Gamma(1-mu) - 1/Gamma(1+mu))/(2 mu), Gamma2 = (1/Gamma(1-mu) + 1/Gamma(1+mu))/2.
-const double kGamma1[] = {-5.100370287454476e-13, -7.7822634399050713e-12, 1.1812745704870201e-9,
-                          -6.1160951044814158e-9, -1.1330272319816959e-6,  2.0134854780788239e-5,
-                          2.1524167411495097e-4,  -7.2189432466630995e-3,  4.2197734555544337e-2,
-                          4.2002635034095236e-2,  -5.7721566490153286e-1};
-const double kGamma2[] = {-3.6968056186422057e-12,
-                          1.0434267116911005e-10,
-                          5.0020076444692229e-9,
-                          -2.0563384169776071e-7,
-                          -1.2504934821426707e-6,
-                          1.2805028238811619e-4,
-                          -1.1651675918590651e-3,
-                          -9.6219715278769736e-3,
-                          1.6653861138229149e-1,
-                          -6.5587807152025388e-1,
-                          1.0};
-
 // Temme's series for Y_mu and Y_mu+1, |mu| <= 1/2, x <= 2.
 double YTemme(double mu, double x, double* y1) {
     using specfun::kPi;
@@ -75,8 +57,8 @@ double YTemme(double mu, double x, double* y1) {
     double e = mu * d;
     double fact2 = e == 0 ? 1 : std::sinh(e) / e;
     double mu2 = mu * mu;
-    double gam1 = specfun::Horner(mu2, kGamma1);
-    double gam2 = specfun::Horner(mu2, kGamma2);
+    double gam1 = specfun::Horner(mu2, specfun::kTemmeGamma1);
+    double gam2 = specfun::Horner(mu2, specfun::kTemmeGamma2);
     double gampl = gam2 - mu * gam1;  // 1/Gamma(1+mu)
     double gammi = gam2 + mu * gam1;  // 1/Gamma(1-mu)
     double ff = 2 / kPi * fact * (gam1 * std::cosh(e) + gam2 * fact2 * d);

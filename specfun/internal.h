@@ -31,6 +31,12 @@ double Horner(double x, const double (&c)[N]) {
     return y;
 }
 
+// 1/Gamma(1+z) = sum g_k z^k (AMS55 6.1.34), for Temme's series of K and Y:
+// Gamma1 = (1/Gamma(1-mu) - 1/Gamma(1+mu))/(2 mu) and Gamma2 = (1/Gamma(1-mu) +
+// 1/Gamma(1+mu))/2 as polynomials in mu^2, highest power first.
+extern const double kTemmeGamma1[11];
+extern const double kTemmeGamma2[11];
+
 // Debye polynomials u_k(t) = t^k P_k(t^2) as P_k in w = 1/(1 - z^2) (AMS55 9.3.9,
 // 9.3.10), highest power first.
 extern const double kDebyeP1[2];
