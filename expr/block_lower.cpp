@@ -294,10 +294,8 @@ void BuildChains(Lowering& L, const Src& result) {
     L.code.swap(out);
 }
 
-// sin and cos of one source in one call of the library's sincos, which gives the
-// bits of both routines.
+// sin and cos of one source as one instruction: one pass over the block.
 void PairSinCos(Lowering& L) {
-#ifdef __GLIBC__
     std::vector<char> gone(L.code.size(), 0);
     for (size_t i = 0; i < L.code.size(); ++i) {
         VInstr& a = L.code[i];
@@ -319,9 +317,6 @@ void PairSinCos(Lowering& L) {
     for (size_t i = 0; i < L.code.size(); ++i)
         if (!gone[i]) out.push_back(std::move(L.code[i]));
     L.code.swap(out);
-#else
-    (void)L;
-#endif
 }
 
 // Instructions that fail points move up past the pure ones they do not read, in

@@ -15,6 +15,7 @@
 #include "expr/block.h"
 #include "expr/block_program.h"
 #include "expr/compiled.h"
+#include "expr/elementary.h"
 #include "expr/evalstate.h"
 #include "expr/power.h"
 
@@ -87,12 +88,6 @@ void BuiltinN(const BlockRun& b, const BlockInstr& in, double* __restrict out) {
     }
 }
 
-template <typename F>
-void Each(const BlockRun& b, double* __restrict out, const double* __restrict a, F f) {
-    for (int i = 0; i < b.m; ++i)
-        if (b.kind[i] == 0) out[i] = f(a[i]);
-}
-
 // A function with a domain: `bad` arguments fail the point with `k`.
 template <typename Bad, typename F>
 void Checked(const BlockRun& b, double* __restrict out, const double* __restrict a, EvalError k,
@@ -106,13 +101,12 @@ void Checked(const BlockRun& b, double* __restrict out, const double* __restrict
     }
 }
 
-#ifdef __GLIBC__
-void SinCos(const BlockRun& b, double* __restrict s, double* __restrict c,
-            const double* __restrict a) {
-    for (int i = 0; i < b.m; ++i)
-        if (b.kind[i] == 0) sincos(a[i], &s[i], &c[i]);
+// sin and cos of one source; either row may be the source's, so that one goes last.
+void SinCos(const BlockRun& b, double* s, double* c, const double* a) {
+    const bool sinLast = s == a;
+    elem::Apply(sinLast ? elem::kCos : elem::kSin, a, sinLast ? c : s, b.m);
+    elem::Apply(sinLast ? elem::kSin : elem::kCos, a, sinLast ? s : c, b.m);
 }
-#endif
 
 // Two points at a time: the compiler maps these onto the vector unit of any target.
 using V2 = double __attribute__((vector_size(16)));
@@ -318,44 +312,51 @@ bool IsInteger(double v) { return v - std::floor(v) == 0; }
 
 // Cubes or fourth powers of a block, every point (the failed ones cost nothing
 // extra, and their values are never read): first the nearest doubles without a
-// branch, then pow where those are not surely its bits.
+// branch, then the exact power where those are not surely right.
 template <bool kFma>
 inline void SmallPowers(int m, const double* __restrict a, int n, double* __restrict out) {
     bool sure[kBlock];
-    for (int i = 0; i < m; ++i) sure[i] = SmallPowerNearest<kFma>(a[i], n, out[i]);
+    bool all = true;
+    for (int i = 0; i < m; ++i) {
+        sure[i] = SmallPowerNearest<kFma>(a[i], n, out[i]);
+        all &= sure[i];
+    }
+    if (all) return;
     for (int i = 0; i < m; ++i)
-        if (!sure[i]) out[i] = std::pow(a[i], n);
+        if (!sure[i]) out[i] = ExactSmallPower(a[i], n);
 }
 
-[[gnu::target("fma")]] void SmallPowersFma(int m, const double* a, int n, double* out) {
+[[gnu::target("avx2,fma")]] void SmallPowersFma(int m, const double* a, int n, double* out) {
     SmallPowers<true>(m, a, n, out);
 }
 
-// One path for the whole process: the fused multiply-add where the CPU has it.
+// One path for the whole process: the fused multiply-add where the CPU has it (the
+// products are exact either way, so the bits are the same).
 void SmallPowersAny(int m, const double* a, int n, double* out) {
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool fma = __builtin_cpu_supports("fma");
+    static const bool fma = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     if (fma) return SmallPowersFma(m, a, n, out);
 #endif
     SmallPowers<false>(m, a, n, out);
 }
 
 // As the power built-in: a square is the product, cubes and fourth powers are
-// SmallPower's.
-void Power(const BlockRun& b, double* __restrict out, const double* __restrict a,
-           const double* __restrict c, bool scalar) {
+// SmallPower's, the rest the elementary pow over the whole row.
+void Power(const BlockRun& b, double* out, const double* a, const double* c, bool scalar) {
     if (scalar && c[0] == 2) {
         for (int i = 0; i < b.m; ++i) out[i] = a[i] * a[i];
         return;
     }
-    if (scalar && (c[0] == 3 || c[0] == 4))
-        return SmallPowersAny(b.m, a, static_cast<int>(c[0]), out);
-    if (scalar && IsInteger(c[0])) {
-        const double e = c[0];
-        for (int i = 0; i < b.m; ++i)
-            if (b.kind[i] == 0) out[i] = std::pow(a[i], e);
+    if (scalar && (c[0] == 3 || c[0] == 4)) {
+        if (out != a) return SmallPowersAny(b.m, a, static_cast<int>(c[0]), out);
+        double row[kBlock];
+        SmallPowersAny(b.m, a, static_cast<int>(c[0]), row);
+        std::copy_n(row, b.m, out);
         return;
     }
+    if (scalar && IsInteger(c[0])) return elem::Chosen().pow(a, c, true, out, b.m);
+    double pw[kBlock];
+    elem::Chosen().pow(a, c, scalar, pw, b.m);
     for (int i = 0; i < b.m; ++i) {
         if (b.kind[i]) continue;
         const double e = scalar ? c[0] : c[i];
@@ -366,7 +367,7 @@ void Power(const BlockRun& b, double* __restrict out, const double* __restrict a
         else if (kRule<kOpPow>.outside(a[i], e))
             b.kind[i] = kRule<kOpPow>.kind;
         else
-            out[i] = std::pow(a[i], e);
+            out[i] = pw[i];
     }
 }
 
@@ -379,6 +380,9 @@ void Frac(int m, double* __restrict out, const double* __restrict a) {
 void Abs(int m, double* __restrict out, const double* __restrict a) {
     for (int i = 0; i < m; ++i) out[i] = std::fabs(a[i]);
 }
+void Cbrt(int m, double* out, const double* a) {
+    for (int i = 0; i < m; ++i) out[i] = CubeRoot(a[i]);
+}
 
 // A one-argument function whose domain rule fails the `outside` points first.
 template <int kOp, typename F>
@@ -386,6 +390,20 @@ void CheckedOp(const BlockRun& b, double* __restrict out, const double* __restri
     static_assert(HasDomainRule(kOp));
     Checked(
         b, out, a, kRule<kOp>.kind, [](double x) { return kRule<kOp>.outside(0.0, x); }, f);
+}
+
+// An elementary function over the whole row; the domain rule first, since out may
+// be the row read.
+template <int kOp>
+void ElementaryOp(const BlockRun& b, double* out, const double* a, elem::Fn f) {
+    if constexpr (HasDomainRule(kOp)) {
+        for (int i = 0; i < b.m; ++i)
+            if (b.kind[i] == 0 && kRule<kOp>.outside(0.0, a[i])) b.kind[i] = kRule<kOp>.kind;
+    }
+    elem::Apply(f, a, out, b.m);
+    if constexpr (kOp == kOpCot) {
+        for (int i = 0; i < b.m; ++i) out[i] = 1.0 / out[i];
+    }
 }
 
 // The kernels repeat the built-ins' checks and routines exactly; the rest go
@@ -402,28 +420,26 @@ void Execute(const BlockRun& b, const BlockProgram& p, const BlockInstr& in) {
         case kOpMul:
         case kOpDiv:  return UniformArithmetic(b, in, out);
         case kOpPow:  return Power(b, out, a, c, in.scalar & 2);
-        case kOpSin:  return Each(b, out, a, [](double x) { return std::sin(x); });
-        case kOpCos:  return Each(b, out, a, [](double x) { return std::cos(x); });
-        case kOpTg:   return Each(b, out, a, [](double x) { return std::tan(x); });
-        case kOpLn:   return CheckedOp<kOpLn>(b, out, a, [](double x) { return std::log(x); });
-        case kOpLg:   return CheckedOp<kOpLg>(b, out, a, [](double x) { return std::log10(x); });
-        case kOpSh:   return Each(b, out, a, [](double x) { return std::sinh(x); });
-        case kOpCh:   return Each(b, out, a, [](double x) { return std::cosh(x); });
-        case kOpTh:   return Each(b, out, a, [](double x) { return std::tanh(x); });
-        case kOpExp:  return Each(b, out, a, [](double x) { return std::exp(x); });
-        case kOpAcos: return CheckedOp<kOpAcos>(b, out, a, [](double x) { return std::acos(x); });
-        case kOpAsin: return CheckedOp<kOpAsin>(b, out, a, [](double x) { return std::asin(x); });
-        case kOpAtg:  return Each(b, out, a, [](double x) { return std::atan(x); });
+        case kOpSin:  return ElementaryOp<kOpSin>(b, out, a, elem::kSin);
+        case kOpCos:  return ElementaryOp<kOpCos>(b, out, a, elem::kCos);
+        case kOpTg:   return ElementaryOp<kOpTg>(b, out, a, elem::kTan);
+        case kOpLn:   return ElementaryOp<kOpLn>(b, out, a, elem::kLog);
+        case kOpLg:   return ElementaryOp<kOpLg>(b, out, a, elem::kLog10);
+        case kOpSh:   return ElementaryOp<kOpSh>(b, out, a, elem::kSinh);
+        case kOpCh:   return ElementaryOp<kOpCh>(b, out, a, elem::kCosh);
+        case kOpTh:   return ElementaryOp<kOpTh>(b, out, a, elem::kTanh);
+        case kOpExp:  return ElementaryOp<kOpExp>(b, out, a, elem::kExp);
+        case kOpAcos: return ElementaryOp<kOpAcos>(b, out, a, elem::kAcos);
+        case kOpAsin: return ElementaryOp<kOpAsin>(b, out, a, elem::kAsin);
+        case kOpAtg:  return ElementaryOp<kOpAtg>(b, out, a, elem::kAtan);
         case kOpInt:  return Floor(b.m, out, a);
         case kOpFrac: return Frac(b.m, out, a);
         case kOpAbs:  return Abs(b.m, out, a);
         case kOpSqrt: return CheckedOp<kOpSqrt>(b, out, a, [](double x) { return std::sqrt(x); });
-        case kOpCbrt: return Each(b, out, a, [](double x) { return CubeRoot(x); });
-        case kOpCot:  return CheckedOp<kOpCot>(b, out, a, [](double x) { return 1.0 / std::tan(x); });
-#ifdef __GLIBC__
+        case kOpCbrt: return Cbrt(b.m, out, a);
+        case kOpCot:  return ElementaryOp<kOpCot>(b, out, a, elem::kTan);
         case kSinCos:
             return SinCos(b, out, b.rows + static_cast<size_t>(in.dst2) * kBlock, a);
-#endif
     }
     if (IsFunctionN(in.op)) return BuiltinN(b, in, out);
     Builtin(b, in, out);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "expr/codes.h"
+#include "expr/elementary.h"
 #include "expr/evalstate.h"
 #include "expr/power.h"
 #include "specfun/catalogue.h"
@@ -66,17 +67,17 @@ double Special(EvalError kind, F&& routine) {
     }
 }
 
-double Ln(double x) { return Outside<kOpLn>(x) ? Fail(kEvalLn) : std::log(x); }
+double Ln(double x) { return Outside<kOpLn>(x) ? Fail(kEvalLn) : elem::One(elem::kLog, x); }
 double Ei(double x) {
     return Outside<kOpEi>(x) ? Fail(kEvalEi) : Special(kEvalEi, [&] { return CatEi(x); });
 }
 
-// A square is the product, correctly rounded as pow(a, 2) should be and as C++
-// compilers write it; the library's pow is a unit off in about one case in a thousand.
+// Squares, cubes and fourth powers correctly rounded; other powers by the
+// elementary routine, within a unit.
 double Power(double a, double b) {
     if (b == 2) return a * a;
     if (b == 3 || b == 4) return SmallPower(a, static_cast<int>(b));
-    return Outside<kOpPow>(a, b) ? Fail(kEvalPow) : std::pow(a, b);
+    return Outside<kOpPow>(a, b) ? Fail(kEvalPow) : elem::Pow(a, b);
 }
 
 double BesselY(double n, double x) {
@@ -93,7 +94,7 @@ double BesselK(double n, double x) {
 
 double Log(double b, double x) {
     if (b <= 0 || b == 1 || x <= 0) g_currentError = kEvalLog;
-    return std::log(x) / std::log(b);
+    return elem::One(elem::kLog, x) / elem::One(elem::kLog, b);
 }
 
 double Chebyshev(double k, double n, double x) {
@@ -120,18 +121,18 @@ double Legendre(double n, double x) {
 // clang-format off
 double ApplyFunction1(int op, double x) {
     switch (op) {
-        case kOpSin:   return std::sin(x);
-        case kOpCos:   return std::cos(x);
-        case kOpTg:    return std::tan(x);
+        case kOpSin:   return elem::One(elem::kSin, x);
+        case kOpCos:   return elem::One(elem::kCos, x);
+        case kOpTg:    return elem::One(elem::kTan, x);
         case kOpLn:    return Ln(x);
-        case kOpLg:    return Outside<kOpLg>(x) ? Fail(kEvalLg) : std::log10(x);
-        case kOpSh:    return std::sinh(x);
-        case kOpCh:    return std::cosh(x);
-        case kOpTh:    return std::tanh(x);
-        case kOpExp:   return std::exp(x);
-        case kOpAcos:  return Outside<kOpAcos>(x) ? Fail(kEvalAcos) : std::acos(x);
-        case kOpAsin:  return Outside<kOpAsin>(x) ? Fail(kEvalAsin) : std::asin(x);
-        case kOpAtg:   return std::atan(x);
+        case kOpLg:    return Outside<kOpLg>(x) ? Fail(kEvalLg) : elem::One(elem::kLog10, x);
+        case kOpSh:    return elem::One(elem::kSinh, x);
+        case kOpCh:    return elem::One(elem::kCosh, x);
+        case kOpTh:    return elem::One(elem::kTanh, x);
+        case kOpExp:   return elem::One(elem::kExp, x);
+        case kOpAcos:  return Outside<kOpAcos>(x) ? Fail(kEvalAcos) : elem::One(elem::kAcos, x);
+        case kOpAsin:  return Outside<kOpAsin>(x) ? Fail(kEvalAsin) : elem::One(elem::kAsin, x);
+        case kOpAtg:   return elem::One(elem::kAtan, x);
         case kOpInt:   return std::floor(x);
         case kOpFrac:  return x - std::floor(x);
         case kOpAbs:   return std::fabs(x);
@@ -154,7 +155,7 @@ double ApplyFunction1(int op, double x) {
         case kOpLi:    return Ei(Ln(x));  // the ln entry, then the Ei entry
         case kOpSqrt:  return Outside<kOpSqrt>(x) ? Fail(kEvalPow) : std::sqrt(x);
         case kOpCbrt:  return CubeRoot(x);
-        case kOpCot:   return Outside<kOpCot>(x) ? Fail(kEvalDivide) : 1.0 / std::tan(x);
+        case kOpCot:   return Outside<kOpCot>(x) ? Fail(kEvalDivide) : 1.0 / elem::One(elem::kTan, x);
     }
     return std::numeric_limits<double>::quiet_NaN();
 }

@@ -149,9 +149,10 @@ inline constexpr DomainRule kDomainRules[] = {
     {kOpChi, kEvalChi, [](double, double x) { return x == 0; }},
     {kOpPsi, kEvalPsi, [](double, double x) { return x <= 0 && domain_detail::IsInteger(x); }},
     {kOpEi, kEvalEi, [](double, double x) { return x <= 0; }},
-    // sqrt fails where x^0.5 does, cot where 1/tg divides by 0.
+    // sqrt fails where x^0.5 does, cot where 1/tg divides by 0: tg is 0 only at 0,
+    // no other double lies that close to a multiple of pi.
     {kOpSqrt, kEvalPow, [](double, double x) { return x < 0; }},
-    {kOpCot, kEvalDivide, [](double, double x) { return std::tan(x) == 0; }},
+    {kOpCot, kEvalDivide, [](double, double x) { return x == 0; }},
 };
 
 // The rule of `op`; its `outside` is null when the operator has none.
