@@ -414,7 +414,12 @@ void AllocateRegisters(const Lowering& L, Src result, BlockProgram& p) {
         out.dst2 = in.dst2 >= 0 ? row[in.dst2] : -1;
         out.uniform = in.uniform;
         out.xonly = in.xonly;
-        p.keeps = p.keeps || (in.xonly && !Cheap(in.op));
+        // A square of a constant exponent is one product: cheaper than keeping it.
+        const bool square = in.op == kOpPow && in.src.size() == 2 &&
+                            in.src[1].kind == SrcKind::Cell && !L.variableCell[in.src[1].index] &&
+                            *L.cells[in.src[1].index] == 2;
+        out.kept = in.xonly && !Cheap(in.op) && !square;
+        p.keeps = p.keeps || out.kept;
         if (in.op == kChain) {
             ChainCode chain;
             chain.first = SourceId(in.src[0], cells, row);

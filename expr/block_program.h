@@ -36,7 +36,8 @@ struct BlockInstr {
     int32_t src[4] = {};   // final source ids, see SourceId
     int32_t chain = -1;    // kChain: index of its code
     bool uniform = false;  // the same at every point of a run: computed once
-    bool xonly = false;    // reads only x and constants: kept for the same abscissas
+    bool xonly = false;    // reads only x and constants
+    bool kept = false;     // x-only and worth keeping for the same abscissas
     uint8_t scalar = 0;    // bit j: source j is read once, not as a row
     bool toOut = false;    // writes the caller's records: the last, the result
 };

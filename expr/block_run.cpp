@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "expr/block.h"
+#include "expr/block_avx2.h"
 #include "expr/block_program.h"
 #include "expr/compiled.h"
 #include "expr/elementary.h"
@@ -250,6 +251,19 @@ void FailZeroDivisors(const BlockRun& b, const double* __restrict d, bool scalar
 void RunChain(const BlockRun& b, const BlockProgram& p, const BlockInstr& in, double* row) {
     const ChainCode& chain = p.chains[in.chain];
     const int count = static_cast<int>(chain.links.size());
+    constexpr int kMaxFused = 64;
+    if (block_avx2::Available() && count <= kMaxFused) {
+        // The whole chain in one pass on the wider unit.
+        block_avx2::Link links[kMaxFused];
+        for (int k = 0; k < count; ++k) {
+            const ChainLink& l = chain.links[k];
+            links[k] = block_avx2::MakeLink(l.op, l.tRight, l.scalar, b.ptr[l.src]);
+        }
+        block_avx2::Chain(b.m, b.ptr[chain.first], chain.firstScalar, links, count, row,
+                          in.toOut ? reinterpret_cast<uint64_t*>(b.out) : nullptr, b.kind,
+                          kRule<kOpDiv>.kind);
+        return;
+    }
     const double* t = b.ptr[chain.first];
     const RowOut rowOut{row};
     const RecordOut records{reinterpret_cast<Word*>(b.out)};
@@ -326,17 +340,18 @@ inline void SmallPowers(int m, const double* __restrict a, int n, double* __rest
         if (!sure[i]) out[i] = ExactSmallPower(a[i], n);
 }
 
-[[gnu::target("avx2,fma")]] void SmallPowersFma(int m, const double* a, int n, double* out) {
-    SmallPowers<true>(m, a, n, out);
-}
-
-// One path for the whole process: the fused multiply-add where the CPU has it (the
-// products are exact either way, so the bits are the same).
+// One path for the whole process: four at a time with the fused multiply-add where
+// the CPU has it (the products are exact either way, so the bits are the same).
 void SmallPowersAny(int m, const double* a, int n, double* out) {
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool fma = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    if (fma) return SmallPowersFma(m, a, n, out);
-#endif
+    if (block_avx2::Available()) {
+        if (block_avx2::SmallPowers(m, a, n, out)) return;
+        // Some point was not sure (rare): find them again on one lane.
+        for (int i = 0; i < m; ++i) {
+            double c;
+            if (!SmallPowerNearest<true>(a[i], n, c)) out[i] = ExactSmallPower(a[i], n);
+        }
+        return;
+    }
     SmallPowers<false>(m, a, n, out);
 }
 
@@ -554,7 +569,7 @@ void RunKept(const BlockRun& b, const BlockInstr& in, const BlockProgram& p, XOn
     if (hit) {
         std::copy_n(entry->values.data() + at, b.m, row);
     } else {
-        std::fill_n(own, b.m, 0);
+        std::memset(own, 0, b.m * sizeof(int32_t));
         Execute(BlockRun{b.ptr, b.rows, own, b.m, b.first, b.raise, b.out}, p, in);
         std::copy_n(row, b.m, entry->values.data() + at);
     }
@@ -628,13 +643,13 @@ void RunBlockProgram(const BlockProgram* program, const double* xs, double y, bo
     for (int first = 0; first < n; first += kBlock) {
         const int m = std::min(kBlock, n - first);
         s.ptr[kIdX] = xs + first;
-        if (kinds) std::fill_n(s.kind.data(), m, 0);
+        if (kinds) std::memset(s.kind.data(), 0, m * sizeof(int32_t));
         const BlockRun b{s.ptr.data(), s.rows.data(), s.kind.data(), m, first, &raise, out + first};
         for (size_t i = 0; i < p.code.size(); ++i) {
             const BlockInstr& in = p.code[i];
             if (in.uniform) {
                 if (s.uniformKind[i]) FailUniform(b, s.uniformKind[i]);
-            } else if (entry && in.xonly && !Cheap(in.op)) {
+            } else if (entry && in.kept) {
                 RunKept(b, in, p, entry, hit, first / kBlock);
             } else {
                 Execute(b, p, in);

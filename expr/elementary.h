@@ -8,7 +8,21 @@
 
 namespace elem {
 
-enum Fn : int { kSin, kCos, kTan, kExp, kLog, kLog10, kSinh, kCosh, kTanh, kAsin, kAcos, kAtan, kFnCount };
+enum Fn : int {
+    kSin,
+    kCos,
+    kTan,
+    kExp,
+    kLog,
+    kLog10,
+    kSinh,
+    kCosh,
+    kTanh,
+    kAsin,
+    kAcos,
+    kAtan,
+    kFnCount
+};
 
 // n values of f; out may be a.
 using Rows = void (*)(const double* a, double* out, int n);

@@ -117,9 +117,8 @@ TEST(Elementary, VectorRoutinesAreWithinOneUnit) {
         for (const FunctionRow& r : kFunctions) {
             double got;
             set->f[r.f](&r.x, &got, 1);
-            EXPECT_LE(Ulps(got, r.value), 1.0)
-                << set->name << " f" << r.f << std::hexfloat << "(" << r.x << ") = " << got
-                << " not " << r.value;
+            EXPECT_LE(Ulps(got, r.value), 1.0) << set->name << " f" << r.f << std::hexfloat << "("
+                                               << r.x << ") = " << got << " not " << r.value;
         }
 }
 
@@ -132,11 +131,20 @@ TEST(Elementary, RowsGiveTheValuesOfSingleArguments) {
     for (int i = 0; i < 61; ++i) {
         const double m = std::ldexp(static_cast<double>(rng() >> 11), -53) * 2 - 1;
         switch (i % 5) {
-            case 0: xs.push_back(m * 10); break;
-            case 1: xs.push_back(m * 1e18); break;
-            case 2: xs.push_back(std::ldexp(m, static_cast<int>(rng() % 2000) - 1000)); break;
-            case 3: xs.push_back(m * 720); break;
-            default: xs.push_back(i % 2 ? std::nan("") : -kInf);
+            case 0:
+                xs.push_back(m * 10);
+                break;
+            case 1:
+                xs.push_back(m * 1e18);
+                break;
+            case 2:
+                xs.push_back(std::ldexp(m, static_cast<int>(rng() % 2000) - 1000));
+                break;
+            case 3:
+                xs.push_back(m * 720);
+                break;
+            default:
+                xs.push_back(i % 2 ? std::nan("") : -kInf);
         }
     }
     std::vector<const elem::Routines*> sets = VectorSets();
@@ -172,7 +180,8 @@ TEST(Elementary, TheWalkUsesTheChosenSet) {
     }
     CompiledExpr* tree = Compile(L"sin(x)+ln(x)*atg(x)");
     for (double x : {0.3, 2.5, 1e10}) {
-        const double want = elem::One(elem::kSin, x) + elem::One(elem::kLog, x) * elem::One(elem::kAtan, x);
+        const double want =
+            elem::One(elem::kSin, x) + elem::One(elem::kLog, x) * elem::One(elem::kAtan, x);
         EXPECT_TRUE(SameBits(EvaluateXYTree(x, 0, tree).value, want)) << x;
     }
     ReleaseExpression(tree);
