@@ -5,8 +5,8 @@
 // built for this CPU is shared with code built for others.
 #include "expr/block_avx2.h"
 
-#include <string.h>
 #include <stdlib.h>
+#include <string.h>
 
 #if !defined(__x86_64__)
 namespace block_avx2 {
@@ -20,7 +20,8 @@ bool SmallPowers(int, const double*, int, double*) { return false; }
 namespace block_avx2 {
 
 bool Available() {
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && !getenv("XXNOAVX");
+    static const bool has =
+        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && !getenv("XXNOAVX");
     return has;
 }
 
@@ -33,10 +34,14 @@ constexpr int kAdd = 1, kSub = 2, kMul = 3, kDiv = 4;
 
 inline double Apply(int op, double a, double b) {
     switch (op) {
-        case kAdd: return a + b;
-        case kSub: return a - b;
-        case kMul: return a * b;
-        default: return a / b;
+        case kAdd:
+            return a + b;
+        case kSub:
+            return a - b;
+        case kMul:
+            return a * b;
+        default:
+            return a / b;
     }
 }
 
@@ -86,7 +91,8 @@ inline void Link1(V* t, const double* src, V& zero) {
     for (int j = 0; j < kN; ++j) {
         const V c = kScalar ? s : _mm256_loadu_pd(src + 4 * j);
         if constexpr (kOp == kDiv)
-            zero = _mm256_or_pd(zero, _mm256_cmp_pd(kRight ? t[j] : c, _mm256_setzero_pd(), _CMP_EQ_OQ));
+            zero = _mm256_or_pd(zero,
+                                _mm256_cmp_pd(kRight ? t[j] : c, _mm256_setzero_pd(), _CMP_EQ_OQ));
         t[j] = kRight ? Apply<kOp>(c, t[j]) : Apply<kOp>(t[j], c);
     }
 }
@@ -104,11 +110,19 @@ inline bool Vectors(int i, const double* first, bool firstScalar, const Link* li
         const Link& l = links[k];
         const double* src = l.scalar ? l.src : l.src + i;
         switch (l.code) {
-#define KALVORA_LINK(op)                                                \
-    case (op - 1) * 4: Link1<kN, op, false, false>(t, src, zero); break; \
-    case (op - 1) * 4 + 1: Link1<kN, op, false, true>(t, src, zero); break; \
-    case (op - 1) * 4 + 2: Link1<kN, op, true, false>(t, src, zero); break; \
-    case (op - 1) * 4 + 3: Link1<kN, op, true, true>(t, src, zero); break;
+#define KALVORA_LINK(op)                           \
+    case (op - 1) * 4:                             \
+        Link1<kN, op, false, false>(t, src, zero); \
+        break;                                     \
+    case (op - 1) * 4 + 1:                         \
+        Link1<kN, op, false, true>(t, src, zero);  \
+        break;                                     \
+    case (op - 1) * 4 + 2:                         \
+        Link1<kN, op, true, false>(t, src, zero);  \
+        break;                                     \
+    case (op - 1) * 4 + 3:                         \
+        Link1<kN, op, true, true>(t, src, zero);   \
+        break;
             KALVORA_LINK(kAdd)
             KALVORA_LINK(kSub)
             KALVORA_LINK(kMul)
@@ -129,8 +143,8 @@ inline bool Vectors(int i, const double* first, bool firstScalar, const Link* li
 
 }  // namespace
 
-void Chain(int m, const double* first, bool firstScalar, const Link* links, int count,
-           double* row, uint64_t* records, int32_t* kind, int32_t divideKind) {
+void Chain(int m, const double* first, bool firstScalar, const Link* links, int count, double* row,
+           uint64_t* records, int32_t* kind, int32_t divideKind) {
     // Thirty-two points at a time with t in eight registers, then four at a time,
     // then the last few one by one. Where a divisor was 0 (rare), those points
     // again one by one, which finds them and fails the ones not failed yet.
@@ -176,7 +190,8 @@ bool SmallPowers(int m, const double* a, int n, double* out) {
         const V spacing = _mm256_sub_pd(mc, below);
         const V mx = _mm256_andnot_pd(sign, x);
         const V ok = _mm256_and_pd(
-            _mm256_and_pd(_mm256_cmp_pd(mx, lowest, _CMP_GE_OQ), _mm256_cmp_pd(mx, highest, _CMP_LE_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(mx, lowest, _CMP_GE_OQ),
+                          _mm256_cmp_pd(mx, highest, _CMP_LE_OQ)),
             _mm256_cmp_pd(_mm256_andnot_pd(sign, d), _mm256_mul_pd(bound, spacing), _CMP_LT_OQ));
         _mm256_storeu_pd(out + i, c);
         all = _mm256_and_pd(all, ok);

@@ -21,16 +21,16 @@ struct Link {
 };
 
 inline Link MakeLink(int8_t op, bool tRight, bool scalar, const double* src) {
-    return {op, tRight, scalar, static_cast<int8_t>((op - 1) * 4 + (tRight ? 2 : 0) + (scalar ? 1 : 0)),
-            src};
+    return {op, tRight, scalar,
+            static_cast<int8_t>((op - 1) * 4 + (tRight ? 2 : 0) + (scalar ? 1 : 0)), src};
 }
 
 // m points of the chain: t starts as first[i] (first[0] everywhere when
 // firstScalar), then every link in turn. The values go to row, or when records is
 // set to the records (value, kind 0). A point whose divisor is 0 and whose kind is
 // 0 takes divideKind.
-void Chain(int m, const double* first, bool firstScalar, const Link* links, int count,
-           double* row, uint64_t* records, int32_t* kind, int32_t divideKind);
+void Chain(int m, const double* first, bool firstScalar, const Link* links, int count, double* row,
+           uint64_t* records, int32_t* kind, int32_t divideKind);
 
 // The nearest doubles to a[i]^n (n = 3 or 4), as SmallPowerNearest of power.h four at
 // a time; true when every one is surely the exact power rounded.

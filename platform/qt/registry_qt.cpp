@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/paths.h"
@@ -59,9 +60,16 @@ StoreState ReadStoreFile(QByteArray& data) {
     struct stat st;
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kStoreLimit;
     if (ok) {
-        data.resize(static_cast<qsizetype>(kStoreLimit) + 1);
+        // Sized from the file and grown only when it grows while read: a buffer of
+        // the limit at every query cost a large allocation each time.
+        data.resize(static_cast<qsizetype>(std::min<qint64>(st.st_size, kStoreLimit)) + 1);
         qsizetype got = 0;
         for (;;) {
+            if (got == data.size()) {
+                if (data.size() > kStoreLimit) break;
+                data.resize(static_cast<qsizetype>(
+                    std::min<qint64>(2 * static_cast<qint64>(data.size()), kStoreLimit + 1)));
+            }
             const ssize_t n = read(fd, data.data() + got, static_cast<size_t>(data.size() - got));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
@@ -69,7 +77,6 @@ StoreState ReadStoreFile(QByteArray& data) {
                 break;
             }
             got += n;
-            if (got == data.size()) break;
         }
         ok = ok && got <= kStoreLimit;
         data.resize(got);
