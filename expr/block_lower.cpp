@@ -25,8 +25,8 @@ namespace {
 
 // As deep as the walk goes before it gives up; deeper trees keep the walk.
 constexpr int kMaxWalkDepth = 10000;
-// Scratch bound for trees of unchecked text (2 KB a register).
-constexpr int kMaxRegisters = 4096;
+// Scratch bound for trees of unchecked text (4 KB a register, 8 MB in all).
+constexpr int kMaxRegisters = 2048;
 constexpr int kStackSize = 10;
 
 // Where an instruction reads: x, y, a scalar cell or a register.

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kBlock = 256;
+constexpr int kBlock = 512;
 
 // The raise of the latest point wins, as in a walk over the points in order.
 struct RaiseTrack {

@@ -172,7 +172,7 @@ std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()
 TEST(BlockDifferential, RandomExplicitExpressionsMatchTheWalk) {
     Generator gen{std::mt19937_64(20261218), false};
     std::mt19937_64 pointRng(7);
-    const std::vector<double> xs = Points(pointRng, 300);  // crosses a block boundary
+    const std::vector<double> xs = Points(pointRng, 600);  // crosses a block boundary
     int compared = 0;
     for (int e = 0; e < 3000; ++e) {
         const std::string text = (gen.Chance(10) ? "-" : "") + gen.Expr(0);
@@ -190,8 +190,8 @@ TEST(BlockDifferential, RandomExplicitExpressionsMatchTheWalk) {
 TEST(BlockDifferential, RandomImplicitExpressionsMatchTheWalk) {
     Generator gen{std::mt19937_64(640480), true};
     std::mt19937_64 pointRng(11);
-    const std::vector<double> xs = Points(pointRng, 270);
-    std::vector<double> between = Points(pointRng, 271);
+    const std::vector<double> xs = Points(pointRng, 540);
+    std::vector<double> between = Points(pointRng, 541);
     const double ys[] = {0, -1, 0.5, 2, 2.75, -7.25};
     int compared = 0;
     for (int e = 0; e < 800; ++e) {
@@ -253,7 +253,7 @@ TEST(BlockDifferential, NestedCallsAndRaisedErrorsMatchTheWalk) {
     std::vector<std::string> all(std::begin(texts), std::end(texts));
     all.push_back(chain);
     std::mt19937_64 pointRng(3);
-    std::vector<double> xs = Points(pointRng, 700);  // three blocks
+    std::vector<double> xs = Points(pointRng, 1100);  // three blocks
     for (const std::string& text : all) {
         CompiledExpr* tree = CompileChecked(Wide(text), CheckMode::Explicit);
         ASSERT_NE(tree, nullptr) << text;
