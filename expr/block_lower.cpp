@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -414,10 +415,14 @@ void AllocateRegisters(const Lowering& L, Src result, BlockProgram& p) {
         out.dst2 = in.dst2 >= 0 ? row[in.dst2] : -1;
         out.uniform = in.uniform;
         out.xonly = in.xonly;
-        // A square of a constant exponent is one product: cheaper than keeping it.
-        const bool square = in.op == kOpPow && in.src.size() == 2 &&
-                            in.src[1].kind == SrcKind::Cell && !L.variableCell[in.src[1].index] &&
-                            *L.cells[in.src[1].index] == 2;
+        // A constant integer exponent fails no point; a square is one product,
+        // cheaper than keeping it.
+        const bool constantExponent = in.op == kOpPow && in.src.size() == 2 &&
+                                      in.src[1].kind == SrcKind::Cell &&
+                                      !L.variableCell[in.src[1].index];
+        const double exponent = constantExponent ? *L.cells[in.src[1].index] : 0.0;
+        out.integerPower = constantExponent && exponent - std::floor(exponent) == 0;
+        const bool square = constantExponent && exponent == 2;
         out.kept = in.xonly && !Cheap(in.op) && !square;
         p.keeps = p.keeps || out.kept;
         if (in.op == kChain) {
@@ -427,7 +432,11 @@ void AllocateRegisters(const Lowering& L, Src result, BlockProgram& p) {
                 const int8_t op = static_cast<int8_t>(in.links[k].op);
                 chain.links.push_back(
                     {op, in.links[k].tRight, false, SourceId(in.src[k + 1], cells, row)});
-                chain.divides = chain.divides || op == kOpDiv;
+                // Dividing by a constant other than 0 fails no point.
+                const Src& by = in.src[k + 1];
+                const bool safe = !in.links[k].tRight && by.kind == SrcKind::Cell &&
+                                  !L.variableCell[by.index] && *L.cells[by.index] != 0;
+                chain.divides = chain.divides || (op == kOpDiv && !safe);
             }
             out.chain = static_cast<int>(p.chains.size());
             p.chains.push_back(std::move(chain));
@@ -445,7 +454,7 @@ bool UniformId(const BlockProgram& p, int id) {
 }
 
 bool CannotFail(const BlockProgram& p, const BlockInstr& in) {
-    return in.op == kChain ? !p.chains[in.chain].divides : PureOperator(in.op);
+    return in.op == kChain ? !p.chains[in.chain].divides : PureOperator(in.op) || in.integerPower;
 }
 
 // Chains and powers read the uniform sources as scalars, so only the rows that other

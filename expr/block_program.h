@@ -33,13 +33,14 @@ struct BlockInstr {
     int32_t dst = 0;
     int32_t dst2 = -1;  // the second row of kSinCos
     int32_t nsrc = 0;
-    int32_t src[4] = {};   // final source ids, see SourceId
-    int32_t chain = -1;    // kChain: index of its code
-    bool uniform = false;  // the same at every point of a run: computed once
-    bool xonly = false;    // reads only x and constants
-    bool kept = false;     // x-only and worth keeping for the same abscissas
-    uint8_t scalar = 0;    // bit j: source j is read once, not as a row
-    bool toOut = false;    // writes the caller's records: the last, the result
+    int32_t src[4] = {};        // final source ids, see SourceId
+    int32_t chain = -1;         // kChain: index of its code
+    bool uniform = false;       // the same at every point of a run: computed once
+    bool xonly = false;         // reads only x and constants
+    bool kept = false;          // x-only and worth keeping for the same abscissas
+    bool integerPower = false;  // a power with a constant integer exponent: fails no point
+    uint8_t scalar = 0;         // bit j: source j is read once, not as a row
+    bool toOut = false;         // writes the caller's records: the last, the result
 };
 
 struct BlockProgram {

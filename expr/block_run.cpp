@@ -566,14 +566,17 @@ void RunKept(const BlockRun& b, const BlockInstr& in, const BlockProgram& p, XOn
     double* row = b.rows + static_cast<size_t>(in.dst) * kBlock;
     const size_t at = (static_cast<size_t>(block) * p.xonly + (in.dst - p.uniforms)) * kBlock;
     int32_t* own = entry->kinds.data() + at;
+    // Integer powers and the functions without a domain fail no point: no kinds.
+    const bool fails = !PureOperator(in.op) &&
+                       !(in.op == kOpPow && (in.scalar & 2) && IsInteger(b.ptr[in.src[1]][0]));
     if (hit) {
         std::copy_n(entry->values.data() + at, b.m, row);
     } else {
-        std::memset(own, 0, b.m * sizeof(int32_t));
+        if (fails) std::memset(own, 0, b.m * sizeof(int32_t));
         Execute(BlockRun{b.ptr, b.rows, own, b.m, b.first, b.raise, b.out}, p, in);
         std::copy_n(row, b.m, entry->values.data() + at);
     }
-    JoinKinds(b.m, b.kind, own);
+    if (fails) JoinKinds(b.m, b.kind, own);
 }
 
 // A uniform instruction fails the points that reach it.
