@@ -8,10 +8,14 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <array>
+#include <utility>
+
 #if !defined(__x86_64__)
 namespace block_avx2 {
 bool Available() { return false; }
-void Chain(int, const double*, bool, const Link*, int, double*, uint64_t*, int32_t*, int32_t) {}
+Pass1 OnePass(int, bool) { return nullptr; }
+Pass2 TwoPass(int, int, bool) { return nullptr; }
 bool SmallPowers(int, const double*, int, double*) { return false; }
 }  // namespace block_avx2
 #else
@@ -62,103 +66,94 @@ inline void PutRecords(uint64_t* p, V v) {
     _mm256_storeu_pd(reinterpret_cast<double*>(p + 4), hi);
 }
 
-// Points from .. m one at a time.
-void Points(int from, int m, const double* first, bool firstScalar, const Link* links, int count,
-            double* row, uint64_t* records, int32_t* kind, int32_t divideKind) {
-    for (int i = from; i < m; ++i) {
-        double t = firstScalar ? first[0] : first[i];
-        bool zero = false;
-        for (int k = 0; k < count; ++k) {
-            const Link& l = links[k];
-            const double c = l.scalar ? l.src[0] : l.src[i];
-            if (l.op == kDiv) zero = zero || (l.tRight ? t : c) == 0;
-            t = l.tRight ? Apply(l.op, c, t) : Apply(l.op, t, c);
-        }
-        if (zero && kind[i] == 0) kind[i] = divideKind;
-        if (records) {
-            memcpy(records + 2 * i, &t, sizeof t);
+// One link over the points: t op c or c op t, c a row or (scalar) c[0]; into the
+// row or the records. t may be the output row.
+template <int kC, bool kRecords>
+void One(int m, const double* t, const double* c, double* row, uint64_t* records) {
+    constexpr int kOp = kC / 4 + 1;
+    constexpr bool kRight = (kC & 2) != 0, kScalar = (kC & 1) != 0;
+    const V s = _mm256_broadcast_sd(c);
+    int i = 0;
+    for (; i + 4 <= m; i += 4) {
+        const V a = _mm256_loadu_pd(t + i);
+        const V v = kScalar ? s : _mm256_loadu_pd(c + i);
+        const V r = kRight ? Apply<kOp>(v, a) : Apply<kOp>(a, v);
+        if constexpr (kRecords)
+            PutRecords(records + 2 * i, r);
+        else
+            _mm256_storeu_pd(row + i, r);
+    }
+    for (; i < m; ++i) {
+        const double v = kScalar ? c[0] : c[i];
+        const double r = kRight ? Apply(kOp, v, t[i]) : Apply(kOp, t[i], v);
+        if constexpr (kRecords) {
+            memcpy(records + 2 * i, &r, sizeof r);
             records[2 * i + 1] = 0;
         } else {
-            row[i] = t;
+            row[i] = r;
         }
     }
+    _mm256_zeroupper();
 }
 
-// One link over kN vectors of t; its operand a row (read in place) or c everywhere.
-template <int kN, int kOp, bool kRight, bool kScalar>
-inline void Link1(V* t, const double* src, V& zero) {
-    const V s = kScalar ? _mm256_broadcast_sd(src) : _mm256_setzero_pd();
-    for (int j = 0; j < kN; ++j) {
-        const V c = kScalar ? s : _mm256_loadu_pd(src + 4 * j);
-        if constexpr (kOp == kDiv)
-            zero = _mm256_or_pd(zero,
-                                _mm256_cmp_pd(kRight ? t[j] : c, _mm256_setzero_pd(), _CMP_EQ_OQ));
-        t[j] = kRight ? Apply<kOp>(c, t[j]) : Apply<kOp>(t[j], c);
+// Two links in one pass, the intermediate rounded on its own and never stored.
+template <int kC1, int kC2, bool kRecords>
+void Two(int m, const double* t, const double* c1, const double* c2, double* row,
+         uint64_t* records) {
+    constexpr int kOp1 = kC1 / 4 + 1, kOp2 = kC2 / 4 + 1;
+    constexpr bool kRight1 = (kC1 & 2) != 0, kScalar1 = (kC1 & 1) != 0;
+    constexpr bool kRight2 = (kC2 & 2) != 0, kScalar2 = (kC2 & 1) != 0;
+    const V s1 = _mm256_broadcast_sd(c1), s2 = _mm256_broadcast_sd(c2);
+    int i = 0;
+    for (; i + 4 <= m; i += 4) {
+        const V a = _mm256_loadu_pd(t + i);
+        const V v1 = kScalar1 ? s1 : _mm256_loadu_pd(c1 + i);
+        const V u = kRight1 ? Apply<kOp1>(v1, a) : Apply<kOp1>(a, v1);
+        const V v2 = kScalar2 ? s2 : _mm256_loadu_pd(c2 + i);
+        const V r = kRight2 ? Apply<kOp2>(v2, u) : Apply<kOp2>(u, v2);
+        if constexpr (kRecords)
+            PutRecords(records + 2 * i, r);
+        else
+            _mm256_storeu_pd(row + i, r);
     }
-}
-
-// kN vectors (4 kN points) from point i; false when some divisor was 0 (nothing is
-// written then).
-template <int kN>
-inline bool Vectors(int i, const double* first, bool firstScalar, const Link* links, int count,
-                    double* row, uint64_t* records) {
-    V t[kN];
-    for (int j = 0; j < kN; ++j)
-        t[j] = firstScalar ? _mm256_broadcast_sd(first) : _mm256_loadu_pd(first + i + 4 * j);
-    V zero = _mm256_setzero_pd();
-    for (int k = 0; k < count; ++k) {
-        const Link& l = links[k];
-        const double* src = l.scalar ? l.src : l.src + i;
-        switch (l.code) {
-#define KALVORA_LINK(op)                           \
-    case (op - 1) * 4:                             \
-        Link1<kN, op, false, false>(t, src, zero); \
-        break;                                     \
-    case (op - 1) * 4 + 1:                         \
-        Link1<kN, op, false, true>(t, src, zero);  \
-        break;                                     \
-    case (op - 1) * 4 + 2:                         \
-        Link1<kN, op, true, false>(t, src, zero);  \
-        break;                                     \
-    case (op - 1) * 4 + 3:                         \
-        Link1<kN, op, true, true>(t, src, zero);   \
-        break;
-            KALVORA_LINK(kAdd)
-            KALVORA_LINK(kSub)
-            KALVORA_LINK(kMul)
-            KALVORA_LINK(kDiv)
-#undef KALVORA_LINK
+    for (; i < m; ++i) {
+        const double v1 = kScalar1 ? c1[0] : c1[i];
+        const double u = kRight1 ? Apply(kOp1, v1, t[i]) : Apply(kOp1, t[i], v1);
+        const double v2 = kScalar2 ? c2[0] : c2[i];
+        const double r = kRight2 ? Apply(kOp2, v2, u) : Apply(kOp2, u, v2);
+        if constexpr (kRecords) {
+            memcpy(records + 2 * i, &r, sizeof r);
+            records[2 * i + 1] = 0;
+        } else {
+            row[i] = r;
         }
     }
-    if (!_mm256_testz_pd(zero, zero)) return false;
-    if (records) {
-        uint64_t* at = records + 2 * i;
-        for (int j = 0; j < kN; ++j) PutRecords(at + 8 * j, t[j]);
-    } else {
-        double* at = row + i;
-        for (int j = 0; j < kN; ++j) _mm256_storeu_pd(at + 4 * j, t[j]);
-    }
-    return true;
+    _mm256_zeroupper();
 }
+
+template <bool kRecords, int... kC>
+constexpr std::array<Pass1, 16> OneTable(std::integer_sequence<int, kC...>) {
+    return {&One<kC, kRecords>...};
+}
+template <bool kRecords, int kC1, int... kC2>
+constexpr std::array<Pass2, 16> TwoRow(std::integer_sequence<int, kC2...>) {
+    return {&Two<kC1, kC2, kRecords>...};
+}
+template <bool kRecords, int... kC1>
+constexpr std::array<std::array<Pass2, 16>, 16> TwoTable(std::integer_sequence<int, kC1...>) {
+    return {TwoRow<kRecords, kC1>(std::make_integer_sequence<int, 16>{})...};
+}
+constexpr auto kOneRow = OneTable<false>(std::make_integer_sequence<int, 16>{});
+constexpr auto kOneRecords = OneTable<true>(std::make_integer_sequence<int, 16>{});
+constexpr auto kTwoRow = TwoTable<false>(std::make_integer_sequence<int, 16>{});
+constexpr auto kTwoRecords = TwoTable<true>(std::make_integer_sequence<int, 16>{});
 
 }  // namespace
 
-void Chain(int m, const double* first, bool firstScalar, const Link* links, int count, double* row,
-           uint64_t* records, int32_t* kind, int32_t divideKind) {
-    // Thirty-two points at a time with t in eight registers, then four at a time,
-    // then the last few one by one. Where a divisor was 0 (rare), those points
-    // again one by one, which finds them and fails the ones not failed yet.
-    int i = 0;
-    for (; i + 32 <= m; i += 32)
-        if (!Vectors<8>(i, first, firstScalar, links, count, row, records))
-            Points(i, i + 32, first, firstScalar, links, count, row, records, kind, divideKind);
-    for (; i + 4 <= m; i += 4)
-        if (!Vectors<1>(i, first, firstScalar, links, count, row, records))
-            Points(i, i + 4, first, firstScalar, links, count, row, records, kind, divideKind);
-    Points(i, m, first, firstScalar, links, count, row, records, kind, divideKind);
-    // The callers are built for SSE2: leave the upper halves clear (the compiler
-    // does not always do it here).
-    _mm256_zeroupper();
+Pass1 OnePass(int code, bool records) { return (records ? kOneRecords : kOneRow)[code]; }
+
+Pass2 TwoPass(int code1, int code2, bool records) {
+    return (records ? kTwoRecords : kTwoRow)[code1][code2];
 }
 
 bool SmallPowers(int m, const double* a, int n, double* out) {

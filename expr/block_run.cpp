@@ -251,22 +251,12 @@ void FailZeroDivisors(const BlockRun& b, const double* __restrict d, bool scalar
 void RunChain(const BlockRun& b, const BlockProgram& p, const BlockInstr& in, double* row) {
     const ChainCode& chain = p.chains[in.chain];
     const int count = static_cast<int>(chain.links.size());
-    constexpr int kMaxFused = 64;
-    if (block_avx2::Available() && count <= kMaxFused) {
-        // The whole chain in one pass on the wider unit.
-        block_avx2::Link links[kMaxFused];
-        for (int k = 0; k < count; ++k) {
-            const ChainLink& l = chain.links[k];
-            links[k] = block_avx2::MakeLink(l.op, l.tRight, l.scalar, b.ptr[l.src]);
-        }
-        block_avx2::Chain(b.m, b.ptr[chain.first], chain.firstScalar, links, count, row,
-                          in.toOut ? reinterpret_cast<uint64_t*>(b.out) : nullptr, b.kind,
-                          kRule<kOpDiv>.kind);
-        return;
-    }
     const double* t = b.ptr[chain.first];
     const RowOut rowOut{row};
     const RecordOut records{reinterpret_cast<Word*>(b.out)};
+    // Four points at a time on the wider unit where the CPU has it.
+    const bool wide = block_avx2::Available();
+    uint64_t* const words = reinterpret_cast<uint64_t*>(b.out);
     const auto code = [](const ChainLink& l) {
         return (l.op - 1) * 4 + (l.tRight ? 2 : 0) + (l.scalar ? 1 : 0);
     };
@@ -287,13 +277,19 @@ void RunChain(const BlockRun& b, const BlockProgram& p, const BlockInstr& in, do
             const double* c2 = b.ptr[second.src];
             if (second.op == kOpDiv) FailZeroDivisors(b, c2, second.scalar);
             const int code2 = code(second);
-            if (k + 2 == count && in.toOut)
+            const bool last = k + 2 == count && in.toOut;
+            if (wide)
+                block_avx2::TwoPass(code1, code2, last)(b.m, t, c, c2, row, last ? words : nullptr);
+            else if (last)
                 kPairs<RecordOut>[code1][code2](b.m, t, c, c2, records);
             else
                 kPairs<RowOut>[code1][code2](b.m, t, c, c2, rowOut);
             k += 2;
         } else {
-            if (k + 1 == count && in.toOut)
+            const bool last = k + 1 == count && in.toOut;
+            if (wide)
+                block_avx2::OnePass(code1, last)(b.m, t, c, row, last ? words : nullptr);
+            else if (last)
                 kPasses<RecordOut>[code1](b.m, t, c, records);
             else
                 kPasses<RowOut>[code1](b.m, t, c, rowOut);
