@@ -15,6 +15,7 @@
 namespace block_avx2 {
 bool Available() { return false; }
 Pass1 OnePass(int, bool) { return nullptr; }
+void StoreValues(int, const double*, uint64_t*) {}
 Pass2 TwoPass(int, int, bool) { return nullptr; }
 bool SmallPowers(int, const double*, int, double*) { return false; }
 }  // namespace block_avx2
@@ -149,6 +150,16 @@ constexpr auto kTwoRow = TwoTable<false>(std::make_integer_sequence<int, 16>{});
 constexpr auto kTwoRecords = TwoTable<true>(std::make_integer_sequence<int, 16>{});
 
 }  // namespace
+
+void StoreValues(int m, const double* v, uint64_t* records) {
+    int i = 0;
+    for (; i + 4 <= m; i += 4) PutRecords(records + 2 * i, _mm256_loadu_pd(v + i));
+    for (; i < m; ++i) {
+        memcpy(records + 2 * i, v + i, sizeof(double));
+        records[2 * i + 1] = 0;
+    }
+    _mm256_zeroupper();
+}
 
 Pass1 OnePass(int code, bool records) { return (records ? kOneRecords : kOneRow)[code]; }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Block kernels on the AVX2 unit (block_avx2.cpp, built for that CPU): the passes
-// of arithmetic chains, and cubes and fourth powers, four points at a time. Every operation rounds on its own, as the walk does, so
-// the bits are those of the two-lane kernels.
+// of arithmetic chains, and cubes and fourth powers, four points at a time. Every operation rounds
+// on its own, as the walk does, so the bits are those of the two-lane kernels.
 #pragma once
 #include <cstdint>
 
@@ -19,6 +19,8 @@ using Pass1 = void (*)(int m, const double* t, const double* c, double* row, uin
 using Pass2 = void (*)(int m, const double* t, const double* c1, const double* c2, double* row,
                        uint64_t* records);
 Pass1 OnePass(int code, bool records);
+// The records (v[i], kind 0).
+void StoreValues(int m, const double* v, uint64_t* records);
 Pass2 TwoPass(int code1, int code2, bool records);
 
 // The nearest doubles to a[i]^n (n = 3 or 4), as SmallPowerNearest of power.h four at

@@ -589,6 +589,8 @@ bool AnyFailed(const int32_t* __restrict kind, int m) {
 // The values into the records, two points a store pair when none failed.
 void Store(const double* __restrict v, const int32_t* kind, int m, EvalResult* __restrict out) {
     if (!kind || !AnyFailed(kind, m)) {
+        if (block_avx2::Available())
+            return block_avx2::StoreValues(m, v, reinterpret_cast<uint64_t*>(out));
         const RecordOut records{reinterpret_cast<Word*>(out)};
         int i = 0;
         for (; i + 2 <= m; i += 2) records.Put(i, Load(v + i));
