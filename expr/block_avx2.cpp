@@ -5,7 +5,6 @@
 // built for this CPU is shared with code built for others.
 #include "expr/block_avx2.h"
 
-#include <stdlib.h>
 #include <string.h>
 
 #include <array>
@@ -14,6 +13,7 @@
 #if !defined(__x86_64__)
 namespace block_avx2 {
 bool Available() { return false; }
+void AllowForTests(bool) {}
 Pass1 OnePass(int, bool) { return nullptr; }
 void StoreValues(int, const double*, uint64_t*) {}
 Pass2 TwoPass(int, int, bool) { return nullptr; }
@@ -24,11 +24,16 @@ bool SmallPowers(int, const double*, int, double*) { return false; }
 
 namespace block_avx2 {
 
-bool Available() {
-    static const bool has =
-        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && !getenv("XXNOAVX");
-    return has;
+namespace {
+bool g_allowed = true;
 }
+
+bool Available() {
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return has && __atomic_load_n(&g_allowed, __ATOMIC_RELAXED);
+}
+
+void AllowForTests(bool allow) { __atomic_store_n(&g_allowed, allow, __ATOMIC_RELAXED); }
 
 namespace {
 

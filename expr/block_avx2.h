@@ -9,6 +9,8 @@ namespace block_avx2 {
 
 // Whether this CPU runs them (AVX2 and FMA); decided once.
 bool Available();
+// Tests run the two-lane kernels too: false turns these off until set again.
+void AllowForTests(bool allow);
 
 // Passes of an arithmetic chain four points at a time, by link code: (op - 1) * 4 +
 // tRight * 2 + scalar, op kOpAdd to kOpDiv. One link, t op c (c op t when tRight),

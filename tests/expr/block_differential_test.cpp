@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "expr/block.h"
+#include "expr/block_avx2.h"
 #include "expr/checker.h"
 #include "expr/compiled.h"
 #include "expr/compiler.h"
@@ -169,12 +170,13 @@ std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()
     return ::testing::AssertionSuccess();
 }
 
-TEST(BlockDifferential, RandomExplicitExpressionsMatchTheWalk) {
+// Random checked expressions over points that cross a block boundary.
+void RandomExplicitMatchTheWalk(int expressions) {
     Generator gen{std::mt19937_64(20261218), false};
     std::mt19937_64 pointRng(7);
     const std::vector<double> xs = Points(pointRng, 600);  // crosses a block boundary
     int compared = 0;
-    for (int e = 0; e < 3000; ++e) {
+    for (int e = 0; e < expressions; ++e) {
         const std::string text = (gen.Chance(10) ? "-" : "") + gen.Expr(0);
         CompiledExpr* tree = CompileChecked(Wide(text), CheckMode::Explicit);
         if (!tree) continue;
@@ -182,9 +184,26 @@ TEST(BlockDifferential, RandomExplicitExpressionsMatchTheWalk) {
         EXPECT_TRUE(BlockProgramIsFlat(tree->block)) << text;
         EXPECT_TRUE(SameAtX(text, tree, xs));
         ReleaseExpression(tree);
-        if (HasFailure()) break;
+        if (::testing::Test::HasFailure()) break;
     }
-    EXPECT_GT(compared, 2500);  // the generator writes checked text
+    EXPECT_GT(compared, expressions * 5 / 6);  // the generator writes checked text
+}
+
+TEST(BlockDifferential, RandomExplicitExpressionsMatchTheWalk) { RandomExplicitMatchTheWalk(3000); }
+
+// Where the CPU has AVX2 the chains and small powers run on it; the two-lane
+// kernels that other CPUs run must give the same bits.
+TEST(BlockDifferential, TwoLaneKernelsMatchTheWalk) {
+    block_avx2::AllowForTests(false);
+    RandomExplicitMatchTheWalk(1500);
+    std::mt19937_64 pointRng(3);
+    const std::vector<double> xs = Points(pointRng, 600);
+    for (const char* text : {"x^3-x^4/7", "(2*x+1)/(x*x-3)", "((3*x-2)*x+1)*x-4"}) {
+        CompiledExpr* tree = CompileChecked(Wide(text), CheckMode::Explicit);
+        EXPECT_TRUE(SameAtX(text, tree, xs));
+        ReleaseExpression(tree);
+    }
+    block_avx2::AllowForTests(true);
 }
 
 TEST(BlockDifferential, RandomImplicitExpressionsMatchTheWalk) {
