@@ -483,7 +483,7 @@ void PlanRows(BlockProgram& p) {
     for (const BlockInstr& in : p.code) {
         p.unfailing = p.unfailing && CannotFail(p, in);
         p.raises = p.raises || (in.op >= kOpGamma && in.op < kChain && !IsElementary(in.op));
-        p.masked = p.masked || in.op != kChain;
+        p.masked = p.masked || (in.op != kChain && !PureOperator(in.op) && !in.integerPower);
     }
     if (p.code.empty()) return;
     BlockInstr& last = p.code.back();

@@ -58,7 +58,7 @@ struct BlockProgram {
     bool direct = false;               // the last instruction writes the records
     bool unfailing = false;            // no instruction fails a point
     bool raises = false;               // some built-in may raise a message
-    bool masked = false;               // some kernel skips the failed points
+    bool masked = false;               // some kernel reads the kinds
 };
 
 // Source ids at run time: 0 x, 1 y, 2 .. 2+cells-1 the cells, then the rows: the
@@ -76,8 +76,7 @@ inline bool PureOperator(int op) {
 
 // Operators cheap enough that keeping their rows costs more than computing them
 // (and the built-ins, whose messages a kept row would not repeat). The elementary
-// functions are kept: their kernels skip the failed points, so a row of theirs that
-// a kept one reads must be kept too, to be right at every point.
+// functions cost more than the copy of a kept row.
 inline bool Cheap(int op) {
     return op <= kOpDiv || (op >= kOpInt && !(op >= kOpSqrt && op <= kOpCot));
 }
