@@ -159,7 +159,11 @@ void Paired(benchmark::State& state, const Workload* w, const Workload* o3, int 
     const int kMethods = static_cast<int>(methods.size());
     using Clock = std::chrono::steady_clock;
     // Batches of about 20 microseconds: long beside the clock, short beside a slow spell.
+    // Sized after a first round, whose one-time setup (the evaluator's scratch, the
+    // peer's bytecode) would make a batch of a few calls, each starting cold.
     std::vector<int> batch(kMethods);
+    for (int m = 0; m < kMethods; ++m)
+        for (int k = 0; k < 3; ++k) methods[m]();
     for (int m = 0; m < kMethods; ++m) {
         const auto t0 = Clock::now();
         for (int k = 0; k < 3; ++k) methods[m]();

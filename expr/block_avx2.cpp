@@ -65,11 +65,11 @@ inline V Apply(V a, V b) {
 
 // Two records (value, 0) from each half of v.
 inline void PutRecords(uint64_t* p, V v) {
+    // In-lane unpacks and a lane swap: cheaper than two cross-lane permutes.
     const V zero = _mm256_setzero_pd();
-    const V lo = _mm256_blend_pd(_mm256_permute4x64_pd(v, 0x50), zero, 0xA);  // v0 0 v1 0
-    const V hi = _mm256_blend_pd(_mm256_permute4x64_pd(v, 0xFA), zero, 0xA);  // v2 0 v3 0
-    _mm256_storeu_pd(reinterpret_cast<double*>(p), lo);
-    _mm256_storeu_pd(reinterpret_cast<double*>(p + 4), hi);
+    const V even = _mm256_unpacklo_pd(v, zero), odd = _mm256_unpackhi_pd(v, zero);
+    _mm256_storeu_pd(reinterpret_cast<double*>(p), _mm256_permute2f128_pd(even, odd, 0x20));
+    _mm256_storeu_pd(reinterpret_cast<double*>(p + 4), _mm256_permute2f128_pd(even, odd, 0x31));
 }
 
 // One link over the points: t op c or c op t, c a row or (scalar) c[0]; into the

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -470,9 +471,22 @@ struct XOnlyEntry {
 constexpr int kXOnlyEntries = 4;  // the scan alternates two rows of abscissas
 constexpr int kMaxXOnlyPoints = 4096;
 
+// Rows on cache lines: the wide kernels' loads and stores never straddle two.
+template <typename T>
+struct LineAligned {
+    using value_type = T;
+    static constexpr std::align_val_t kLine{64};
+    LineAligned() = default;
+    template <typename U>
+    LineAligned(const LineAligned<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kLine)); }
+    void deallocate(T* p, size_t) { ::operator delete(p, kLine); }
+    bool operator==(const LineAligned&) const = default;
+};
+
 // Per-run buffers; evaluation is not reentrant, so one set serves every run.
 struct Scratch {
-    std::vector<double> rows;
+    std::vector<double, LineAligned<double>> rows;
     std::vector<double> broadcast;  // y, then one row per cell
     std::vector<const double*> ptr;
     std::vector<int32_t> kind = std::vector<int32_t>(kBlock);
