@@ -19,3 +19,6 @@ bool BlockProgramIsFlat(const BlockProgram* program);
 // and the last raised message as the walk over the same points in one entry call would.
 void RunBlockProgram(const BlockProgram* program, const double* xs, double y, bool bindY, int n,
                      EvalResult* out);
+// Whether the program's runs go through machine code (decided at its first run of
+// many points; programs of arithmetic alone, where the CPU allows).
+bool BlockProgramIsCompiled(const BlockProgram* program);

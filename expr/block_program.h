@@ -3,8 +3,11 @@
 // and its running (block_run.cpp).
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
+#include "expr/block_jit.h"
 #include "expr/codes.h"
 
 // Instructions of the program beyond the operator codes of the walk.
@@ -59,6 +62,10 @@ struct BlockProgram {
     bool unfailing = false;            // no instruction fails a point
     bool raises = false;               // some built-in may raise a message
     bool masked = false;               // some kernel reads the kinds
+    // Machine code of a program of chains, made at its first run long enough to
+    // pay for it; read by every thread.
+    mutable std::once_flag jitOnce;
+    mutable std::unique_ptr<block_jit::Kernel, block_jit::Free> jit;
 };
 
 // Source ids at run time: 0 x, 1 y, 2 .. 2+cells-1 the cells, then the rows: the

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 
 #include "expr/block.h"
 #include "expr/block_avx2.h"
+#include "expr/block_jit.h"
 #include "expr/block_program.h"
 #include "expr/compiled.h"
 #include "expr/elementary.h"
@@ -24,6 +26,8 @@
 namespace {
 
 constexpr int kBlock = 512;
+// Rows shorter than this keep the passes: compiling would cost more than it saves.
+constexpr int kJitPoints = 64;
 
 // The raise of the latest point wins, as in a walk over the points in order.
 struct RaiseTrack {
@@ -634,12 +638,54 @@ void MarkFailed(const int32_t* __restrict kind, int m, EvalResult* __restrict ou
         if (kind[i]) out[i] = EvalResult{ERROR_VALUE, kind[i]};
 }
 
+// The state a walk over the same points leaves.
+void Finish(const BlockProgram&, const double* xs, double y, bool bindY, int n,
+            const EvalResult* out) {
+    g_currentError = out[n - 1].kind;
+    g_arguments.count = 0;
+    if (!g_bindsSharedCells) return;
+    VariableTable& vars = Variables();
+    vars.entries[0].value = xs[n - 1];
+    if (bindY) vars.entries[1].value = y;
+}
+
+// The program's machine code when this run is long enough to use it.
+const block_jit::Kernel* JitKernel(const BlockProgram& p, int n) {
+    if (n < kJitPoints || !block_jit::Available()) return nullptr;
+    std::call_once(p.jitOnce, [&p] { p.jit.reset(block_jit::Compile(p)); });
+    return p.jit.get();
+}
+
+bool UniformFailed(const BlockProgram& p, const Scratch& s) {
+    return p.uniforms && std::any_of(s.uniformKind.begin(), s.uniformKind.end(),
+                                     [](int32_t k) { return k != 0; });
+}
+
+// Points 0 .. n-1 by the machine code; the scalars read by id through ptr.
+void RunJit(const block_jit::Kernel* k, const double* const* ptr, const double* xs, int n,
+            EvalResult* out) {
+    alignas(32) double slots[block_jit::kMaxSlots][4];
+    const std::vector<int>& ids = block_jit::Slots(k);
+    for (size_t i = 0; i < ids.size(); ++i) std::fill_n(slots[i], 4, ptr[ids[i]][0]);
+    block_jit::Run(k, n, xs, slots, reinterpret_cast<uint64_t*>(out));
+}
+
 }  // namespace
 
 void RunBlockProgram(const BlockProgram* program, const double* xs, double y, bool bindY, int n,
                      EvalResult* out) {
     if (n <= 0) return;
     const BlockProgram& p = *program;
+    // A program of chains over whole turns of its code: only the scalars to bind.
+    if (const block_jit::Kernel* k = JitKernel(p, n);
+        k && !p.uniforms && p.cells.size() <= block_jit::kMaxSlots && n % block_jit::Step(k) == 0) {
+        const double yv = bindY ? y : Variables().entries[1].value;
+        const double* ptr[kFirstCell + block_jit::kMaxSlots];
+        ptr[kIdY] = &yv;
+        for (size_t c = 0; c < p.cells.size(); ++c) ptr[kFirstCell + c] = p.cells[c];
+        RunJit(k, ptr, xs, n, out);
+        return Finish(p, xs, y, bindY, n, out);
+    }
     Scratch& s = TheScratch();
     VariableTable& vars = Variables();
     const int fill = std::min(n, kBlock);
@@ -655,7 +701,12 @@ void RunBlockProgram(const BlockProgram* program, const double* xs, double y, bo
     XOnlyEntry* entry = p.keeps ? FindXOnly(p, s, xs, n, hit) : nullptr;
     // Chains alone, unfailing, read no kinds.
     const bool kinds = !p.unfailing || p.masked;
-    for (int first = 0; first < n; first += kBlock) {
+    int start = 0;
+    if (const block_jit::Kernel* k = JitKernel(p, n); k && !UniformFailed(p, s)) {
+        start = n - n % block_jit::Step(k);
+        RunJit(k, s.ptr.data(), xs, start, out);
+    }
+    for (int first = start; first < n; first += kBlock) {
         const int m = std::min(kBlock, n - first);
         s.ptr[kIdX] = xs + first;
         if (kinds) std::memset(s.kind.data(), 0, m * sizeof(int32_t));
@@ -676,9 +727,7 @@ void RunBlockProgram(const BlockProgram* program, const double* xs, double y, bo
             MarkFailed(s.kind.data(), m, out + first);
     }
     if (p.raises) g_lastRaised = raise.at >= 0 ? raise.message : before;
-    g_currentError = out[n - 1].kind;
-    g_arguments.count = 0;
-    if (!g_bindsSharedCells) return;
-    vars.entries[0].value = xs[n - 1];
-    if (bindY) vars.entries[1].value = y;
+    Finish(p, xs, y, bindY, n, out);
 }
+
+bool BlockProgramIsCompiled(const BlockProgram* program) { return program && program->jit; }

@@ -14,6 +14,7 @@
 
 #include "expr/block.h"
 #include "expr/block_avx2.h"
+#include "expr/block_jit.h"
 #include "expr/checker.h"
 #include "expr/compiled.h"
 #include "expr/compiler.h"
@@ -278,6 +279,43 @@ TEST(BlockDifferential, NestedCallsAndRaisedErrorsMatchTheWalk) {
         ASSERT_NE(tree, nullptr) << text;
         EXPECT_TRUE(SameAtX(text, tree, xs));
         EXPECT_TRUE(SameOnRow(text, tree, xs, 0, true));
+        ReleaseExpression(tree);
+    }
+}
+
+// Programs of arithmetic alone run as machine code where the CPU allows: every
+// point bit for bit, rows whose length is no whole number of turns of the code,
+// rows too short to compile, values that need more registers than there are, y and
+// the constants read afresh at every row.
+TEST(BlockDifferential, CompiledArithmeticMatchesTheWalk) {
+    // Every factor's chain runs before the product's, which runs where its last
+    // operator stands: sixteen values at once.
+    std::string wide = "x";
+    for (int k = 2; k <= 17; ++k) wide = "(" + wide + ")*(x*" + std::to_string(k) + "+1)";
+    const struct {
+        std::string text;
+        bool compiled;
+    } cases[] = {
+        {"((3*x-2)*x+1)*x-4", true},
+        {"x*x*x*x-x*x+2.5*x", true},
+        {"x/4-(x+2)*(x-2)/0.5+(1-x)*(2-x)*(3-x)", true},
+        {"2*pi-x*e", true},
+        {"x*y-y*y/3+(y-x)*(x+1)", true},     // y*y/3 once a row, before
+        {"x+y/(y-y)", true},                 // ... and failing every point
+        {"(x+y)*(x-y)-(2-y)/(x-3)", false},  // divides by a value that may be zero
+        {wide, false},
+    };
+    std::mt19937_64 pointRng(5);
+    const std::vector<double> all = Points(pointRng, 600);
+    for (const auto& c : cases) {
+        CompiledExpr* tree = CompileChecked(Wide(c.text), CheckMode::Implicit);
+        ASSERT_NE(tree, nullptr) << c.text;
+        for (int n : {600, 541, 70, 63}) {
+            const std::vector<double> xs(all.begin(), all.begin() + n);
+            for (double y : {0.0, -1.5, 7.25}) EXPECT_TRUE(SameOnRow(c.text, tree, xs, y, false));
+        }
+        EXPECT_EQ(BlockProgramIsCompiled(tree->block), c.compiled && block_jit::Available())
+            << c.text;
         ReleaseExpression(tree);
     }
 }

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Programs of arithmetic alone, compiled to machine code for the AVX2 unit: every
+// chain of the program in registers, four points at a time, one pass over the
+// points straight into the records. Each operation rounds on its own in the order
+// of the walk, so the bits are those of the chain passes.
+#pragma once
+#include <cstdint>
+#include <vector>
+#include <vector>
+
+struct BlockProgram;
+
+namespace block_jit {
+
+struct Kernel;
+struct Free {
+    void operator()(Kernel* k) const;
+};
+
+// Whether this build and CPU compile programs.
+bool Available();
+
+// The kernel of the program, or null when it has other instructions than chains,
+// some point may fail, it needs more registers than the unit has, or this build or
+// CPU cannot run such code.
+Kernel* Compile(const BlockProgram& p);
+
+// Points the kernel takes a turn: Run's n is a multiple of it.
+int Step(const Kernel* k);
+// Scalar sources, at most kMaxSlots: the source id of each slot of Run's `slots`.
+constexpr int kMaxSlots = 64;
+const std::vector<int>& Slots(const Kernel* k);
+// Points 0 .. n-1 into the records as (value, kind 0), x from xs; each slot holds
+// four copies of its source's value.
+void Run(const Kernel* k, int n, const double* xs, const double (*slots)[4], uint64_t* records);
+
+}  // namespace block_jit
