@@ -150,7 +150,8 @@ bool Emit(const BlockProgram& p, const Plan& plan, const std::vector<int>& slots
     for (int k = 0; k < plan.slotRegs; ++k) e.vmovapd(Ymm(k), e.ptr[rdx + k * 32]);
     e.L(loop);
     if (plan.xReg)
-        for (int u = 0; u < plan.lanes; ++u) e.vmovupd(Ymm(xBase + u), e.ptr[rsi + rax * 8 + 32 * u]);
+        for (int u = 0; u < plan.lanes; ++u)
+            e.vmovupd(Ymm(xBase + u), e.ptr[rsi + rax * 8 + 32 * u]);
     for (int i = 0; i < static_cast<int>(p.code.size()); ++i) {
         const BlockInstr& in = p.code[i];
         if (in.uniform) continue;
@@ -170,8 +171,8 @@ bool Emit(const BlockProgram& p, const Plan& plan, const std::vector<int>& slots
                 return true;
             }
             if (Uniform(p, id)) {
-                const int k = static_cast<int>(std::find(slots.begin(), slots.end(), id) -
-                                               slots.begin());
+                const int k =
+                    static_cast<int>(std::find(slots.begin(), slots.end(), id) - slots.begin());
                 if (k >= kMaxSlots) return false;
                 if (k < plan.slotRegs) return w.reg = -3 - k, true;
                 w.memory = true;

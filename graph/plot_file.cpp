@@ -27,14 +27,17 @@ void DrawMarkers(const ViewWindow& view, FunctionSlot& slot, plat::Surface surfa
     plat::Pen pen = plat::CreatePen(plat::PenStyle::Solid, 1, SlotColor(slot));
     plat::Pen oldPen = plat::SelectPen(surface, pen);
     plat::Brush oldBrush = plat::SelectBrush(surface, plat::StockWhiteBrush());
+    std::vector<plat::Rect> boxes;
+    boxes.reserve(slot.pointCount);
     for (int k = 0; k < slot.pointCount; ++k) {
         DataPoint& p = slot.points[k];
         p.screenX = SaturateToInt((p.x - view.Xmin) * W / (view.Xmax - view.Xmin));
         p.screenY = SaturateToInt((view.Ymax - p.y) * H / (view.Ymax - view.Ymin));
         if (FarOff(p.screenX) || FarOff(p.screenY)) continue;
-        plat::Ellipse(surface, p.screenX - kMarkerRadius, p.screenY - kMarkerRadius,
-                      p.screenX + kMarkerRadius, p.screenY + kMarkerRadius);
+        boxes.push_back({p.screenX - kMarkerRadius, p.screenY - kMarkerRadius,
+                         p.screenX + kMarkerRadius, p.screenY + kMarkerRadius});
     }
+    plat::Ellipses(surface, boxes.data(), static_cast<int>(boxes.size()));
     plat::SelectBrush(surface, oldBrush);
     plat::SelectPen(surface, oldPen);
     plat::DeletePen(pen);

@@ -76,6 +76,8 @@ void MoveTo(Surface s, int x, int y);
 void LineTo(Surface s, int x, int y);  // from the current position; the end pixel is not drawn
 void Polyline(Surface s, const Point* points, int count);
 void Ellipse(Surface s, int left, int top, int right, int bottom);
+// Ellipse at each box in turn: the same picture, drawn in one go.
+void Ellipses(Surface s, const Rect* boxes, int count);
 void RectangleShape(Surface s, int left, int top, int right, int bottom);
 void FillRect(Surface s, const Rect& r, Brush b);
 void FillRectColor(Surface s, const Rect& r, Color c);

@@ -232,6 +232,11 @@ void Ellipse(Surface s, int left, int top, int right, int bottom) {
         }
 }
 
+void Ellipses(Surface s, const Rect* boxes, int count) {
+    for (int k = 0; k < count; ++k)
+        Ellipse(s, boxes[k].left, boxes[k].top, boxes[k].right, boxes[k].bottom);
+}
+
 void RectangleShape(Surface s, int left, int top, int right, int bottom) {
     const Brush b = BrushOf(s);
     if (!b->hollow) FillRectColor(s, Rect{left, top, right, bottom}, b->color);

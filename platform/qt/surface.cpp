@@ -461,6 +461,41 @@ void Ellipse(Surface s, int left, int top, int right, int bottom) {
     Done(s);
 }
 
+void Ellipses(Surface s, const Rect* boxes, int count) {
+    if (count <= 0) return;
+    // A picture file keeps one element for each, as Ellipse writes them.
+    if (s->vector) {
+        for (int k = 0; k < count; ++k)
+            Ellipse(s, boxes[k].left, boxes[k].top, boxes[k].right, boxes[k].bottom);
+        return;
+    }
+    {
+        PaintScope p(s);
+        const PenRec* pen = s->pen ? s->pen : &gBlackPen;
+        p->setPen(ToQPen(pen));
+        p->setBrush(ToQBrush(s->brush ? s->brush : &gWhiteBrush));
+        // Boxes that reach no pixel of the picture, even by the pen's smoothed
+        // edge, draw nothing.
+        const int margin = std::max(pen->width, 1) + 2;
+        const QSizeF size = Img(s).deviceIndependentSize();
+        const QRect picture(-margin, -margin, static_cast<int>(size.width()) + 2 * margin,
+                            static_cast<int>(size.height()) + 2 * margin);
+        const Rect* drawn = nullptr;
+        for (int k = 0; k < count; ++k) {
+            const Rect& b = boxes[k];
+            // Unsmoothed, the same box again puts the same opaque pixels.
+            if (!s->smooth && drawn && drawn->left == b.left && drawn->top == b.top &&
+                drawn->right == b.right && drawn->bottom == b.bottom)
+                continue;
+            const QRect box(b.left, b.top, SpanLess1(b.left, b.right), SpanLess1(b.top, b.bottom));
+            if (!box.intersects(picture)) continue;
+            p->drawEllipse(box);
+            drawn = &b;
+        }
+    }
+    Done(s);
+}
+
 void RectangleShape(Surface s, int left, int top, int right, int bottom) {
     Brush b = s->brush ? s->brush : &gWhiteBrush;
     if (!b->hollow) FillRectColor(s, Rect{left, top, right, bottom}, b->color);

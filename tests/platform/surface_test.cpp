@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 
 using namespace plat;
@@ -126,6 +127,36 @@ TEST(PlatformSurface, EllipseStaysInsideItsBox) {
             }
     EXPECT_GT(inside, 20);
     EXPECT_EQ(GetPixel(s.get(), 10, 10), kWhite);  // hollow
+}
+
+// Many markers in one go give the picture of one call each: smooth or not, with
+// boxes repeated, overlapping, astride the edge and wholly outside.
+TEST(PlatformSurface, EllipsesDrawAsEllipseAtEachBoxInTurn) {
+    const Rect boxes[] = {{4, 4, 11, 11},   {4, 4, 11, 11},       {6, 5, 13, 12},
+                          {4, 4, 11, 11},   {-3, 10, 4, 17},      {26, -2, 33, 5},
+                          {40, 40, 47, 47}, {-20, -20, -13, -13}, {12, 12, 19, 19},
+                          {12, 12, 19, 19}, {-5, 18, 2, 25}};
+    Pen pen = CreatePen(PenStyle::Solid, 1, kRed);
+    for (bool smooth : {false, true}) {
+        auto one = NewSurface(30, 24), all = NewSurface(30, 24);
+        for (Surface s : {one.get(), all.get()}) {
+            SetSmooth(s, smooth);
+            SelectPen(s, pen);
+            SelectBrush(s, StockWhiteBrush());
+        }
+        for (const Rect& b : boxes) Ellipse(one.get(), b.left, b.top, b.right, b.bottom);
+        Ellipses(all.get(), boxes, static_cast<int>(std::size(boxes)));
+        int red = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 30; ++x) {
+                ASSERT_EQ(GetPixel(all.get(), x, y), GetPixel(one.get(), x, y))
+                    << x << "," << y << (smooth ? " smooth" : "");
+                red += GetPixel(one.get(), x, y) != kWhite;
+            }
+        EXPECT_GT(red, 40);
+        for (Surface s : {one.get(), all.get()}) SelectPen(s, StockBlackPen());
+    }
+    DeletePen(pen);
 }
 
 TEST(PlatformSurface, CopyAndAndCombineClippedBlocks) {
