@@ -166,6 +166,7 @@ void PaintByHandler(WindowRec* rec) {
     Message m = Msg(MessageKind::Paint);
     Deliver(rec, m);
     rec->inPaint = outer;
+    if (rec->widget) rec->paintedSize = rec->widget->size();
 }
 
 // Shows the screen buffer as it stands, without asking the handler to paint.
@@ -211,8 +212,14 @@ void EndQueuedPaints() {
 }
 
 void HostWidget::paintEvent(QPaintEvent* e) {
-    // A paint in progress, or one just finished, shows its buffer as it is.
-    if (!rec->inPaint && !rec->freshPaint) PaintByHandler(rec);
+    // A paint in progress, or one just finished, shows its buffer as it is. So does a
+    // top-level window that nothing asked to paint since its last whole paint: Qt
+    // shows it again where a dialog moved over it or away, and composing the picture
+    // anew each time could keep a slow picture, whose progress repaints the dialog,
+    // composing for ever.
+    const bool current = rec->kind == WinKind::Main && !rec->paintQueued && !rec->erasePending &&
+                         rec->paintedSize == size();
+    if (!rec->inPaint && !rec->freshPaint && !current) PaintByHandler(rec);
     QPainter p(this);
     // Only the part asked for: a long paint shows its progress through small parts.
     const QRect part = e->rect();

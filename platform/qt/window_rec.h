@@ -41,6 +41,7 @@ struct WindowRec {
     bool paintQueued = false;  // a Paint is due from the message loop
     bool liveShow = false;     // the paint runs outside Qt's paint event and may show progress
     bool freshPaint = false;   // painted just now: Qt's paint that follows only shows it
+    QSize paintedSize;         // a top-level's: the size of its last whole paint by the handler
     QElapsedTimer shownAt;     // when that paint last showed the screen
     QRect unshown;             // drawn on the screen buffer since it was last shown
     bool unshownAll = false;   // ... somewhere not tracked: show it all
