@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Programs of arithmetic alone, compiled to machine code for the AVX2 unit: every
-// chain of the program in registers, four points at a time, one pass over the
-// points straight into the records. Each operation rounds on its own in the order
-// of the walk, so the bits are those of the chain passes.
+// Programs of arithmetic alone (chains and squares, cubes and fourth powers by a
+// constant), compiled to machine code for the AVX2 unit: every value in registers, four points at a
+// time, one pass over the points straight into the records. Each operation rounds on its own in the
+// order of the walk, so the bits are those of the chain passes.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -30,7 +30,8 @@ int Step(const Kernel* k);
 constexpr int kMaxSlots = 64;
 const std::vector<int>& Slots(const Kernel* k);
 // Points 0 .. n-1 into the records as (value, kind 0), x from xs; each slot holds
-// four copies of its source's value.
-void Run(const Kernel* k, int n, const double* xs, const double (*slots)[4], uint64_t* records);
+// four copies of its source's value. False when some cube or fourth power was not
+// surely the nearest double (rare): the records are then to be made again.
+bool Run(const Kernel* k, int n, const double* xs, const double (*slots)[4], uint64_t* records);
 
 }  // namespace block_jit

@@ -661,13 +661,14 @@ bool UniformFailed(const BlockProgram& p, const Scratch& s) {
                                      [](int32_t k) { return k != 0; });
 }
 
-// Points 0 .. n-1 by the machine code; the scalars read by id through ptr.
-void RunJit(const block_jit::Kernel* k, const double* const* ptr, const double* xs, int n,
+// Points 0 .. n-1 by the machine code; the scalars read by id through ptr. False
+// when the records are to be made again by the passes.
+bool RunJit(const block_jit::Kernel* k, const double* const* ptr, const double* xs, int n,
             EvalResult* out) {
     alignas(32) double slots[block_jit::kMaxSlots][4];
     const std::vector<int>& ids = block_jit::Slots(k);
     for (size_t i = 0; i < ids.size(); ++i) std::fill_n(slots[i], 4, ptr[ids[i]][0]);
-    block_jit::Run(k, n, xs, slots, reinterpret_cast<uint64_t*>(out));
+    return block_jit::Run(k, n, xs, slots, reinterpret_cast<uint64_t*>(out));
 }
 
 }  // namespace
@@ -677,14 +678,15 @@ void RunBlockProgram(const BlockProgram* program, const double* xs, double y, bo
     if (n <= 0) return;
     const BlockProgram& p = *program;
     // A program of chains over whole turns of its code: only the scalars to bind.
+    bool jit = true;
     if (const block_jit::Kernel* k = JitKernel(p, n);
         k && !p.uniforms && p.cells.size() <= block_jit::kMaxSlots && n % block_jit::Step(k) == 0) {
         const double yv = bindY ? y : Variables().entries[1].value;
         const double* ptr[kFirstCell + block_jit::kMaxSlots];
         ptr[kIdY] = &yv;
         for (size_t c = 0; c < p.cells.size(); ++c) ptr[kFirstCell + c] = p.cells[c];
-        RunJit(k, ptr, xs, n, out);
-        return Finish(p, xs, y, bindY, n, out);
+        if (RunJit(k, ptr, xs, n, out)) return Finish(p, xs, y, bindY, n, out);
+        jit = false;
     }
     Scratch& s = TheScratch();
     VariableTable& vars = Variables();
@@ -702,9 +704,9 @@ void RunBlockProgram(const BlockProgram* program, const double* xs, double y, bo
     // Chains alone, unfailing, read no kinds.
     const bool kinds = !p.unfailing || p.masked;
     int start = 0;
-    if (const block_jit::Kernel* k = JitKernel(p, n); k && !UniformFailed(p, s)) {
+    if (const block_jit::Kernel* k = jit ? JitKernel(p, n) : nullptr; k && !UniformFailed(p, s)) {
         start = n - n % block_jit::Step(k);
-        RunJit(k, s.ptr.data(), xs, start, out);
+        if (!RunJit(k, s.ptr.data(), xs, start, out)) start = 0;
     }
     for (int first = start; first < n; first += kBlock) {
         const int m = std::min(kBlock, n - first);

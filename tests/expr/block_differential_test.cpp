@@ -283,8 +283,8 @@ TEST(BlockDifferential, NestedCallsAndRaisedErrorsMatchTheWalk) {
     }
 }
 
-// Programs of arithmetic alone run as machine code where the CPU allows: every
-// point bit for bit, rows whose length is no whole number of turns of the code,
+// Programs of arithmetic and small powers run as machine code where the CPU allows:
+// every point bit for bit, rows whose length is no whole number of turns of the code,
 // rows too short to compile, values that need more registers than there are, y and
 // the constants read afresh at every row.
 TEST(BlockDifferential, CompiledArithmeticMatchesTheWalk) {
@@ -300,6 +300,8 @@ TEST(BlockDifferential, CompiledArithmeticMatchesTheWalk) {
         {"x*x*x*x-x*x+2.5*x", true},
         {"x/4-(x+2)*(x-2)/0.5+(1-x)*(2-x)*(3-x)", true},
         {"2*pi-x*e", true},
+        {"x^3-x^4/7+x^2", true},  // 1e-300 among the points: the passes again
+        {"(x*y+1)^3-(x-y)^4*x", true},
         {"x*y-y*y/3+(y-x)*(x+1)", true},     // y*y/3 once a row, before
         {"x+y/(y-y)", true},                 // ... and failing every point
         {"(x+y)*(x-y)-(2-y)/(x-3)", false},  // divides by a value that may be zero

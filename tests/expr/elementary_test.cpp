@@ -75,6 +75,20 @@ TEST(Elementary, SmallPowersAreCorrectlyRounded) {
     }
     ReleaseExpression(trees[0]);
     ReleaseExpression(trees[1]);
+    // Rows long enough for the compiled code; times 1 keeps every bit.
+    for (int n : {3, 4}) {
+        std::vector<double> xs, want;
+        while (xs.size() < 200)
+            for (const PowerRow& r : kPowers)
+                if (r.n == n) xs.push_back(r.x), want.push_back(r.value);
+        CompiledExpr* tree = Compile(n == 3 ? L"x^3*1" : L"x^4*1");
+        std::vector<EvalResult> got(xs.size());
+        EvaluateXYRow(xs.data(), 0, static_cast<int>(xs.size()), tree, got.data());
+        for (size_t i = 0; i < xs.size(); ++i)
+            EXPECT_TRUE(SameBits(got[i].value, want[i]))
+                << std::hexfloat << xs[i] << "^" << n << ": " << got[i].value << " not " << want[i];
+        ReleaseExpression(tree);
+    }
 }
 
 // The quick double-double path agrees with the integer one wherever it claims to be
@@ -107,6 +121,24 @@ TEST(Elementary, QuickSmallPowersAgreeWithExactOnes) {
             }
         }
         ReleaseExpression(tree);
+        // The compiled code, in rows of plain and wide arguments, which it is sure of
+        // nearly everywhere.
+        CompiledExpr* scaled = Compile(power == 3 ? L"x^3*1" : L"x^4*1");
+        std::vector<double> row;
+        for (int i = 0; i < n; ++i)
+            if (i % 3 != 2) row.push_back(xs[i]);
+        std::vector<EvalResult> values(512);
+        for (size_t at = 0; at + 512 <= row.size() && differ < 5; at += 512) {
+            EvaluateXYRow(row.data() + at, 0, 512, scaled, values.data());
+            for (int i = 0; i < 512 && differ < 5; ++i) {
+                const double want = ExactSmallPower(row[at + i], power);
+                if (SameBits(values[i].value, want)) continue;
+                ADD_FAILURE() << std::hexfloat << row[at + i] << "^" << power << ": "
+                              << values[i].value << " not " << want << " (compiled)";
+                ++differ;
+            }
+        }
+        ReleaseExpression(scaled);
     }
 }
 
