@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Code for the whole program of chains, emitted once per program. Each value lives
+// Code for a whole program of chains and small powers, emitted once. Each value lives
 // in a register from the chain that makes it to its last reader; the scalars (y,
 // the cells, the uniform rows) come from slots of four copies filled at each run,
 // so a changed variable needs no new code, and are held in the registers the values
