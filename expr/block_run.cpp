@@ -639,8 +639,7 @@ void MarkFailed(const int32_t* __restrict kind, int m, EvalResult* __restrict ou
 }
 
 // The state a walk over the same points leaves.
-void Finish(const BlockProgram&, const double* xs, double y, bool bindY, int n,
-            const EvalResult* out) {
+void Finish(const double* xs, double y, bool bindY, int n, const EvalResult* out) {
     g_currentError = out[n - 1].kind;
     g_arguments.count = 0;
     if (!g_bindsSharedCells) return;
@@ -685,7 +684,7 @@ void RunBlockProgram(const BlockProgram* program, const double* xs, double y, bo
         const double* ptr[kFirstCell + block_jit::kMaxSlots];
         ptr[kIdY] = &yv;
         for (size_t c = 0; c < p.cells.size(); ++c) ptr[kFirstCell + c] = p.cells[c];
-        if (RunJit(k, ptr, xs, n, out)) return Finish(p, xs, y, bindY, n, out);
+        if (RunJit(k, ptr, xs, n, out)) return Finish(xs, y, bindY, n, out);
         jit = false;
     }
     Scratch& s = TheScratch();
@@ -729,7 +728,7 @@ void RunBlockProgram(const BlockProgram* program, const double* xs, double y, bo
             MarkFailed(s.kind.data(), m, out + first);
     }
     if (p.raises) g_lastRaised = raise.at >= 0 ? raise.message : before;
-    Finish(p, xs, y, bindY, n, out);
+    Finish(xs, y, bindY, n, out);
 }
 
 bool BlockProgramIsCompiled(const BlockProgram* program) { return program && program->jit; }
