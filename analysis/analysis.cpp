@@ -103,9 +103,8 @@ void AnalyzeFunction(const CurveSample* s, int n, double Xmin, double Xmax,
         xs[i] = s[i].x;
         pts[i] = s[i].error == 0 ? FromValue(s[i].y) : CurvePoint{};
         if (pts[i].ok) continue;
-        // The plot evaluates at Xmin + i*step, the sample keeps the running sum: a
-        // point without a value (x = 0 of 1/x) may lie between the two. The scan
-        // takes the curve's value at the sample's own x; the gap stays noted.
+        // A sample without a value (x = 0 of 1/x): the scan takes the curve's own
+        // value there, which may still exist; the gap stays noted.
         storedUndefined = true;
         pts[i] = f(xs[i]);
     }

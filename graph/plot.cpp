@@ -194,11 +194,9 @@ void PlotDecart(ViewWindow view, int slotIndex, plat::Surface surface) {
     std::vector<Point> pts(n);
     std::vector<char> plottable(n);
     std::vector<Point> pixel(n);
-    double x = view.Xmin;
-    for (int i = 0; i < n; ++i, x += dx) {
-        xs[i] = x;
-        plottable[i] = ys[i].value != ERROR_VALUE && PixelOf(view, x, ys[i].value, pixel[i]);
-    }
+    // The stored abscissa is the evaluated one, so a traced point lies on its curve.
+    for (int i = 0; i < n; ++i)
+        plottable[i] = ys[i].value != ERROR_VALUE && PixelOf(view, xs[i], ys[i].value, pixel[i]);
     slot.samples.resize(n);
     for (int i = 0; i < n; ++i) {
         CurveSample& c = slot.samples[i];

@@ -71,10 +71,10 @@ void DrawFileFunction(ViewWindow view, int slotIndex, plat::Surface surface) {
     }
     ApproximateValues(slot, t, y, grid, values);  // on failure every value is undefined
     ApplyDataGaps(slot.gaps, grid, values);       // where the file's samples were undefined
-    // 7. Samples as in a Cartesian plot: x by repeated addition.
+    // 7. Samples as in a Cartesian plot, each at its grid abscissa.
     std::vector<plat::Point> pts(W);
-    double x = view.Xmin;
-    for (int i = 0; i < W; ++i, x += s) {
+    for (int i = 0; i < W; ++i) {
+        const double x = grid[i];
         CurveSample& c = slot.samples[i];
         c.x = x;
         c.y = values[i];

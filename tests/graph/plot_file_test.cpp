@@ -67,10 +67,9 @@ TEST_F(FileCurve, SamplesLikeACartesianCurve) {
     ASSERT_EQ(s.sampleCount, W);
     ASSERT_EQ(s.samples.size(), size_t(W));
     const double step = 4.0 / (W - 1);
-    double x = 0;
-    for (int i = 0; i < W; ++i, x += step) {
+    for (int i = 0; i < W; ++i) {
         const CurveSample& c = s.samples[i];
-        EXPECT_EQ(c.x, x) << i;  // repeated addition, not i * step
+        EXPECT_EQ(c.x, 0 + i * step) << i;  // the abscissa the method was evaluated at
         EXPECT_EQ(c.error, 0);
         const plat::Point p = WorldToScreen(view_, c.x, c.y);
         EXPECT_EQ(c.screenX, p.x) << i;

@@ -39,10 +39,10 @@ TEST_F(PlotTest, DecartOneOverXIsBrokenAtThePole) {
     EXPECT_LE(ColumnCount(119, kRed) + ColumnCount(120, kRed), 4);
     EXPECT_GT(Count(kRed, 0, 0, 119), 100);  // both branches are drawn
     EXPECT_GT(Count(kRed, 121, 0), 100);
-    // The stored x is the running sum, and the column follows it.
-    double x = -10;
-    for (int i = 0; i < 120; ++i) x += 20.0 / 239;
+    // The stored x is the evaluated abscissa, so the traced point lies on the curve.
+    const double x = -10 + 120 * (20.0 / 239);
     EXPECT_EQ(s.samples[120].x, x);
+    EXPECT_EQ(s.samples[120].y, 1 / x);
 }
 
 // No column holds a line from the top to the bottom band of the picture where
