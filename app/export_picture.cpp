@@ -87,6 +87,7 @@ bool AskPath(plat::Window window, std::wstring& path) {
     dlg.fileName = LoadStr(kStrExportDefaultName);
     dlg.defaultExt = L"png";
     dlg.maxLength = plat::kMaxPathLength + 1;
+    dlg.confirmReplace = true;  // a file of that name is asked about first
     if (!plat::GetSaveFileName(dlg)) {
         if (dlg.tooLong)
             plat::MessageBox(

@@ -8,6 +8,7 @@
 #include "app/entry.h"
 #include "app/graph_window.h"
 #include "approx/checks.h"
+#include "approx/reader.h"
 #include "expr/checker.h"
 #include "expr/compiler.h"
 #include "platform/app.h"
@@ -298,6 +299,22 @@ bool PrepareRow(int i, bool& stored) {
     return true;
 }
 
+// Reads the data files of the selected File rows. A file that cannot be read or
+// holds a line that is no point stops the drawing, named with its row and line;
+// missing readings (nan, inf) are left out and said once for all rows.
+bool ReadAndTellDataFiles(plat::Window dialog) {
+    const DataFilesReading reading = ReadDataFiles();
+    if (!reading) {
+        plat::MessageBox(dialog, DataFilesErrorText(reading), LoadStr(kStrWarning),
+                         plat::MbIconExclamation);
+        return false;
+    }
+    const std::wstring notice = DataFilesNoticeText(reading);
+    if (!notice.empty())
+        plat::MessageBox(dialog, notice, LoadStr(kStrInfo), plat::MbIconInformation);
+    return true;
+}
+
 void DrawSequence(plat::Window dialog) {
     plat::ShowInputPanel(false);
     bool stored = true;
@@ -323,7 +340,7 @@ void DrawSequence(plat::Window dialog) {
     // it first opens the screen's.
     const int columns =
         ClientWidth > 0 ? ClientWidth : plat::GetSystemMetric(plat::SysMetric::ScreenWidth);
-    if (!DrawCheckFileFunctions(columns)) return;
+    if (!ReadAndTellDataFiles(dialog) || !DrawCheckFileFunctions(columns)) return;
     CreateGraphWindow(AppState.hInstance, AppState.ShowCommand);
 }
 

@@ -118,11 +118,24 @@ bool CheckMethodData(int slotIndex, std::wstring& problem) {
     return true;
 }
 
-bool DrawCheckDataFiles() {
-    if (ReadDataFiles()) return true;
-    ApproxMessageBox(AppState.MainDialog, ERROR_IN_FILE_TEXT, LoadStr(STR_WARNING),
-                     plat::MbIconExclamation);
-    return false;
+std::wstring DataFilesErrorText(const DataFilesReading& reading) {
+    std::wstring text = ERROR_IN_FILE_TEXT;
+    if (reading.failedRow < 1 || reading.failedRow > SLOT_COUNT) return text;
+    const std::wstring& name = AppState.Slots[reading.failedRow - 1].text;
+    if (reading.status == DataFileMalformed)
+        return text + L"\n" +
+               WFormat(LoadStr(kStrDataLineNoPoint), reading.failedRow, reading.badLine, name);
+    return text + L"\n" + WFormat(LoadStr(kStrDataUnreadable), reading.failedRow, name);
+}
+
+std::wstring DataFilesNoticeText(const DataFilesReading& reading) {
+    std::wstring text;
+    for (const DataFilesReading::Skipped& s : reading.skipped) {
+        if (!text.empty()) text += L"\n";
+        text += s.lines == 1 ? WFormat(LoadStr(kStrDataSkippedOne), s.row)
+                             : WFormat(LoadStr(kStrDataSkipped), s.row, s.lines);
+    }
+    return text;
 }
 
 bool DrawCheckLeastTerms() {
@@ -192,6 +205,5 @@ bool DrawCheckManyPoints(int columns) {
 }
 
 bool DrawCheckFileFunctions(int columns) {
-    return DrawCheckDataFiles() && DrawCheckLeastTerms() && DrawCheckMethodData() &&
-           DrawCheckManyPoints(columns);
+    return DrawCheckLeastTerms() && DrawCheckMethodData() && DrawCheckManyPoints(columns);
 }

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The checks of "Draw" for File functions, in the order the function list
-// calls them. Each shows its own message box and returns whether drawing
-// goes on.
+// calls them after reading the data files. Each shows its own message box and
+// returns whether drawing goes on.
 #pragma once
 #include <string>
 
 struct FunctionSlot;
+struct DataFilesReading;
 
-// Reads the data files; "Error in file!" when one cannot be read.
-bool DrawCheckDataFiles();
+// What the function list tells of a reading of the data files: the error that
+// stops drawing ("Error in file!", then the row, the file and the line), and
+// the notice of the rows whose lines of numbers that are not finite were
+// skipped ("" when there were none).
+std::wstring DataFilesErrorText(const DataFilesReading& reading);
+std::wstring DataFilesNoticeText(const DataFilesReading& reading);
 // Least squares needs 1 to pointCount terms; the first row that has not is named.
 bool DrawCheckLeastTerms();
 // Data the chosen method cannot use (too few points, abscissas that repeat or
@@ -21,7 +26,7 @@ bool DrawCheckManyPoints(int columns);
 // Operations one picture of `columns` pixel columns costs a quadratic method;
 // 0 for the others.
 double PictureOperations(const FunctionSlot& slot, int columns);
-// All four in order.
+// The three in order, on the points read.
 bool DrawCheckFileFunctions(int columns);
 
 // Row (1 to 9) of the first selected least-squares File function whose number of

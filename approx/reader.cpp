@@ -86,9 +86,11 @@ void AddPoleGaps(const std::vector<DataPoint>& p, const std::vector<DataGap>& un
 }  // namespace
 
 bool ParseDataLine(std::string_view line, double* x, double* y) {
-    size_t first = line.find(' ');
+    // A tab separates as a space does: tables copied from elsewhere hold tabs.
+    constexpr std::string_view kBlanks = " \t";
+    size_t first = line.find_first_of(kBlanks);
     if (first == std::string_view::npos) return false;
-    size_t last = line.rfind(' ');
+    size_t last = line.find_last_of(kBlanks);
     std::string_view xText = line.substr(0, first);
     std::string_view yText = line.substr(last + 1);
     *x = 0.0;
@@ -106,15 +108,15 @@ bool DefinedDataPoint(double x, double y) {
 namespace {
 
 int ReadDataFileIn(const std::string& narrow, std::vector<DataPoint>& points, long long* badLine,
-                   std::vector<DataGap>* gaps, size_t& candidates);
+                   std::vector<DataGap>* gaps, size_t& candidates, long long* skipped);
 
 }  // namespace
 
 int ReadDataFile(const std::wstring& path, std::vector<DataPoint>& points, long long* badLine,
-                 std::vector<DataGap>* gaps, size_t* wanted) {
+                 std::vector<DataGap>* gaps, size_t* wanted, long long* skipped) {
     size_t candidates = 0;
     try {
-        return ReadDataFileIn(EncodeUtf8(path), points, badLine, gaps, candidates);
+        return ReadDataFileIn(EncodeUtf8(path), points, badLine, gaps, candidates, skipped);
     } catch (const std::bad_alloc&) {
         if (wanted) *wanted = candidates;
         return DataFileNoMemory;
@@ -124,7 +126,7 @@ int ReadDataFile(const std::wstring& path, std::vector<DataPoint>& points, long 
 namespace {
 
 int ReadDataFileIn(const std::string& narrow, std::vector<DataPoint>& points, long long* badLine,
-                   std::vector<DataGap>* gaps, size_t& candidates) {
+                   std::vector<DataGap>* gaps, size_t& candidates, long long* skipped) {
     std::ifstream in;
     std::string line;
     size_t length = 0;
@@ -140,7 +142,7 @@ int ReadDataFileIn(const std::string& narrow, std::vector<DataPoint>& points, lo
     read.reserve(candidates);
     std::vector<DataGap> holes;
     bool inGap = false;  // undefined lines since the last defined point
-    long long number = 0;
+    long long number = 0, notFinite = 0;
     for (bool first = true; NextLine(in, line, first, &length); first = false) {
         ++number;
         if (length < 3) continue;  // empty and short lines are no points
@@ -150,6 +152,7 @@ int ReadDataFileIn(const std::string& narrow, std::vector<DataPoint>& points, lo
             return DataFileMalformed;
         }
         if (!DefinedDataPoint(p.x, p.y)) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) ++notFinite;
             inGap = true;
             continue;
         }
@@ -163,6 +166,7 @@ int ReadDataFileIn(const std::string& narrow, std::vector<DataPoint>& points, lo
     AddPoleGaps(read, undefined, holes);
     points = std::move(read);
     if (gaps) *gaps = std::move(holes);
+    if (skipped) *skipped = notFinite;
     return DataFileOk;
 }
 
@@ -200,21 +204,31 @@ void LeaveOutForMemory(FunctionSlot& slot, size_t wanted) {
 
 }  // namespace
 
-bool ReadDataFiles() {
+DataFilesReading ReadDataFiles() {
     LeastSetBoxShown = false;  // a new reading may show the box again
-    for (FunctionSlot& slot : AppState.Slots) {
+    DataFilesReading reading;
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        FunctionSlot& slot = AppState.Slots[i];
         if (!slot.selected || slot.type != File) continue;
         std::vector<DataPoint> points;
         std::vector<DataGap> gaps;
         size_t wanted = 0;
-        const int status = ReadDataFile(slot.expr, points, nullptr, &gaps, &wanted);
+        long long skipped = 0, badLine = 0;
+        const int status = ReadDataFile(slot.expr, points, &badLine, &gaps, &wanted, &skipped);
         if (status == DataFileNoMemory ||
             (status == DataFileOk && !CountPoints(slot, points, gaps))) {
             if (status != DataFileNoMemory) wanted = points.size();
             LeaveOutForMemory(slot, wanted);
             continue;
         }
-        if (status != DataFileOk) return false;
+        if (status != DataFileOk) {
+            reading.ok = false;
+            reading.failedRow = i + 1;
+            reading.status = status;
+            reading.badLine = status == DataFileMalformed ? badLine : 0;
+            return reading;
+        }
+        if (skipped > 0) reading.skipped.push_back({i + 1, skipped});
     }
-    return true;
+    return reading;
 }

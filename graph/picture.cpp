@@ -46,7 +46,7 @@ void PutHeaders(std::string& out, int width, int height, uint32_t imageSize) {
 
 }  // namespace
 
-bool WriteBmp(const std::wstring& path, plat::Surface picture) {
+bool BmpBytes(plat::Surface picture, std::string& bytes) {
     // 1. The size of the picture.
     const int width = plat::SurfaceWidth(picture);
     const int height = plat::SurfaceHeight(picture);
@@ -56,7 +56,7 @@ bool WriteBmp(const std::wstring& path, plat::Surface picture) {
     if (BMP_HEADERS_SIZE + imageSize > UINT32_MAX) return false;
 
     // 2. The 24-bit image, bottom row first, rows padded with zeros.
-    std::string bytes;
+    bytes.clear();
     bytes.reserve(BMP_HEADERS_SIZE + imageSize);
     PutHeaders(bytes, width, height, static_cast<uint32_t>(imageSize));
     for (int row = height - 1; row >= 0; --row) {
@@ -69,9 +69,13 @@ bool WriteBmp(const std::wstring& path, plat::Surface picture) {
         }
         bytes.resize(rowStart + rowSize, '\0');
     }
+    return true;
+}
 
+bool WriteBmp(const std::wstring& path, plat::Surface picture) {
+    std::string bytes;
     // 3. and 4. Only a complete, closed file under its name counts as written.
-    return plat::WriteFileWhole(path, bytes);
+    return BmpBytes(picture, bytes) && plat::WriteFileWhole(path, bytes);
 }
 
 std::wstring PictureFileName(const std::wstring& folder, uint32_t screen) {

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graph/picture_export.h"
 
+#include <string>
+
 #include "graph/picture.h"
+#include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/surface.h"
@@ -25,12 +28,11 @@ uint32_t NextPictureCounter(uint32_t counter) { return counter == UINT32_MAX ? 1
 void OnPictureTimer(plat::Window window) {
     // 1.
     plat::KillTimer(window, kPictureTimer);
-    // 2. The device path, in the user's documents folder.
-    const std::wstring path = plat::MapDevicePath(PictureDevicePath(AppState.Screen));
-    // 3. The number is used up whether or not the file can be written.
-    AppState.Screen = NextPictureCounter(AppState.Screen);
-    // 4.
-    const bool saved = SavePicture(window, path);
+    // 2. to 4. The first free name from Screen on, in the user's documents folder.
+    plat::Surface picture = CapturePicture(window);
+    std::wstring path;
+    const bool saved = SaveNumberedPicture(picture, path);
+    plat::DestroySurface(picture);
     // 5.
     WriteOptionValue(L"Screen", AppState.Screen);
     // 6. The box names the file; a picture that was not written is not reported as saved.
@@ -42,18 +44,40 @@ void OnPictureTimer(plat::Window window) {
                          plat::MbIconStop);
 }
 
-bool SavePicture(plat::Window window, const std::wstring& path) {
+plat::Surface CapturePicture(plat::Window window) {
     const plat::Rect client = plat::GetClientRect(window);
     const int W = client.Width(), H = client.Height();
-    if (W <= 0 || H <= 0) return false;
+    if (W <= 0 || H <= 0) return nullptr;
     plat::Surface screen = plat::WindowSurface(window);
     plat::Surface copy = plat::CreateSurface(W, H);
     if (screen == nullptr || copy == nullptr) {
         plat::DestroySurface(copy);
-        return false;
+        return nullptr;
     }
     plat::BitBlt(copy, 0, 0, W, H, screen, 0, 0);
-    const bool written = WriteBmp(path, copy);
-    plat::DestroySurface(copy);
+    return copy;
+}
+
+bool SaveNumberedPicture(plat::Surface picture, std::wstring& path) {
+    const uint32_t first = AppState.Screen;
+    path = plat::MapDevicePath(PictureDevicePath(first));
+    std::string bytes;
+    bool written = false;
+    if (picture != nullptr && BmpBytes(picture, bytes)) {
+        // Pictures of earlier stores, or of another instance just now, keep their
+        // names: the next number is tried until one is free (or all were).
+        for (uint32_t n = first;;) {
+            const plat::NewFileResult r = plat::WriteNewFile(path, bytes);
+            written = r == plat::NewFileResult::Written;
+            if (r != plat::NewFileResult::Taken) break;
+            const uint32_t next = NextPictureCounter(n);
+            if (next == first) break;
+            n = next;
+            AppState.Screen = n;
+            path = plat::MapDevicePath(PictureDevicePath(n));
+        }
+    }
+    // The number is used up whether or not the file could be written.
+    AppState.Screen = NextPictureCounter(AppState.Screen);
     return written;
 }

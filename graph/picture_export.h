@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/handles.h"
 #include "platform/window.h"
 
 // The one-shot timer that delays the capture until the menu has closed.
@@ -16,8 +17,14 @@ void StartPictureTimer(plat::Window window);
 std::wstring PictureDevicePath(uint32_t counter);
 // The counter after one picture: past the largest value it starts again at 1.
 uint32_t NextPictureCounter(uint32_t counter);
-// Names the file by the counter Screen, advances and stores the counter, saves
-// the picture and tells the user.
+// Captures the window and saves it under the first free number from the
+// counter Screen on, stores the counter and tells the user.
 void OnPictureTimer(plat::Window window);
-// Captures the client area as shown and writes it; false when it was not written.
-bool SavePicture(plat::Window window, const std::wstring& path);
+// The client area as shown; nullptr when there is none. The caller destroys it.
+plat::Surface CapturePicture(plat::Window window);
+// Writes `picture` as a new file named by the first number from Screen on whose
+// name is free (an existing file of that name is never replaced, also when
+// another writer takes it meanwhile) and moves Screen past the number used, also
+// when the file could not be written. `path` receives that file's name; false
+// when it was not written. A null picture uses up the number unwritten.
+bool SaveNumberedPicture(plat::Surface picture, std::wstring& path);

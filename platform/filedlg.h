@@ -23,6 +23,9 @@ struct FileDialog {
     std::wstring initialDir;  // "" for the documents folder
     size_t maxLength = 260;   // longer chosen paths are refused
     bool tooLong = false;     // out: the chosen path was refused for its length
+    // Save only: a name that exists is taken once the user agrees to replace it
+    // (Yes/No, No by default; No opens the dialog again on that name).
+    bool confirmReplace = false;
 };
 
 // The longest path the file system takes.

@@ -13,4 +13,13 @@ namespace plat {
 // True only when the whole file was written, flushed and renamed.
 bool WriteFileWhole(const std::wstring& path, const std::string& bytes);
 
+enum class NewFileResult { Written, Taken, Failed };
+
+// Writes `bytes` as the new file `path`, never over anything: Taken when the
+// name already exists (a file, a link, even a dangling one, a folder, a FIFO).
+// The file is written beside its name and moved there only while the name is
+// free, so of two writers racing for one name exactly one gets it and the
+// other's bytes go nowhere. Failed leaves no file behind.
+NewFileResult WriteNewFile(const std::wstring& path, const std::string& bytes);
+
 }  // namespace plat

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>
@@ -104,6 +105,32 @@ bool WriteFileWhole(const std::wstring& path, const std::string& bytes) {
         return false;
     }
     return true;
+}
+
+NewFileResult WriteNewFile(const std::wstring& path, const std::string& bytes) {
+    for (wchar_t c : path)
+        if (c == 0 || static_cast<uint32_t>(c) > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return NewFileResult::Failed;
+    const std::string target = EncodeUtf8(path);
+    struct stat st {};
+    if (lstat(target.c_str(), &st) == 0) return NewFileResult::Taken;
+    std::string temp = target + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return NewFileResult::Failed;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    bool written = done == bytes.size() && fsync(fd) == 0 && fchmod(fd, 0644) == 0;
+    written = ::close(fd) == 0 && written;
+    // A link takes the name only while it is free: no other writer's file is replaced.
+    const bool linked = written && link(temp.c_str(), target.c_str()) == 0;
+    const bool taken = written && !linked && errno == EEXIST;
+    std::remove(temp.c_str());
+    if (linked) return NewFileResult::Written;
+    return taken ? NewFileResult::Taken : NewFileResult::Failed;
 }
 
 // --- folders ---

@@ -5,8 +5,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/qt/runtime.h"
+#include "resources/format.h"
+#include "resources/ids.h"
+#include "resources/strings.h"
 
 namespace plat {
 namespace {
@@ -36,24 +40,47 @@ bool Finish(FileDialog& d, QString path, bool save) {
     return true;
 }
 
-bool Run(FileDialog& d, bool save) {
-    EnsureScreen();
+// One showing of the dialog (under a script: one `file` answer), starting at `start`.
+bool RunOnce(FileDialog& d, bool save, const QString& start) {
     if (ScriptMode()) {
         std::wstring path;
         bool cancel = false;
         if (!ScriptTakeFile(path, cancel) || cancel) return false;
         return Finish(d, ToQ(path), save);
     }
-    const QString dir = ToQ(d.initialDir.empty() ? DocumentsFolder() : MapDevicePath(d.initialDir));
-    const QString start = d.fileName.empty() ? dir : dir + QLatin1Char('/') + ToQ(d.fileName);
     QWidget* parent = d.owner && d.owner->widget ? d.owner->widget.data() : Screen();
     QStringList filters = Filters(d).split(QStringLiteral(";;"));
     QString selected =
         d.filterIndex >= 0 && d.filterIndex < filters.size() ? filters[d.filterIndex] : QString();
+    // The question of confirmReplace is asked below, of the name with its extension.
+    const QFileDialog::Options options =
+        d.confirmReplace ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options();
     const QString path =
-        save ? QFileDialog::getSaveFileName(parent, ToQ(d.title), start, Filters(d), &selected)
+        save ? QFileDialog::getSaveFileName(parent, ToQ(d.title), start, Filters(d), &selected,
+                                            options)
              : QFileDialog::getOpenFileName(parent, ToQ(d.title), start, Filters(d), &selected);
     return Finish(d, path, save);
+}
+
+// Anything under the name counts, a dangling link too: the writer would replace it.
+bool NameTaken(const std::wstring& path) {
+    const QFileInfo info(ToQ(path));
+    return info.exists() || info.isSymLink();
+}
+
+bool Run(FileDialog& d, bool save) {
+    EnsureScreen();
+    const QString dir = ToQ(d.initialDir.empty() ? DocumentsFolder() : MapDevicePath(d.initialDir));
+    QString start = d.fileName.empty() ? dir : dir + QLatin1Char('/') + ToQ(d.fileName);
+    for (;;) {
+        if (!RunOnce(d, save, start)) return false;
+        if (!save || !d.confirmReplace || !NameTaken(d.fileName)) return true;
+        const int answer =
+            MessageBox(d.owner, WFormat(LoadStr(kStrReplaceFile), d.fileName), LoadStr(kStrWarning),
+                       MbYesNo | MbIconExclamation | MbDefButton2);
+        if (answer == IdYes) return true;
+        start = ToQ(d.fileName);
+    }
 }
 
 }  // namespace

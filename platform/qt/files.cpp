@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,7 +60,52 @@ bool RewriteInPlace(const std::string& name, const std::string& bytes) {
     return ok;
 }
 
+// Moves `temp` to the free name `name`; EEXIST in errno when the name is taken.
+bool MoveIntoFreeName(const std::string& temp, const std::string& name) {
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+#endif
+    // No such rename here: a link, which refuses an existing name as well.
+    if (link(temp.c_str(), name.c_str()) != 0) return false;
+    unlink(temp.c_str());
+    return true;
+}
+
+// A file system with neither (FAT): created exclusively in place; a cut file is removed.
+CreateResult CreateInPlace(const std::string& name, const std::string& bytes, mode_t newMode) {
+    const int fd =
+        open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, newMode);
+    if (fd < 0) return errno == EEXIST ? CreateResult::Taken : CreateResult::Failed;
+    bool ok = WriteAllBytes(fd, bytes) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok) unlink(name.c_str());
+    return ok ? CreateResult::Written : CreateResult::Failed;
+}
+
 }  // namespace
+
+CreateResult CreateNewFile(const std::string& name, const std::string& bytes, mode_t newMode) {
+    struct stat st;
+    if (lstat(name.c_str(), &st) == 0) return CreateResult::Taken;  // not worth the writing
+    std::string temp = TempPrefix(name) + std::to_string(getpid()) + "-XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return CreateResult::Failed;
+    bool ok = WriteAllBytes(fd, bytes) && fchmod(fd, LessUmask(newMode)) == 0 && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok) {
+        unlink(temp.c_str());
+        return CreateResult::Failed;
+    }
+    if (MoveIntoFreeName(temp, name)) return CreateResult::Written;
+    const int why = errno;
+    unlink(temp.c_str());
+    if (why == EEXIST) return CreateResult::Taken;
+    if (why == EPERM || why == EOPNOTSUPP || why == ENOSYS)
+        return CreateInPlace(name, bytes, newMode);
+    return CreateResult::Failed;
+}
 
 ReplaceResult ReplaceFile(const std::string& name, const std::string& bytes, mode_t newMode,
                           bool inPlaceFallback) {
@@ -112,6 +158,23 @@ bool WriteFileWhole(const std::wstring& path, const std::string& bytes) {
         return false;  // not a file name the system can encode
     }
     return ReplaceFile(name.native(), bytes, 0666, true) == ReplaceResult::Written;
+}
+
+NewFileResult WriteNewFile(const std::wstring& path, const std::string& bytes) {
+    std::filesystem::path name;
+    try {
+        name = std::filesystem::path(path);
+    } catch (const std::exception&) {
+        return NewFileResult::Failed;
+    }
+    switch (CreateNewFile(name.native(), bytes, 0666)) {
+        case CreateResult::Written:
+            return NewFileResult::Written;
+        case CreateResult::Taken:
+            return NewFileResult::Taken;
+        default:
+            return NewFileResult::Failed;
+    }
 }
 
 }  // namespace plat

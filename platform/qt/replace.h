@@ -18,6 +18,13 @@ enum class ReplaceResult { Written, Failed, NotAFile };
 ReplaceResult ReplaceFile(const std::string& name, const std::string& bytes, mode_t newMode,
                           bool inPlaceFallback);
 
+enum class CreateResult { Written, Taken, Failed };
+
+// Writes `bytes` as the new file `name` (mode `newMode` less the umask) without
+// replacing anything there: beside it first, then moved into place by a rename
+// that refuses an existing name, or where the file system has none, a hard link.
+CreateResult CreateNewFile(const std::string& name, const std::string& bytes, mode_t newMode);
+
 // Removes the temporary files beside `name` that a writer left when it died:
 // those whose process no longer runs.
 void RemoveStaleTemporaries(const std::string& name);

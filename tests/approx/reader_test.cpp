@@ -95,15 +95,19 @@ TEST(DataLine, Grammar) {
         {"1 2 ", true, 1, 0},  // nothing after the last blank reads as 0
         {" 5", true, 0, 5},    // empty x
         {"+1 -2", true, 1, -2},
-        {"\t1 2", true, 1, 2},  // leading white space of a number
+        {"1 \v2", true, 1, 2},  // leading white space of a number
+        // A tab is a blank as a space is, also where the grammar's blanks are odd.
+        {"1\t2", true, 1, 2},
         {"1 \t2", true, 1, 2},
-        {"1\t2", false, 0, 0},   // a tab is no separator
+        {"1\t\t5\t2", true, 1, 2},
+        {"\t1 2", true, 0, 2},   // empty x, as for a leading space
+        {"1\t", true, 1, 0},     // nothing after the last blank
+        {"1\v2", false, 0, 0},   // other white space separates nothing
         {"1,5 2", false, 0, 0},  // "." is the decimal point, whatever the locale
         {"1 2,5", false, 0, 0},
         {"1 2x", false, 0, 0},
         {"x 2", false, 0, 0},
         {"- 2", false, 0, 0},
-        {"1 \t", false, 0, 0},
         {std::string("1\0 2", 4), false, 0, 0},
         {std::string("1 2\0", 4), false, 0, 0},
     };
@@ -192,7 +196,7 @@ TEST_F(DataFiles, UndefinedAndInfiniteSamplesBecomeGaps) {
 TEST_F(DataFiles, MalformedLineNamesItsNumberAndKeepsPoints) {
     std::vector<DataPoint> points(2);
     long long line = 0;
-    std::wstring path = Write("bad.txt", "0 1\n\n1\t2\n3 4\n");
+    std::wstring path = Write("bad.txt", "0 1\n\n1,5 2\n3 4\n");
     EXPECT_EQ(ReadDataFile(path, points, &line), DataFileMalformed);
     EXPECT_EQ(line, 3);
     EXPECT_EQ(points.size(), 2u);
@@ -245,14 +249,84 @@ TEST_F(DataFiles, ReadDataFilesFillsSelectedFileRows) {
     EXPECT_EQ(AppState.Slots[2].pointCount, 1);
     EXPECT_EQ(AppState.Slots[1].pointCount, 0);
 
-    // A bad file stops the reading and keeps that row's previous points.
-    UseFile(2, Write("c.txt", "oops\n"));
-    EXPECT_FALSE(DrawCheckDataFiles());
+    // A bad file stops the reading and keeps that row's previous points; the
+    // error names the row, the file and the line.
+    UseFile(2, Write("c.txt", "1 2\noops\n"));
+    UseFile(4, Write("d.txt", "1 nan\n"));  // not read: the reading stopped before
+    DataFilesReading reading = ReadDataFiles();
+    EXPECT_FALSE(reading);
+    EXPECT_EQ(reading.failedRow, 3);
+    EXPECT_EQ(reading.badLine, 2);
+    EXPECT_TRUE(reading.skipped.empty());
     EXPECT_EQ(AppState.Slots[2].pointCount, 1);
-    ASSERT_EQ(Boxes.size(), 1u);
-    EXPECT_EQ(Boxes[0].text, L"Error in file!");
-    EXPECT_EQ(Boxes[0].caption, L"Warning!");
-    EXPECT_EQ(Boxes[0].flags, unsigned(plat::MbIconExclamation));
+    EXPECT_EQ(DataFilesErrorText(reading),
+              L"Error in file!\nIn function 3: line 2 of c.txt is not two numbers separated by "
+              L"blanks (\".\" is the decimal point).");
+    UseFile(2, (dir_ / "gone.txt").wstring());
+    reading = ReadDataFiles();
+    EXPECT_EQ(reading.status, DataFileCannotOpen);
+    EXPECT_EQ(DataFilesErrorText(reading),
+              L"Error in file!\nIn function 3: gone.txt cannot be read.");
+    EXPECT_TRUE(Boxes.empty());  // the reading tells; the function list shows
+}
+
+// A line either is a point, or holds numbers that are not finite (a missing
+// reading: skipped, and the rows that had such lines are told once), or is an
+// error that names its line. Tabs separate as blanks do.
+TEST_F(DataFiles, LinesThatAreNoPointAreSkippedOrNamed) {
+    struct Case {
+        const char* name;
+        std::string line;
+        bool ok;
+        size_t points;  // of "0 0", the line, "2 2"
+        long long skipped;
+    } cases[] = {
+        {"nan", "1 nan", true, 2, 1},
+        {"inf", "1 inf", true, 2, 1},
+        {"-inf", "1 -inf", true, 2, 1},
+        {"1e999", "1 1e999", true, 2, 1},
+        {"x not finite", "-1e999 1", true, 2, 1},
+        {"undefined sample of a function file", "1 1e30", true, 2, 0},
+        {"tab", "1\t5", true, 3, 0},
+        {"NUL", std::string("1 5\0", 4), false, 0, 0},
+        {"decimal comma", "1,5", false, 0, 0},
+        {"decimal comma in y", "1 1,5", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot();
+        UseFile(1, Write("t.txt", "0 0\n" + c.line + "\n2 2\n"));
+        const DataFilesReading reading = ReadDataFiles();
+        EXPECT_EQ(static_cast<bool>(reading), c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(reading.failedRow, 2);
+            EXPECT_EQ(reading.badLine, 2);
+            EXPECT_EQ(AppState.Slots[1].pointCount, 0);
+            continue;
+        }
+        EXPECT_EQ(AppState.Slots[1].pointCount, static_cast<int>(c.points));
+        if (c.skipped == 0) {
+            EXPECT_TRUE(reading.skipped.empty());
+            EXPECT_EQ(DataFilesNoticeText(reading), L"");
+        } else {
+            ASSERT_EQ(reading.skipped.size(), 1u);
+            EXPECT_EQ(reading.skipped[0].row, 2);
+            EXPECT_EQ(reading.skipped[0].lines, c.skipped);
+            EXPECT_EQ(DataFilesNoticeText(reading),
+                      L"In function 2:\n1 line was skipped: not a finite number");
+        }
+    }
+    // Several such lines, in two rows: one notice, a line for each row.
+    UseFile(1, Write("a.txt", "0 0\n1 nan\n2 inf\n3\t-inf\n4 4\n"));
+    UseFile(6, Write("b.txt", "nan 1\n0 0\n"));
+    UseFile(7, Write("c.txt", "0 0\n1 1\n"));
+    const DataFilesReading reading = ReadDataFiles();
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(AppState.Slots[1].pointCount, 2);
+    EXPECT_EQ(DataFilesNoticeText(reading),
+              L"In function 2:\n3 lines were skipped: not finite numbers\n"
+              L"In function 7:\n1 line was skipped: not a finite number");
+    EXPECT_TRUE(Boxes.empty());
 }
 
 TEST_F(DataFiles, LeastSquaresTermCheck) {

@@ -12,6 +12,7 @@
 #   --term TEXT                   send SIGTERM to the program once it has logged a line starting with TEXT
 #   --count TEXT                  finally print "count: N TEXT", N the output lines starting with TEXT
 #   --fifo NAME                   put a FIFO named NAME in the documents folder first
+#   --keep NAME                   put a file NAME holding "kept" in the documents folder first
 #   --fifo-store                  the settings store is a FIFO (no kalvora-setup)
 #   --files                       finally print "file: NAME SIZE" for the documents folder
 #   --bmp NAME                    finally print "bmp: NAME width height bits offset" of a picture
@@ -19,7 +20,7 @@
 #                                 and B (from the work folder) hold the same pixels
 #   --pixel FILE X Y              finally print "pixel: FILE X Y RRGGBB" of a 24-bit BMP (from
 #                                 the work folder), row 0 at the top
-fifos="" kalvora="" setup="" store=1 storefile="" thens="" second="" plain=0 ownstore=0 term="" counts="" files=0
+fifos="" keeps="" kalvora="" setup="" store=1 storefile="" thens="" second="" plain=0 ownstore=0 term="" counts="" files=0
 bmps="" pairs="" pixels=""
 settings="" documents="" script=""
 set -- "$@" --end
@@ -38,6 +39,7 @@ while [ "$1" != "--end" ]; do
 "; shift 2 ;;
         --files) files=1; shift ;;
         --fifo) fifos="$fifos $2"; shift 2 ;;
+        --keep) keeps="$keeps $2"; shift 2 ;;
         --fifo-store) store=fifo; shift ;;
         --bmp) bmps="$bmps $2"; shift 2 ;;
         --same-pixels) pairs="$pairs $2:$3"; shift 3 ;;
@@ -60,6 +62,9 @@ fi
 
 for name in $fifos; do
     mkdir -p "$documents" && mkfifo "$documents/$name" || exit 1
+done
+for name in $keeps; do
+    mkdir -p "$documents" && echo kept >"$documents/$name" || exit 1
 done
 
 firstlog=$(mktemp)

@@ -12,13 +12,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "analysis/export.h"
 #include "graph/picture.h"
+#include "graph/picture_export.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/surface.h"
+#include "state/app_state.h"
 
 namespace fs = std::filesystem;
 
@@ -194,6 +197,94 @@ TEST_F(FullDisk, DestinationsOfEveryKind) {
         }
     }
     plat::DestroySurface(picture);
+}
+
+// "Picture" never replaces what stands under its next number (a picture of an
+// earlier store, a link, a FIFO, a folder): it takes the first free number,
+// and the counter moves on past it. A folder that takes no file is said as before.
+TEST_F(FullDisk, NumberedPicturesTakeTheFirstFreeName) {
+    plat::Surface picture = plat::CreateSurface(16, 16);
+    const fs::path victim = dir / "victim.txt";
+    const fs::path first = dir / "Kalvora_1.bmp";
+    plat::SetCommandLineOverrides(L"", dir.wstring());
+    for (const Destination& d : kDestinations) {
+        SCOPED_TRACE(d.name);
+        std::ofstream(victim) << "the user's own file";
+        Prepare(d.kind, first, victim);
+        const fs::file_type before = fs::symlink_status(first).type();
+        AppState.Screen = 1;
+        std::wstring path;
+        EXPECT_TRUE(SaveNumberedPicture(picture, path));
+        EXPECT_EQ(fs::path(path), dir / "Kalvora_2.bmp");
+        EXPECT_EQ(AppState.Screen, 3u);
+        EXPECT_EQ(fs::symlink_status(first).type(), before);
+        if (d.kind == Kind::Regular) EXPECT_EQ(ReadBytes(first), "old");
+        EXPECT_EQ(ReadBytes(victim), "the user's own file");
+        EXPECT_EQ(ReadBytes(dir / "Kalvora_2.bmp").substr(0, 2), "BM");
+        EXPECT_EQ(Files(), 3u) << "a temporary file was left";
+        fs::remove_all(first);
+        fs::remove(dir / "Kalvora_2.bmp");
+    }
+    // Several taken in a row; a free number is simply used.
+    for (int n : {4, 5, 7}) std::ofstream(dir / ("Kalvora_" + std::to_string(n) + ".bmp")) << n;
+    AppState.Screen = 4;
+    std::wstring path;
+    EXPECT_TRUE(SaveNumberedPicture(picture, path));
+    EXPECT_EQ(fs::path(path), dir / "Kalvora_6.bmp");
+    EXPECT_EQ(AppState.Screen, 7u);
+    EXPECT_TRUE(SaveNumberedPicture(picture, path));
+    EXPECT_EQ(fs::path(path), dir / "Kalvora_8.bmp");
+    EXPECT_EQ(AppState.Screen, 9u);
+    EXPECT_EQ(ReadBytes(dir / "Kalvora_7.bmp"), "7");
+    // No folder: not written, named by the counter, whose number is used up.
+    plat::SetCommandLineOverrides(L"", (dir / "missing").wstring());
+    AppState.Screen = 1;
+    EXPECT_FALSE(SaveNumberedPicture(picture, path));
+    EXPECT_EQ(fs::path(path), dir / "missing" / "Kalvora_1.bmp");
+    EXPECT_EQ(AppState.Screen, 2u);
+    plat::SetCommandLineOverrides(L"", L"");
+    plat::DestroySurface(picture);
+}
+
+// Instances that save pictures at the same moment from the same counter each
+// get a name of their own: no picture replaces another.
+TEST_F(FullDisk, PicturesSavedAtOnceNeverShareAName) {
+    constexpr int kWriters = 8;
+    plat::SetCommandLineOverrides(L"", dir.wstring());
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t pids[kWriters];
+    for (int k = 0; k < kWriters; ++k) {
+        pids[k] = fork();
+        if (pids[k] == 0) {
+            alarm(30);
+            close(go[1]);
+            plat::Surface picture = plat::CreateSurface(64, 64);
+            plat::FillRectColor(picture, {0, 0, 64, 64},
+                                plat::Rgb(0, 0, 10 * (k + 1)));  // its own colour
+            char byte;
+            (void)!read(go[0], &byte, 1);  // all start together, when the pipe closes
+            AppState.Screen = 1;
+            std::wstring path;
+            _exit(SaveNumberedPicture(picture, path) ? 0 : 1);
+        }
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t pid : pids) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::set<char> colours;
+    for (int n = 1; n <= kWriters; ++n) {
+        const std::string bytes = ReadBytes(dir / ("Kalvora_" + std::to_string(n) + ".bmp"));
+        ASSERT_EQ(bytes.size(), 54u + 64 * 64 * 3) << n;
+        colours.insert(bytes[54]);  // the blue byte of the first pixel: the writer's colour
+    }
+    EXPECT_EQ(colours.size(), size_t{kWriters}) << "a picture was replaced";
+    EXPECT_EQ(Files(), size_t{kWriters}) << "a temporary file was left";
+    plat::SetCommandLineOverrides(L"", L"");
 }
 
 // The settings store as destination: read through a link, but replaced by a
