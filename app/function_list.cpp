@@ -9,6 +9,7 @@
 #include "app/graph_window.h"
 #include "approx/checks.h"
 #include "approx/reader.h"
+#include "approx/texts.h"
 #include "expr/checker.h"
 #include "expr/compiler.h"
 #include "platform/app.h"
@@ -300,13 +301,12 @@ bool PrepareRow(int i, bool& stored) {
 }
 
 // Reads the data files of the selected File rows. A file that cannot be read or
-// holds a line that is no point stops the drawing, named with its row and line;
-// missing readings (nan, inf) are left out and said once for all rows.
+// holds a line that is no point stops the drawing; missing readings (nan, inf)
+// are left out and said once for all rows.
 bool ReadAndTellDataFiles(plat::Window dialog) {
     const DataFilesReading reading = ReadDataFiles();
     if (!reading) {
-        plat::MessageBox(dialog, DataFilesErrorText(reading), LoadStr(kStrWarning),
-                         plat::MbIconExclamation);
+        plat::MessageBox(dialog, ERROR_IN_FILE_TEXT, LoadStr(kStrWarning), plat::MbIconExclamation);
         return false;
     }
     const std::wstring notice = DataFilesNoticeText(reading);

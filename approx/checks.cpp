@@ -118,16 +118,6 @@ bool CheckMethodData(int slotIndex, std::wstring& problem) {
     return true;
 }
 
-std::wstring DataFilesErrorText(const DataFilesReading& reading) {
-    std::wstring text = ERROR_IN_FILE_TEXT;
-    if (reading.failedRow < 1 || reading.failedRow > SLOT_COUNT) return text;
-    const std::wstring& name = AppState.Slots[reading.failedRow - 1].text;
-    if (reading.status == DataFileMalformed)
-        return text + L"\n" +
-               WFormat(LoadStr(kStrDataLineNoPoint), reading.failedRow, reading.badLine, name);
-    return text + L"\n" + WFormat(LoadStr(kStrDataUnreadable), reading.failedRow, name);
-}
-
 std::wstring DataFilesNoticeText(const DataFilesReading& reading) {
     std::wstring text;
     for (const DataFilesReading::Skipped& s : reading.skipped) {

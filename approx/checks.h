@@ -8,11 +8,8 @@
 struct FunctionSlot;
 struct DataFilesReading;
 
-// What the function list tells of a reading of the data files: the error that
-// stops drawing ("Error in file!", then the row, the file and the line), and
-// the notice of the rows whose lines of numbers that are not finite were
-// skipped ("" when there were none).
-std::wstring DataFilesErrorText(const DataFilesReading& reading);
+// The notice of the rows whose lines of numbers that are not finite were skipped
+// ("" when there were none), that the function list shows after a reading.
 std::wstring DataFilesNoticeText(const DataFilesReading& reading);
 // Least squares needs 1 to pointCount terms; the first row that has not is named.
 bool DrawCheckLeastTerms();

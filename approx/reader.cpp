@@ -86,11 +86,9 @@ void AddPoleGaps(const std::vector<DataPoint>& p, const std::vector<DataGap>& un
 }  // namespace
 
 bool ParseDataLine(std::string_view line, double* x, double* y) {
-    // A tab separates as a space does: tables copied from elsewhere hold tabs.
-    constexpr std::string_view kBlanks = " \t";
-    size_t first = line.find_first_of(kBlanks);
+    size_t first = line.find(' ');
     if (first == std::string_view::npos) return false;
-    size_t last = line.find_last_of(kBlanks);
+    size_t last = line.rfind(' ');
     std::string_view xText = line.substr(0, first);
     std::string_view yText = line.substr(last + 1);
     *x = 0.0;

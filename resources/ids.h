@@ -461,7 +461,5 @@ constexpr int kCtlCalcCopy = 34841;     // the last result, every digit, to the 
 // The save dialog's question before it replaces a file.
 constexpr int kStrReplaceFile = 1930;  // "%s already exists.\nDo you want to replace it?"
 // A data file's line that is no point, a file not read, lines of missing readings.
-constexpr int kStrDataLineNoPoint = 1931;  // "In function %d: line %d of %s is not two ..."
-constexpr int kStrDataUnreadable = 1932;   // "In function %d: %s cannot be read."
-constexpr int kStrDataSkippedOne = 1933;   // "...1 line was skipped: not a finite number"
-constexpr int kStrDataSkipped = 1934;      // "...%d lines were skipped: not finite numbers"
+constexpr int kStrDataSkippedOne = 1933;  // "...1 line was skipped: not a finite number"
+constexpr int kStrDataSkipped = 1934;     // "...%d lines were skipped: not finite numbers"

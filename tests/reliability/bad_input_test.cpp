@@ -143,7 +143,7 @@ TEST_F(HostileFiles, LineEndsAndBytes) {
     } cases[] = {
         {"CR LF", "0 1\r\n1 2\r\n", DataFileOk, 2},
         {"CR only", "0 1\r1 2\r", DataFileMalformed, 0},  // one line holding CRs
-        {"tabs", "0\t1\n", DataFileOk, 1},                // a tab is a blank
+        {"tabs", "0\t1\n", DataFileMalformed, 0},
         {"byte-order mark",
          "\xEF\xBB\xBF"
          "0 1\n",
