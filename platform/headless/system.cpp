@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The rest of the platform without a window system: message boxes are recorded
-// and answered as the test asks, there is no settings store, files are written
-// whole beside their place and renamed, windows, timers and long work do
-// nothing, and parallel work runs task by task.
+// The platform without a window system, beside the real drawing surfaces
+// (platform/qt/surface.cpp): message boxes are recorded and answered as the test
+// asks, there is no settings store, files are written whole beside their place
+// and renamed, windows, timers and long work do nothing, and parallel work runs
+// task by task.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
+#include "platform/surface.h"
 #include "platform/window.h"
 #include "platform/work.h"
 #include "resources/utf8.h"
@@ -166,6 +168,7 @@ std::wstring PlatformType() {
 // --- windows: there are none ---
 void SetWindowText(Window, const std::wstring&) {}
 Rect GetClientRect(Window) { return Rect{}; }
+Surface WindowSurface(Window) { return nullptr; }
 void SetTimer(Window, int, int) {}
 void KillTimer(Window, int) {}
 // A phone's screen in portrait.

@@ -4,6 +4,8 @@
 // phases are exact; wide pens, ellipses and text go through QPainter with
 // antialiasing off. Smooth surfaces, surfaces with more device pixels than client
 // pixels (HiDPI) and vector pictures draw everything through QPainter.
+// Both platforms draw with this file (kalvora_platform_surface): it needs QtGui
+// alone, and a window's screen surface shows what was drawn through its `show`.
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
@@ -91,7 +93,7 @@ void Put(QImage& img, int x, int y, QRgb c) {
 
 // What was drawn on a window's screen shows; `area` is where (empty: anywhere).
 void Done(Surface s, const QRect& area = QRect()) {
-    if (s->window) FlushWindowSurface(s->window, area);
+    if (s->window && s->show) s->show(s->window, area);
 }
 
 QRect Span(int x0, int y0, int x1, int y1, int pen) {

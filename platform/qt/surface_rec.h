@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Records behind the drawing handles. Internal to the Qt implementation.
+// Records behind the drawing handles: internal to the surfaces (surface.cpp) and
+// the Qt windows that own a screen surface.
 #pragma once
 #include <QBuffer>
 #include <QFont>
@@ -40,6 +41,9 @@ struct SurfaceRec {
     QBuffer* vectorBuffer = nullptr;  // the SVG text, written to vectorPath at the end
     std::wstring vectorPath;
     WindowRec* window = nullptr;  // set for a window's screen surface
+    // Makes what was drawn on the window's screen visible now (outside a paint);
+    // `area` (client pixels; empty for the whole client) is what changed.
+    void (*show)(WindowRec* w, const QRect& area) = nullptr;
     Pen pen = nullptr;
     Brush brush = nullptr;
     Font font = nullptr;
@@ -53,9 +57,5 @@ struct SurfaceRec {
 inline QRgb ToQRgb(Color c) { return qRgb(RedOf(c), GreenOf(c), BlueOf(c)); }
 inline Color FromQRgb(QRgb c) { return Rgb(qRed(c), qGreen(c), qBlue(c)); }
 inline QColor ToQColor(Color c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
-
-// Makes what was drawn on a window's screen surface visible now (outside a paint).
-// `area` (client pixels; empty for the whole client) is what changed.
-void FlushWindowSurface(WindowRec* w, const QRect& area = QRect());
 
 }  // namespace plat

@@ -474,29 +474,8 @@ bool HostWidget::event(QEvent* e) {
 }
 
 // --- window surfaces ---
-Surface WindowSurface(Window w) {
-    if (!w || !w->widget) return nullptr;
-    if (!w->surface) {
-        w->surface = new SurfaceRec;
-        w->surface->window = w;
-        w->surface->image = &w->screen;
-    }
-    // The screen buffer has the display's device pixels, so that HiDPI pictures are sharp.
-    const QSize want = w->widget->size().expandedTo(QSize(1, 1));
-    const double ratio = w->widget->devicePixelRatioF();
-    if (w->screen.deviceIndependentSize().toSize() != want ||
-        w->screen.devicePixelRatio() != ratio) {
-        QImage grown((QSizeF(want) * ratio).toSize(), QImage::Format_RGB32);
-        grown.setDevicePixelRatio(ratio);
-        grown.fill(Qt::white);
-        QPainter p(&grown);
-        if (!w->screen.isNull()) p.drawImage(0, 0, w->screen);
-        p.end();
-        w->screen = grown;
-    }
-    return w->surface;
-}
-
+namespace {
+// Makes what was drawn on a window's screen surface visible now (outside a paint).
 void FlushWindowSurface(WindowRec* w, const QRect& area) {
     if (!w->widget || !w->widget->isVisible()) return;
     if (area.isEmpty())
@@ -514,6 +493,31 @@ void FlushWindowSurface(WindowRec* w, const QRect& area) {
     }
     // Shown at once without asking the handler to paint again.
     ShowScreenBuffer(w);
+}
+}  // namespace
+
+Surface WindowSurface(Window w) {
+    if (!w || !w->widget) return nullptr;
+    if (!w->surface) {
+        w->surface = new SurfaceRec;
+        w->surface->window = w;
+        w->surface->show = FlushWindowSurface;
+        w->surface->image = &w->screen;
+    }
+    // The screen buffer has the display's device pixels, so that HiDPI pictures are sharp.
+    const QSize want = w->widget->size().expandedTo(QSize(1, 1));
+    const double ratio = w->widget->devicePixelRatioF();
+    if (w->screen.deviceIndependentSize().toSize() != want ||
+        w->screen.devicePixelRatio() != ratio) {
+        QImage grown((QSizeF(want) * ratio).toSize(), QImage::Format_RGB32);
+        grown.setDevicePixelRatio(ratio);
+        grown.fill(Qt::white);
+        QPainter p(&grown);
+        if (!w->screen.isNull()) p.drawImage(0, 0, w->screen);
+        p.end();
+        w->screen = grown;
+    }
+    return w->surface;
 }
 
 // --- top-level windows ---

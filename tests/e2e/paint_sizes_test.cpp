@@ -4,14 +4,12 @@
 // without scale samples nothing.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ostream>
 #include <string>
 
 #include "app/graph_window.h"
 #include "expr/compiler.h"
 #include "graph/viewport.h"
-#include "platform/app.h"
 #include "platform/surface.h"
 #include "state/app_state.h"
 #include "state/graph_view.h"
@@ -87,12 +85,3 @@ INSTANTIATE_TEST_SUITE_P(GraphWindow, PaintSizes, testing::ValuesIn(kCases),
                          });
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    char arg0[] = "graph_paint_sizes_test";
-    char* args[] = {arg0, nullptr};
-    if (!plat::InitPlatform(1, args)) return 2;
-    return RUN_ALL_TESTS();
-}

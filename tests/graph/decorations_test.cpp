@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "draw_fixture.h"
+#include "graph/viewport.h"
 
 namespace {
 
@@ -153,6 +154,87 @@ TEST_F(DecorTest, CoordinateLabels) {
     EXPECT_GT(Inked(0, 135, 8, 150), 0);      // "-10"
     EXPECT_GT(Inked(100, 114, 119, 126), 0);  // "1" left of the y axis
     EXPECT_EQ(Inked(121, 0, 240, 130), 0);    // nothing above the x axis on the right
+}
+
+// Pixel-exact labels lie where the program places them on the text it measures
+// in the 10-pixel graph font: an x label centred on its tick under the axis, a y
+// label starting four pixels a character and three more left of the axis, five
+// pixels above its tick. Every inked pixel lies in such a box, and a box inside the
+// picture and clear of the others holds its text's pixels as drawn at (0, 0).
+TEST_F(DecorTest, LabelsLieInTheBoxesOfTheirMeasuredText) {
+    struct Case {
+        const char* name;
+        double xmin, xmax, ymin, ymax;
+    } cases[] = {
+        {"Standart", -10, 10, -10, 10},
+        {"every nine units", -100, 100, -100, 100},
+        {"origin left of the picture", 2, 12, -10, 10},
+        {"origin off centre", -3, 17, -15, 5},
+    };
+    struct Label {
+        plat::Rect box;
+        std::wstring text;
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Resize(240, 268, c.xmin, c.xmax, c.ymin, c.ymax);
+        const ViewWindow& v = View();
+        DrawCoordinates(v, picture);
+        plat::Font font = CreateGraphFont(10);
+        plat::Font old = plat::SelectFont(picture, font);
+        std::vector<Label> labels;
+        const double sx = LabelStep(v.ScaleX), sy = LabelStep(v.ScaleY);
+        for (int k = -30; k <= 30; ++k) {
+            if (k == 0) continue;
+            const int dir = k < 0 ? -1 : +1, n = k * dir;
+            const std::wstring xText = LabelText(k * sx), yText = LabelText(k * sy);
+            const plat::Size x = plat::TextExtent(picture, xText);
+            const plat::Size y = plat::TextExtent(picture, yText);
+            const int px = SaturateToInt(v.OriginX + dir * (n * sx * v.ScaleX));
+            const int qy = SaturateToInt(v.OriginY - dir * (n * sy * v.ScaleY));
+            const int xTop = SaturateToInt(v.OriginY) + 1;
+            labels.push_back({{px - x.cx / 2, xTop, px - x.cx / 2 + x.cx, xTop + x.cy}, xText});
+            const int yLeft = SaturateToInt(v.OriginX) - 4 * static_cast<int>(yText.size()) - 3;
+            labels.push_back({{yLeft, qy - 5, yLeft + y.cx, qy - 5 + y.cy}, yText});
+        }
+        plat::SelectFont(picture, old);
+        auto inBox = [](const plat::Rect& b, int x, int y) {
+            return x >= b.left && x < b.right && y >= b.top && y < b.bottom;
+        };
+        int inked = 0;
+        for (int y = 0; y < 268; ++y)
+            for (int x = 0; x < 240; ++x) {
+                if (At(x, y) == kWhite) continue;
+                ++inked;
+                bool placed = false;
+                for (const Label& l : labels) placed = placed || inBox(l.box, x, y);
+                EXPECT_TRUE(placed) << c.name << ": ink at " << x << "," << y;
+            }
+        EXPECT_GT(inked, 50) << c.name;
+        int compared = 0;
+        for (const Label& l : labels) {
+            const plat::Rect& b = l.box;
+            bool clear = b.left >= 0 && b.top >= 0 && b.right <= 240 && b.bottom <= 268;
+            for (const Label& o : labels)
+                clear = clear && (&o == &l || o.box.right <= b.left || b.right <= o.box.left ||
+                                  o.box.bottom <= b.top || b.bottom <= o.box.top);
+            if (!clear) continue;
+            const int w = b.right - b.left, h = b.bottom - b.top;
+            plat::Surface alone = plat::CreateSurface(w + 8, h + 8);
+            plat::Font f = plat::SelectFont(alone, font);
+            plat::DrawText(alone, l.text, plat::Rect{0, 0, w + 8, h + 8}, plat::TextLeft);
+            plat::SelectFont(alone, f);
+            int differ = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    differ += plat::GetPixel(alone, x, y) != At(b.left + x, b.top + y);
+            plat::DestroySurface(alone);
+            EXPECT_EQ(differ, 0) << c.name << ": label at " << b.left << "," << b.top;
+            ++compared;
+        }
+        EXPECT_GE(compared, 8) << c.name;
+        plat::DeleteFont(font);
+    }
 }
 
 TEST_F(DecorTest, LabelTexts) {

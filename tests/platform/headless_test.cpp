@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The in-memory platform of the logic tests: lines as the Qt surfaces rasterise
-// them, fixed-pitch text, recorded message boxes and whole-file writes.
+// The in-memory platform of the logic tests: the program's own surfaces (lines,
+// dashes and text as users see them), recorded message boxes and whole-file writes.
 #include "platform/headless/headless.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,18 +45,42 @@ TEST(HeadlessSurface, LinesLeaveOutTheirEndPixelAndDashSixOnFourOff) {
     plat::DestroySurface(s);
 }
 
-TEST(HeadlessSurface, TextHasAFixedPitchOfHalfItsHeight) {
+// The program's own text: measured by the face the pictures are drawn in (the
+// test main's DejaVu Sans), and drawn inside what it measures.
+TEST(HeadlessSurface, TextIsTheProgramsOwnInTheTestFace) {
+    // Asked for by name, not left to the machine's choice of a sans face, and installed.
+    EXPECT_EQ(QGuiApplication::font().family().toStdString(), "DejaVu Sans");
+    EXPECT_EQ(QFontInfo(QGuiApplication::font()).family().toStdString(), "DejaVu Sans");
     plat::Surface s = plat::CreateSurface(100, 40);
     plat::Font f = plat::CreateFont(12, L"");
     plat::Font old = plat::SelectFont(s, f);
+    QFont face(QStringLiteral("DejaVu Sans"));
+    face.setPixelSize(12);
+    const QFontMetrics metrics(face);
     const plat::Size size = plat::TextExtent(s, L"x=1.5");
-    EXPECT_EQ(size.cx, 30);
-    EXPECT_EQ(size.cy, 12);
+    EXPECT_EQ(size.cx, metrics.horizontalAdvance(QStringLiteral("x=1.5")));
+    EXPECT_EQ(size.cy, metrics.height());
+    EXPECT_EQ(plat::GetTextMetrics(s).ascent, metrics.ascent());
+    // A proportional face: four i are narrower than four W.
+    EXPECT_LT(2 * plat::TextExtent(s, L"iiii").cx, plat::TextExtent(s, L"WWWW").cx);
+
     plat::SetTextColor(s, kRed);
     plat::SetBkMode(s, plat::BkMode::Transparent);
     plat::TextOut(s, 10, 10, L"a b");
-    EXPECT_EQ(plat::GetPixel(s, 12, 15), kRed);    // inside the block of "a"
-    EXPECT_EQ(plat::GetPixel(s, 18, 15), kWhite);  // the blank
+    const int a = plat::TextExtent(s, L"a").cx, ab = plat::TextExtent(s, L"a ").cx;
+    const plat::Size whole = plat::TextExtent(s, L"a b");
+    int inA = 0, inBlank = 0, outside = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x) {
+            if (plat::GetPixel(s, x, y) != kRed) continue;
+            const bool inBox = x >= 10 && x < 10 + whole.cx && y >= 10 && y < 10 + whole.cy;
+            outside += !inBox;
+            inA += inBox && x < 10 + a;
+            inBlank += inBox && x >= 10 + a && x < 10 + ab;
+        }
+    EXPECT_GT(inA, 5);
+    EXPECT_EQ(inBlank, 0);
+    EXPECT_EQ(outside, 0);
     plat::SelectFont(s, old);
     plat::DeleteFont(f);
     plat::DestroySurface(s);
