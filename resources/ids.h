@@ -458,3 +458,7 @@ constexpr int kStrSavedTo = 1806;
 // The calculator's history and copy.
 constexpr int kCtlCalcHistory = 34840;  // the list of earlier expressions and results
 constexpr int kCtlCalcCopy = 34841;     // the last result, every digit, to the clipboard
+
+// --- input limits: long expressions and texts (strings 1900-1909) ---
+constexpr int kStrExpressionTooLong = 1900;  // more symbols than the checker takes
+constexpr int kStrTextTooLong = 1901;        // a paste past a field's limit, refused whole
