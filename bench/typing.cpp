@@ -26,9 +26,9 @@ std::wstring RowText() {
 void TypeRow(benchmark::State& state) {
     static plat::Window window = plat::CreateMainWindow(L"BenchRows", L"Kalvora", Quiet);
     AppState.MainDialog = window;
-    plat::Window field = plat::CreateControl(window, ControlKind::Edit, kCtlRowEditBase, L"", 0, 0,
-                                             200, 24,
-                                             StyleRightAlign | StyleAutoHScroll | StyleTabStop);
+    plat::Window field =
+        plat::CreateControl(window, ControlKind::Edit, kCtlRowEditBase, L"", 0, 0, 200, 24,
+                            StyleRightAlign | StyleAutoHScroll | StyleTabStop);
     if (field == nullptr) return state.SkipWithError("no field");
     plat::SetEditLimit(field, static_cast<int>(kEquationChars));
     AttachEntryBehaviour(field);
