@@ -71,6 +71,7 @@ bool OnApproxInit(plat::Window dialog, int templateId) {
     ApproxBrush = dlg::CreateBackgroundBrush();
     if (!dlg::InitSmallDialog(dialog)) return false;
     const FunctionSlot& slot = EditedSlot();
+    dlg::LimitNumberFields(dialog, {kCtlApproxValue, kCtlApproxValue2});
     if (templateId == kDlgLeastSquares)
         plat::SetDlgItemText(dialog, kCtlApproxValue,
                              WFormat(LoadStr(kStrFormatInt), slot.approxVal));
@@ -112,6 +113,7 @@ bool ApproxProc(plat::Window dialog, plat::Message& msg, int templateId) {
                 OnApproxSave(dialog, msg.id);
             return true;
         case plat::MessageKind::Notify:
+            if (msg.code == plat::NotifyMaxText) return dlg::SharedMessage(msg, ApproxBrush);
             if (msg.code == plat::NotifyDropDownClosed &&
                 (msg.id == kCtlLeftFlag || msg.id == kCtlRightFlag))
                 OnFlagListClosed(dialog, msg.id);

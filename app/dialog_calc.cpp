@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr size_t kCalcTextLimit = 99;
+constexpr size_t kCalcTextLimit = 99;  // the working text's room, less its end
 
 struct CalculatorRec {
     std::wstring text;  // the working text
@@ -75,6 +75,7 @@ bool OnCalcInit(plat::Window dialog) {
     Calc.brush = dlg::CreateBackgroundBrush();
     if (!dlg::InitSmallDialog(dialog)) return false;
     plat::SetDlgItemText(dialog, kCtlCalcField, LoadStr(kStrCalcPrompt));
+    dlg::LimitField(dialog, kCtlCalcField, kCalcTextLimit);
     Calc.history = LoadHistory();
     ShowHistory(dialog);
     plat::SetControlHandler(plat::GetDlgItem(dialog, kCtlCalcField), FieldKeys);
@@ -91,7 +92,13 @@ void OnCalcFieldFocus(plat::Window dialog) {
 }
 
 void OnCalculate(plat::Window dialog) {
-    Calc.text = plat::GetDlgItemText(dialog, kCtlCalcField).substr(0, kCalcTextLimit);
+    Calc.text = plat::GetDlgItemText(dialog, kCtlCalcField);
+    // Only a text the program put there (an entry of an older history) can be
+    // longer: it is refused rather than cut, so what is shown is what is evaluated.
+    if (Calc.text.size() > kCalcTextLimit) {
+        dlg::ShowTextTooLong(dialog, static_cast<int>(kCalcTextLimit));
+        return;
+    }
     const std::wstring typed = Calc.text;
     NormalizeExplicit(Calc.text);
     const CheckResult check = CheckExpression(Calc.text, CheckMode::Explicit);
@@ -152,6 +159,7 @@ bool CalculatorProc(plat::Window dialog, plat::Message& msg) {
             if (msg.id == kCtlCalcCancel) OnCalcCancel(dialog);
             return true;
         case plat::MessageKind::Notify:
+            if (msg.code == plat::NotifyMaxText) return dlg::SharedMessage(msg, Calc.brush);
             if (msg.id == kCtlCalcField && msg.code == plat::NotifySetFocus)
                 OnCalcFieldFocus(dialog);
             if (msg.id == kCtlCalcHistory && msg.code == plat::NotifySelChange)

@@ -55,6 +55,10 @@ bool SharedMessage(plat::Message& msg, plat::Brush& brush) {
             return true;
         case plat::MessageKind::ColorRequest:
             return AnswerColorRequest(msg, brush);
+        case plat::MessageKind::Notify:
+            if (msg.code != plat::NotifyMaxText) return false;
+            ShowTextTooLong(plat::GetParent(msg.control), msg.x);
+            return true;
         case plat::MessageKind::Destroy:
             plat::DeleteBrush(brush);
             brush = nullptr;
@@ -92,6 +96,19 @@ bool BeepOnEscape(int key) {
     if (key != plat::KeyEscape) return false;
     plat::MessageBeep();
     return true;
+}
+
+void LimitField(plat::Window dialog, int id, size_t characters) {
+    plat::SetEditLimit(plat::GetDlgItem(dialog, id), static_cast<int>(characters));
+}
+
+void LimitNumberFields(plat::Window dialog, std::initializer_list<int> ids) {
+    for (int id : ids) LimitField(dialog, id, kNumberChars);
+}
+
+void ShowTextTooLong(plat::Window owner, int limit) {
+    plat::MessageBox(owner, WFormat(LoadStr(kStrTextTooLong), limit), LoadStr(kStrError),
+                     plat::MbIconStop);
 }
 
 double FieldNumber(plat::Window dialog, int id) {

@@ -3,6 +3,8 @@
 // the background brush, the soft-key bars of full-screen and small dialogs, the
 // Back key and the number fields.
 #pragma once
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 
 #include "platform/window.h"
@@ -17,7 +19,8 @@ plat::Brush CreateBackgroundBrush();
 // Static texts black on transparent over `brush`; the dialog itself gets the brush.
 bool AnswerColorRequest(plat::Message& msg, plat::Brush brush);
 // What every one of these dialogs does alike: Back to the focused field, the
-// colours of its texts, and the background brush released at Destroy. Returns
+// colours of its texts, the message of a paste refused by a field's limit, and
+// the background brush released at Destroy. Returns
 // the handler's answer; false for every other message.
 bool SharedMessage(plat::Message& msg, plat::Brush& brush);
 
@@ -31,6 +34,14 @@ bool InitSmallDialog(plat::Window dialog);
 void DeliverBackKey(int key);
 // Escape on a dialog that only its own buttons close: a beep. True when taken.
 bool BeepOnEscape(int key);
+
+// Field `id` takes at most `characters` from the user: typing stops there with a
+// beep, a longer paste is refused whole and SharedMessage names the limit.
+void LimitField(plat::Window dialog, int id, size_t characters);
+// Number fields take what a number string of the store holds.
+void LimitNumberFields(plat::Window dialog, std::initializer_list<int> ids);
+// "The text is too long": the message of a text refused by a field's limit.
+void ShowTextTooLong(plat::Window owner, int limit);
 
 // The leading number of field `id` ("." as decimal point; no number gives 0).
 double FieldNumber(plat::Window dialog, int id);

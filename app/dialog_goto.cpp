@@ -33,6 +33,7 @@ bool OnInit(plat::Window dialog) {
     GoTo.brush = dlg::CreateBackgroundBrush();
     if (!dlg::InitSmallDialog(dialog)) return false;
     plat::SetDlgItemText(dialog, kCtlGoToField, ShortestNumber(GoTo.x));
+    dlg::LimitField(dialog, kCtlGoToField, kTextLimit);
     if (IsPocketPC()) dlg::ShowInputPanelAndButton(true);
     plat::Window field = plat::GetDlgItem(dialog, kCtlGoToField);
     plat::SetFocus(field);
@@ -42,7 +43,11 @@ bool OnInit(plat::Window dialog) {
 
 // The typed value; a message and false when the text is not a number.
 bool ReadValue(plat::Window dialog, double& out) {
-    std::wstring text = plat::GetDlgItemText(dialog, kCtlGoToField).substr(0, kTextLimit);
+    std::wstring text = plat::GetDlgItemText(dialog, kCtlGoToField);
+    if (text.size() > kTextLimit) {  // never typed: refused rather than cut
+        dlg::ShowTextTooLong(dialog, static_cast<int>(kTextLimit));
+        return false;
+    }
     const std::wstring typed = text;
     NormalizeExplicit(text);
     const CheckResult check = CheckExpression(text, CheckMode::Explicit);

@@ -67,6 +67,7 @@ bool OnInit(plat::Window dialog) {
     if (!dlg::InitFullScreenDialog(dialog, kMenuOk, L"Table")) return false;
     for (int id : {kCtlTableStart, kCtlTableStep, kCtlTableCount})
         plat::SetNumericMode(plat::GetDlgItem(dialog, id), true);
+    dlg::LimitNumberFields(dialog, {kCtlTableStart, kCtlTableStep, kCtlTableCount});
     // Room for a number with every digit and its sign and exponent.
     for (int id : {kCtlTableHeadings, kCtlTableCells})
         plat::SetEditTabStop(plat::GetDlgItem(dialog, id), 24);

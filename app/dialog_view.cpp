@@ -43,6 +43,7 @@ bool OnViewInit(plat::Window dialog) {
         plat::SetNumericMode(plat::GetDlgItem(dialog, kRangeFields[i]), true);
         dlg::SetFieldNumber(dialog, kRangeFields[i], values[i]);
     }
+    dlg::LimitNumberFields(dialog, {kCtlXmin, kCtlXmax, kCtlYmin, kCtlYmax});
     LayoutViewWindow(dialog);
     plat::SetFocus(plat::GetDlgItem(dialog, kCtlXmin));
     return true;
@@ -95,6 +96,7 @@ bool OnFactorInit(plat::Window dialog) {
     if (!dlg::InitSmallDialog(dialog)) return false;
     dlg::SetFieldNumber(dialog, kCtlXfactor, AppState.ViewWindow.Xfactor);
     dlg::SetFieldNumber(dialog, kCtlYfactor, AppState.ViewWindow.Yfactor);
+    dlg::LimitNumberFields(dialog, {kCtlXfactor, kCtlYfactor});
     dlg::ShowInputPanelAndButton(true);
     return true;
 }

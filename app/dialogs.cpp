@@ -109,6 +109,7 @@ bool OnOptionsInit(plat::Window dialog) {
     FillOptionLists(dialog);
     dlg::SetFieldNumber(dialog, kCtlMinParam, AppState.MinParam);
     dlg::SetFieldNumber(dialog, kCtlMaxParam, AppState.MaxParam);
+    dlg::LimitNumberFields(dialog, {kCtlMinParam, kCtlMaxParam});
     LayoutOptions(dialog);
     plat::SetFocus(plat::GetDlgItem(dialog, kCtlWight));
     return true;

@@ -40,6 +40,7 @@ bool OnSizeInit(plat::Window dialog) {
     if (!dlg::InitSmallDialog(dialog)) return false;
     plat::SetDlgItemText(dialog, kCtlExportWidth, std::to_wstring(Chosen.width));
     plat::SetDlgItemText(dialog, kCtlExportHeight, std::to_wstring(Chosen.height));
+    dlg::LimitNumberFields(dialog, {kCtlExportWidth, kCtlExportHeight});
     return true;
 }
 

@@ -74,6 +74,8 @@ void CreateRows(plat::Window dialog) {
         AppState.RowEdits[i] =
             plat::CreateControl(dialog, ControlKind::Edit, kCtlRowEditBase + i, L"", 0, 0, 1, 1,
                                 StyleRightAlign | StyleAutoHScroll | StyleTabStop);
+        // A row takes what the store keeps of it.
+        plat::SetEditLimit(AppState.RowEdits[i], static_cast<int>(kEquationChars));
     }
     LayoutRowsForWidth(DialogW);
 }
@@ -106,13 +108,14 @@ void ChooseDataFile(int row) {
     dlg.filters = {{LoadStr(kStrFilterAll), LoadStr(kStrPatternAll)},
                    {LoadStr(kStrFilterTxt), LoadStr(kStrPatternTxt)},
                    {LoadStr(kStrFilterKv), LoadStr(kStrPatternKv)}};
-    dlg.maxLength = plat::kMaxPathLength + 1;
+    // The path is the row's text, which the store keeps up to kEquationChars.
+    dlg.maxLength = kEquationChars + 1;
     bool chosen = false;
     KeepingFocus([&] { chosen = plat::GetOpenFileName(dlg); });
     if (chosen) plat::SetWindowText(AppState.RowEdits[row], dlg.fileName);
     if (dlg.tooLong)
         plat::MessageBox(AppState.MainDialog,
-                         WFormat(LoadStr(kStrPathTooLong), static_cast<int>(plat::kMaxPathLength)),
+                         WFormat(LoadStr(kStrPathTooLong), static_cast<int>(kEquationChars)),
                          LoadStr(kStrError), plat::MbIconStop);
 }
 
@@ -614,6 +617,12 @@ bool FunctionListProc(plat::Window dialog, plat::Message& msg) {
             OnScreenChange(dialog);
             return true;
         case plat::MessageKind::Notify:
+            if (msg.code == plat::NotifyMaxText && RowOfControl(msg.control) >= 0) {
+                plat::MessageBox(dialog,
+                                 WFormat(LoadStr(kStrRowTooLong), RowOfControl(msg.control) + 1),
+                                 LoadStr(kStrError), plat::MbIconStop);
+                return true;
+            }
             if (msg.id == kCtlPicker && msg.code == plat::NotifySelChange) {
                 int row = FocusedRow();
                 if (row >= 0) InsertPickedName(AppState.RowEdits[row]);

@@ -5,7 +5,7 @@
 // paint leaves. Names: pair/KIND/EXPR/POINTS (all methods in turn),
 // implicit/EXPR/{tree,block} (the scan), implicit/EXPR/plot/WIDTH (a frame),
 // repaint/9_decart/WIDTH, file/METHOD/POINTS (a repaint), approx/METHOD/POINTS (the
-// method alone), analysis/9_decart/SLOT.
+// method alone), analysis/9_decart/SLOT, typing/row/254 (a row typed key by key).
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
@@ -24,6 +24,7 @@
 #include "approx/curve.h"
 #include "approx/methods.h"
 #include "bench/scenes.h"
+#include "bench/typing.h"
 #include "bench/workloads.h"
 #include "expr/checker.h"
 #include "expr/compiled.h"
@@ -356,6 +357,7 @@ void RegisterAll() {
     Add(benchmark::RegisterBenchmark("analysis/9_decart", Analysis))
         ->DenseRange(0, SLOT_COUNT - 1)
         ->Unit(benchmark::kMillisecond);
+    Add(RegisterTypingBenchmark());
 }
 
 }  // namespace

@@ -132,6 +132,9 @@ def main():
     for name, ns in sorted(t.items()):
         if name.startswith("approx/"):
             ms.append(("approx_" + name.split("/")[1] + "_150000", name))
+    for name in sorted(t):
+        if name.startswith("typing/"):
+            ms.append(("typing_" + "_".join(name.split("/")[1:]), name))
     reports = [ns for name, ns in t.items() if name.startswith("analysis/9_decart/")]
     for name, ratio in ratios:
         print(f"ratio {name} {ratio.value():.2f}")

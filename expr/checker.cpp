@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "expr/lexicon.h"
+#include "resources/ids.h"
 #include "resources/strings.h"
 
 namespace {
@@ -174,7 +175,7 @@ enum : int {
     kOpen = 102,
     kClose = 103,
 };
-constexpr size_t kMaxPlacementTokens = 255;
+constexpr size_t kMaxPlacementTokens = kMaxExpressionSymbols;
 
 struct PlacementToken {
     int code;
@@ -241,6 +242,24 @@ bool CodePlacement(const std::wstring& text, std::vector<PlacementToken>& seq, s
         pos += t.length;
     }
     return true;
+}
+
+// The first symbol past the room of the placement check, coded as that check codes
+// symbols, so that a symbol counts once whatever its length and every symbol the
+// coder knows counts. False when there are not that many, or the coding stops first
+// (the placement rule then says where).
+bool SymbolPastLimit(const std::wstring& text, PlacementToken& past) {
+    size_t pos = 0, count = 0;
+    PlacementToken t;
+    while (pos < text.size()) {
+        if (!CodeToken(text, pos, t)) return false;
+        if (count++ == kMaxPlacementTokens) {
+            past = t;
+            return true;
+        }
+        pos += t.length;
+    }
+    return false;
 }
 
 // Length of the first reduction pattern that matches at seq[i], or 0.
@@ -404,10 +423,14 @@ CheckResult CheckExpression(const std::wstring& text, CheckMode mode) {
             return false;
         }))
         return verdict;
-    // 8. Commas.
+    // 8. No more symbols than the placement check has room for.
+    PlacementToken past;
+    if (SymbolPastLimit(text, past))
+        return Verdict(kCheckTooLong, kStrExpressionTooLong, past.start, past.length);
+    // 9. Commas.
     if (expectedCommas != static_cast<size_t>(std::count(text.begin(), text.end(), L',')))
         return PlacementVerdict(text, -8, 51);
-    // 9. Placement of operands, operators, calls and commas.
+    // 10. Placement of operands, operators, calls and commas.
     if (!CheckPlacement(text)) return PlacementVerdict(text, -8, 53);
     return Verdict(0, 42);
 }

@@ -8,6 +8,11 @@
 
 enum class CheckMode : int { Explicit = 1, Implicit = 2 };
 
+// The code of an expression with more symbols than the checker takes (255: a
+// number, a name with its "(", an operator, a bracket or a comma each count one).
+inline constexpr int32_t kCheckTooLong = -9;
+inline constexpr size_t kMaxExpressionSymbols = 255;
+
 struct CheckResult {
     const wchar_t* message = nullptr;  // string-table text, not owned
     int32_t code = 0;                  // negative: rejected

@@ -30,7 +30,8 @@ void SetDlgItemText(Window dialog, int id, const std::wstring& text);
 // The selection as character positions; start == end is the caret.
 void GetEditSelection(Window edit, int& start, int& end);
 void SetEditSelection(Window edit, int start, int end);  // -1, -1 puts the caret at the end
-void ReplaceEditSelection(Window edit, const std::wstring& text);
+// False, with a beep and the text unchanged, when the result would pass the edit's limit.
+bool ReplaceEditSelection(Window edit, const std::wstring& text);
 // The caret's position in the edit's client pixels.
 Point GetEditCaretPos(Window edit);
 // Numeric field mode: refuses, with a beep, all but digits, ".", "," and backspace.
@@ -39,6 +40,12 @@ void SetNumericMode(Window edit, bool numeric);
 // tab-separated columns line up.
 void SetEditTabStop(Window edit, int characters);
 void SetReadOnly(Window edit, bool readOnly);
+// The most characters a one-line edit takes from the user (0: no limit). A typed
+// character past it beeps and is dropped; a paste or drop that would pass it is
+// refused whole, and the dialog gets NotifyMaxText with the limit in x. Texts set
+// by the program are not limited.
+void SetEditLimit(Window edit, int characters);
+int GetEditLimit(Window edit);
 // Delivers a typed character to the control as if typed (Back as '\b').
 void SendChar(Window control, wchar_t ch);
 

@@ -66,6 +66,7 @@ enum NotifyCode : int {
     NotifyKillFocus = 4,  // other: the window that gets the focus
     NotifyChange = 5,     // an edit's text changed
     NotifyClicked = 6,    // a button or check box was pressed
+    NotifyMaxText = 7,    // a paste or drop into an edit was refused whole: x is the edit's limit
 };
 
 enum ScrollCode : int {

@@ -460,6 +460,9 @@ constexpr int kCtlCalcHistory = 34840;  // the list of earlier expressions and r
 constexpr int kCtlCalcCopy = 34841;     // the last result, every digit, to the clipboard
 // The save dialog's question before it replaces a file.
 constexpr int kStrReplaceFile = 1930;  // "%s already exists.\nDo you want to replace it?"
-// A data file's line that is no point, a file not read, lines of missing readings.
+// Lines of missing readings in a data file.
 constexpr int kStrDataSkippedOne = 1933;  // "...1 line was skipped: not a finite number"
 constexpr int kStrDataSkipped = 1934;     // "...%d lines were skipped: not finite numbers"
+// Texts past what the checker or a field takes.
+constexpr int kStrExpressionTooLong = 1900;  // more symbols than the checker takes
+constexpr int kStrTextTooLong = 1901;        // a paste past a field's limit, refused whole

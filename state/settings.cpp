@@ -19,8 +19,8 @@
 namespace {
 
 const std::wstring kMainKey = L"Software\\Kalvora";
-constexpr size_t kEquBufferBytes = 510;
-constexpr size_t kNumberBufferBytes = 512;
+constexpr size_t kEquBufferBytes = 2 * (kEquationChars + 1);
+constexpr size_t kNumberBufferBytes = 2 * (kNumberChars + 1);
 constexpr size_t kStringBytes = 100;  // the data length of every string value, at least
 
 void PlatformSetText(plat::Window w, const std::wstring& text) { plat::SetWindowText(w, text); }

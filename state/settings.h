@@ -15,9 +15,14 @@ void LoadEquations(plat::Window dialog);
 void LoadSlotSettings(plat::Window dialog);
 void LoadOptions(plat::Window dialog);
 
+// The most characters of an equation the store keeps, and of a number string it
+// reads back: the fields that feed them take no more.
+inline constexpr size_t kEquationChars = 254;
+inline constexpr size_t kNumberChars = 255;
+
 // Stores row i's text ("equ"): a File slot's expr (the full path), otherwise its text.
 bool SaveEquation(int i);
-// True when SaveEquation can store `text` whole (at most 254 characters).
+// True when SaveEquation can store `text` whole (at most kEquationChars characters).
 bool EquationFitsStore(const std::wstring& text);
 bool SaveSlotSettings();
 bool SaveView();

@@ -5,17 +5,23 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QToolTip>
+#include <QValidator>
 
 #include "platform/msgbox.h"
 #include "platform/qt/host.h"
@@ -75,6 +81,87 @@ bool LeadingMinus(WindowRec* c, wchar_t ch) {
         rest.remove(at, e->selectedText().size());
     }
     return at == 0 && !rest.startsWith(QLatin1Char('-'));
+}
+
+// --- the limit of a one-line edit ---
+// True when replacing the edit's selection by n characters would pass its limit.
+bool PassesLimit(WindowRec* c, qsizetype n) {
+    auto* e = qobject_cast<QLineEdit*>(c->widget);
+    if (!e || c->limit <= 0) return false;
+    return e->text().size() - e->selectedText().size() + n > c->limit;
+}
+
+void RefuseLongText(WindowRec* c) {
+    Message m = Msg(MessageKind::Notify, c->id, NotifyMaxText);
+    m.control = c;
+    m.x = c->limit;
+    Deliver(Container(c), m);
+}
+
+// A paste as the edit's own does it, refused whole when it would pass the limit:
+// never cut, so that the field shows all that it was given or nothing of it.
+void PasteInto(WindowRec* c, QClipboard::Mode mode) {
+    auto* e = qobject_cast<QLineEdit*>(c->widget);
+    if (!e || e->isReadOnly()) return;
+    if (PassesLimit(c, QGuiApplication::clipboard()->text(mode).size())) return RefuseLongText(c);
+    if (mode == QClipboard::Clipboard) return e->paste();
+    e->insert(QGuiApplication::clipboard()->text(mode));
+}
+
+// What reaches the edit past the checks here is refused whole as well.
+class LimitValidator : public QValidator {
+public:
+    LimitValidator(WindowRec* c, QObject* parent) : QValidator(parent), rec_(c) {}
+    State validate(QString& input, int&) const override {
+        return rec_->limit > 0 && input.size() > rec_->limit ? Invalid : Acceptable;
+    }
+
+private:
+    WindowRec* rec_;
+};
+
+// Pastes, drops and input-method texts into a limited edit; true when taken here.
+bool HookInsertion(WindowRec* c, QEvent* e) {
+    auto* edit = qobject_cast<QLineEdit*>(c->widget);
+    if (!edit || c->limit <= 0) return false;
+    switch (e->type()) {
+        case QEvent::ContextMenu: {
+            // The menu's own paste would cut nothing but say nothing either.
+            QMenu* menu = edit->createStandardContextMenu();
+            for (QAction* a : menu->actions()) {
+                if (a->objectName() != QStringLiteral("edit-paste")) continue;
+                QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+                QObject::connect(a, &QAction::triggered,
+                                 [c] { PasteInto(c, QClipboard::Clipboard); });
+            }
+            menu->exec(static_cast<QContextMenuEvent*>(e)->globalPos());
+            delete menu;
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* d = static_cast<QDropEvent*>(e);
+            if (!d->mimeData()->hasText() || !PassesLimit(c, d->mimeData()->text().size()))
+                return false;
+            d->ignore();
+            RefuseLongText(c);
+            return true;
+        }
+        case QEvent::InputMethod: {
+            auto* im = static_cast<QInputMethodEvent*>(e);
+            if (!PassesLimit(c, im->commitString().size())) return false;
+            MessageBeep();
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            // The X11 selection pasted by the middle button.
+            if (static_cast<QMouseEvent*>(e)->button() != Qt::MiddleButton ||
+                !QGuiApplication::clipboard()->supportsSelection())
+                return false;
+            PasteInto(c, QClipboard::Selection);
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool IsTooltipKind(ControlKind k) {
@@ -137,9 +224,19 @@ bool HookKey(WindowRec* c, QKeyEvent* e, bool press) {
     Message m = Msg(press ? MessageKind::KeyDown : MessageKind::KeyUp);
     m.key = MessageKey(e->key());
     if (Deliver(c, m)) return true;
+    if (press && c->limit > 0 && e->matches(QKeySequence::Paste)) {
+        PasteInto(c, QClipboard::Clipboard);
+        return true;
+    }
     if (!press || e->text().isEmpty()) return false;
     const wchar_t ch = static_cast<wchar_t>(e->text()[0].unicode());
     if (ch < 0x20 && ch != L'\b' && ch != L'\r') return false;
+    // At the limit a typed character is dropped before anything sees it, so that
+    // the row's picker does not offer names for a letter the field refuses.
+    if (ch != L'\b' && ch != L'\r' && PassesLimit(c, 1)) {
+        MessageBeep();
+        return true;
+    }
     Message cm = Msg(MessageKind::Char);
     cm.ch = ch;
     if (Deliver(c, cm)) return true;
@@ -174,9 +271,15 @@ public:
                 return HookKey(c, static_cast<QKeyEvent*>(e), true);
             case QEvent::KeyRelease:
                 return HookKey(c, static_cast<QKeyEvent*>(e), false);
+            case QEvent::ContextMenu:
+            case QEvent::Drop:
+            case QEvent::InputMethod:
+                return HookInsertion(c, e);
+            case QEvent::MouseButtonRelease:
+                if (HookInsertion(c, e)) return true;
+                return HookStylus(c, e);
             case QEvent::MouseButtonPress:
             case QEvent::MouseMove:
-            case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
                 return HookStylus(c, e);
             case QEvent::FocusIn:
@@ -466,13 +569,19 @@ void SetEditSelection(Window edit, int start, int end) {
     }
 }
 
-void ReplaceEditSelection(Window edit, const std::wstring& text) {
-    if (!edit || !edit->widget) return;
+bool ReplaceEditSelection(Window edit, const std::wstring& text) {
+    if (!edit || !edit->widget) return false;
     if (auto* e = qobject_cast<QLineEdit*>(edit->widget)) {
         const bool parked = edit->parked;
         UnparkEdit(edit);
-        e->insert(ToQ(text));
+        const QString t = ToQ(text);
+        const bool fits = !PassesLimit(edit, t.size());
+        if (fits)
+            e->insert(t);
+        else
+            MessageBeep();
         if (parked) ParkEdit(edit);
+        return fits;
     } else if (auto* e = qobject_cast<QPlainTextEdit*>(edit->widget)) {
         QString t = ToQ(text);
         if (t.contains(QStringLiteral("\r\n"))) edit->crlf = true;
@@ -480,6 +589,7 @@ void ReplaceEditSelection(Window edit, const std::wstring& text) {
         e->insertPlainText(t);
         e->ensureCursorVisible();
     }
+    return true;
 }
 
 Point GetEditCaretPos(Window edit) {
@@ -506,6 +616,15 @@ void SetEditTabStop(Window edit, int characters) {
     if (auto* e = qobject_cast<QPlainTextEdit*>(edit->widget))
         e->setTabStopDistance(characters * e->fontMetrics().averageCharWidth());
 }
+
+void SetEditLimit(Window edit, int characters) {
+    auto* e = edit ? qobject_cast<QLineEdit*>(edit->widget) : nullptr;
+    if (!e) return;
+    edit->limit = std::max(characters, 0);
+    if (!e->validator()) e->setValidator(new LimitValidator(edit, e));
+}
+
+int GetEditLimit(Window edit) { return edit ? edit->limit : 0; }
 
 void SetReadOnly(Window edit, bool readOnly) {
     if (!edit || !edit->widget) return;

@@ -75,6 +75,8 @@ std::vector<std::wstring> Words(const std::wstring& s) {
     return out;
 }
 
+constexpr int kMaxPasteCount = 10000000;
+
 bool ToInt(const std::wstring& s, int& v) {
     if (s.empty() || s.size() > 9) return false;
     size_t i = s[0] == L'-' ? 1 : 0;
@@ -137,6 +139,13 @@ std::wstring Validate(const Action& a) {
     if (v == L"file" || v == L"capture") return a.rest.empty() ? L"wants a path" : L"";
     if (v == L"set" || v == L"select")
         return w.size() >= 1 && ToInt(w[0], n) ? L"" : L"wants an id";
+    if (v == L"paste") {
+        int count = 0;
+        if (w.size() >= 3 && ToInt(w[0], n) && ToInt(w[1], count) && count >= 1 &&
+            count <= kMaxPasteCount)
+            return L"";
+        return L"wants an id, a count from 1 to 10000000 and a text";
+    }
     if (v == L"check")
         return w.size() == 2 && ToInt(w[0], n) && (w[1] == L"0" || w[1] == L"1")
                    ? L""
@@ -457,6 +466,25 @@ void SetText(const Action& a, int id) {
         TypeText(text);
 }
 
+// TEXT repeated COUNT times on the clipboard, then Ctrl+V in the control, as a
+// person pastes what another program copied.
+void Paste(const Action& a, int id) {
+    WindowRec* c = DialogControl(id);
+    if (!c) return;
+    if (!c->widget->isEnabled()) return Fail(gLine, L"the control is disabled");
+    int count = 0;
+    ToInt(a.words[1], count);
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdWString(AfterWords(a, 2)).repeated(count));
+    SetFocus(c);
+    QPointer<QWidget> t = c->widget.data();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+    QApplication::sendEvent(t, &press);
+    if (!t) return;
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+    QApplication::sendEvent(t, &release);
+}
+
 void Check(int id, bool want) {
     WindowRec* c = DialogControl(id);
     if (!c) return;
@@ -598,6 +626,8 @@ void Carry(const Action& a) {
         Give(gFile, a);
     else if (v == L"set")
         SetText(a, x);
+    else if (v == L"paste")
+        Paste(a, x);
     else if (v == L"check")
         Check(x, y == 1);
     else if (v == L"select")

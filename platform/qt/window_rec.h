@@ -65,6 +65,7 @@ struct WindowRec {
     // and its selection waits here for the focus to come back.
     bool parked = false;
     int parkStart = 0, parkEnd = 0;
+    int limit = 0;     // the most characters a one-line edit takes from the user; 0: none
     std::wstring tip;  // the part after "~~"
 
     // soft-key bars

@@ -200,7 +200,7 @@ TEST(CliCalc, AnswersGarbageAndVeryLongLines) {
               "Error Next two characters at character 42: *+\n"
               "Error Various number of opening and closing brackets at character 1: (\n"
               "inf\n"
-              "Error Check the placement of commas at character 256: +\n");
+              "Error The expression is too long: at most 255 symbols at character 256: +\n");
 }
 
 TEST(CliCalc, UsageErrorsGiveStatusTwo) {

@@ -91,6 +91,8 @@ std::wstring Repeat(const std::wstring& s, size_t n) {
 // "x+x+...+x" with n operands: 2n - 1 placement tokens.
 std::wstring Sum(size_t n) { return L"x" + Repeat(L"+x", n - 1); }
 
+const std::wstring kDigits30 = Repeat(L"1234567890", 3);
+
 INSTANTIATE_TEST_SUITE_P(
     Checker, CheckTable,
     testing::Values(
@@ -132,16 +134,17 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ControlCharacter", L"x\x01", E, -6, 43},
         CheckCase{"EmbeddedNul", std::wstring(L"x+\0y", 4), I, -6, 43},
         CheckCase{"MostTokens", Sum(128), E, 0, 42},
-        CheckCase{"TooManyTokens", Sum(129), E, -8, 53},
+        CheckCase{"MostSymbolsLongerText", kDigits30 + Repeat(L"+x", 127), E, 0, 42},
+        CheckCase{"TooManyTokens", Sum(129), E, -9, 1900},
         CheckCase{"DeepBrackets", Repeat(L"(", 127) + L"x" + Repeat(L")", 127), E, 0, 42},
-        CheckCase{"TooDeepBrackets", Repeat(L"(", 128) + L"x" + Repeat(L")", 128), E, -8, 53},
+        CheckCase{"TooDeepBrackets", Repeat(L"(", 128) + L"x" + Repeat(L")", 128), E, -9, 1900},
         CheckCase{"HugeOpen", Repeat(L"(", 100000), E, -2, 36},
-        CheckCase{"HugeBalanced", Repeat(L"(", 50000) + L"x" + Repeat(L")", 50000), E, -8, 53},
-        CheckCase{"HugeSum", Sum(50000), E, -8, 53},
+        CheckCase{"HugeBalanced", Repeat(L"(", 50000) + L"x" + Repeat(L")", 50000), E, -9, 1900},
+        CheckCase{"HugeSum", Sum(50000), E, -9, 1900},
         CheckCase{"HugeGarbage", Repeat(L"\u00e9\x7f", 50000), E, -6, 43},
         CheckCase{"HugeNumber", Repeat(L"9", 100000), E, 0, 42},
         CheckCase{"HugeBlanks", Repeat(L" ", 100000) + L"1", E, 0, 42},
-        CheckCase{"HugeCalls", Repeat(L"sin(", 30000) + L"x" + Repeat(L")", 30000), E, -8, 53}),
+        CheckCase{"HugeCalls", Repeat(L"sin(", 30000) + L"x" + Repeat(L")", 30000), E, -9, 1900}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What the additions to the language normalise to: constants multiply like x, a
@@ -239,7 +242,15 @@ INSTANTIATE_TEST_SUITE_P(
                     PlaceCase{"DanglingMinus", L"x-", E, -8, 2, L"-"},
                     PlaceCase{"EmptyBrackets", L"()", E, -8, 2, L")"},
                     PlaceCase{"TwoNumbers", L"1.2.3", E, -8, 4, L".3"},
-                    PlaceCase{"TooManyTokens", Sum(129), E, -8, 256, L"+"},
+                    PlaceCase{"TooManyTokens", Sum(129), E, -9, 256, L"+"},
+                    // The limit counts symbols: a number or a name with its "(" is one,
+                    // an inserted "*" is one too; it comes before the comma rules.
+                    PlaceCase{"LongNumberCountsOnce", kDigits30 + Repeat(L"+x", 128), E, -9, 285,
+                              L"+"},
+                    PlaceCase{"CallsCountOnce", Repeat(L"DawsonF(", 128) + L"x" + Repeat(L")", 128),
+                              E, -9, 1152, L")"},
+                    PlaceCase{"InsertedTimesCount", Repeat(L"2x+", 64) + L"1", E, -9, 192, L"+"},
+                    PlaceCase{"NoCommaMessage", Repeat(L"log(x)+", 64) + L"x", E, -9, 448, L"+"},
                     PlaceCase{"CloseWithoutOpen", L"x+)", E, -1, 3, L")"}),
     [](const auto& info) { return std::string(info.param.name); });
 

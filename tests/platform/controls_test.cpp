@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QWidget>
+#include <vector>
+
 #include "platform/dialog.h"
 #include "platform/menu.h"
 #include "resources/ids.h"
@@ -19,7 +25,62 @@ Window TestWindow() {
     return w;
 }
 
+std::vector<Message> Notes;  // the notifications of the limit test's window
+
+bool Noting(Window, Message& m) {
+    if (m.kind == MessageKind::Notify) Notes.push_back(m);
+    return false;
+}
+
+// Ctrl+V into the edit, as a person pastes.
+void PasteKeys(Window e, const QString& clip) {
+    QGuiApplication::clipboard()->setText(clip);
+    SetFocus(e);
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+    QApplication::sendEvent(w, &press);
+}
+
 }  // namespace
+
+// Typing stops at the limit; a paste or insertion past it is refused whole, never
+// cut, and the dialog hears of a refused paste with the limit.
+TEST(PlatformControls, LimitedEditTakesNoMoreThanItsLimit) {
+    static Window window = CreateMainWindow(L"LimitClass", L"Limit", Noting);
+    Window e = CreateControl(window, ControlKind::Edit, 20, L"", 0, 0, 100, 20);
+    SetEditLimit(e, 5);
+    EXPECT_EQ(GetEditLimit(e), 5);
+    SetFocus(e);
+    for (wchar_t c : std::wstring(L"1+2+3+4")) SendChar(e, c);
+    EXPECT_EQ(GetWindowText(e), L"1+2+3");
+    SetEditSelection(e, 4, 5);  // a selection is replaced: room for one
+    SendChar(e, L'9');
+    EXPECT_EQ(GetWindowText(e), L"1+2+9");
+    SendChar(e, L'\b');
+    SendChar(e, L'8');
+    EXPECT_EQ(GetWindowText(e), L"1+2+8");
+    SetEditSelection(e, 0, 0);
+    EXPECT_FALSE(ReplaceEditSelection(e, L"sin("));
+    EXPECT_EQ(GetWindowText(e), L"1+2+8");
+
+    Notes.clear();
+    PasteKeys(e, QString(QStringLiteral("1+")).repeated(500000));
+    EXPECT_EQ(GetWindowText(e), L"1+2+8");
+    ASSERT_FALSE(Notes.empty());
+    const Message& note = Notes.back();
+    EXPECT_EQ(note.code, NotifyMaxText);
+    EXPECT_EQ(note.id, 20);
+    EXPECT_EQ(note.x, 5);
+
+    SetWindowText(e, L"12");
+    SetEditSelection(e, -1, -1);
+    Notes.clear();
+    PasteKeys(e, QStringLiteral("345"));
+    EXPECT_EQ(GetWindowText(e), L"12345");
+    for (const Message& m : Notes) EXPECT_NE(m.code, NotifyMaxText);
+    DestroyWindow(e);
+}
 
 TEST(PlatformControls, NumericFieldKeepsOnlyDigitsPointsCommasAndBackspace) {
     Window e = CreateControl(TestWindow(), ControlKind::Edit, 7, L"", 0, 0, 100, 20, StyleNumeric);

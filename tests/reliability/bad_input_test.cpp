@@ -33,8 +33,8 @@ struct Typed {
 
 std::vector<Typed> HostileTexts() {
     return {
-        {"100000 characters", L"1" + Repeat(L"+1", 49999) + L"+x", -8, 0},
-        {"100000 nested brackets", Repeat(L"(", 100000) + L"x" + Repeat(L")", 100000), -8, 0},
+        {"100000 characters", L"1" + Repeat(L"+1", 49999) + L"+x", -9, 0},
+        {"100000 nested brackets", Repeat(L"(", 100000) + L"x" + Repeat(L")", 100000), -9, 0},
         {"100000 opening brackets", Repeat(L"(", 100000), -2, 0},
         {"100000 closing brackets", Repeat(L")", 100000), -1, 0},
         {"120 nested brackets", Repeat(L"(", 120) + L"x" + Repeat(L")", 120), 0, 1},
@@ -114,7 +114,8 @@ TEST(HostileText, CommandLineCalculatorAnswersEachLine) {
     EXPECT_EQ(WEXITSTATUS(status), 1);  // some lines were rejected
     const std::string out = ReadBytes(dir / "out");
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), lines) << out.substr(0, 2000);
-    EXPECT_NE(out.find("Error Check the placement of commas at character "), std::string::npos);
+    EXPECT_NE(out.find("Error The expression is too long: at most 255 symbols at character 256"),
+              std::string::npos);
     EXPECT_NE(out.find("Error There is an unknown lexeme at character "), std::string::npos);
     EXPECT_EQ(ReadBytes(dir / "err"), "");
     fs::remove_all(dir);
