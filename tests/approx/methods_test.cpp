@@ -487,16 +487,25 @@ TEST(ApproxMethods, LeastSetWithRepeatedAbscissasSaysSo) {
 // values and Lagrange's inner sum alike; a stopped curve has no values.
 TEST(ApproxMethods, ProgressWatchesAndStopsTheWork) {
     const std::vector<double> t = {0, 1, 2, 3}, y = {1, 2, 0, 5}, grid = {0.5, 1.5, 2.5, 3.5};
-    const uint32_t methods[] = {LeastSquares, DividedDifferences, Lagrange, SplineLinear};
-    for (uint32_t method : methods) {
-        SCOPED_TRACE(method);
-        const FunctionSlot slot = MethodSlot(method, 3);
+    // Polls of a whole run: the setup's passes (least squares a term each, divided
+    // differences a point each in two passes), Lagrange a point each inside every
+    // value, and one a grid abscissa.
+    const struct {
+        uint32_t method;
+        size_t polls;
+    } cases[] = {{LeastSquares, 3 + 4},
+                 {DividedDifferences, 4 + 3 + 4},
+                 {Lagrange, 4 * 4 + 4},
+                 {SplineLinear, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        const FunctionSlot slot = MethodSlot(c.method, 3);
         std::vector<double> values, expected;
         ASSERT_TRUE(ApproximateValues(slot, t, y, grid, expected));
         Watch all;
         ASSERT_TRUE(ApproximateValues(slot, t, y, grid, values, all.progress()));
         EXPECT_EQ(values, expected);
-        ASSERT_FALSE(all.fractions.empty());
+        ASSERT_EQ(all.fractions.size(), c.polls);
         EXPECT_EQ(all.fractions.back(), 1.0);
         // Stopped at each poll in turn: never a curve.
         for (size_t stop = 1; stop <= all.fractions.size(); ++stop) {
