@@ -153,3 +153,12 @@ void CopyPictureCommand(plat::Window window) {
     if (screen == nullptr || !plat::CopySurfaceToClipboard(screen))
         plat::MessageBox(window, LoadStr(kStrNoClipboard), LoadStr(kStrError), plat::MbIconStop);
 }
+
+void TellPictureSaved(plat::Window window, const PictureSaved& picture) {
+    if (picture.saved)
+        plat::MessageBox(window, WFormat(LoadStr(kStrPictureSavedAs), picture.path),
+                         LoadStr(kStrInfo), plat::MbIconExclamation);
+    else
+        plat::MessageBox(window, WFormat(LoadStr(kStrPictureNotSaved), picture.path),
+                         LoadStr(kStrError), plat::MbIconStop);
+}

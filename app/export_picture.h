@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "graph/picture_export.h"
 #include "platform/handles.h"
 
 // The kind of picture file a name asks for by its extension.
@@ -18,3 +19,7 @@ bool ExportPicture(const std::wstring& path, int width, int height);
 // The commands: the size dialog, the save dialog, the file and the saved box.
 void ExportPictureCommand(plat::Window window);
 void CopyPictureCommand(plat::Window window);
+
+// The box after "Picture": it names the file; a picture that was not written is
+// not reported as saved.
+void TellPictureSaved(plat::Window window, const PictureSaved& picture);

@@ -6,10 +6,8 @@
 
 #include "app/dialogs.h"
 #include "app/entry.h"
+#include "app/file_checks.h"
 #include "app/graph_window.h"
-#include "approx/checks.h"
-#include "approx/reader.h"
-#include "approx/texts.h"
 #include "expr/checker.h"
 #include "expr/compiler.h"
 #include "platform/app.h"
@@ -300,21 +298,6 @@ bool PrepareRow(int i, bool& stored) {
         if (slash != std::wstring::npos) slot.text = slot.expr.substr(slash + 1);
     }
     stored = SaveEquation(i);
-    return true;
-}
-
-// Reads the data files of the selected File rows. A file that cannot be read or
-// holds a line that is no point stops the drawing; missing readings (nan, inf)
-// are left out and said once for all rows.
-bool ReadAndTellDataFiles(plat::Window dialog) {
-    const DataFilesReading reading = ReadDataFiles();
-    if (!reading) {
-        plat::MessageBox(dialog, ERROR_IN_FILE_TEXT, LoadStr(kStrWarning), plat::MbIconExclamation);
-        return false;
-    }
-    const std::wstring notice = DataFilesNoticeText(reading);
-    if (!notice.empty())
-        plat::MessageBox(dialog, notice, LoadStr(kStrInfo), plat::MbIconInformation);
     return true;
 }
 

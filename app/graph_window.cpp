@@ -8,6 +8,7 @@
 
 #include "app/dialogs.h"
 #include "app/export_picture.h"
+#include "app/file_checks.h"
 #include "app/function_list.h"
 #include "app/graph_window_input.h"
 #include "app/trace.h"
@@ -185,7 +186,7 @@ void PlotSlot(int i, plat::Surface picture, plat::Surface screen) {
             PlotParametric(view, i, picture);
             break;
         case File:
-            DrawFileFunction(view, i, picture);
+            TellApproxFailure(DrawFileFunction(view, i, picture, LongWorkProgress()));
             break;
         case Implicit:
             PlotImplicit(view, i, picture, screen);
@@ -477,7 +478,7 @@ bool GraphWindowProc(plat::Window window, plat::Message& msg) {
             }
             return true;
         case plat::MessageKind::Timer:
-            if (msg.id == kPictureTimer) OnPictureTimer(window);
+            if (msg.id == kPictureTimer) TellPictureSaved(window, OnPictureTimer(window));
             if (msg.id == kMemoryTimer) ShowMemoryShortRows(window);
             return true;
         case plat::MessageKind::Close:  // the window system's close is "Exit"
@@ -515,7 +516,8 @@ void ApplyViewAction(plat::Window window, const ViewAction& action) {
         if (MainMenuBar != nullptr) plat::ShowWindow(MainMenuBar, !trace);
     }
     if (action.setTitle) plat::SetWindowText(window, action.title);
-    if (action.message) plat::MessageBox(window, action.text, action.caption, action.icon);
+    if (action.error != 0)
+        plat::MessageBox(window, LoadStr(action.error), LoadStr(kStrError), plat::MbIconStop);
     if (action.repaint) Repaint(window);
 }
 

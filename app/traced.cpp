@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "analysis/analysis.h"
+#include "app/file_checks.h"
 #include "approx/curve.h"
 #include "expr/eval.h"
 #include "platform/work.h"
@@ -51,7 +52,9 @@ CurveValues FileCurve(const FunctionSlot& slot) {
         t[k] = slot.points[k].x;
         y[k] = slot.points[k].y;
     }
-    const ApproxValue value = PrepareApproximation(slot, t, y);
+    ApproxFailure failure = ApproxFailure::None;
+    const ApproxValue value = PrepareApproximation(slot, t, y, LongWorkProgress(), &failure);
+    TellApproxFailure(failure);
     if (!value) return {};
     const std::vector<DataGap> gaps = slot.gaps;
     return [value, gaps](const double* xs, int count, double* ys) {

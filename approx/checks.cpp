@@ -6,10 +6,7 @@
 
 #include "approx/curve.h"
 #include "approx/methods.h"
-#include "approx/notify.h"
 #include "approx/reader.h"
-#include "approx/texts.h"
-#include "platform/msgbox.h"
 #include "resources/format.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
@@ -17,7 +14,6 @@
 
 namespace {
 
-constexpr int STR_WARNING = 18;
 constexpr int MANY_POINTS = 50;
 // What the size question's estimate assumes of the device: quotients and products
 // of the quadratic methods, a few nanoseconds each.
@@ -61,47 +57,34 @@ int FirstBadTermsRow() {
     return 0;
 }
 
-bool CheckMethodData(int slotIndex, std::wstring& problem) {
+MethodDataProblem CheckMethodData(int slotIndex) {
     const FunctionSlot& slot = AppState.Slots[slotIndex];
     const int n = slot.pointCount;
     std::vector<double> t(n);
     for (int k = 0; k < n; ++k) t[k] = slot.points[k].x;
-    if (slot.approx > Lagrange) return true;  // no method: only the markers are drawn
+    if (slot.approx > Lagrange) return {};  // no method: only the markers are drawn
     const int needed = MethodMinimumPoints(slot.approx);
-    if (n < needed) {
-        problem = WFormat(TOO_FEW_POINTS_TEXT, needed, n);
-        return false;
-    }
+    if (n < needed) return {MethodDataIssue::TooFewPoints, needed, n};
     int i = 0, j = 0, k = -1;
     switch (slot.approx) {
         case LeastSquares: {
             int distinct = slot.distinctX >= 0 ? slot.distinctX : CountDistinct(n, t.data(), 0.0);
-            if (slot.approxVal >= 1 && distinct < slot.approxVal) {
-                problem = WFormat(FEW_DISTINCT_TEXT, slot.approxVal, distinct);
-                return false;
-            }
-            return true;
+            if (slot.approxVal >= 1 && distinct < slot.approxVal)
+                return {MethodDataIssue::FewDistinct, slot.approxVal, distinct};
+            return {};
         }
         case DividedDifferences:
         case Lagrange:
-            if (FindEqualPair(t, &i, &j)) {
-                problem = WFormat(EQUAL_ABSCISSAS_TEXT, i + 1, j + 1);
-                return false;
-            }
-            return true;
+            if (FindEqualPair(t, &i, &j)) return {MethodDataIssue::EqualAbscissas, i + 1, j + 1};
+            return {};
         case SplineQuadratic:
-            if (n % 2 == 0) {
-                problem = WFormat(EVEN_POINTS_TEXT, n);
-                return false;
-            }
+            if (n % 2 == 0) return {MethodDataIssue::EvenPoints, n};
             k = FirstNotIncreasing(t);
             break;
         case SplineCubic:
             if (slot.approxVal < 0 || slot.approxVal > 2 || slot.approxVal2 < 0 ||
-                slot.approxVal2 > 2) {
-                problem = BOUNDARY_FLAG_TEXT;
-                return false;
-            }
+                slot.approxVal2 > 2)
+                return {MethodDataIssue::BoundaryFlag};
             k = FirstNotIncreasing(t);
             break;
         case CubicHermite:
@@ -111,11 +94,8 @@ bool CheckMethodData(int slotIndex, std::wstring& problem) {
         default:
             break;
     }
-    if (k >= 0) {
-        problem = WFormat(NOT_INCREASING_TEXT, k + 1);
-        return false;
-    }
-    return true;
+    if (k >= 0) return {MethodDataIssue::NotIncreasing, k + 1};
+    return {};
 }
 
 std::wstring DataFilesNoticeText(const DataFilesReading& reading) {
@@ -128,24 +108,14 @@ std::wstring DataFilesNoticeText(const DataFilesReading& reading) {
     return text;
 }
 
-bool DrawCheckLeastTerms() {
-    int row = FirstBadTermsRow();
-    if (row == 0) return true;
-    ApproxMessageBox(AppState.MainDialog, WFormat(LEAST_TERMS_TEXT, row), LoadStr(STR_WARNING),
-                     plat::MbIconExclamation);
-    return false;
-}
-
-bool DrawCheckMethodData() {
+FileRowsProblem FirstFileRowsProblem() {
+    if (const int row = FirstBadTermsRow()) return {row, true, {}};
     for (int i = 0; i < SLOT_COUNT; ++i) {
         if (!IsSelectedFile(AppState.Slots[i])) continue;
-        std::wstring problem;
-        if (CheckMethodData(i, problem)) continue;
-        ApproxMessageBox(AppState.MainDialog, WFormat(METHOD_DATA_TEXT, i + 1, problem),
-                         LoadStr(STR_WARNING), plat::MbIconExclamation);
-        return false;
+        const MethodDataProblem problem = CheckMethodData(i);
+        if (problem.issue != MethodDataIssue::None) return {i + 1, false, problem};
     }
-    return true;
+    return {};
 }
 
 double PictureOperations(const FunctionSlot& slot, int columns) {
@@ -162,38 +132,13 @@ double PictureOperations(const FunctionSlot& slot, int columns) {
     }
 }
 
-std::wstring DurationText(double seconds) {
-    if (seconds < 1) return LoadStr(kStrCostUnderSecond);
-    if (seconds < 120) return WFormat(LoadStr(kStrCostSeconds), static_cast<int>(seconds));
-    if (seconds < 120 * 60)
-        return WFormat(LoadStr(kStrCostMinutes), static_cast<int>(seconds / 60));
-    if (seconds < 48 * 3600)
-        return WFormat(LoadStr(kStrCostHours), static_cast<int>(seconds / 3600));
-    if (seconds < 730 * 86400.0)
-        return WFormat(LoadStr(kStrCostDays), static_cast<int>(seconds / 86400));
-    return WFormat(LoadStr(kStrCostYears), seconds / (365.25 * 86400));
-}
-
-std::wstring ManyPointsQuestion(const FunctionSlot& slot, int columns) {
-    const std::wstring question = WFormat(MANY_LINES_TEXT, slot.text);
-    const double operations = PictureOperations(slot, columns);
-    if (operations <= 0) return question;
-    return WFormat(LoadStr(kStrExpectedCost), question, operations,
-                   DurationText(operations / kOperationsPerSecond));
-}
-
-bool DrawCheckManyPoints(int columns) {
-    bool go = true;
-    for (const FunctionSlot& slot : AppState.Slots) {
+std::vector<ManyPointsQuestion> ManyPointsQuestions(int columns) {
+    std::vector<ManyPointsQuestion> questions;
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        const FunctionSlot& slot = AppState.Slots[i];
         if (!IsSelectedFile(slot) || slot.pointCount <= MANY_POINTS) continue;
-        int answer =
-            ApproxMessageBox(nullptr, ManyPointsQuestion(slot, columns), LoadStr(STR_WARNING),
-                             plat::MbYesNo | plat::MbIconInformation);
-        if (answer == plat::IdNo) go = false;
+        const double operations = PictureOperations(slot, columns);
+        questions.push_back({i + 1, slot.text, operations, operations / kOperationsPerSecond});
     }
-    return go;
-}
-
-bool DrawCheckFileFunctions(int columns) {
-    return DrawCheckLeastTerms() && DrawCheckMethodData() && DrawCheckManyPoints(columns);
+    return questions;
 }

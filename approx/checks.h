@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The checks of "Draw" for File functions, in the order the function list
-// calls them after reading the data files. Each shows its own message box and
-// returns whether drawing goes on.
+// The checks of "Draw" for File functions, on the points read. They return what
+// they found; the function list turns it into its boxes and questions.
 #pragma once
 #include <string>
+#include <vector>
 
 struct FunctionSlot;
 struct DataFilesReading;
@@ -11,24 +11,48 @@ struct DataFilesReading;
 // The notice of the rows whose lines of numbers that are not finite were skipped
 // ("" when there were none), that the function list shows after a reading.
 std::wstring DataFilesNoticeText(const DataFilesReading& reading);
-// Least squares needs 1 to pointCount terms; the first row that has not is named.
-bool DrawCheckLeastTerms();
-// Data the chosen method cannot use (too few points, abscissas that repeat or
-// do not increase where the method needs them to): the first such row is named.
-bool DrawCheckMethodData();
-// Asks about every file of more than 50 points; any No stops drawing. For the
-// quadratic methods (least squares, divided differences, Lagrange) the question
-// states what each picture of `columns` pixel columns will cost.
-bool DrawCheckManyPoints(int columns);
-// Operations one picture of `columns` pixel columns costs a quadratic method;
-// 0 for the others.
-double PictureOperations(const FunctionSlot& slot, int columns);
-// The three in order, on the points read.
-bool DrawCheckFileFunctions(int columns);
+
+// What keeps a method from drawing the data of its row.
+enum class MethodDataIssue {
+    None,
+    TooFewPoints,    // first: the points the method needs, second: the file's
+    NotIncreasing,   // first: the 1-based point not above its predecessor
+    EqualAbscissas,  // first, second: the 1-based points, first < second
+    FewDistinct,     // first: the terms, second: the distinct abscissas
+    EvenPoints,      // first: the file's points
+    BoundaryFlag,    // a boundary condition of the cubic spline outside 0 to 2
+};
+struct MethodDataProblem {
+    MethodDataIssue issue = MethodDataIssue::None;
+    int first = 0, second = 0;
+};
+// Checks the data of one File slot against its method.
+MethodDataProblem CheckMethodData(int slotIndex);
 
 // Row (1 to 9) of the first selected least-squares File function whose number of
 // terms is below 1 or above its number of points; 0 when there is none.
 int FirstBadTermsRow();
-// Checks the data of one File slot against its method. False with the problem
-// described when the method could not draw it.
-bool CheckMethodData(int slotIndex, std::wstring& problem);
+
+// The first File row whose data stops "Draw": least squares needs 1 to pointCount
+// terms (checked first, over all rows), then the data must suit the method.
+struct FileRowsProblem {
+    int row = 0;            // 1 to 9; 0: none
+    bool badTerms = false;  // the number of terms; otherwise `data` says what
+    MethodDataProblem data;
+};
+FileRowsProblem FirstFileRowsProblem();
+
+// Operations one picture of `columns` pixel columns costs a quadratic method;
+// 0 for the others.
+double PictureOperations(const FunctionSlot& slot, int columns);
+
+// A file of more than 50 points may take very long to draw: one question each,
+// and any No stops the drawing. For the quadratic methods (least squares,
+// divided differences, Lagrange) it states what each picture costs.
+struct ManyPointsQuestion {
+    int row;            // 1 to 9
+    std::wstring file;  // the file's name as the row shows it
+    double operations;  // PictureOperations; 0: no estimate
+    double seconds;     // those operations at the device's pace
+};
+std::vector<ManyPointsQuestion> ManyPointsQuestions(int columns);

@@ -7,7 +7,6 @@
 #include "approx/methods.h"
 #include "expr/eval.h"
 #include "platform/cpu_state.h"
-#include "platform/work.h"
 
 int MethodMinimumPoints(uint32_t method) {
     switch (method) {
@@ -39,19 +38,18 @@ bool TestsItsOwnInput(uint32_t method) {
 // One value per grid abscissa; stops at the first failing evaluation, whose
 // diagnostic has been written, or when the user stops the picture.
 template <typename F>
-bool EvaluateEach(const std::vector<double>& grid, std::vector<double>& values, F value) {
+bool EvaluateEach(const std::vector<double>& grid, std::vector<double>& values, F value,
+                  const Progress& progress) {
     for (size_t i = 0; i < grid.size(); ++i) {
         if (!value(grid[i], values[i])) return false;
-        if (plat::PollLongWork((i + 1.0) / static_cast<double>(grid.size()))) return false;
+        if (progress.Poll((i + 1.0) / static_cast<double>(grid.size()))) return false;
     }
     return true;
 }
 
-}  // namespace
-
-ApproxValue PrepareApproximation(const FunctionSlot& slot, const std::vector<double>& t,
-                                 const std::vector<double>& y) {
-    plat::ClearUpperVectorState();
+ApproxValue Prepare(const FunctionSlot& slot, const std::vector<double>& t,
+                    const std::vector<double>& y, const Progress& progress,
+                    ApproxFailure& failure) {
     const int n = static_cast<int>(t.size());
     if (slot.approx > Lagrange) return {};
     if (!TestsItsOwnInput(slot.approx) && n < MethodMinimumPoints(slot.approx)) return {};
@@ -74,9 +72,10 @@ ApproxValue PrepareApproximation(const FunctionSlot& slot, const std::vector<dou
             d->a.resize(m);
             d->b.resize(m);
             d->c.resize(m);
-            if (!LEAST_SET(n, tp, yp, w.data(), m, d->a.data(), d->b.data(), d->c.data(),
-                           slot.distinctX))
-                return {};
+            const int fit = LEAST_SET(n, tp, yp, w.data(), m, d->a.data(), d->b.data(), d->c.data(),
+                                      slot.distinctX, progress);
+            if (fit == -1) failure = ApproxFailure::FewDistinct;
+            if (fit != 0) return {};
             return [d, m](double tv, double& v) {
                 v = LEAST_VALUE(m, d->a.data(), d->b.data(), d->c.data(), tv);
                 return true;
@@ -84,7 +83,7 @@ ApproxValue PrepareApproximation(const FunctionSlot& slot, const std::vector<dou
         }
         case DividedDifferences:
             d->a.resize(n);
-            if (!DATA_TO_DIF(n, tp, yp, d->a.data())) return {};
+            if (!DATA_TO_DIF(n, tp, yp, d->a.data(), progress)) return {};
             return [d, n](double tv, double& v) {
                 v = DIF_VALUE(n, d->t.data(), d->a.data(), tv);
                 return true;
@@ -156,21 +155,36 @@ ApproxValue PrepareApproximation(const FunctionSlot& slot, const std::vector<dou
                 return true;
             };
         case Lagrange:
-            return [d, n](double tv, double& v) {
-                v = LAGRANGE_VALUE(d->t.data(), d->y.data(), n, tv);
+            return [d, n, progress](double tv, double& v) {
+                v = LAGRANGE_VALUE(d->t.data(), d->y.data(), n, tv, progress);
                 return true;
             };
     }
     return {};
 }
 
+}  // namespace
+
+ApproxValue PrepareApproximation(const FunctionSlot& slot, const std::vector<double>& t,
+                                 const std::vector<double>& y, const Progress& progress,
+                                 ApproxFailure* failure) {
+    plat::ClearUpperVectorState();
+    ApproxFailure why = ApproxFailure::Unusable;
+    ApproxValue value = Prepare(slot, t, y, progress, why);
+    if (failure) *failure = value ? ApproxFailure::None : why;
+    return value;
+}
+
 bool ApproximateValues(const FunctionSlot& slot, const std::vector<double>& t,
                        const std::vector<double>& y, const std::vector<double>& grid,
-                       std::vector<double>& values) {
+                       std::vector<double>& values, const Progress& progress,
+                       ApproxFailure* failure) {
     values.assign(grid.size(), ERROR_VALUE);
-    const ApproxValue value = PrepareApproximation(slot, t, y);
-    if (!value || !EvaluateEach(grid, values, value)) {
+    const ApproxValue value = PrepareApproximation(slot, t, y, progress, failure);
+    if (!value) return false;
+    if (!EvaluateEach(grid, values, value, progress)) {
         values.assign(grid.size(), ERROR_VALUE);
+        if (failure) *failure = ApproxFailure::Unusable;
         return false;
     }
     // An infinite or undefined value (equal abscissas, say) has no pixel.

@@ -3,9 +3,11 @@
 // Every routine takes the data abscissas t and ordinates y in file order.
 // Routines that test their input write a diagnostic to standard output and
 // return a failure (false or a negative code): a bad data file never ends
-// the program.
+// the program. The long routines poll `progress` and stop when it says so.
 #pragma once
 #include <vector>
+
+#include "expr/progress.h"
 
 // Shared interval search, 1-based: the first i in 2..n-1 with tval < t(i)
 // gives (i-1, i); otherwise (n-1, n). Assumes increasing abscissas.
@@ -22,14 +24,18 @@ bool IsNondecreasing(int n, const double t[]);
 // Entries of t more than tol apart, once sorted; with tol 0 the distinct values.
 int CountDistinct(int n, const double t[], double tol);
 // Forsythe's orthogonal polynomials; b, g, d hold m doubles each. `distinct` is
-// CountDistinct(n, t, 0) when the caller has it, else -1.
-bool LEAST_SET(int n, const double t[], const double y[], const double w[], int m, double b[],
-               double g[], double d[], int distinct = -1);
+// CountDistinct(n, t, 0) when the caller has it, else -1. 0 when fitted; -1 after
+// its diagnostic when fewer than m abscissas are distinct; -2 when stopped.
+int LEAST_SET(int n, const double t[], const double y[], const double w[], int m, double b[],
+              double g[], double d[], int distinct = -1, const Progress& progress = kNoProgress);
 double LEAST_VALUE(int m, const double b[], const double g[], const double d[], double tval);
-// Newton coefficients; fails on two equal abscissas.
-bool DATA_TO_DIF(int n, const double t[], const double y[], double dif[]);
+// Newton coefficients; fails on two equal abscissas and when stopped.
+bool DATA_TO_DIF(int n, const double t[], const double y[], double dif[],
+                 const Progress& progress = kNoProgress);
 double DIF_VALUE(int n, const double t[], const double dif[], double tval);
-double LAGRANGE_VALUE(const double t[], const double y[], int n, double tval);
+// Stopped, it returns the sum so far.
+double LAGRANGE_VALUE(const double t[], const double y[], int n, double tval,
+                      const Progress& progress = kNoProgress);
 
 // --- piecewise splines ---
 double SPLINE_CONSTANT_VALUE(int n, const double t[], const double y[], double tval,

@@ -6,9 +6,6 @@
 #include <vector>
 
 #include "approx/methods.h"
-#include "approx/notify.h"
-#include "approx/texts.h"
-#include "platform/work.h"
 
 int CountDistinct(int n, const double t[], double tol) {
     // Sorted, neighbours suffice: n log n for files of any length. A value that
@@ -28,26 +25,22 @@ int CountDistinct(int n, const double t[], double tol) {
     return count;
 }
 
-bool LEAST_SET(int n, const double t[], const double y[], const double w[], int m, double b[],
-               double g[], double d[], int distinct) {
+int LEAST_SET(int n, const double t[], const double y[], const double w[], int m, double b[],
+              double g[], double d[], int distinct, const Progress& progress) {
     if (distinct < 0) distinct = CountDistinct(n, t, 0.0);
     if (distinct < m) {
-        if (!LeastSetBoxShown) {
-            LeastSetBoxShown = true;
-            ApproxMessageBox(nullptr, LEAST_SET_FAILED_TEXT, LEAST_SET_FAILED_CAPTION, 0);
-        }
         std::cout << "\nLEAST_SET - Fatal error!\n"
                   << "  The number of distinct X values must be\n"
                   << "  at least NTERMS = " << m << "\n"
                   << "  but the input data has only " << distinct << "\n"
                   << "  distinct entries.\n"
                   << std::flush;
-        return false;
+        return -1;
     }
     std::vector<double> s(m, 0.0), pprev(n, 0.0), p(n, 1.0);
     for (int j = 0; j < m; ++j) b[j] = g[j] = d[j] = 0.0;
     for (int j = 0; j < m; ++j) {
-        if (plat::PollLongWork(-1)) return false;
+        if (progress.Poll(-1)) return -2;
         for (int k = 0; k < n; ++k) {
             d[j] += (y[k] * p[k]) * w[k];
             b[j] += (p[k] * p[k] * w[k]) * t[k];
@@ -66,7 +59,7 @@ bool LEAST_SET(int n, const double t[], const double y[], const double w[], int 
             p[k] = next;
         }
     }
-    return true;
+    return 0;
 }
 
 double LEAST_VALUE(int m, const double b[], const double g[], const double d[], double tval) {
@@ -82,10 +75,11 @@ double LEAST_VALUE(int m, const double b[], const double g[], const double d[], 
     return r;
 }
 
-bool DATA_TO_DIF(int n, const double t[], const double y[], double dif[]) {
+bool DATA_TO_DIF(int n, const double t[], const double y[], double dif[],
+                 const Progress& progress) {
     for (int i = 0; i < n; ++i) dif[i] = y[i];
     for (int i = 0; i < n; ++i) {
-        if (plat::PollLongWork(-1)) return false;
+        if (progress.Poll(-1)) return false;
         for (int j = i + 1; j < n; ++j) {
             if (t[i] - t[j] == 0.0) {
                 std::cout << "\nDATA_TO_DIF - Fatal error!\n"
@@ -98,7 +92,7 @@ bool DATA_TO_DIF(int n, const double t[], const double y[], double dif[]) {
         }
     }
     for (int i = 1; i <= n - 1; ++i) {
-        if (plat::PollLongWork(-1)) return false;
+        if (progress.Poll(-1)) return false;
         for (int j = n - 1; j >= i; --j) dif[j] = (dif[j] - dif[j - 1]) / (t[j] - t[j - i]);
     }
     return true;
@@ -110,10 +104,11 @@ double DIF_VALUE(int n, const double t[], const double dif[], double tval) {
     return r;
 }
 
-double LAGRANGE_VALUE(const double t[], const double y[], int n, double tval) {
+double LAGRANGE_VALUE(const double t[], const double y[], int n, double tval,
+                      const Progress& progress) {
     double value = 0.0;
     for (int i = 0; i < n; ++i) {
-        if (plat::PollLongWork(-1)) break;  // n squared quotients a value
+        if (progress.Poll(-1)) break;  // n squared quotients a value
         double product = 1.0;
         for (int j = 0; j < n; ++j)
             if (j != i) product *= (tval - t[j]) / (t[i] - t[j]);

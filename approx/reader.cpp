@@ -12,12 +12,7 @@
 #include <new>
 
 #include "approx/methods.h"
-#include "approx/notify.h"
 #include "expr/eval.h"
-#include "platform/msgbox.h"
-#include "resources/format.h"
-#include "resources/ids.h"
-#include "resources/strings.h"
 #include "resources/utf8.h"
 #include "state/app_state.h"
 
@@ -189,21 +184,19 @@ bool CountPoints(FunctionSlot& slot, std::vector<DataPoint>& points, std::vector
     return true;
 }
 
-// A file too large for memory: said for its row, which this drawing leaves out.
-void LeaveOutForMemory(FunctionSlot& slot, size_t wanted) {
+// A file too large for memory: this drawing leaves its row out. Returns the
+// number of points to tell.
+int LeaveOutForMemory(FunctionSlot& slot, size_t wanted) {
     std::vector<DataPoint>().swap(slot.points);
     std::vector<DataGap>().swap(slot.gaps);
     slot.pointCount = 0;
     slot.selected = 0;
-    const int count = static_cast<int>(std::min<size_t>(wanted, INT_MAX));
-    ApproxMessageBox(AppState.MainDialog, WFormat(LoadStr(kStrNoMemory), count), LoadStr(kStrError),
-                     plat::MbIconStop);
+    return static_cast<int>(std::min<size_t>(wanted, INT_MAX));
 }
 
 }  // namespace
 
 DataFilesReading ReadDataFiles() {
-    LeastSetBoxShown = false;  // a new reading may show the box again
     DataFilesReading reading;
     for (int i = 0; i < SLOT_COUNT; ++i) {
         FunctionSlot& slot = AppState.Slots[i];
@@ -216,7 +209,7 @@ DataFilesReading ReadDataFiles() {
         if (status == DataFileNoMemory ||
             (status == DataFileOk && !CountPoints(slot, points, gaps))) {
             if (status != DataFileNoMemory) wanted = points.size();
-            LeaveOutForMemory(slot, wanted);
+            reading.noMemory.push_back({i + 1, LeaveOutForMemory(slot, wanted)});
             continue;
         }
         if (status != DataFileOk) {

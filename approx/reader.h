@@ -50,13 +50,18 @@ struct DataFilesReading {
         long long lines;
     };
     std::vector<Skipped> skipped;  // rows read whole but for lines of numbers that are not finite
+    struct NoMemory {
+        int row;  // 1 to 9
+        int points;
+    };
+    std::vector<NoMemory> noMemory;  // rows left out: their points did not fit, in row order
     explicit operator bool() const { return ok; }
 };
 
 // Reads the data file of every selected File function, rows 1 to 9, into its
 // points and pointCount. Stops as soon as one file cannot be read or holds a
 // line that is not a point; that function keeps its previous points. A file
-// whose points do not fit in memory is reported for its row ("Not enough memory
-// for N points"), which is then left out of this drawing (unselected, no
-// points); the other rows are read on.
+// whose points do not fit in memory is reported for its row with the number of
+// points (in noMemory, before any row that stopped the reading), which is then
+// left out of this drawing (unselected, no points); the other rows are read on.
 DataFilesReading ReadDataFiles();

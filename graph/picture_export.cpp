@@ -5,7 +5,6 @@
 
 #include "graph/picture.h"
 #include "platform/files.h"
-#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/surface.h"
 #include "resources/format.h"
@@ -25,23 +24,18 @@ std::wstring PictureDevicePath(uint32_t counter) {
 
 uint32_t NextPictureCounter(uint32_t counter) { return counter == UINT32_MAX ? 1 : counter + 1; }
 
-void OnPictureTimer(plat::Window window) {
+PictureSaved OnPictureTimer(plat::Window window) {
     // 1.
     plat::KillTimer(window, kPictureTimer);
     // 2. to 4. The first free name from Screen on, in the user's documents folder.
     plat::Surface picture = CapturePicture(window);
-    std::wstring path;
-    const bool saved = SaveNumberedPicture(picture, path);
+    PictureSaved result;
+    result.saved = SaveNumberedPicture(picture, result.path);
     plat::DestroySurface(picture);
     // 5.
     WriteOptionValue(L"Screen", AppState.Screen);
-    // 6. The box names the file; a picture that was not written is not reported as saved.
-    if (saved)
-        plat::MessageBox(window, WFormat(LoadStr(kStrPictureSavedAs), path), LoadStr(kStrInfo),
-                         plat::MbIconExclamation);
-    else
-        plat::MessageBox(window, WFormat(LoadStr(kStrPictureNotSaved), path), LoadStr(kStrError),
-                         plat::MbIconStop);
+    // 6. is the graph window's box.
+    return result;
 }
 
 plat::Surface CapturePicture(plat::Window window) {

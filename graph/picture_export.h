@@ -17,9 +17,14 @@ void StartPictureTimer(plat::Window window);
 std::wstring PictureDevicePath(uint32_t counter);
 // The counter after one picture: past the largest value it starts again at 1.
 uint32_t NextPictureCounter(uint32_t counter);
+// What the user is told of a picture: its file's name and whether it was written.
+struct PictureSaved {
+    bool saved = false;
+    std::wstring path;
+};
 // Captures the window and saves it under the first free number from the
-// counter Screen on, stores the counter and tells the user.
-void OnPictureTimer(plat::Window window);
+// counter Screen on and stores the counter; the graph window tells the user.
+PictureSaved OnPictureTimer(plat::Window window);
 // The client area as shown; nullptr when there is none. The caller destroys it.
 plat::Surface CapturePicture(plat::Window window);
 // Writes `picture` as a new file named by the first number from Screen on whose

@@ -45,12 +45,16 @@ void DrawMarkers(const ViewWindow& view, FunctionSlot& slot, plat::Surface surfa
 
 }  // namespace
 
-void DrawFileFunction(ViewWindow view, int slotIndex, plat::Surface surface) {
+ApproxFailure DrawFileFunction(ViewWindow view, int slotIndex, plat::Surface surface,
+                               const Progress& progress) {
     FunctionSlot& slot = AppState.Slots[slotIndex];
     slot.samples.clear();
     slot.sampleCount = 0;
     const int W = ClientWidth, H = ClientHeight;
-    if (!ViewDrawable(view) || W <= 0 || H <= 0) return ResetPointerToCurve(slot);
+    if (!ViewDrawable(view) || W <= 0 || H <= 0) {
+        ResetPointerToCurve(slot);
+        return ApproxFailure::None;
+    }
     // 1. Markers at the data points.
     DrawMarkers(view, slot, surface);
     // 2. The curve's pen.
@@ -69,8 +73,9 @@ void DrawFileFunction(ViewWindow view, int slotIndex, plat::Surface surface) {
         t[k] = slot.points[k].x;
         y[k] = slot.points[k].y;
     }
-    ApproximateValues(slot, t, y, grid, values);  // on failure every value is undefined
-    ApplyDataGaps(slot.gaps, grid, values);       // where the file's samples were undefined
+    ApproxFailure failure = ApproxFailure::None;  // on failure every value is undefined
+    ApproximateValues(slot, t, y, grid, values, progress, &failure);
+    ApplyDataGaps(slot.gaps, grid, values);  // where the file's samples were undefined
     // 7. Samples as in a Cartesian plot, each at its grid abscissa.
     std::vector<plat::Point> pts(W);
     for (int i = 0; i < W; ++i) {
@@ -96,4 +101,5 @@ void DrawFileFunction(ViewWindow view, int slotIndex, plat::Surface surface) {
     // 10. The previous pen comes back.
     plat::SelectPen(surface, oldPen);
     plat::DeletePen(pen);
+    return failure;
 }

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "expr/eval.h"
-#include "platform/msgbox.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
@@ -49,13 +48,10 @@ void AxisScale(double lo, double hi, int pixels, bool rowsDown, double& origin, 
     step = 0.1 * span;
 }
 
-ViewAction ErrorMessage(const std::wstring& text) {
+ViewAction ErrorMessage(int text) {
     ViewAction a;
     a.repaint = true;
-    a.message = true;
-    a.caption = LoadStr(kStrError);
-    a.text = text;
-    a.icon = plat::MbIconStop;
+    a.error = text;
     return a;
 }
 
@@ -127,7 +123,7 @@ ViewAction TakeSecondCorner() {
         v.Ymin = std::min(y1, y2);
         v.Ymax = std::max(y1, y2);
     } else {
-        a = ErrorMessage(LoadStr(kStrSamePoints));
+        a = ErrorMessage(kStrSamePoints);
     }
     return BackToNormal(a);
 }
@@ -252,11 +248,11 @@ ViewAction AutoZoom() {
             seeded = true;
         }
         if (lo > fmin && fmin > -kAutoLimit) lo = fmin;
-        if (fmin < -kAutoLimit) return ErrorMessage(LoadStr(kStrAutoTooBig));
+        if (fmin < -kAutoLimit) return ErrorMessage(kStrAutoTooBig);
         if (hi < fmax && fmax < kAutoLimit) hi = fmax;
-        if (fmax > kAutoLimit) return ErrorMessage(LoadStr(kStrAutoTooBig));
+        if (fmax > kAutoLimit) return ErrorMessage(kStrAutoTooBig);
     }
-    if (hi == kNoValue) return ErrorMessage(LoadStr(kStrAutoUnknown));
+    if (hi == kNoValue) return ErrorMessage(kStrAutoUnknown);
     double ymin = lo != 0 ? 1.1 * lo : -0.1 * hi;
     double ymax = hi != 0 ? 1.1 * hi : -0.1 * lo;
     if (!(ymax > ymin)) WidenFlatRange(lo, ymin, ymax);

@@ -17,10 +17,7 @@ struct ViewAction {
     bool setTitle = false;
     std::wstring title;
     int showBar = BarUnchanged;
-    bool message = false;  // show a message box with caption, text and icon
-    std::wstring caption;
-    std::wstring text;
-    unsigned icon = 0;  // plat::MessageBoxFlags
+    int error = 0;  // string id of the error box to show ("Error!", stop icon); 0: none
 };
 
 enum class PanDirection { Left, Right, Up, Down };

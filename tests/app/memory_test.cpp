@@ -14,14 +14,9 @@
 #include <vector>
 
 #include "app/graph_window.h"
-#include "approx/notify.h"
 #include "approx/reader.h"
 #include "graph/viewport.h"
-#include "platform/msgbox.h"
 #include "platform/surface.h"
-#include "resources/format.h"
-#include "resources/ids.h"
-#include "resources/strings.h"
 #include "state/app_state.h"
 #include "state/graph_view.h"
 
@@ -45,12 +40,6 @@ constexpr int W = 240, H = 280;
 constexpr size_t kLimit = 1 << 20;  // no single allocation above 1 MB
 constexpr int kBigPoints = 100000;  // 100000 points of 48 bytes and more
 
-std::vector<std::wstring> gBoxes;
-int RecordBox(plat::Window, const std::wstring& text, const std::wstring&, unsigned) {
-    gBoxes.push_back(text);
-    return plat::IdOk;
-}
-
 struct MemoryShort : ::testing::Test {
     fs::path dir;
     void SetUp() override {
@@ -62,13 +51,10 @@ struct MemoryShort : ::testing::Test {
         AppState.ViewWindow.Xmin = AppState.ViewWindow.Ymin = -10;
         AppState.ViewWindow.Xmax = AppState.ViewWindow.Ymax = 10;
         UpdateViewScale(W, H);
-        ApproxMessageBox = RecordBox;
-        gBoxes.clear();
         MemoryShortRows.clear();
     }
     void TearDown() override {
         gFailAbove = static_cast<size_t>(-1);
-        ApproxMessageBox = &plat::MessageBox;
         for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
         fs::remove_all(dir);
     }
@@ -89,10 +75,12 @@ TEST_F(MemoryShort, ReadingLeavesOutTheRowAndReadsTheOthers) {
     FileRow(0, kBigPoints);
     FileRow(1, 10);
     gFailAbove = kLimit;
-    EXPECT_TRUE(ReadDataFiles());
+    const DataFilesReading reading = ReadDataFiles();
     gFailAbove = static_cast<size_t>(-1);
-    ASSERT_EQ(gBoxes.size(), 1u);
-    EXPECT_EQ(gBoxes[0], WFormat(LoadStr(kStrNoMemory), kBigPoints));
+    EXPECT_TRUE(reading);
+    ASSERT_EQ(reading.noMemory.size(), 1u);  // the function list says it
+    EXPECT_EQ(reading.noMemory[0].row, 1);
+    EXPECT_EQ(reading.noMemory[0].points, kBigPoints);
     EXPECT_EQ(AppState.Slots[0].selected, 0);
     EXPECT_EQ(AppState.Slots[0].pointCount, 0);
     EXPECT_EQ(AppState.Slots[1].pointCount, 10);

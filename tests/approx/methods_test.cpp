@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "approx/curve.h"
-#include "approx/notify.h"
 #include "expr/eval.h"
-#include "platform/msgbox.h"
+#include "expr/progress.h"
 
 namespace {
 
@@ -52,14 +51,20 @@ double ValueAt(const FunctionSlot& slot, const std::vector<double>& t, const std
     return values[0];
 }
 
-int BoxCount = 0;
-std::wstring BoxText, BoxCaption;
-int FakeBox(plat::Window, const std::wstring& text, const std::wstring& caption, unsigned) {
-    ++BoxCount;
-    BoxText = text;
-    BoxCaption = caption;
-    return plat::IdOk;
-}
+// A progress that records the fractions told and stops at poll number `stopAt`
+// (counted from 1; 0: never).
+struct Watch {
+    std::vector<double> fractions;
+    size_t stopAt = 0;
+    Progress progress() {
+        return {[](void* self, double f) {
+                    Watch& w = *static_cast<Watch*>(self);
+                    w.fractions.push_back(f);
+                    return w.stopAt != 0 && w.fractions.size() >= w.stopAt;
+                },
+                this};
+    }
+};
 
 }  // namespace
 
@@ -452,24 +457,72 @@ TEST(ApproxMethods, RoutineGuardsBelowMinimum) {
               "\nSPLINE_OVERHAUSER_VAL - Fatal error!\n  NDATA < 3.\n");
 }
 
-TEST(ApproxMethods, LeastSetWithRepeatedAbscissasShowsItsBoxOnce) {
-    ApproxMessageBoxFn saved = ApproxMessageBox;
-    ApproxMessageBox = &FakeBox;
-    LeastSetBoxShown = false;
-    BoxCount = 0;
+// The failure is returned at every repaint; the screens show its box once.
+TEST(ApproxMethods, LeastSetWithRepeatedAbscissasSaysSo) {
     std::vector<double> t = {1, 1, 2}, y = {1, 2, 3}, values;
     FunctionSlot slot = MethodSlot(LeastSquares, 3);
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(ApproximateValues(slot, t, y, {0.0}, values));
-    EXPECT_FALSE(ApproximateValues(slot, t, y, {0.0}, values));  // the next repaint
+    for (int repaint = 0; repaint < 2; ++repaint) {
+        ApproxFailure failure = ApproxFailure::None;
+        EXPECT_FALSE(ApproximateValues(slot, t, y, {0.0}, values, kNoProgress, &failure));
+        EXPECT_EQ(failure, ApproxFailure::FewDistinct);
+        EXPECT_EQ(values[0], ERROR_VALUE);
+    }
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(BoxCount, 1);
-    EXPECT_EQ(BoxText, L"LEAST_SET - Fatal error!");
-    EXPECT_EQ(BoxCaption, L"error");
     const std::string lines =
         "\nLEAST_SET - Fatal error!\n  The number of distinct X values must be\n"
         "  at least NTERMS = 3\n  but the input data has only 2\n  distinct entries.\n";
     EXPECT_EQ(out, lines + lines);
-    EXPECT_EQ(values[0], ERROR_VALUE);
-    ApproxMessageBox = saved;
+    // Data the method cannot use otherwise is no such failure.
+    ApproxFailure failure = ApproxFailure::None;
+    EXPECT_FALSE(ApproximateValues(MethodSlot(SplineLinear, 0), {1}, {1}, {0.0}, values,
+                                   kNoProgress, &failure));
+    EXPECT_EQ(failure, ApproxFailure::Unusable);
+    EXPECT_TRUE(
+        ApproximateValues(slot, {0, 1, 2}, {1, 2, 3}, {0.0}, values, kNoProgress, &failure));
+    EXPECT_EQ(failure, ApproxFailure::None);
+}
+
+// The progress handed in is told how far the grid is and stops the setup, the
+// values and Lagrange's inner sum alike; a stopped curve has no values.
+TEST(ApproxMethods, ProgressWatchesAndStopsTheWork) {
+    const std::vector<double> t = {0, 1, 2, 3}, y = {1, 2, 0, 5}, grid = {0.5, 1.5, 2.5, 3.5};
+    // Polls of a whole run: the setup's passes (least squares a term each, divided
+    // differences a point each in two passes), Lagrange a point each inside every
+    // value, and one a grid abscissa.
+    const struct {
+        uint32_t method;
+        size_t polls;
+    } cases[] = {{LeastSquares, 3 + 4},
+                 {DividedDifferences, 4 + 3 + 4},
+                 {Lagrange, 4 * 4 + 4},
+                 {SplineLinear, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        const FunctionSlot slot = MethodSlot(c.method, 3);
+        std::vector<double> values, expected;
+        ASSERT_TRUE(ApproximateValues(slot, t, y, grid, expected));
+        Watch all;
+        ASSERT_TRUE(ApproximateValues(slot, t, y, grid, values, all.progress()));
+        EXPECT_EQ(values, expected);
+        ASSERT_EQ(all.fractions.size(), c.polls);
+        EXPECT_EQ(all.fractions.back(), 1.0);
+        // Stopped at each poll in turn: never a curve.
+        for (size_t stop = 1; stop <= all.fractions.size(); ++stop) {
+            Watch w;
+            w.stopAt = stop;
+            ApproxFailure failure = ApproxFailure::None;
+            EXPECT_FALSE(ApproximateValues(slot, t, y, grid, values, w.progress(), &failure))
+                << stop;
+            EXPECT_EQ(failure, ApproxFailure::Unusable);
+            EXPECT_LE(w.fractions.size(), stop + 1);  // Lagrange's sum, then its grid
+            for (double v : values) EXPECT_EQ(v, ERROR_VALUE);
+        }
+    }
+    Watch w;
+    w.stopAt = 1;
+    double b[3], g[3], d[3];
+    EXPECT_EQ(LEAST_SET(4, t.data(), y.data(), std::vector<double>(4, 1.0).data(), 3, b, g, d, -1,
+                        w.progress()),
+              -2);
 }

@@ -15,27 +15,13 @@
 #include <vector>
 
 #include "approx/checks.h"
-#include "approx/notify.h"
-#include "platform/msgbox.h"
+#include "platform/headless/headless.h"
 #include "state/app_state.h"
 #include "state/graph_view.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Box {
-    std::wstring text, caption;
-    unsigned flags;
-    plat::Window owner;
-};
-std::vector<Box> Boxes;
-int BoxAnswer = plat::IdYes;
-int RecordBox(plat::Window owner, const std::wstring& text, const std::wstring& caption,
-              unsigned flags) {
-    Boxes.push_back({text, caption, flags, owner});
-    return BoxAnswer;
-}
 
 class DataFiles : public testing::Test {
 protected:
@@ -44,14 +30,10 @@ protected:
                ("kalvora_approx_" + std::to_string(getpid()) + "_" +
                 testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
-        saved_ = ApproxMessageBox;
-        ApproxMessageBox = &RecordBox;
-        Boxes.clear();
-        BoxAnswer = plat::IdYes;
+        plat::HeadlessClearMessages();
         for (FunctionSlot& s : AppState.Slots) s = FunctionSlot();
     }
     void TearDown() override {
-        ApproxMessageBox = saved_;
         for (FunctionSlot& s : AppState.Slots) s = FunctionSlot();
         std::error_code ec;
         fs::permissions(dir_ / "locked", fs::perms::owner_all, ec);
@@ -76,7 +58,6 @@ protected:
         return points;
     }
     fs::path dir_;
-    ApproxMessageBoxFn saved_ = nullptr;
 };
 
 }  // namespace
@@ -259,7 +240,7 @@ TEST_F(DataFiles, ReadDataFilesFillsSelectedFileRows) {
     reading = ReadDataFiles();
     EXPECT_EQ(reading.status, DataFileCannotOpen);
     EXPECT_EQ(reading.failedRow, 3);
-    EXPECT_TRUE(Boxes.empty());  // the reading tells; the function list shows
+    EXPECT_TRUE(plat::HeadlessMessages().empty());  // the reading tells; the function list shows
 }
 
 // A line either is a point, or holds numbers that are not finite (a missing
@@ -318,9 +299,11 @@ TEST_F(DataFiles, LinesThatAreNoPointAreSkippedOrNamed) {
     EXPECT_EQ(DataFilesNoticeText(reading),
               L"In function 2:\n3 lines were skipped: not finite numbers\n"
               L"In function 7:\n1 line was skipped: not a finite number");
-    EXPECT_TRUE(Boxes.empty());
+    EXPECT_TRUE(plat::HeadlessMessages().empty());
 }
 
+// The checks of "Draw" return the first row that stops it and what they would
+// ask; the function list shows the boxes (tests/app/file_checks_test.cpp).
 TEST_F(DataFiles, LeastSquaresTermCheck) {
     std::wstring three = Write("3.txt", "0 0\n1 1\n2 4\n");
     std::wstring four = Write("4.txt", "0 0\n1 1\n2 4\n3 9\n");
@@ -328,18 +311,23 @@ TEST_F(DataFiles, LeastSquaresTermCheck) {
     AppState.Slots[1].approxVal = 4;
     UseFile(4, three, LeastSquares);
     AppState.Slots[4].approxVal = 4;
+    UseFile(2, Write("e.txt", "0 0\n1 1\n2 2\n3 3\n"),
+            SplineQuadratic);  // its data is checked after
     ASSERT_TRUE(ReadDataFiles());
     EXPECT_EQ(FirstBadTermsRow(), 5);
-    EXPECT_FALSE(DrawCheckLeastTerms());
-    ASSERT_EQ(Boxes.size(), 1u);
-    EXPECT_EQ(Boxes[0].text,
-              L"In function 5:\nThe number of terms to use in the approximating polynomial, must "
-              L"be at least 1 and it must less than the number of input points.");
-    EXPECT_EQ(Boxes[0].caption, L"Warning!");
+    FileRowsProblem problem = FirstFileRowsProblem();
+    EXPECT_EQ(problem.row, 5);
+    EXPECT_TRUE(problem.badTerms);
     AppState.Slots[4].approxVal = 3;
-    EXPECT_TRUE(DrawCheckLeastTerms());
+    problem = FirstFileRowsProblem();
+    EXPECT_EQ(problem.row, 3);
+    EXPECT_FALSE(problem.badTerms);
+    EXPECT_EQ(problem.data.issue, MethodDataIssue::EvenPoints);
+    AppState.Slots[2].selected = 0;
+    EXPECT_EQ(FirstFileRowsProblem().row, 0);
     AppState.Slots[1].approxVal = 0;
     EXPECT_EQ(FirstBadTermsRow(), 2);
+    EXPECT_TRUE(plat::HeadlessMessages().empty());
 }
 
 TEST_F(DataFiles, QuestionAboveFiftyPoints) {
@@ -348,60 +336,22 @@ TEST_F(DataFiles, QuestionAboveFiftyPoints) {
     fiftyOne = fifty + "50 0\n";
     UseFile(0, Write("fifty.txt", fifty));
     UseFile(3, Write("big.txt", fiftyOne));
-    UseFile(5, Write("big2.txt", fiftyOne));
+    UseFile(5, Write("big2.txt", fiftyOne), Lagrange);
     ASSERT_TRUE(ReadDataFiles());
-    BoxAnswer = plat::IdNo;
-    EXPECT_FALSE(DrawCheckManyPoints(ClientWidth));
-    ASSERT_EQ(Boxes.size(), 2u);  // every large file is asked about
-    EXPECT_EQ(Boxes[0].text,
-              L"The file big.txt has very many lines, the construction schedule can take a "
-              L"very long time. Continue?");
-    EXPECT_EQ(Boxes[0].flags, unsigned(plat::MbYesNo | plat::MbIconInformation));
-    EXPECT_EQ(Boxes[0].owner, nullptr);
-    Boxes.clear();
-    BoxAnswer = plat::IdYes;
-    EXPECT_TRUE(DrawCheckFileFunctions(ClientWidth));
-    EXPECT_EQ(Boxes.size(), 2u);
-}
-
-// For the quadratic methods the question says what a picture costs.
-TEST_F(DataFiles, QuestionStatesTheCostOfQuadraticMethods) {
-    std::string many;
-    for (int i = 0; i < 2000; ++i) many += std::to_string(i) + " 0\n";
-    const std::wstring file = Write("many.txt", many);
-    ClientWidth = 240;
-    const struct {
-        uint32_t method;
-        const wchar_t* cost;  // empty: no estimate
-    } cases[] = {
-        {Lagrange, L"about 9.6e+08 operations, about 4 seconds."},
-        {DividedDifferences, L"about 2.5e+06 operations, less than a second."},
-        {SplineCubic, L""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.method);
-        UseFile(0, file, c.method);
-        ASSERT_TRUE(ReadDataFiles());
-        Boxes.clear();
-        BoxAnswer = plat::IdNo;
-        EXPECT_FALSE(DrawCheckManyPoints(ClientWidth));
-        ASSERT_EQ(Boxes.size(), 1u);
-        const std::wstring question =
-            L"The file many.txt has very many lines, the construction schedule can take a "
-            L"very long time. Continue?";
-        const std::wstring text = Boxes[0].text;
-        EXPECT_EQ(text.substr(0, question.size()), question);
-        if (*c.cost)
-            EXPECT_NE(text.find(c.cost), std::wstring::npos)
-                << std::string(text.begin(), text.end());
-        else
-            EXPECT_EQ(text, question);
-    }
-    // Lagrange on ten million points: the question says years.
+    const std::vector<ManyPointsQuestion> questions = ManyPointsQuestions(240);
+    ASSERT_EQ(questions.size(), 2u);  // every large file is asked about
+    EXPECT_EQ(questions[0].row, 4);
+    EXPECT_EQ(questions[0].file, L"big.txt");
+    EXPECT_EQ(questions[0].operations, 0);  // linear: no estimate
+    EXPECT_EQ(questions[1].row, 6);
+    EXPECT_EQ(questions[1].file, L"big2.txt");
+    EXPECT_EQ(questions[1].operations, 240.0 * 51 * 51);
+    EXPECT_NEAR(questions[1].seconds, 240.0 * 51 * 51 / 2e8, 1e-12);
+    EXPECT_TRUE(plat::HeadlessMessages().empty());
+    // Lagrange on ten million points: years.
     AppState.Slots[0].approx = Lagrange;
     AppState.Slots[0].pointCount = 10000000;
     EXPECT_GT(PictureOperations(AppState.Slots[0], 240), 1e16);
-    ClientWidth = 0;
 }
 
 TEST_F(DataFiles, MethodDataCheckedBeforeDrawing) {
@@ -409,53 +359,55 @@ TEST_F(DataFiles, MethodDataCheckedBeforeDrawing) {
         const char* name;
         uint32_t method;
         std::string content;
-        bool ok;
-        std::wstring problem;
+        MethodDataProblem problem;
     } cases[] = {
-        {"dif repeated", DividedDifferences, "0 1\n1 2\n0 3\n", false,
-         L"Data points 1 and 3 have the same abscissa."},
-        {"lagrange repeated", Lagrange, "0 1\n2 2\n2 3\n", false,
-         L"Data points 2 and 3 have the same abscissa."},
-        {"dif fine", DividedDifferences, "0 1\n2 2\n1 3\n", true, L""},
-        {"quadratic even", SplineQuadratic, "0 1\n1 2\n2 3\n3 4\n", false,
-         L"The quadratic spline needs an odd number of data points; the file has 4."},
-        {"quadratic order", SplineQuadratic, "0 1\n1 2\n1 3\n", false,
-         L"The abscissas must be strictly increasing for this method (data point 3)."},
-        {"hermite order", CubicHermite, "0 1\n2 2\n1 3\n", false,
-         L"The abscissas must be strictly increasing for this method (data point 3)."},
-        {"overhauser order", Overhauser, "0 1\n1 2\n1 3\n2 2\n", false,
-         L"The abscissas must be strictly increasing for this method (data point 3)."},
-        {"uniform two", OverhauserUniform, "0 1\n1 2\n", false,
-         L"The method needs at least 3 data points, but the file has 2."},
-        {"linear one", SplineLinear, "0 1\n", false,
-         L"The method needs at least 2 data points, but the file has 1."},
-        {"constant one", SplineConstant, "0 1\n", true, L""},
-        {"b spline any order", BSpline, "2 1\n0 2\n", true, L""},
+        {"dif repeated",
+         DividedDifferences,
+         "0 1\n1 2\n0 3\n",
+         {MethodDataIssue::EqualAbscissas, 1, 3}},
+        {"lagrange repeated", Lagrange, "0 1\n2 2\n2 3\n", {MethodDataIssue::EqualAbscissas, 2, 3}},
+        {"dif fine", DividedDifferences, "0 1\n2 2\n1 3\n", {}},
+        {"quadratic even",
+         SplineQuadratic,
+         "0 1\n1 2\n2 3\n3 4\n",
+         {MethodDataIssue::EvenPoints, 4}},
+        {"quadratic order",
+         SplineQuadratic,
+         "0 1\n1 2\n1 3\n",
+         {MethodDataIssue::NotIncreasing, 3}},
+        {"hermite order", CubicHermite, "0 1\n2 2\n1 3\n", {MethodDataIssue::NotIncreasing, 3}},
+        {"overhauser order",
+         Overhauser,
+         "0 1\n1 2\n1 3\n2 2\n",
+         {MethodDataIssue::NotIncreasing, 3}},
+        {"uniform two", OverhauserUniform, "0 1\n1 2\n", {MethodDataIssue::TooFewPoints, 3, 2}},
+        {"linear one", SplineLinear, "0 1\n", {MethodDataIssue::TooFewPoints, 2, 1}},
+        {"constant one", SplineConstant, "0 1\n", {}},
+        {"b spline any order", BSpline, "2 1\n0 2\n", {}},
+    };
+    const auto expect = [](const MethodDataProblem& got, const MethodDataProblem& want) {
+        EXPECT_EQ(got.issue, want.issue);
+        EXPECT_EQ(got.first, want.first);
+        EXPECT_EQ(got.second, want.second);
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         UseFile(6, Write("m.txt", c.content), c.method);
-        ASSERT_TRUE(ReadDataFiles()) << c.name;
-        std::wstring problem;
-        EXPECT_EQ(CheckMethodData(6, problem), c.ok) << c.name;
-        EXPECT_EQ(problem, c.problem) << c.name;
+        ASSERT_TRUE(ReadDataFiles());
+        expect(CheckMethodData(6), c.problem);
     }
     // Least squares: distinct abscissas against the number of terms.
     UseFile(6, Write("l.txt", "1 1\n1 2\n2 3\n"), LeastSquares);
     AppState.Slots[6].approxVal = 3;
     ASSERT_TRUE(ReadDataFiles());
-    std::wstring problem;
-    EXPECT_FALSE(CheckMethodData(6, problem));
-    EXPECT_EQ(problem,
-              L"The number of distinct X values must be at least the number of terms "
-              L"(3), but the data has only 2.");
-    // The cubic spline's boundary flags.
+    expect(CheckMethodData(6), {MethodDataIssue::FewDistinct, 3, 2});
+    // The cubic spline's boundary flags, found for row 7.
     AppState.Slots[6].approx = SplineCubic;
     AppState.Slots[6].approxVal = 2;
     AppState.Slots[6].approxVal2 = 5;
-    Boxes.clear();
-    EXPECT_FALSE(DrawCheckMethodData());
-    ASSERT_EQ(Boxes.size(), 1u);
-    EXPECT_EQ(Boxes[0].text,
-              L"In function 7:\nThe boundary conditions of the cubic spline must be 0, 1 or 2.");
-    EXPECT_EQ(Boxes[0].caption, L"Warning!");
+    const FileRowsProblem problem = FirstFileRowsProblem();
+    EXPECT_EQ(problem.row, 7);
+    EXPECT_FALSE(problem.badTerms);
+    expect(problem.data, {MethodDataIssue::BoundaryFlag});
+    EXPECT_TRUE(plat::HeadlessMessages().empty());
 }

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "expr/eval.h"
-#include "platform/msgbox.h"
+#include "resources/strings.h"
 #include "state/app_state.h"
 #include "state/graph_view.h"
 
@@ -72,10 +72,8 @@ void ExpectBounds(const ViewWindow& v, double xmin, double xmax, double ymin, do
 }
 
 void ExpectError(const ViewAction& a, const std::wstring& text) {
-    EXPECT_TRUE(a.message);
-    EXPECT_EQ(a.caption, L"Error!");
-    EXPECT_EQ(a.text, text);
-    EXPECT_EQ(a.icon, static_cast<unsigned>(plat::MbIconStop));
+    ASSERT_NE(a.error, 0);
+    EXPECT_EQ(LoadStr(a.error), text);
 }
 
 TEST_F(ViewTest, StandartOn240x268) {
@@ -264,7 +262,7 @@ TEST_F(ViewTest, Panning) {
 TEST_F(ViewTest, AutoFitsTheSampledValues) {
     Sample(0, [](double x) { return x * x; });
     ViewAction a = AutoZoom();
-    EXPECT_FALSE(a.message);
+    EXPECT_EQ(a.error, 0);
     EXPECT_TRUE(a.repaint);
     double lo = 1e30;
     for (const CurveSample& s : AppState.Slots[0].samples) lo = std::min(lo, s.y);
@@ -314,7 +312,7 @@ TEST_F(ViewTest, AutoOnAConstantCentresIt) {
     } cases[] = {{5, 4.5, 5.5}, {0, -1, 1}, {-2, -2.2, -1.8}};
     for (const Case& c : cases) {
         Sample(0, [&](double) { return c.value; });
-        EXPECT_FALSE(AutoZoom().message);
+        EXPECT_EQ(AutoZoom().error, 0);
         EXPECT_DOUBLE_EQ(View().Ymin, c.ymin) << c.value;
         EXPECT_DOUBLE_EQ(View().Ymax, c.ymax) << c.value;
         UpdateViewScale(240, 268);
@@ -327,7 +325,7 @@ TEST_F(ViewTest, AutoCombinesCurvesAndSkipsUndefinedOnes) {
     Sample(3, [](double x) { return x; });
     Sample(5, [](double x) { return x < 0 ? ERROR_VALUE : 2 * x; });
     AppState.Slots[5].samples[0].y = ERROR_VALUE;
-    EXPECT_FALSE(AutoZoom().message);
+    EXPECT_EQ(AutoZoom().error, 0);
     EXPECT_NEAR(View().Ymin, -11, 1e-12);
     EXPECT_NEAR(View().Ymax, 22, 1e-12);
 }
@@ -346,7 +344,7 @@ TEST_F(ViewTest, BoxDraggedWithTheStylus) {
     a = ChoiceStylusMove(180, 201);
     EXPECT_TRUE(a.repaint);
     a = ChoiceStylusUp(180, 201);
-    EXPECT_FALSE(a.message);
+    EXPECT_EQ(a.error, 0);
     EXPECT_EQ(a.title, L"Kalvora");
     EXPECT_EQ(a.showBar, BarMain);
     EXPECT_EQ(GraphMode, Normal);
@@ -388,7 +386,7 @@ TEST_F(ViewTest, BoxWithTheKeys) {
     for (int i = 0; i < 24; ++i) ChoiceKeyDown(ChoiceKey::Right);  // column 180
     for (int i = 0; i < 4; ++i) ChoiceKeyDown(ChoiceKey::Up);      // row 114
     a = ChoiceKeyDown(ChoiceKey::Enter);
-    EXPECT_FALSE(a.message);
+    EXPECT_EQ(a.error, 0);
     EXPECT_EQ(GraphMode, Normal);
     EXPECT_DOUBLE_EQ(View().Xmin, -5);
     EXPECT_DOUBLE_EQ(View().Xmax, 5);
@@ -407,7 +405,7 @@ TEST_F(ViewTest, KeysKeepThePointerOnThePicture) {
 TEST_F(ViewTest, StylusUpWithoutFirstCornerDoesNothing) {
     BeginBoxZoom();
     ViewAction a = ChoiceStylusUp(10, 10);
-    EXPECT_FALSE(a.message);
+    EXPECT_EQ(a.error, 0);
     EXPECT_EQ(GraphMode, Box);
 }
 

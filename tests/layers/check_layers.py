@@ -25,11 +25,25 @@ ALLOWED = {
     "graph": {"approx", "state", "expr", "resources", "platform"},
     "app": {"graph", "approx", "analysis", "state", "expr", "specfun", "resources", "platform"},
 }
-# Headers of an allowed layer that a folder still may not read: the numerics of
-# approx/ and analysis/ take the graph window's values as arguments.
+# Headers of an allowed layer that a folder still may not read, with the reason:
+# the numerics of approx/ and analysis/ take the graph window's values as
+# arguments, and return what they found instead of asking or polling windows.
+VIEW_VALUES = "reads the graph window's values"
+ASKS = "shows or asks in a window; it returns what it found"
+POLLS = "polls the window system; it takes a Progress"
+WINDOWS = {
+    "platform/msgbox.h": ASKS,
+    "platform/dialog.h": ASKS,
+    "platform/window.h": ASKS,
+    "platform/controls.h": ASKS,
+    "platform/menu.h": ASKS,
+    "platform/shell.h": ASKS,
+    "platform/work.h": POLLS,
+}
 FORBIDDEN = {
-    "approx": {"state/graph_view.h"},
-    "analysis": {"state/graph_view.h"},
+    "approx": {"state/graph_view.h": VIEW_VALUES, **WINDOWS},
+    "analysis": {"state/graph_view.h": VIEW_VALUES},
+    "graph": {"platform/msgbox.h": ASKS},
 }
 PROGRAMS = {"cli", "tests", "bench", "fuzz"}
 SOURCES = {".h", ".hpp", ".cpp", ".cc", ".inc"}
@@ -68,8 +82,8 @@ def problems(root):
                 continue
             if target not in ALLOWED[layer]:
                 found.append(f'{where}: {layer}/ includes "{name}" of a layer above it')
-            elif name in FORBIDDEN.get(layer, set()):
-                found.append(f'{where}: {layer}/ reads the graph window\'s values ("{name}")')
+            elif name in FORBIDDEN.get(layer, {}):
+                found.append(f'{where}: {layer}/ {FORBIDDEN[layer][name]} ("{name}")')
             elif target == "platform" and name.startswith("platform/qt/") and not in_qt:
                 found.append(f'{where}: "{name}" is the Qt implementation, not the interface')
     return found
