@@ -31,8 +31,8 @@ void OnPictureTimer(plat::Window window) {
     AppState.Screen = NextPictureCounter(AppState.Screen);
     // 4.
     const bool saved = SavePicture(window, path);
-    // 5.
-    WriteOptionValue(L"Screen", AppState.Screen);
+    // 5. A counter that is not kept would number the next run's pictures over these.
+    if (!WriteOptionValue(L"Screen", AppState.Screen)) ReportSaveFailure(window, plat::MbIconStop);
     // 6. The box names the file; a picture that was not written is not reported as saved.
     if (saved)
         plat::MessageBox(window, WFormat(LoadStr(kStrPictureSavedAs), path), LoadStr(kStrInfo),

@@ -458,3 +458,7 @@ constexpr int kStrSavedTo = 1806;
 // The calculator's history and copy.
 constexpr int kCtlCalcHistory = 34840;  // the list of earlier expressions and results
 constexpr int kCtlCalcCopy = 34841;     // the last result, every digit, to the clipboard
+
+// --- the store's lock: held in another session, a read-only store (strings 1920-1929) ---
+constexpr int kStrStoreHeldElsewhere = 1920;  // "... %s ... in another session ..."
+constexpr int kStrReadOnlyStore = 1921;       // the store's folder cannot be written

@@ -59,6 +59,19 @@ bool RewriteInPlace(const std::string& name, const std::string& bytes) {
     return ok;
 }
 
+// The rename is on the disk only once the folder is: without this, a power loss
+// may bring back the file that was replaced. File systems that cannot sync a
+// folder (EINVAL) keep their renames by themselves.
+bool SyncFolderOf(const std::string& name) {
+    const std::filesystem::path path(name);
+    const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = fsync(fd) == 0 || errno == EINVAL;
+    close(fd);
+    return ok;
+}
+
 }  // namespace
 
 ReplaceResult ReplaceFile(const std::string& name, const std::string& bytes, mode_t newMode,
@@ -80,7 +93,7 @@ ReplaceResult ReplaceFile(const std::string& name, const std::string& bytes, mod
     // rename replaces the name itself: a link there goes, its target stays untouched.
     ok = ok && rename(temp.c_str(), name.c_str()) == 0;
     if (!ok) unlink(temp.c_str());
-    return ok ? ReplaceResult::Written : ReplaceResult::Failed;
+    return ok && SyncFolderOf(name) ? ReplaceResult::Written : ReplaceResult::Failed;
 }
 
 void RemoveStaleTemporaries(const std::string& name) {
