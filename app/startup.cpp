@@ -40,7 +40,8 @@ int StoreTaken(const std::wstring& store) {
 
 // The holder answers no raise request: it runs in another session (another
 // runtime folder, another machine on a shared home) or does not answer in time.
-// Running beside it would let the later "Exit" overwrite the other's settings.
+// Running beside it would let the later "Exit" overwrite the other's settings,
+// so this start ends, as a scripted one does.
 int StoreHeldElsewhere(const std::wstring& store) {
     plat::LogErrorLine(L"kalvora: " + WFormat(LoadStr(kStrStoreInUse), store));
     plat::MessageBox(nullptr, WFormat(LoadStr(kStrStoreHeldElsewhere), store), LoadStr(kStrWarning),
