@@ -146,6 +146,8 @@ else
         status=$?
     done
 fi
+# The next run of the test removes the work folder: the store's folder must let it.
+if [ "$readonly" = 1 ]; then chmod 755 "$folder"; fi
 cat "$log"
 
 printf '%s' "$counts" | while IFS= read -r text; do
