@@ -136,12 +136,13 @@ void OnCopy() {
     if (Calc.hasResult) plat::SetClipboardText(FormatExactValue(Calc.last));
 }
 
-// One store write for the session's new entries; a store without the key keeps none.
+// One store write for the session's new entries; a store without the key keeps
+// none (nothing to write, nothing to report).
 void SaveNewHistory() {
     if (!Calc.historyChanged) return;
     StoreTransaction writes;
     SaveHistory(Calc.history);
-    writes.End();
+    if (!writes.End()) ReportSaveFailure(nullptr, plat::MbIconStop);
 }
 
 void OnCalcCancel(plat::Window dialog) {

@@ -123,9 +123,10 @@ std::wstring SelectedText(plat::Window dialog, int id) {
 
 void OnOptionsSave(plat::Window dialog) {
     StoreTransaction store;  // the options replace the store once
+    bool stored = true;
     for (const OptionCheck& c : kOptionChecks) {
         const bool on = plat::IsChecked(plat::GetDlgItem(dialog, c.control));
-        WriteOptionValue(c.name, on ? 1 : 0);
+        stored = WriteOptionValue(c.name, on ? 1 : 0) && stored;
         AppState.*c.option = on;
     }
     const std::wstring wight = SelectedText(dialog, kCtlWight);
@@ -140,14 +141,15 @@ void OnOptionsSave(plat::Window dialog) {
             AppState.TextSize = n;
             break;
         }
-    WriteOptionValue(L"TextSize", AppState.TextSize);
-    WriteOptionValue(L"Wight", AppState.Wight);
-    WriteOptionValue(L"InterpolationType", AppState.InterpolationType);
+    stored = WriteOptionValue(L"TextSize", AppState.TextSize) && stored;
+    stored = WriteOptionValue(L"Wight", AppState.Wight) && stored;
+    stored = WriteOptionValue(L"InterpolationType", AppState.InterpolationType) && stored;
     const std::wstring angle = SelectedText(dialog, kCtlMaxAngle);
     for (int i = 0; i < 4; ++i)
         if (angle == LoadStr(kStrAngle2Pi + i)) AppState.MaxAngle = i + 1.0;
-    WriteOptionValue(L"MaxAngle", static_cast<uint32_t>(AppState.MaxAngle));
-    store.End();
+    stored = WriteOptionValue(L"MaxAngle", static_cast<uint32_t>(AppState.MaxAngle)) && stored;
+    // The options apply all the same.
+    if (!store.End() || !stored) ReportSaveFailure(dialog, plat::MbIconStop);
     const double a = dlg::FieldNumber(dialog, kCtlMinParam);
     const double b = dlg::FieldNumber(dialog, kCtlMaxParam);
     if (!(a < b)) {

@@ -18,6 +18,7 @@
 #include "resources/strings.h"
 #include "state/app_state.h"
 #include "state/graph_view.h"
+#include "state/settings.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ void CopyPictureCommand(plat::Window window) {
 }
 
 void TellPictureSaved(plat::Window window, const PictureSaved& picture) {
+    if (!picture.counterStored) ReportSaveFailure(window, plat::MbIconStop);
     if (picture.saved)
         plat::MessageBox(window, WFormat(LoadStr(kStrPictureSavedAs), picture.path),
                          LoadStr(kStrInfo), plat::MbIconExclamation);

@@ -314,9 +314,7 @@ void DrawSequence(plat::Window dialog) {
     stored = store.End() && stored;
     // The rows are read and compiled all the same: say that they were not kept,
     // then draw them.
-    if (!stored)
-        plat::MessageBox(dialog, LoadStr(kStrSaveRegistryError), LoadStr(kStrError),
-                         plat::MbIconStop);
+    if (!stored) ReportSaveFailure(dialog, plat::MbIconStop);
     if (!AnySelected()) {
         plat::MessageBox(dialog, LoadStr(kStrNoneSelected), LoadStr(kStrWarning),
                          plat::MbIconExclamation);
@@ -331,7 +329,8 @@ void DrawSequence(plat::Window dialog) {
 }
 
 void ExitProgram(plat::Window dialog) {
-    SaveAtExit();  // a failure cannot be helped now: the program ends
+    // The program ends all the same; the user learns that the settings are not kept.
+    if (!SaveAtExit()) ReportSaveFailure(dialog, plat::MbIconStop);
     ReleaseRowBrushes();
     plat::CloseInstanceLock(AppState.InstanceMutex);
     AppState.InstanceMutex = nullptr;

@@ -285,8 +285,7 @@ void BackToFunctionList(plat::Window window) {
 
 void ExitFromGraph(plat::Window window) {
     ReleaseRowBrushes();
-    if (!SaveAtExit())
-        plat::MessageBox(window, LoadStr(kStrSaveRegistryError), LoadStr(kStrError), plat::MbOk);
+    if (!SaveAtExit()) ReportSaveFailure(window, plat::MbOk);
     plat::CloseInstanceLock(AppState.InstanceMutex);
     AppState.InstanceMutex = nullptr;
     ReleaseDrawData();

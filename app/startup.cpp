@@ -10,6 +10,7 @@
 #include "platform/lock.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/registry.h"
 #include "platform/window.h"
 #include "resources/format.h"
 #include "resources/ids.h"
@@ -37,23 +38,33 @@ int StoreTaken(const std::wstring& store) {
     return 3;
 }
 
+// The holder answers no raise request: it runs in another session (another
+// runtime folder, another machine on a shared home) or does not answer in time.
+// Running beside it would let the later "Exit" overwrite the other's settings,
+// so this start ends, as a scripted one does.
+int StoreHeldElsewhere(const std::wstring& store) {
+    plat::LogErrorLine(L"kalvora: " + WFormat(LoadStr(kStrStoreInUse), store));
+    plat::MessageBox(nullptr, WFormat(LoadStr(kStrStoreHeldElsewhere), store), LoadStr(kStrWarning),
+                     plat::MbIconExclamation);
+    return 3;
+}
+
 }  // namespace
 
 int ProgramMain() {
     // One instance per settings store: another store is another instance.
     const std::wstring store = plat::SettingsFilePath();
     const std::wstring lockName = plat::StoreLockName(LoadStr(kStrInstanceLock), store);
-    bool existed = false;
-    AppState.InstanceMutex = plat::CreateInstanceLock(lockName, existed);
-    if (existed && plat::ScriptRunning()) return StoreTaken(store);
-    if (existed) {
-        plat::CloseInstanceLock(AppState.InstanceMutex);
-        AppState.InstanceMutex = nullptr;
-        if (RaiseRunningInstance(lockName)) {
-            plat::MessageBeep();
-            return 0;
-        }
+    plat::LockState lock = plat::LockState::Unlocked;
+    AppState.InstanceMutex = plat::CreateInstanceLock(lockName, store, lock);
+    if (lock == plat::LockState::Taken) {
+        if (plat::ScriptRunning()) return StoreTaken(store);
+        if (!RaiseRunningInstance(lockName)) return StoreHeldElsewhere(store);
+        plat::MessageBeep();
+        return 0;
     }
+    // Said once while the settings load (LoadOptions).
+    if (lock == plat::LockState::ReadOnly) plat::RegSetReadOnly(true);
     plat::SetRaiseHandler(RaiseFunctionList);
     FillColorTable();
     AppState.ShowCommand = 1;

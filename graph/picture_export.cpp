@@ -32,8 +32,8 @@ PictureSaved OnPictureTimer(plat::Window window) {
     PictureSaved result;
     result.saved = SaveNumberedPicture(picture, result.path);
     plat::DestroySurface(picture);
-    // 5.
-    WriteOptionValue(L"Screen", AppState.Screen);
+    // 5. A counter that is not kept would number the next run's pictures over these.
+    result.counterStored = WriteOptionValue(L"Screen", AppState.Screen);
     // 6. is the graph window's box.
     return result;
 }

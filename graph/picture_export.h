@@ -21,6 +21,7 @@ uint32_t NextPictureCounter(uint32_t counter);
 struct PictureSaved {
     bool saved = false;
     std::wstring path;
+    bool counterStored = true;  // false: the store did not take the counter
 };
 // Captures the window and saves it under the first free number from the
 // counter Screen on and stores the counter; the graph window tells the user.

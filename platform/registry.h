@@ -58,9 +58,20 @@ bool RegEndWrites(bool commit = true);
 // say). The program then writes nothing to it: its writes report success and
 // are dropped, so the run goes on with what it has in memory.
 bool RegStoreForeign();
+// The store is opened read-only (start-up finds its folder not writable): the
+// program then writes nothing to it, as for another user's store. Its writes
+// report success and are dropped; RegStoreReadOnly says so.
+void RegSetReadOnly(bool readOnly);
+bool RegStoreReadOnly();
 // Removes the temporary files that a save killed midway left beside the store.
 void RegRemoveStaleTemporaries();
 // Installer only: writes another user's store too, keeping its owner.
 void RegInstallerWrites();
+// Whether `bytes` read as a store: the parse that every read of the file goes through.
+bool RegParseStore(const std::string& bytes);
+// The fuzzer's store: reads take `bytes` as they take the file's content, through
+// the same parser, and writes replace them; nullptr goes back to the file. Each
+// call forgets the last parse, so nothing of one input outlives it.
+void RegUseMemoryStore(std::string* bytes);
 
 }  // namespace plat

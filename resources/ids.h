@@ -466,3 +466,6 @@ constexpr int kStrDataSkipped = 1934;     // "...%d lines were skipped: not fini
 // Texts past what the checker or a field takes.
 constexpr int kStrExpressionTooLong = 1900;  // more symbols than the checker takes
 constexpr int kStrTextTooLong = 1901;        // a paste past a field's limit, refused whole
+// The store held in another session, a read-only store.
+constexpr int kStrStoreHeldElsewhere = 1920;  // "... %s ... in another session ..."
+constexpr int kStrReadOnlyStore = 1921;       // the store's folder cannot be written

@@ -90,6 +90,7 @@ struct AppStateRec {
     plat::Window RowLabels[SLOT_COUNT] = {};
     uint32_t EditSlot = 0;
     bool RegistryErrorShown = false;
+    bool SaveErrorShown = false;  // a failed save was reported in this run
 };
 
 extern AppStateRec AppState;

@@ -186,10 +186,20 @@ void LoadOptions(plat::Window dialog) {
     if (!open) return;
     ReadViewValues(key);
     plat::RegCloseKey(key);
-    // Run as another user (root, say): the settings are used but never written back.
+    // Run as another user (root, say) or on a folder that cannot be written: the
+    // settings are used but never written back.
     if (plat::RegStoreForeign())
         SettingsOutput.messageBox(dialog, LoadStr(kStrForeignStore), LoadStr(kStrWarning),
                                   plat::MbIconExclamation);
+    else if (plat::RegStoreReadOnly())
+        SettingsOutput.messageBox(dialog, LoadStr(kStrReadOnlyStore), LoadStr(kStrWarning),
+                                  plat::MbIconExclamation);
+}
+
+void ReportSaveFailure(plat::Window owner, unsigned flags) {
+    if (AppState.SaveErrorShown) return;
+    AppState.SaveErrorShown = true;
+    SettingsOutput.messageBox(owner, LoadStr(kStrSaveRegistryError), LoadStr(kStrError), flags);
 }
 
 bool EquationFitsStore(const std::wstring& text) {

@@ -2,7 +2,8 @@
 // The program's use of the settings store: the equation texts and per-slot
 // settings under "Software\Kalvora\1" to "\9", the options and the view under
 // "Software\Kalvora". Loads report a failure once per run with the
-// "Registry error" message; saves return false and leave the reporting to the caller.
+// "Registry error" message; saves return false and leave the reporting to the
+// caller, which reports through ReportSaveFailure.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -41,6 +42,10 @@ inline constexpr size_t kHistoryEntries = 100;
 std::vector<HistoryEntry> LoadHistory();
 // The last kHistoryEntries entries; false when the key is missing or unwritable.
 bool SaveHistory(const std::vector<HistoryEntry>& entries);
+
+// Says "Error save value into registry!" once per run, whichever save failed
+// first; later failures of the same run stay silent. `flags` are the box's.
+void ReportSaveFailure(plat::Window owner, unsigned flags);
 
 // The saves of one user action ("Draw", "Exit", a dialog's "Save") inside one
 // of these replace the store once with all their values, so a crash leaves the

@@ -79,6 +79,10 @@ bool RegResetStore() { return false; }
 void RegBeginWrites() {}
 bool RegEndWrites(bool) { return true; }
 bool RegStoreForeign() { return false; }
+void RegSetReadOnly(bool) {}
+bool RegStoreReadOnly() { return false; }
+bool RegParseStore(const std::string&) { return false; }
+void RegUseMemoryStore(std::string*) {}
 void RegRemoveStaleTemporaries() {}
 void RegInstallerWrites() {}
 

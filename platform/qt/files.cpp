@@ -84,6 +84,19 @@ CreateResult CreateInPlace(const std::string& name, const std::string& bytes, mo
     return ok ? CreateResult::Written : CreateResult::Failed;
 }
 
+// The rename is on the disk only once the folder is: without this, a power loss
+// may bring back the file that was replaced. File systems that cannot sync a
+// folder (EINVAL) keep their renames by themselves.
+bool SyncFolderOf(const std::string& name) {
+    const std::filesystem::path path(name);
+    const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = fsync(fd) == 0 || errno == EINVAL;
+    close(fd);
+    return ok;
+}
+
 }  // namespace
 
 CreateResult CreateNewFile(const std::string& name, const std::string& bytes, mode_t newMode) {
@@ -98,7 +111,8 @@ CreateResult CreateNewFile(const std::string& name, const std::string& bytes, mo
         unlink(temp.c_str());
         return CreateResult::Failed;
     }
-    if (MoveIntoFreeName(temp, name)) return CreateResult::Written;
+    if (MoveIntoFreeName(temp, name))
+        return SyncFolderOf(name) ? CreateResult::Written : CreateResult::Failed;
     const int why = errno;
     unlink(temp.c_str());
     if (why == EEXIST) return CreateResult::Taken;
@@ -126,7 +140,7 @@ ReplaceResult ReplaceFile(const std::string& name, const std::string& bytes, mod
     // rename replaces the name itself: a link there goes, its target stays untouched.
     ok = ok && rename(temp.c_str(), name.c_str()) == 0;
     if (!ok) unlink(temp.c_str());
-    return ok ? ReplaceResult::Written : ReplaceResult::Failed;
+    return ok && SyncFolderOf(name) ? ReplaceResult::Written : ReplaceResult::Failed;
 }
 
 void RemoveStaleTemporaries(const std::string& name) {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The single-instance lock: an flock'ed file in an owner-only runtime folder
-// (the kernel drops it when a run crashes, so no stale lock survives), and a
-// local socket beside it on which the holder accepts one fixed raise request.
+// The single-instance lock: an advisory lock on an owner-only file beside the
+// store (the kernel drops it when a run crashes, so no stale lock survives, and
+// network file systems pass it to their server, so every session of the user
+// meets it), and a local socket in the owner-only runtime folder on which the
+// holder accepts one fixed raise request.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -23,7 +25,7 @@
 namespace plat {
 
 struct LockRec {
-    int fd = -1;                     // the locked file; -1 when another instance holds it
+    int fd = -1;                     // the locked file beside the store
     QLocalServer* server = nullptr;  // raise requests, while the lock is held
 };
 
@@ -121,42 +123,86 @@ QLocalServer* Listen(const QString& path) {
     return server;
 }
 
+// The store's path as the system resolves it, so that every way of naming one
+// store gives the same; for a store not made yet, the folder that will hold it decides.
+QString CanonicalStore(const std::wstring& storePath) {
+    const QFileInfo store(QString::fromStdWString(storePath));
+    const QString path = store.canonicalFilePath();
+    if (!path.isEmpty()) return path;
+    const QString dir = QFileInfo(store.absolutePath()).canonicalFilePath();
+    return dir.isEmpty() ? QDir::cleanPath(store.absoluteFilePath())
+                         : dir + QLatin1Char('/') + store.fileName();
+}
+
+// The lock file beside `store`, open for writing; -1 with `state` saying why not.
+int OpenLockFile(const QByteArray& store, LockState& state) {
+    state = LockState::Unlocked;
+    struct stat st;
+    // Another user's store (run as root, say) is not saved: no lock file of ours
+    // is left beside it, which its owner could not open.
+    if (lstat(store.constData(), &st) == 0 && st.st_uid != geteuid()) {
+        state = LockState::ReadOnly;
+        return -1;
+    }
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(store)).path());
+    if (stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return -1;
+    if (faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) != 0) {
+        state = LockState::ReadOnly;
+        return -1;
+    }
+    const QByteArray path = store + ".lock";
+    const int fd =
+        open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        // Another user's lock file, or a file system mounted read-only.
+        if (errno == EACCES || errno == EPERM || errno == EROFS) state = LockState::ReadOnly;
+        return -1;
+    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
+        ((st.st_mode & 077) != 0 && fchmod(fd, 0600) != 0)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// An exclusive lock of the open file description: a second open of the file
+// conflicts with it, in this process as in any other, as with flock; unlike
+// flock it reaches the server of a network file system. Kernels without it get flock.
+bool TakeLock(int fd) {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_SETLK, &whole) == 0) return true;
+    if (errno != EINVAL) return false;
+    return flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
 }  // namespace
 
 std::wstring StoreLockName(const std::wstring& name, const std::wstring& storePath) {
-    const QFileInfo store(QString::fromStdWString(storePath));
-    QString path = store.canonicalFilePath();
-    if (path.isEmpty()) {
-        // A store not made yet: the folder that will hold it decides.
-        const QString dir = QFileInfo(store.absolutePath()).canonicalFilePath();
-        path = dir.isEmpty() ? QDir::cleanPath(store.absoluteFilePath())
-                             : dir + QLatin1Char('/') + store.fileName();
-    }
-    const QByteArray digest =
-        QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha256);
+    const QByteArray digest = QCryptographicHash::hash(QFile::encodeName(CanonicalStore(storePath)),
+                                                       QCryptographicHash::Sha256);
     return name + L'-' + QString::fromLatin1(digest.left(8).toHex()).toStdWString();
 }
 
-Lock CreateInstanceLock(const std::wstring& name, bool& alreadyExisted) {
-    alreadyExisted = false;
-    QString dir = RuntimeFolder(true);
-    if (dir.isEmpty()) return nullptr;
-    QString base = dir + QLatin1Char('/') + FileBase(name);
-    QByteArray lockPath = QFile::encodeName(base + QStringLiteral(".lock"));
-    int fd = open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+Lock CreateInstanceLock(const std::wstring& name, const std::wstring& storePath, LockState& state) {
+    const QString store = CanonicalStore(storePath);
+    const int fd = OpenLockFile(QFile::encodeName(store), state);
     if (fd < 0) return nullptr;
-    auto* lock = new LockRec;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (!TakeLock(fd)) {
+        state = errno == EWOULDBLOCK || errno == EAGAIN || errno == EACCES ? LockState::Taken
+                                                                           : LockState::Unlocked;
         close(fd);
-        alreadyExisted = errno == EWOULDBLOCK;
-        if (!alreadyExisted) {
-            delete lock;
-            return nullptr;
-        }
-        return lock;
+        return nullptr;
     }
+    state = LockState::Held;
+    auto* lock = new LockRec;
     lock->fd = fd;
-    lock->server = Listen(base + QStringLiteral(".sock"));
+    // Without a runtime folder the store is still held; only raise requests go unanswered.
+    const QString dir = RuntimeFolder(true);
+    if (!dir.isEmpty())
+        lock->server = Listen(dir + QLatin1Char('/') + FileBase(name) + QStringLiteral(".sock"));
     return lock;
 }
 
@@ -166,7 +212,7 @@ void CloseInstanceLock(Lock lock) {
         lock->server->close();
         delete lock->server;
     }
-    if (lock->fd >= 0) close(lock->fd);  // closing releases the flock
+    if (lock->fd >= 0) close(lock->fd);  // closing releases the lock
     delete lock;
 }
 

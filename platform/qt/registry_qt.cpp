@@ -2,8 +2,9 @@
 // The settings store as one JSON file: an object whose members are key paths,
 // each an object of values {"type": "dword", "value": N} or
 // {"type": "string", "value": "TEXT", "bytes": N}. Every call reads the file
-// afresh, so two running instances see each other's writes; only the writes
-// of one batch share one reading and one replacement of the file.
+// afresh (a parse serves again while the bytes are the same), so an outside
+// change is seen at once; only the writes of one batch share one reading and
+// one replacement of the file.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +44,16 @@ struct Batch {
 };
 Batch gBatch;
 bool gInstaller = false;
+bool gReadOnly = false;
+std::string* gMemory = nullptr;  // the fuzzer's store in place of the file
+
+// The last store that parsed, and its keys.
+struct Parsed {
+    QByteArray data;
+    QJsonObject root;
+    bool valid = false;
+};
+Parsed gParsed;
 
 QString StorePath() { return QString::fromStdWString(SettingsFilePath()); }
 std::string StoreName() { return QFile::encodeName(StorePath()).toStdString(); }
@@ -85,18 +96,40 @@ StoreState ReadStoreFile(QByteArray& data) {
     return ok ? StoreState::Ok : StoreState::Broken;
 }
 
+// The file's content, or the memory store's without a copy (the parse below
+// keeps a copy of its own).
+StoreState ReadStoreBytes(QByteArray& data) {
+    if (!gMemory) return ReadStoreFile(data);
+    if (gMemory->size() > static_cast<size_t>(kStoreLimit)) return StoreState::Broken;
+    data = QByteArray::fromRawData(gMemory->data(), static_cast<qsizetype>(gMemory->size()));
+    return StoreState::Ok;
+}
+
+// The store's content as its keys. The loads of a start ask for some hundred values
+// of one unchanged file: the last parse serves while the bytes are the same.
+StoreState ParseStore(const QByteArray& data, QJsonObject& root) {
+    if (data.size() > kStoreLimit) return StoreState::Broken;
+    if (gParsed.valid && data == gParsed.data) {
+        root = gParsed.root;
+        return StoreState::Ok;
+    }
+    QJsonParseError error;
+    QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return StoreState::Broken;
+    root = doc.object();
+    gParsed = {QByteArray(data.constData(), data.size()), root, true};
+    return StoreState::Ok;
+}
+
 StoreState LoadStore(QJsonObject& root) {
     if (gBatch.depth > 0 && gBatch.loaded) {
         root = gBatch.root;
         return StoreState::Ok;
     }
     QByteArray data;
-    const StoreState state = ReadStoreFile(data);
+    StoreState state = ReadStoreBytes(data);
+    if (state == StoreState::Ok) state = ParseStore(data, root);
     if (state != StoreState::Ok) return state;
-    QJsonParseError error;
-    QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) return StoreState::Broken;
-    root = doc.object();
     if (gBatch.depth > 0) {
         gBatch.root = root;
         gBatch.loaded = true;
@@ -118,12 +151,17 @@ bool ForeignStore() {
 }
 
 bool WriteStore(const QJsonObject& root) {
-    if (ForeignStore()) return true;  // said once at start-up; this run's changes stay in memory
+    const QByteArray data = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    if (gMemory) {
+        gMemory->assign(data.constData(), static_cast<size_t>(data.size()));
+        return true;
+    }
+    // Said once at start-up; this run's changes stay in memory.
+    if ((gReadOnly && !gInstaller) || ForeignStore()) return true;
     QString path = StorePath();
     struct stat st;
     const bool created = lstat(StoreName().c_str(), &st) != 0;
     if (created && !MakeFolder(QFileInfo(path).absolutePath())) return false;
-    const QByteArray data = QJsonDocument(root).toJson(QJsonDocument::Indented);
     return ReplaceFile(StoreName(), data.toStdString(), 0600, false) == ReplaceResult::Written;
 }
 
@@ -142,7 +180,10 @@ QString KeyName(const std::wstring& path) {
 }
 
 // The member of `object` whose name equals `name` without regard to case; null if none.
+// A member spelt exactly as asked is taken first and found without a copy of every
+// member's name (a start asks for some hundred values).
 QString FindMember(const QJsonObject& object, const QString& name) {
+    if (object.contains(name)) return name;
     for (auto it = object.begin(); it != object.end(); ++it) {
         QString member = it.key();
         while (member.endsWith(QLatin1Char('\\'))) member.chop(1);
@@ -202,8 +243,25 @@ bool SetValue(RegKey key, const std::wstring& name, const QJsonObject& value) {
     // "Draw" rewrites every setting; an unchanged value costs no file write.
     if (values.value(member) == value) return true;
     values.insert(member, value);
+    // The batch's copy and the last parse share this store: while they hold it,
+    // every insert would copy the whole of it.
+    if (gBatch.depth > 0) gBatch.root = QJsonObject();
+    gParsed = Parsed{};
     root.insert(keyMember, values);
     return SaveStore(root);
+}
+
+// The member names and types of a value, made once: "Draw" and "Exit" write some
+// seventy values.
+const QString& Member(int i) {
+    static const QString names[] = {QStringLiteral("type"), QStringLiteral("value"),
+                                    QStringLiteral("bytes")};
+    return names[i];
+}
+const QJsonValue& TypeName(bool dword) {
+    static const QJsonValue dwordType(QStringLiteral("dword")),
+        stringType(QStringLiteral("string"));
+    return dword ? dwordType : stringType;
 }
 
 }  // namespace
@@ -248,8 +306,7 @@ long RegStringBytes(RegKey key, const std::wstring& name) {
 }
 
 bool RegSetDword(RegKey key, const std::wstring& name, uint32_t value) {
-    QJsonObject stored{{QLatin1String("type"), QLatin1String("dword")},
-                       {QLatin1String("value"), static_cast<double>(value)}};
+    QJsonObject stored{{Member(0), TypeName(true)}, {Member(1), static_cast<double>(value)}};
     return SetValue(key, name, stored);
 }
 
@@ -258,9 +315,8 @@ bool RegSetString(RegKey key, const std::wstring& name, const std::wstring& text
     qsizetype zero = value.indexOf(QChar(0));
     if (zero >= 0) value.truncate(zero);
     if (static_cast<size_t>(value.size()) > bytes / 2) value.truncate(bytes / 2);
-    QJsonObject stored{{QLatin1String("type"), QLatin1String("string")},
-                       {QLatin1String("value"), value},
-                       {QLatin1String("bytes"), static_cast<double>(bytes)}};
+    QJsonObject stored{
+        {Member(0), TypeName(false)}, {Member(1), value}, {Member(2), static_cast<double>(bytes)}};
     return SetValue(key, name, stored);
 }
 
@@ -282,6 +338,7 @@ bool RegCreateKey(const std::wstring& path, RegKey& key) {
 }
 
 bool RegStoreExists() {
+    if (gMemory) return true;
     return QFileInfo::exists(StorePath()) || QFileInfo(StorePath()).isSymLink();
 }
 
@@ -305,11 +362,28 @@ bool RegEndWrites(bool commit) {
 
 bool RegStoreForeign() {
     struct stat st;
-    return lstat(StoreName().c_str(), &st) == 0 && st.st_uid != geteuid();
+    return !gMemory && lstat(StoreName().c_str(), &st) == 0 && st.st_uid != geteuid();
 }
 
-void RegRemoveStaleTemporaries() { RemoveStaleTemporaries(StoreName()); }
+void RegSetReadOnly(bool readOnly) { gReadOnly = readOnly; }
+
+bool RegStoreReadOnly() { return gReadOnly; }
+
+void RegRemoveStaleTemporaries() {
+    if (!gMemory) RemoveStaleTemporaries(StoreName());
+}
 
 void RegInstallerWrites() { gInstaller = true; }
+
+bool RegParseStore(const std::string& bytes) {
+    QJsonObject root;
+    return ParseStore(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                      root) == StoreState::Ok;
+}
+
+void RegUseMemoryStore(std::string* bytes) {
+    gMemory = bytes;
+    gParsed = Parsed{};
+}
 
 }  // namespace plat

@@ -10,7 +10,9 @@ namespace plat {
 enum class ReplaceResult { Written, Failed, NotAFile };
 
 // Writes `bytes` to a temporary file beside `name` and renames it over `name`
-// once whole and flushed. A link at `name` is replaced, never followed; a
+// once whole and flushed, then syncs the folder so that the rename survives a
+// power loss (Failed when that sync fails: the new file is in place, but may
+// not stay). A link at `name` is replaced, never followed; a
 // folder, FIFO or device there is refused (NotAFile) without being opened. A
 // replaced file keeps its owner, group and mode where the system allows; a new
 // one gets `newMode` less the umask. With `inPlaceFallback`, a regular file in

@@ -9,6 +9,12 @@
 #   --second SCRIPT               start a second instance with SCRIPT while the first runs
 #   --second-plain                start the second instance without a script, as a person does
 #   --second-store                give the second instance a store of its own (made by kalvora-setup)
+#   --second-session              give the second instance a runtime folder of its own, as another
+#                                 login of the same user has
+#   --read-only-store             the store (made by kalvora-setup) lies in a folder the program
+#                                 cannot write (run as nobody when the harness runs as root)
+#   --file-limit BLOCKS           run the program with a file size limit of BLOCKS (ulimit -f), so
+#                                 that its saves of the store fail as on a full disk
 #   --term TEXT                   send SIGTERM to the program once it has logged a line starting with TEXT
 #   --count TEXT                  finally print "count: N TEXT", N the output lines starting with TEXT
 #   --fifo NAME                   put a FIFO named NAME in the documents folder first
@@ -21,6 +27,7 @@
 #   --pixel FILE X Y              finally print "pixel: FILE X Y RRGGBB" of a 24-bit BMP (from
 #                                 the work folder), row 0 at the top
 fifos="" keeps="" kalvora="" setup="" store=1 storefile="" thens="" second="" plain=0 ownstore=0 term="" counts="" files=0
+session=0 filelimit="" readonly=0 asnobody=""
 bmps="" pairs="" pixels=""
 settings="" documents="" script=""
 set -- "$@" --end
@@ -34,6 +41,9 @@ while [ "$1" != "--end" ]; do
         --second) second="$2"; shift 2 ;;
         --second-plain) plain=1; shift ;;
         --second-store) ownstore=1; shift ;;
+        --second-session) session=1; shift ;;
+        --file-limit) filelimit="$2"; shift 2 ;;
+        --read-only-store) readonly=1; shift ;;
         --term) term="$2"; shift 2 ;;
         --count) counts="$counts$2
 "; shift 2 ;;
@@ -60,12 +70,33 @@ elif [ "$store" = fifo ]; then
     mkfifo "$settings" || exit 1
 fi
 
+if [ "$readonly" = 1 ]; then
+    folder="${settings%/*}/read-only"
+    mkdir -p "$folder" && "$setup" --settings "$folder/settings.json" >/dev/null || exit 1
+    if [ "$(id -u)" = 0 ]; then
+        # root writes every folder: the program runs as a user who cannot.
+        chown -R 65534:65534 "$folder" || exit 1
+        asnobody="setpriv --reuid=65534 --regid=65534 --clear-groups"
+    fi
+    chmod 555 "$folder" || exit 1
+    set -- "$@" --settings "$folder/settings.json"
+fi
+
 for name in $fifos; do
     mkdir -p "$documents" && mkfifo "$documents/$name" || exit 1
 done
 for name in $keeps; do
     mkdir -p "$documents" && echo kept >"$documents/$name" || exit 1
 done
+
+# The program, under the file size limit or as nobody when asked for.
+program() {
+    if [ -n "$filelimit" ]; then
+        (trap '' XFSZ; ulimit -f "$filelimit" && exec "$kalvora" "$@")
+    else
+        $asnobody "$kalvora" "$@"
+    fi
+}
 
 firstlog=$(mktemp)
 log=$(mktemp)
@@ -84,6 +115,11 @@ if [ -n "$second" ]; then
     if [ "$ownstore" = 1 ]; then
         "$setup" --settings "$settings.second" >/dev/null || exit 1
         set -- "$@" --settings "$settings.second"
+    fi
+    if [ "$session" = 1 ]; then
+        XDG_RUNTIME_DIR="${settings%/*}/other-session"
+        mkdir -m 700 -p "$XDG_RUNTIME_DIR" || exit 1
+        export XDG_RUNTIME_DIR
     fi
     if [ "$plain" = 1 ]; then
         timeout 20 "$kalvora" "$@" >"$log"
@@ -106,15 +142,17 @@ else
         kill -TERM "$pid"
         wait "$pid"
     else
-        "$kalvora" --script "$script" "$@" >"$log"
+        program --script "$script" "$@" >"$log"
     fi
     status=$?
     for next in $thens; do
         [ "$status" = 0 ] || break
-        "$kalvora" --script "$next" "$@" >>"$log"
+        program --script "$next" "$@" >>"$log"
         status=$?
     done
 fi
+# The next run of the test removes the work folder: the store's folder must let it.
+if [ "$readonly" = 1 ]; then chmod 755 "$folder"; fi
 cat "$log"
 
 printf '%s' "$counts" | while IFS= read -r text; do

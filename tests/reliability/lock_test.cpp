@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The single-instance lock and its socket belong to the user alone: owner-only
-// folder, lock file and socket, and another user can neither take the lock nor
-// send the raise request.
+// lock file beside the store, owner-only runtime folder and socket, and another
+// user can neither take the lock nor send the raise request.
 #include "platform/lock.h"
 
 #include <fcntl.h>
@@ -26,17 +26,37 @@ const std::wstring kName = L"_Kalvora_";
 constexpr uid_t kOtherUser = 65534;  // nobody
 
 struct LockFiles : ::testing::Test {
-    std::string runtime;
+    std::string runtime, store;
     void SetUp() override {
         char pattern[] = "/tmp/kalvora-perm-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         runtime = pattern;
-        // A runtime folder others may enter, so only the program's own folder protects.
+        // A runtime folder others may enter, so only the program's own folder protects;
+        // the store in a folder others may enter too, so only the lock file's mode does.
         chmod(runtime.c_str(), 0711);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        store = runtime + "/settings.json";
+        std::FILE* f = std::fopen(store.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("{}", f);
+        std::fclose(f);
     }
     void TearDown() override { std::filesystem::remove_all(runtime); }
     std::string Folder() const { return runtime + "/kalvora"; }
+    std::wstring Name() const {
+        return plat::StoreLockName(kName, std::wstring(store.begin(), store.end()));
+    }
+    std::string SocketPath() const {
+        const std::wstring name = Name();
+        return Folder() + "/" + std::string(name.begin(), name.end()) + ".sock";
+    }
+    plat::Lock Take() const {
+        plat::LockState state = plat::LockState::Unlocked;
+        plat::Lock lock =
+            plat::CreateInstanceLock(Name(), std::wstring(store.begin(), store.end()), state);
+        EXPECT_EQ(state, plat::LockState::Held);
+        return lock;
+    }
 };
 
 mode_t Mode(const std::string& path) {
@@ -59,23 +79,25 @@ int AsOtherUser(Work work) {
 }
 
 TEST_F(LockFiles, AreOwnerOnly) {
-    bool existed = true;
-    plat::Lock lock = plat::CreateInstanceLock(kName, existed);
+    // A lock file left open to others by hand is closed again.
+    std::FILE* f = std::fopen((store + ".lock").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    chmod((store + ".lock").c_str(), 0666);
+    plat::Lock lock = Take();
     ASSERT_NE(lock, nullptr);
-    EXPECT_FALSE(existed);
     EXPECT_EQ(Mode(Folder()) & 0777, 0700u);
     EXPECT_TRUE(S_ISDIR(Mode(Folder())));
-    EXPECT_EQ(Mode(Folder() + "/_Kalvora_.lock") & 077, 0u);
-    EXPECT_TRUE(S_ISSOCK(Mode(Folder() + "/_Kalvora_.sock")));
-    EXPECT_EQ(Mode(Folder() + "/_Kalvora_.sock") & 077, 0u);
+    EXPECT_EQ(Mode(store + ".lock") & 077, 0u);
+    EXPECT_TRUE(S_ISSOCK(Mode(SocketPath())));
+    EXPECT_EQ(Mode(SocketPath()) & 077, 0u);
     plat::CloseInstanceLock(lock);
 }
 
 TEST_F(LockFiles, AnOpenFolderIsClosedAgain) {
     mkdir(Folder().c_str(), 0777);
     chmod(Folder().c_str(), 0777);
-    bool existed = true;
-    plat::Lock lock = plat::CreateInstanceLock(kName, existed);
+    plat::Lock lock = Take();
     ASSERT_NE(lock, nullptr);
     EXPECT_EQ(Mode(Folder()) & 0777, 0700u);
     plat::CloseInstanceLock(lock);
@@ -83,11 +105,10 @@ TEST_F(LockFiles, AnOpenFolderIsClosedAgain) {
 
 TEST_F(LockFiles, AnotherUserCanNeitherLockNorRaise) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
-    bool existed = true;
-    plat::Lock lock = plat::CreateInstanceLock(kName, existed);
+    plat::Lock lock = Take();
     ASSERT_NE(lock, nullptr);
-    const std::string lockPath = Folder() + "/_Kalvora_.lock";
-    const std::string socketPath = Folder() + "/_Kalvora_.sock";
+    const std::string lockPath = store + ".lock";
+    const std::string socketPath = SocketPath();
     // 0: could not open the lock file; 1: opened it.
     EXPECT_EQ(AsOtherUser([&] {
                   int fd = open(lockPath.c_str(), O_RDWR);
@@ -104,7 +125,7 @@ TEST_F(LockFiles, AnotherUserCanNeitherLockNorRaise) {
               }),
               0);
     // Another user's start finds no lock of its own folder to wait on.
-    EXPECT_EQ(AsOtherUser([&] { return plat::RequestRaiseRunningInstance(kName) ? 1 : 0; }), 0);
+    EXPECT_EQ(AsOtherUser([&] { return plat::RequestRaiseRunningInstance(Name()) ? 1 : 0; }), 0);
     plat::CloseInstanceLock(lock);
 }
 
