@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 
 #include "platform/paths.h"
 #include "platform/qt/runtime.h"
@@ -38,6 +39,7 @@ bool Finish(FileDialog& d, QString path, bool save) {
 
 bool Run(FileDialog& d, bool save) {
     EnsureScreen();
+    if (Terminating()) return false;  // the program is ending: nothing asks
     if (ScriptMode()) {
         std::wstring path;
         bool cancel = false;
@@ -47,12 +49,25 @@ bool Run(FileDialog& d, bool save) {
     const QString dir = ToQ(d.initialDir.empty() ? DocumentsFolder() : MapDevicePath(d.initialDir));
     const QString start = d.fileName.empty() ? dir : dir + QLatin1Char('/') + ToQ(d.fileName);
     QWidget* parent = d.owner && d.owner->widget ? d.owner->widget.data() : Screen();
-    QStringList filters = Filters(d).split(QStringLiteral(";;"));
-    QString selected =
-        d.filterIndex >= 0 && d.filterIndex < filters.size() ? filters[d.filterIndex] : QString();
-    const QString path =
-        save ? QFileDialog::getSaveFileName(parent, ToQ(d.title), start, Filters(d), &selected)
-             : QFileDialog::getOpenFileName(parent, ToQ(d.title), start, Filters(d), &selected);
+    const QString filters = Filters(d);
+    const QStringList names = filters.split(QStringLiteral(";;"));
+    // A dialog of our own rather than the static calls, so that SIGTERM can
+    // cancel it; it may go with its parent while it runs.
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, ToQ(d.title), start, filters);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (!save) dialog->setFileMode(QFileDialog::ExistingFile);
+    if (d.filterIndex >= 0 && d.filterIndex < names.size())
+        dialog->selectNameFilter(names[d.filterIndex]);
+    int result;
+    {
+        const EndsOnTerminate ends(dialog);
+        result = dialog->exec();
+    }
+    if (!dialog) return false;
+    const QString path = result == QDialog::Accepted && !Terminating()
+                             ? dialog->selectedFiles().value(0)
+                             : QString();
+    delete dialog;
     return Finish(d, path, save);
 }
 
