@@ -4,6 +4,7 @@
 // or one that is slow to wake) runs on the calling thread all the same.
 #include "platform/parallel.h"
 
+#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -99,9 +100,8 @@ std::shared_ptr<Pool> NewPool(int wanted, const ThreadStarter& start) {
     return pool;
 }
 
-int WantedThreads() {
-    return std::max(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0);
-}
+// The cores this process may run on (its affinity), less the calling thread's.
+int WantedThreads() { return std::max(QThread::idealThreadCount() - 1, 0); }
 
 // Lives as long as the program: its threads are never joined at exit.
 std::shared_ptr<Pool>& CurrentPool() {
