@@ -127,7 +127,18 @@ void RunUnderAddressSpaceLimit() {
     _exit(0);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KALVORA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KALVORA_ASAN 1
+#endif
+#endif
+
 TEST(ParallelPool, AnAddressSpaceLimitLeavesThePoolWithoutThreads) {
+#ifdef KALVORA_ASAN
+    GTEST_SKIP() << "the sanitizer maps its shadow memory as it goes: no room to limit";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // 3: no limit set, 4: a thread started, 5: a wrong result, SIGALRM: it hung.
     EXPECT_EXIT(RunUnderAddressSpaceLimit(), testing::ExitedWithCode(0), "");
