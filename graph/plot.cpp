@@ -517,7 +517,7 @@ void PlotImplicit(ViewWindow view, int slotIndex, plat::Surface surface, plat::S
         });
     if (screen) DrawImplicitProgress(screen, barRows, scan.rowsDone.load());
     // A stopped picture is thrown away: its marks and spots are not drawn.
-    const bool stopped = plat::LongWorkCancelled();
+    bool stopped = plat::LongWorkCancelled();
     if (stopped) scan.touching.clear();
     if (!scan.wantSpots && !stopped)
         for (int j = 0; j < H; ++j)
@@ -528,9 +528,11 @@ void PlotImplicit(ViewWindow view, int slotIndex, plat::Surface surface, plat::S
     for (const std::vector<double>& band : scan.spots)
         spots.insert(spots.end(), band.begin(), band.end());
     // Zeros the scan cannot see: G touching 0, or a zero set smaller than the
-    // pixel. Next to a sign change the curve is drawn already.
+    // pixel. Next to a sign change the curve is drawn already. A look can take
+    // long for a slow G, so a stop ends them too.
     for (const std::vector<TouchingPixel>& band : scan.touching)
         for (const TouchingPixel& t : band) {
+            if (stopped || (stopped = plat::PollLongWork(-1))) break;
             if (NextToSignChange(scan.signChange, W, H, t.i, t.j)) continue;
             const double x = scan.columns[t.i], y = view.Ymax - t.j * dy;
             if (!PixelHoldsZero(slot.tree, x, y, dx / 2, dy / 2, t.v)) continue;

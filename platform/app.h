@@ -29,6 +29,11 @@ int RunMessageLoop();
 // Ends the innermost message loop with `code` (modal loops return first).
 void PostQuitMessage(int code);
 
+// True once the program is being ended from outside (SIGTERM): the "Exit" that
+// follows must ask nothing; message boxes, dialogs, file dialogs and popup menus
+// opened from then on are not shown and answer as cancelled.
+bool EndingFromOutside();
+
 // Processes pending input and paints without waiting (long computations).
 void ProcessPendingEvents();
 

@@ -1,25 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Ending the program from outside: the window system's close of the screen and
 // SIGTERM both act as "Exit" of the window the screen shows, so the same values
-// are saved and the same messages shown as when the user chooses it.
+// are saved as when the user chooses it. SIGTERM first cancels whatever holds
+// the program (dialogs, message boxes, file dialogs, popup menus, long work) and
+// from then on nothing asks anything: the program ends within a moment.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QDialog>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <vector>
 
 #include "platform/app.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
 #include "platform/qt/runtime.h"
+#include "platform/work.h"
 
 namespace plat {
 namespace {
 
 int gSignalPipe[2] = {-1, -1};
-constexpr int kMaxUnwindTries = 200;  // polls while the dialogs above return
+constexpr int kUnwindPollMs = 10;
+constexpr int kMaxUnwindTries = 80;  // polls while what holds the program returns
+bool gTerminating = false;
+bool gCloseSent = false;
+std::vector<QPointer<QWidget>> gOwnLoops;  // Qt's windows running a loop of their own
 
 void OnTerminate(int) {
     const char byte = 1;
@@ -45,19 +57,50 @@ void CloseProgramWindow() {
     if (!w || !Deliver(w, m)) PostQuitMessage(0);
 }
 
+// Ends, as cancelled, everything that holds the program in a loop of its own,
+// then delivers the close to the program's window once nothing is left; polls
+// until the quit is posted, and posts it itself when that takes too long.
 void Terminate(int tries) {
     if (QuitPosted()) return;
+    gTerminating = true;
+    CancelLongWork();
     const auto& modal = ModalDialogs();
-    if (modal.empty() || tries >= kMaxUnwindTries) {
-        if (!modal.empty()) return PostQuitMessage(0);
-        return CloseProgramWindow();
+    bool holding = !modal.empty() || LongWorkRunning();
+    const std::vector<QPointer<QWidget>> loops = gOwnLoops;  // innermost last
+    for (auto it = loops.rbegin(); it != loops.rend(); ++it) {
+        QWidget* w = *it;
+        if (!w) continue;
+        holding = true;
+        if (auto* dialog = qobject_cast<QDialog*>(w))
+            dialog->reject();
+        else
+            w->close();
     }
     // Each dialog ends as if cancelled; its caller goes on before "Exit" runs.
     for (auto it = modal.rbegin(); it != modal.rend(); ++it) EndDialog(*it, IdCancel);
-    QTimer::singleShot(10, Screen(), [tries] { Terminate(tries + 1); });
+    if (!holding && !gCloseSent) {
+        gCloseSent = true;
+        CloseProgramWindow();
+    }
+    if (QuitPosted()) return;
+    if (tries >= kMaxUnwindTries) return PostQuitMessage(0);
+    QTimer::singleShot(kUnwindPollMs, Screen(), [tries] { Terminate(tries + 1); });
 }
 
 }  // namespace
+
+bool Terminating() { return gTerminating; }
+bool EndingFromOutside() { return gTerminating; }
+
+EndsOnTerminate::EndsOnTerminate(QWidget* w) : widget(w) { gOwnLoops.emplace_back(w); }
+
+EndsOnTerminate::~EndsOnTerminate() {
+    gOwnLoops.erase(std::remove_if(gOwnLoops.begin(), gOwnLoops.end(),
+                                   [this](const QPointer<QWidget>& p) {
+                                       return p.isNull() || p.data() == widget;
+                                   }),
+                    gOwnLoops.end());
+}
 
 void RequestProgramClose(bool terminate) {
     if (QuitPosted()) return;

@@ -162,6 +162,7 @@ int DialogBox(int templateId, Window owner, DialogProc proc) {
     const DialogTemplate* t = LoadDialogTemplate(templateId);
     if (!t || !EnsureScreen()) return -1;
     if (QuitPosted()) return 0;
+    if (owner && Terminating()) return IdCancel;  // the program is ending: nothing asks
     WindowRec* d = BuildDialog(*t, WinKind::Dialog, proc, Screen());
     d->parent = owner ? GetTopLevel(owner) : nullptr;
     d->widget->setGeometry(DialogGeometry(d, *t, owner));
@@ -185,7 +186,7 @@ void FitDialogToScreen(Window d) {
 
 // --- property sheet ---
 int PropertySheetBox(const PropertySheet& sheet) {
-    if (!EnsureScreen() || QuitPosted()) return 0;
+    if (!EnsureScreen() || QuitPosted() || Terminating()) return 0;
     DialogTemplate st;
     st.title = sheet.caption;
     st.fullScreen = true;

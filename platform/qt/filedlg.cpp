@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -42,6 +43,7 @@ bool Finish(FileDialog& d, QString path, bool save) {
 
 // One showing of the dialog (under a script: one `file` answer), starting at `start`.
 bool RunOnce(FileDialog& d, bool save, const QString& start) {
+    if (Terminating()) return false;  // the program is ending: nothing asks
     if (ScriptMode()) {
         std::wstring path;
         bool cancel = false;
@@ -49,16 +51,27 @@ bool RunOnce(FileDialog& d, bool save, const QString& start) {
         return Finish(d, ToQ(path), save);
     }
     QWidget* parent = d.owner && d.owner->widget ? d.owner->widget.data() : Screen();
-    QStringList filters = Filters(d).split(QStringLiteral(";;"));
-    QString selected =
-        d.filterIndex >= 0 && d.filterIndex < filters.size() ? filters[d.filterIndex] : QString();
+    const QString filters = Filters(d);
+    const QStringList names = filters.split(QStringLiteral(";;"));
+    // A dialog of our own rather than the static calls, so that SIGTERM can
+    // cancel it; it may go with its parent while it runs.
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, ToQ(d.title), start, filters);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (!save) dialog->setFileMode(QFileDialog::ExistingFile);
     // The question of confirmReplace is asked below, of the name with its extension.
-    const QFileDialog::Options options =
-        d.confirmReplace ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options();
-    const QString path =
-        save ? QFileDialog::getSaveFileName(parent, ToQ(d.title), start, Filters(d), &selected,
-                                            options)
-             : QFileDialog::getOpenFileName(parent, ToQ(d.title), start, Filters(d), &selected);
+    if (d.confirmReplace) dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    if (d.filterIndex >= 0 && d.filterIndex < names.size())
+        dialog->selectNameFilter(names[d.filterIndex]);
+    int result;
+    {
+        const EndsOnTerminate ends(dialog);
+        result = dialog->exec();
+    }
+    if (!dialog) return false;
+    const QString path = result == QDialog::Accepted && !Terminating()
+                             ? dialog->selectedFiles().value(0)
+                             : QString();
+    delete dialog;
     return Finish(d, path, save);
 }
 

@@ -112,8 +112,12 @@ int Interactive(Menu m, int x, int y, unsigned align, Window owner) {
     else if (align & AlignRight)
         at.rx() -= size.width();
     if (align & AlignBottom) at.ry() -= size.height();
-    QAction* chosen = q.exec(at);
-    return chosen ? chosen->data().toInt() : 0;
+    QAction* chosen;
+    {
+        const EndsOnTerminate ends(&q);
+        chosen = q.exec(at);
+    }
+    return chosen && !Terminating() ? chosen->data().toInt() : 0;
 }
 
 // True when `item` lies in a disabled submenu of `m`, which a person cannot open.
@@ -213,7 +217,10 @@ int TrackPopupMenu(Menu m, int x, int y, unsigned align, Window owner) {
     Message open = Msg(MessageKind::PopupOpening, 0, 1);
     open.menu = m;
     Deliver(owner, open);
-    const int chosen = ScriptMode() ? Scripted(m) : Interactive(m, x, y, align, owner);
+    // A program that is ending chooses nothing.
+    const int chosen = Terminating()  ? 0
+                       : ScriptMode() ? Scripted(m)
+                                      : Interactive(m, x, y, align, owner);
     ScriptLog(L"popup: " + std::to_wstring(m->resourceId) + L" -> " +
               (chosen ? std::to_wstring(chosen) : std::wstring(L"cancel")));
     Message end = Msg(MessageKind::MenuLoopEnd);

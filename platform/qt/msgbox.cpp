@@ -54,8 +54,12 @@ int MessageBox(Window owner, const std::wstring& text, const std::wstring& capti
     EnsureScreen();
     const std::vector<Button> buttons = ButtonsOf(flags);
     const size_t def = (flags & MbDefButton2) && buttons.size() > 1 ? 1 : 0;
+    // Escape's answer: the last button of several (Cancel or No), else the only one.
+    const size_t escape = buttons.size() > 1 ? buttons.size() - 1 : 0;
     size_t chosen = def;
-    if (ScriptMode()) {
+    if (Terminating()) {
+        chosen = escape;  // the program is ending: nothing asks
+    } else if (ScriptMode()) {
         std::wstring answer;
         if (ScriptTakeAnswer(answer)) {
             chosen = buttons.size();
@@ -72,10 +76,14 @@ int MessageBox(Window owner, const std::wstring& text, const std::wstring& capti
                         owner && owner->widget ? owner->widget.data() : Screen());
         for (const Button& b : buttons) box.addButton(b.qt);
         box.setDefaultButton(buttons[def].qt);
-        const int r = box.exec();
+        int r;
+        {
+            const EndsOnTerminate ends(&box);
+            r = box.exec();
+        }
         for (size_t i = 0; i < buttons.size(); ++i)
             if (r == buttons[i].qt) chosen = i;
-        if (r == QMessageBox::Escape || r < 0) chosen = buttons.size() > 1 ? buttons.size() - 1 : 0;
+        if (r == QMessageBox::Escape || r < 0 || Terminating()) chosen = escape;
     }
     ScriptLog(L"message: " + caption + L" | " + EscapeLogText(text) + L" | " +
               buttons[chosen].name);

@@ -38,8 +38,23 @@ void InstallModalFilter();
 
 // Ending the program from outside (closing.cpp): the window system's close of
 // the screen (close button, Alt+F4, the script's `close`) acts as "Exit" of the
-// window it shows; `terminate` (SIGTERM) first ends the dialogs above it.
+// window it shows; `terminate` (SIGTERM) first cancels the dialogs, message
+// boxes, file dialogs, popup menus and long work that hold the program.
 void RequestProgramClose(bool terminate);
 void InstallTerminationHandler();
+// True from SIGTERM on: dialogs, message boxes, file dialogs and popup menus
+// asked for then are not shown and answer as cancelled.
+bool Terminating();
+// While one lives, SIGTERM ends `widget` as cancelled (reject for a dialog,
+// close otherwise): a window of Qt's own that runs its loop (exec).
+struct EndsOnTerminate {
+    explicit EndsOnTerminate(QWidget* w);
+    ~EndsOnTerminate();
+    EndsOnTerminate(const EndsOnTerminate&) = delete;
+    EndsOnTerminate& operator=(const EndsOnTerminate&) = delete;
+    QWidget* widget;
+};
+// Stops the running long work as Escape does (SIGTERM).
+void CancelLongWork();
 
 }  // namespace plat

@@ -92,6 +92,10 @@ bool PollLongWork(double fraction) {
     return gCancelled;
 }
 
+void CancelLongWork() {
+    if (gWork.depth > 0) gCancelled = true;
+}
+
 int LongWorkCancelCommand() { return gWork.depth > 0 ? gWork.cancelCommand : 0; }
 
 bool LongWorkCancelled() { return gWork.depth > 0 && gCancelled; }

@@ -16,6 +16,11 @@
 #   --file-limit BLOCKS           run the program with a file size limit of BLOCKS (ulimit -f), so
 #                                 that its saves of the store fail as on a full disk
 #   --term TEXT                   send SIGTERM to the program once it has logged a line starting with TEXT
+#   --term-delay SECONDS          ... and SECONDS after that line
+#   --plain                       start the program first without its script, as a person does, and
+#                                 run the script afterwards (as with --then)
+#   --term-started SECONDS        send SIGTERM SECONDS after the program holds its store (its raise
+#                                 socket exists); with --plain, where nothing is logged
 #   --count TEXT                  finally print "count: N TEXT", N the output lines starting with TEXT
 #   --fifo NAME                   put a FIFO named NAME in the documents folder first
 #   --keep NAME                   put a file NAME holding "kept" in the documents folder first
@@ -28,6 +33,7 @@
 #                                 the work folder), row 0 at the top
 fifos="" keeps="" kalvora="" setup="" store=1 storefile="" thens="" second="" plain=0 ownstore=0 term="" counts="" files=0
 session=0 filelimit="" readonly=0 asnobody=""
+termdelay=0 person=0 started=""
 bmps="" pairs="" pixels=""
 settings="" documents="" script=""
 set -- "$@" --end
@@ -45,6 +51,9 @@ while [ "$1" != "--end" ]; do
         --file-limit) filelimit="$2"; shift 2 ;;
         --read-only-store) readonly=1; shift ;;
         --term) term="$2"; shift 2 ;;
+        --term-delay) termdelay="$2"; shift 2 ;;
+        --plain) person=1; shift ;;
+        --term-started) started="$2"; shift 2 ;;
         --count) counts="$counts$2
 "; shift 2 ;;
         --files) files=1; shift ;;
@@ -131,20 +140,49 @@ if [ -n "$second" ]; then
     status=$?
     cat "$firstlog" >>"$log"
 else
-    if [ -n "$term" ]; then
-        "$kalvora" --script "$script" "$@" >"$log" &
+    # The first run: with its script, or as a person starts the program.
+    if [ "$person" = 1 ]; then
+        thens="$script $thens"
+    else
+        set -- --script "$script" "$@"
+    fi
+    if [ -n "$term" ] || [ -n "$started" ]; then
+        "$kalvora" "$@" >"$log" &
         pid=$!
         tries=0
-        while ! grep -q "^$term" "$log" && [ "$tries" -lt 300 ]; do
+        if [ -n "$term" ]; then
+            while ! grep -q "^$term" "$log" && [ "$tries" -lt 300 ]; do
+                sleep 0.1
+                tries=$((tries + 1))
+            done
+            sleep "$termdelay"
+        else
+            while ! ls "${XDG_RUNTIME_DIR:-/nonexistent}"/kalvora/*.sock >/dev/null 2>&1 &&
+                [ "$tries" -lt 300 ]; do
+                sleep 0.1
+                tries=$((tries + 1))
+            done
+            sleep "$started"
+        fi
+        kill -TERM "$pid"
+        # The program ends at once; give it 30 s before calling it stuck.
+        tries=0
+        while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 300 ]; do
             sleep 0.1
             tries=$((tries + 1))
         done
-        kill -TERM "$pid"
+        if kill -0 "$pid" 2>/dev/null; then
+            echo "sigterm: still running 30 s after it" >>"$log"
+            kill -KILL "$pid"
+        else
+            echo "sigterm: ended" >>"$log"
+        fi
         wait "$pid"
     else
-        program --script "$script" "$@" >"$log"
+        program "$@" >"$log"
     fi
     status=$?
+    [ "$person" = 1 ] || shift 2  # the first run's script
     for next in $thens; do
         [ "$status" = 0 ] || break
         program --script "$next" "$@" >>"$log"
