@@ -458,3 +458,5 @@ constexpr int kStrSavedTo = 1806;
 // The calculator's history and copy.
 constexpr int kCtlCalcHistory = 34840;  // the list of earlier expressions and results
 constexpr int kCtlCalcCopy = 34841;     // the last result, every digit, to the clipboard
+// A long text quoted on one line, cut (1940-1949).
+constexpr int kStrMoreCharacters = 1940;  // "... (%d more characters)"
