@@ -5,7 +5,7 @@
 // paint leaves. Names: pair/KIND/EXPR/POINTS (all methods in turn),
 // implicit/EXPR/{tree,block} (the scan), implicit/EXPR/plot/WIDTH (a frame),
 // repaint/9_decart/WIDTH, file/METHOD/POINTS (a repaint), approx/METHOD/POINTS (the
-// method alone), analysis/9_decart/SLOT.
+// method alone), analysis/9_decart/SLOT, soak/cycles (bench/soak.h).
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
@@ -24,6 +24,7 @@
 #include "approx/curve.h"
 #include "approx/methods.h"
 #include "bench/scenes.h"
+#include "bench/soak.h"
 #include "bench/workloads.h"
 #include "expr/checker.h"
 #include "expr/compiled.h"
@@ -373,6 +374,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RegisterAll();
+    RegisterSoak();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -45,8 +45,8 @@ const std::string kEscaped = "\\x1B]0;owned\\x07\\x1B[2J\\x1B[H\\x7F";
 constexpr size_t kHuge = 10u << 20;
 
 TEST(ScriptError, ControlCharactersEscapedAndLongLinesCut) {
-    const fs::path root = fs::temp_directory_path() / ("kalvora-script-error-" +
-                                                       std::to_string(getpid()));
+    const fs::path root =
+        fs::temp_directory_path() / ("kalvora-script-error-" + std::to_string(getpid()));
     const std::string huge(kHuge, 'A');
     const struct {
         const char* name;
