@@ -26,8 +26,8 @@ const wchar_t* const kCurves[] = {L"sin(x)",   L"x^2/4",      L"exp(0-x*x/2)*3",
                                   L"ln(x)",    L"1/x",        L"tg(x)",
                                   L"x*cos(x)", L"x*x*x/20-x", L"sin(cos(sin(x)))+2"};
 
-const int kDialogCommands[] = {kCmdFactor,     kCmdViewWindow, kCmdGraphOptions, kCmdCalculator,
-                               kCmdTable,      kCmdGraphHelp,  kCmdGraphAbout};
+const int kDialogCommands[] = {kCmdFactor, kCmdViewWindow, kCmdGraphOptions, kCmdCalculator,
+                               kCmdTable,  kCmdGraphHelp,  kCmdGraphAbout};
 
 constexpr int kCloseTimer = 1;
 plat::Window g_closer = nullptr;
@@ -36,8 +36,7 @@ plat::Window g_closer = nullptr;
 bool CloserProc(plat::Window w, plat::Message& msg) {
     if (msg.kind != plat::MessageKind::Timer || msg.id != kCloseTimer) return false;
     plat::Window active = plat::GetActiveWindow();
-    if (active && active != GraphWindow && active != w &&
-        plat::GetClassName(active) == L"Dialog") {
+    if (active && active != GraphWindow && active != w && plat::GetClassName(active) == L"Dialog") {
         // As Escape: the dialog's own Cancel; one that would stay open is ended so.
         plat::Message cancel;
         cancel.kind = plat::MessageKind::Command;
