@@ -5,7 +5,8 @@
 // paint leaves. Names: pair/KIND/EXPR/POINTS (all methods in turn),
 // implicit/EXPR/{tree,block} (the scan), implicit/EXPR/plot/WIDTH (a frame),
 // repaint/9_decart/WIDTH, file/METHOD/POINTS (a repaint), approx/METHOD/POINTS (the
-// method alone), analysis/9_decart/SLOT, typing/row/254 (a row typed key by key).
+// method alone), analysis/9_decart/SLOT, typing/row/254 (a row typed key by key),
+// soak/cycles (bench/soak.h).
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
@@ -24,6 +25,7 @@
 #include "approx/curve.h"
 #include "approx/methods.h"
 #include "bench/scenes.h"
+#include "bench/soak.h"
 #include "bench/typing.h"
 #include "bench/workloads.h"
 #include "expr/checker.h"
@@ -375,6 +377,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RegisterAll();
+    RegisterSoak();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -4,7 +4,8 @@
 
 The y = f(x) ratios come from the pair/ benchmarks, which run every method in turn
 (each method's fastest batch); each ratio is the median over the workloads it
-covers. Times are the wall time of the fastest repetition. After the figures, one
+covers. Times are the wall time of the fastest repetition; `mb soak_rss_growth` is
+the resident set the soak scene added. After the figures, one
 `spread NAME ...` line each: for a ratio the range over its workloads and how far
 the same ratio of median batches lies from it; for a time the slowest repetition."""
 import json
@@ -21,6 +22,9 @@ def load(path):
     times, slowest, pairs = {}, {}, {}
     for b in data["benchmarks"]:
         parts = b["run_name"].split("/")
+        if parts[0] == "soak" and "rss_growth_mb" in b:
+            pairs[("soak",)] = {k: v for k, v in b.items() if k.endswith("_mb")}
+            continue
         if parts[0] == "pair" and len(parts) >= 4:
             counters = {k: v for k, v in b.items() if isinstance(v, (int, float))}
             pairs[(parts[1], parts[2], parts[3])] = counters
@@ -69,6 +73,7 @@ def main():
                               "mu_point", "tree")}
     print(f"{'workload':<30}{'block/native':>13}{'block/o3':>10}{'block/simd':>11}"
           f"{'mu_best/block':>14}{'tree/block':>11}")
+    soak = fx.pop(("soak",), {})
     for (kind, expr, points), m in sorted(fx.items()):
         if "block" not in m:
             continue
@@ -141,6 +146,8 @@ def main():
     for name, key in ms:
         print(f"ms {name} {t.get(key, NAN) / 1e6:.2f}")
     print(f"ms analysis_report_slowest {max(reports) / 1e6 if reports else NAN:.2f}")
+    # The resident set that 10,000 repaints and 1,000 dialog cycles added.
+    print(f"mb soak_rss_growth {soak.get('rss_growth_mb', NAN):.2f}")
     for name, ratio in ratios:
         if name == "implicit_tree_vs_block":
             lo, hi = (min(ratio.best), max(ratio.best)) if ratio.best else (NAN, NAN)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The automation script reader: any file either loads or is refused with a
-// message naming the line.
+// message naming the line, on one line of a terminal.
 #include <unistd.h>
 
 #include <cstdint>
@@ -30,6 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fclose(f);
     std::wstring error;
     const std::wstring path(FilePath().begin(), FilePath().end());
-    if (!plat::LoadScript(path, error) && error.rfind(L"script line ", 0) != 0) abort();
+    if (plat::LoadScript(path, error)) return 0;
+    if (error.rfind(L"script line ", 0) != 0) abort();
+    // The message goes to a terminal: no control character, and a long line is cut
+    // (200 characters, each at most 4 when escaped).
+    for (wchar_t c : error)
+        if ((c >= 0 && c < 0x20) || c == 0x7F) abort();
+    if (error.size() > 2000) abort();
     return 0;
 }

@@ -469,3 +469,5 @@ constexpr int kStrTextTooLong = 1901;        // a paste past a field's limit, re
 // The store held in another session, a read-only store.
 constexpr int kStrStoreHeldElsewhere = 1920;  // "... %s ... in another session ..."
 constexpr int kStrReadOnlyStore = 1921;       // the store's folder cannot be written
+// A long text quoted on one line, cut.
+constexpr int kStrMoreCharacters = 1940;  // "... (%d more characters)"

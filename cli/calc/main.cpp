@@ -13,6 +13,7 @@
 #include "expr/compiler.h"
 #include "expr/eval.h"
 #include "expr/numtext.h"
+#include "resources/escape.h"
 #include "resources/format.h"
 #include "resources/strings.h"
 #include "resources/utf8.h"
@@ -104,26 +105,6 @@ ParseOutcome ParseArguments(int argc, char** argv, CalcOptions& options, std::st
     return ParseOutcome::Run;
 }
 
-// A raw field on one line: no tab, line break or other control character inside.
-std::wstring EscapeField(const std::wstring& text) {
-    std::wstring out;
-    for (wchar_t c : text) {
-        if (c == L'\\')
-            out += L"\\\\";
-        else if (c == L'\t')
-            out += L"\\t";
-        else if (c == L'\n')
-            out += L"\\n";
-        else if (c == L'\r')
-            out += L"\\r";
-        else if ((c >= 0 && c < 0x20) || c == 0x7F)
-            out += WFormat(L"\\x%02X", static_cast<int>(c));
-        else
-            out += c;
-    }
-    return out;
-}
-
 void WriteLine(const std::wstring& line) {
     const std::string bytes = EncodeUtf8(line) + "\n";
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
@@ -205,11 +186,11 @@ bool RunExpression(const std::string& input, const CalcOptions& options) {
         else
             WriteLine(WFormat(LoadStr(33), message) +
                       WFormat(L" at character %d: ", place.position + 1) +
-                      EscapeField(original.substr(place.position, place.length)));
+                      EscapeControls(original.substr(place.position, place.length)));
         return accepted;
     }
     const bool failed = accepted && result.kind != 0;
-    std::wstring line = EscapeField(text);
+    std::wstring line = EscapeControls(text);
     line += WFormat(L"\t%d\t", check.code) + message + L"\t";
     if (!accepted)
         line += L"-";
@@ -219,7 +200,7 @@ bool RunExpression(const std::string& input, const CalcOptions& options) {
         line += WFormat(L"%.17g", result.value);
     line += L"\t" + (accepted ? WFormat(L"%d", result.kind) : L"-");
     line += L"\t" + (failed ? DescribeEvalError(result.kind).title : L"-");
-    line += L"\t" + (raised.empty() ? L"-" : EscapeField(DecodeUtf8(raised)));
+    line += L"\t" + (raised.empty() ? L"-" : EscapeControls(DecodeUtf8(raised)));
     line += L"\t" + (place.position < 0 ? L"-" : WFormat(L"%d", place.position + 1));
     WriteLine(line);
     return accepted;

@@ -30,6 +30,7 @@
 #include "platform/qt/runtime.h"
 #include "platform/shell.h"
 #include "platform/work.h"
+#include "resources/escape.h"
 
 namespace plat {
 
@@ -171,9 +172,10 @@ void Stop(int status) {
 
 void Fail(int line, const std::wstring& why) {
     if (gStatus >= 0) return;
+    // The line is the script's, not ours: a hostile one must not drive the terminal.
     std::fprintf(stderr, "kalvora: script line %d: %s: %s\n", line,
-                 QString::fromStdWString(why).toUtf8().constData(),
-                 QString::fromStdWString(Source(line)).toUtf8().constData());
+                 QString::fromStdWString(QuoteText(why)).toUtf8().constData(),
+                 QString::fromStdWString(QuoteText(Source(line))).toUtf8().constData());
     std::fflush(stderr);
     Stop(2);
 }
@@ -788,7 +790,7 @@ bool ScriptTakeFile(std::wstring& path, bool& cancel) {
 bool LoadScript(const std::wstring& path, std::wstring& error) {
     QFile f(ToQ(path));
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        error = L"cannot read the script " + path;
+        error = L"cannot read the script " + QuoteText(path);
         return false;
     }
     const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
@@ -810,7 +812,8 @@ bool LoadScript(const std::wstring& path, std::wstring& error) {
         a.words = Words(a.rest);
         const std::wstring why = Validate(a);
         if (!why.empty()) {
-            error = L"script line " + std::to_wstring(a.line) + L": " + why + L": " + s;
+            error = L"script line " + std::to_wstring(a.line) + L": " + QuoteText(why) + L": " +
+                    QuoteText(s);
             return false;
         }
         gActions.push_back(a);

@@ -9,6 +9,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "platform/app.h"
 #include "platform/controls.h"
@@ -60,10 +61,36 @@ std::vector<WindowRec*>& AllRecs() {
     return *all;
 }
 
+namespace {
+// A destroyed window's record is used again only after this many others were
+// destroyed after it (some hundred dialog openings): a handle kept that long is
+// long let go, and the records of a long session stay a fixed number.
+constexpr size_t kRecordQuarantine = 2048;
+std::deque<WindowRec*>& DeadRecs() {
+    static auto* dead = new std::deque<WindowRec*>;
+    return *dead;
+}
+}  // namespace
+
 WindowRec* NewRec(WinKind kind) {
-    auto* rec = new WindowRec;
+    WindowRec* rec = nullptr;
+    auto& dead = DeadRecs();
+    if (dead.size() > kRecordQuarantine) {
+        rec = dead.front();
+        dead.pop_front();
+        SurfaceRec* surface = rec->surface;  // kept with the record, drawing state anew
+        *rec = WindowRec{};
+        if (surface) {
+            *surface = SurfaceRec{};
+            surface->window = rec;
+            surface->image = &rec->screen;
+            rec->surface = surface;
+        }
+    } else {
+        rec = new WindowRec;
+        AllRecs().push_back(rec);
+    }
     rec->kind = kind;
-    AllRecs().push_back(rec);
     return rec;
 }
 
@@ -570,6 +597,17 @@ void DestroyWindow(Window w) {
         w->widget->setProperty("kalvoraRec", QVariant());
         w->widget->deleteLater();
     }
+    // The record outlives the window; what it held does not: a dialog's screen
+    // buffer alone is a megabyte, and every opening makes a new record.
+    w->screen = QImage();
+    if (w->surface) w->surface->own = QImage();
+    std::vector<WindowRec*>().swap(w->children);
+    std::vector<WindowRec*>().swap(w->bars);
+    std::vector<WindowRec*>().swap(w->pages);
+    decltype(w->tools)().swap(w->tools);
+    std::wstring().swap(w->title);
+    std::wstring().swap(w->tip);
+    DeadRecs().push_back(w);
     if (GetActiveWindow() == w) ActivateTopmost();
 }
 

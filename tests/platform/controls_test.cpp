@@ -177,3 +177,30 @@ TEST(PlatformDialogs, SmallDialogsSitOverTheirOwner) {
     EXPECT_EQ(odd.y, 63);  // (20 + 110) - 66.3 = 63.7, truncated
     EXPECT_EQ(DialogBox(9999, nullptr, Quiet), -1);
 }
+
+// A destroyed window's handle stays safe to ask; its record is not given to the
+// windows opened right after, but is used again, afresh, once enough others died:
+// before, every record and a dialog's screen buffer stayed for good.
+TEST(PlatformWindows, DestroyedRecordsWaitThenServeAgainAfresh) {
+    Window stale = CreateControl(TestWindow(), ControlKind::Edit, 41, L"old", 0, 0, 50, 20);
+    ASSERT_NE(stale, nullptr);
+    DestroyWindow(stale);
+    EXPECT_FALSE(IsWindow(stale));
+    EXPECT_EQ(GetControlId(stale), 41);
+    int made = 0;
+    Window reused = nullptr;
+    while (!reused && made < 10000) {
+        Window w = CreateControl(TestWindow(), ControlKind::Edit, 42, L"new", 0, 0, 50, 20);
+        ++made;
+        if (w == stale)
+            reused = w;
+        else
+            DestroyWindow(w);
+    }
+    ASSERT_EQ(reused, stale) << "never used again";
+    EXPECT_GT(made, 1000);  // not one of the windows opened right after
+    EXPECT_TRUE(IsWindow(reused));
+    EXPECT_EQ(GetControlId(reused), 42);
+    EXPECT_EQ(GetWindowText(reused), L"new");
+    DestroyWindow(reused);
+}
