@@ -244,7 +244,7 @@ void ShowRejection(int row, const Rejection& rejection) {
 }
 
 // Keeps an accepted half's compiled form in `tree`; false after showing the rejection.
-bool TakeHalf(int row, ParsedText& parsed, const Rejection& rejection, CompiledExpr*& tree) {
+bool CompileHalf(int row, ParsedText& parsed, const Rejection& rejection, CompiledExpr*& tree) {
     if (!parsed.accepted()) {
         ShowRejection(row, rejection);
         return false;
@@ -277,18 +277,18 @@ bool PrepareRow(int i, bool& stored) {
         slot.expr2Text = typed;
         slot.expr = typed.substr(0, parsed.semicolon);
         slot.expr2 = parsed.y.normalized;
-        if (!TakeHalf(i, parsed.y, parsed.rejection, slot.tree2)) return false;
+        if (!CompileHalf(i, parsed.y, parsed.rejection, slot.tree2)) return false;
         slot.expr = parsed.x.normalized;
-        if (!TakeHalf(i, parsed.x, parsed.rejection, slot.tree)) return false;
+        if (!CompileHalf(i, parsed.x, parsed.rejection, slot.tree)) return false;
     } else if (slot.selected && slot.type < File) {
         ParsedText parsed = Parse(typed, slot.type == Polar ? RowKind::Polar : RowKind::Cartesian);
         slot.expr = parsed.normalized;
-        if (!TakeHalf(i, parsed, parsed.rejection, slot.tree)) return false;
+        if (!CompileHalf(i, parsed, parsed.rejection, slot.tree)) return false;
     }
     if (slot.selected && slot.type == Implicit) {
         ParsedText parsed = Parse(typed, RowKind::Implicit);
         slot.expr = parsed.normalized;
-        if (!TakeHalf(i, parsed, parsed.rejection, slot.tree)) return false;
+        if (!CompileHalf(i, parsed, parsed.rejection, slot.tree)) return false;
     }
     if (slot.type == File) {
         size_t slash = slot.expr.rfind(L'\\');

@@ -10,9 +10,9 @@
 #include "expr/lexicon.h"
 #include "expr/tokens.h"
 
-// The text must have passed CheckExpression. Unchecked text still compiles into
-// some tree without reading past the text or nesting without bound, but its
-// meaning is not defined.
+// The tokens must be those of text the checker accepted. Unchecked text still
+// compiles into some tree without reading past its tokens or nesting without
+// bound, but its meaning is not defined.
 
 namespace {
 
