@@ -7,9 +7,8 @@
 #include "app/dialog_common.h"
 #include "app/dialogs.h"
 #include "expr/calcformat.h"
-#include "expr/checker.h"
-#include "expr/compiler.h"
 #include "expr/eval.h"
+#include "model/parse.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
@@ -100,13 +99,13 @@ void OnCalculate(plat::Window dialog) {
         return;
     }
     const std::wstring typed = Calc.text;
-    NormalizeExplicit(Calc.text);
-    const CheckResult check = CheckExpression(Calc.text, CheckMode::Explicit);
-    if (check.code < 0) {
+    ParsedText parsed = Parse(typed, RowKind::Cartesian);
+    Calc.text = parsed.normalized;
+    if (!parsed.accepted()) {
         // Where it went wrong, and that token selected in the field afterwards.
-        const TypedPlace place = PlaceInTyped(typed, CheckMode::Explicit, check);
-        std::wstring text = WFormat(LoadStr(kStrCalcError),
-                                    std::wstring(check.message != nullptr ? check.message : L""));
+        const Rejection& place = parsed.rejection;
+        std::wstring text =
+            WFormat(LoadStr(kStrCalcError), LoadStr(ProblemMessageId(place.problem)));
         if (place.position >= 0)
             text += L"\n" + WFormat(LoadStr(kStrAtCharacter), place.position + 1);
         plat::MessageBox(nullptr, text, LoadStr(kStrError), plat::MbIconStop);
@@ -117,9 +116,7 @@ void OnCalculate(plat::Window dialog) {
         }
         return;
     }
-    CompiledExpr* tree = CompileExpression(Calc.text);
-    const std::vector<EvalResult> results = EvaluateAt(&Calc.x, 1, tree);
-    ReleaseExpression(tree);
+    const std::vector<EvalResult> results = EvaluateAt(&Calc.x, 1, parsed.compiled.get());
     if (results.empty()) return;
     Calc.last = results[0];
     Calc.hasResult = true;

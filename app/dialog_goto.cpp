@@ -7,10 +7,9 @@
 #include "app/dialog_common.h"
 #include "app/dialogs.h"
 #include "expr/calcformat.h"
-#include "expr/checker.h"
-#include "expr/compiler.h"
 #include "expr/eval.h"
 #include "expr/numtext.h"
+#include "model/parse.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
@@ -49,16 +48,13 @@ bool ReadValue(plat::Window dialog, double& out) {
         return false;
     }
     const std::wstring typed = text;
-    NormalizeExplicit(text);
-    const CheckResult check = CheckExpression(text, CheckMode::Explicit);
+    const ParsedText parsed = Parse(typed, RowKind::Cartesian);
     std::wstring why;
-    if (check.code < 0) {
-        why = check.message != nullptr ? check.message : L"";
+    if (!parsed.accepted()) {
+        why = LoadStr(ProblemMessageId(parsed.rejection.problem));
     } else {
-        CompiledExpr* tree = CompileExpression(text);
         const double at = 0;
-        const std::vector<EvalResult> r = EvaluateAt(&at, 1, tree);
-        ReleaseExpression(tree);
+        const std::vector<EvalResult> r = EvaluateAt(&at, 1, parsed.compiled.get());
         if (!r.empty() && r[0].kind == 0 && std::isfinite(r[0].value)) {
             out = r[0].value;
             return true;

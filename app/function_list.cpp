@@ -8,8 +8,8 @@
 #include "app/entry.h"
 #include "app/file_checks.h"
 #include "app/graph_window.h"
-#include "expr/checker.h"
 #include "expr/compiler.h"
+#include "model/parse.h"
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -229,34 +229,26 @@ bool LabelProc(plat::Window label, plat::Message& msg) {
 // --- "Draw" ---
 // The message names where the text went wrong; once it is closed the offending
 // token is selected in the row's field, ready to be typed over.
-void ShowRejection(int row, const CheckResult& verdict, TypedPlace place) {
+void ShowRejection(int row, const Rejection& rejection) {
     std::wstring text = WFormat(LoadStr(kStrErrorInFunction), row + 1, AppState.Slots[row].text,
-                                std::wstring(verdict.message ? verdict.message : L""));
-    if (place.position >= 0) text += L"\n" + WFormat(LoadStr(kStrAtCharacter), place.position + 1);
+                                LoadStr(ProblemMessageId(rejection.problem)));
+    if (rejection.position >= 0)
+        text += L"\n" + WFormat(LoadStr(kStrAtCharacter), rejection.position + 1);
     plat::MessageBox(nullptr, text, LoadStr(kStrError), plat::MbIconStop);
-    if (place.position < 0) return;
+    if (rejection.position < 0) return;
     plat::Window field = AppState.RowEdits[row];
     plat::SetFocus(field);
-    plat::SetEditSelection(field, place.position, place.position + place.length);
+    plat::SetEditSelection(field, rejection.position, rejection.position + rejection.length);
 }
 
-// Normalises, checks and compiles one half, which starts at `offset` of the row's
-// text; false after showing the rejection.
-bool CompileHalf(int row, std::wstring& expr, size_t offset, CompiledExpr*& tree, CheckMode mode) {
-    const std::wstring typed = expr;
-    if (mode == CheckMode::Implicit)
-        NormalizeImplicit(expr);
-    else
-        NormalizeExplicit(expr);
-    CheckResult verdict = CheckExpression(expr, mode);
-    if (verdict.code < 0) {
-        TypedPlace place = PlaceInTyped(typed, mode, verdict);
-        if (place.position >= 0) place.position += static_cast<int>(offset);
-        ShowRejection(row, verdict, place);
+// Keeps an accepted half's compiled form in `tree`; false after showing the rejection.
+bool CompileHalf(int row, ParsedText& parsed, const Rejection& rejection, CompiledExpr*& tree) {
+    if (!parsed.accepted()) {
+        ShowRejection(row, rejection);
         return false;
     }
     ReleaseExpression(tree);
-    tree = CompileExpression(expr);
+    tree = parsed.compiled.release();
     return true;
 }
 
@@ -273,24 +265,28 @@ bool PrepareRow(int i, bool& stored) {
     }
     slot.text = typed;
     slot.expr = typed;
-    if (slot.selected && slot.type < File) {
-        if (slot.type == Parametric) {
-            size_t semi = typed.find(L';');
-            if (semi == std::wstring::npos) {
-                plat::MessageBox(nullptr, LoadStr(kStrParametricOne), LoadStr(kStrError),
-                                 plat::MbIconStop);
-                return false;
-            }
-            slot.expr2Text = typed;
-            slot.expr = typed.substr(0, semi);
-            slot.expr2 = typed.substr(semi + 1);
-            if (!CompileHalf(i, slot.expr2, semi + 1, slot.tree2, CheckMode::Explicit))
-                return false;
+    if (slot.selected && slot.type == Parametric) {
+        ParsedParametric parsed = ParseParametric(typed);
+        if (parsed.semicolon == std::wstring::npos) {
+            plat::MessageBox(nullptr, LoadStr(kStrParametricOne), LoadStr(kStrError),
+                             plat::MbIconStop);
+            return false;
         }
-        if (!CompileHalf(i, slot.expr, 0, slot.tree, CheckMode::Explicit)) return false;
+        slot.expr2Text = typed;
+        slot.expr = typed.substr(0, parsed.semicolon);
+        slot.expr2 = parsed.y.normalized;
+        if (!CompileHalf(i, parsed.y, parsed.rejection, slot.tree2)) return false;
+        slot.expr = parsed.x.normalized;
+        if (!CompileHalf(i, parsed.x, parsed.rejection, slot.tree)) return false;
+    } else if (slot.selected && slot.type < File) {
+        ParsedText parsed = Parse(typed, slot.type == Polar ? RowKind::Polar : RowKind::Cartesian);
+        slot.expr = parsed.normalized;
+        if (!CompileHalf(i, parsed, parsed.rejection, slot.tree)) return false;
     }
     if (slot.selected && slot.type == Implicit) {
-        if (!CompileHalf(i, slot.expr, 0, slot.tree, CheckMode::Implicit)) return false;
+        ParsedText parsed = Parse(typed, RowKind::Implicit);
+        slot.expr = parsed.normalized;
+        if (!CompileHalf(i, parsed, parsed.rejection, slot.tree)) return false;
     }
     if (slot.type == File) {
         size_t slash = slot.expr.rfind(L'\\');

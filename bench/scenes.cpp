@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "expr/checker.h"
 #include "expr/compiler.h"
 #include "graph/decorations.h"
 #include "graph/plot.h"
 #include "graph/viewport.h"
+#include "model/parse.h"
 #include "platform/surface.h"
 #include "state/app_state.h"
 #include "state/graph_view.h"
@@ -82,10 +82,7 @@ int ScanImplicit(const CompiledExpr* tree, RowEvaluator row, int pan) {
 }
 
 CompiledExpr* CompileImplicit(const wchar_t* text) {
-    std::wstring t = text;
-    NormalizeImplicit(t);
-    if (CheckExpression(t, CheckMode::Implicit).code != 0) return nullptr;
-    return CompileExpression(t);
+    return Parse(text, RowKind::Implicit).compiled.release();
 }
 
 void DrawImplicitFrame(const CompiledExpr* tree, int pan, int width, int height) {
@@ -127,12 +124,11 @@ bool PrepareRepaint() {
     for (int i = 0; i < SLOT_COUNT; ++i) {
         FunctionSlot& slot = AppState.Slots[i];
         ReleaseSlotData(slot);
-        std::wstring text = kRepaintCurves[i];
-        slot.text = text;
-        NormalizeExplicit(text);
-        if (CheckExpression(text, CheckMode::Explicit).code != 0) return false;
-        slot.expr = text;
-        slot.tree = CompileExpression(text);
+        slot.text = kRepaintCurves[i];
+        ParsedText parsed = Parse(slot.text, RowKind::Cartesian);
+        if (!parsed.accepted()) return false;
+        slot.expr = parsed.normalized;
+        slot.tree = parsed.compiled.release();
         slot.type = Decart;
         slot.color = static_cast<uint32_t>(i + 1);
         slot.selected = 1;

@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "expr/lexicon.h"
+#include "expr/tokens.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
 
 namespace {
 
 constexpr std::wstring_view kSignSet = L"+-/*^,";
-constexpr std::wstring_view kTokenDelimiters = L"*^()+-/.,";
-constexpr std::wstring_view kOperatorSet = L"+-/*^";
 
 bool In(std::wstring_view set, wchar_t c) { return set.find(c) != std::wstring_view::npos; }
 
@@ -117,59 +116,21 @@ CheckResult Verdict(int32_t code, int id, size_t position = 0, size_t length = 0
     return r;
 }
 
-bool IsDelimiter(wchar_t c) { return In(kTokenDelimiters, c); }
-
-// Length of a number with a decimal exponent at text[i] that a delimiter or the end
-// follows, or 0. Blanks before a "." stay a token of their own, as without exponent.
-size_t ExponentNumberAt(std::wstring_view text, size_t i) {
-    size_t j = i;
-    while (j < text.size() && IsBlankChar(text[j])) ++j;
-    if (j > i && j < text.size() && text[j] == L'.') return 0;
-    const size_t n = ReadNumberLength(text.data(), text.size(), i);
-    if (n == 0 || (i + n < text.size() && !IsDelimiter(text[i + n]))) return 0;
-    size_t e = i + n;
-    while (e > i && IsDigitChar(text[e - 1])) --e;
-    if (e > i && (text[e - 1] == L'+' || text[e - 1] == L'-')) --e;
-    return e > i && (text[e - 1] == L'e' || text[e - 1] == L'E') ? n : 0;
+std::wstring_view LexemeText(const std::wstring& text, const Lexeme& l) {
+    return std::wstring_view(text).substr(l.start, l.length);
 }
 
-// The tokens between the delimiters, each as f(start, length); f returns false to
-// stop, and so does this. A number with an exponent is one token, so that the "."
-// of "1.5e5" and the "-" of "2E-3" do not cut it.
-template <typename F>
-bool ForEachToken(std::wstring_view text, F&& f) {
-    size_t i = 0;
-    while (i < text.size()) {
-        if (IsDelimiter(text[i])) {
-            ++i;
-            continue;
-        }
-        size_t n = ExponentNumberAt(text, i);
-        if (n == 0) {
-            n = 0;
-            while (i + n < text.size() && !IsDelimiter(text[i + n])) ++n;
-        }
-        if (!f(i, n)) return false;
-        i += n;
-    }
-    return true;
+bool IsKnownLexeme(std::wstring_view lexeme, CheckMode mode) {
+    if (lexeme == L"x") return true;
+    if (mode == CheckMode::Implicit && lexeme == L"y") return true;
+    if (ReadNumberLength(lexeme.data(), lexeme.size(), 0) == lexeme.size()) return true;
+    if (FindConstant(lexeme.data(), lexeme.size())) return true;
+    return NameIndex(lexeme) >= 0;
 }
 
-bool IsKnownToken(std::wstring_view token, CheckMode mode) {
-    if (token == L"x") return true;
-    if (mode == CheckMode::Implicit && token == L"y") return true;
-    if (ReadNumberLength(token.data(), token.size(), 0) == token.size()) return true;
-    if (FindConstant(token.data(), token.size())) return true;
-    return NameIndex(token) >= 0;
-}
-
-// Placement token codes.
+// Placement codes of the tokens: an operand, a call by its arity, or punctuation.
 enum : int {
     kOperand = 0,
-    kCall1 = 1,
-    kCall2 = 2,
-    kCall3 = 3,
-    kCall4 = 4,
     kOperator = 100,
     kComma = 101,
     kOpen = 102,
@@ -177,89 +138,31 @@ enum : int {
 };
 constexpr size_t kMaxPlacementTokens = kMaxExpressionSymbols;
 
-struct PlacementToken {
-    int code;
-    size_t start, length;  // where it stands in the text
-};
-
-// Length of the letters at text[pos].
-size_t LettersAt(const std::wstring& text, size_t pos) {
-    size_t n = 0;
-    while (pos + n < text.size() && IsLetterChar(text[pos + n])) ++n;
-    return n;
-}
-
-// A call "name(" at text[pos]: its length and the function's arity, or 0.
-size_t CallAt(const std::wstring& text, size_t pos, int& arity) {
-    size_t found = 0;
-    ForEachFunctionName([&](std::string_view name, int index) {
-        if (found || pos + name.size() >= text.size() || text[pos + name.size()] != L'(') return;
-        if (std::equal(name.begin(), name.end(), text.begin() + pos)) {
-            found = name.size() + 1;
-            arity = FunctionArity(index);
-        }
-    });
-    return found;
-}
-
-// One token at text[pos]; false when nothing fits there.
-bool CodeToken(const std::wstring& text, size_t pos, PlacementToken& t) {
-    const wchar_t c = text[pos];
-    t = {kOperand, pos, 1};
-    int arity = 0;
-    if (In(kOperatorSet, c))
-        t.code = kOperator;
-    else if (c == L',')
-        t.code = kComma;
-    else if (c == L'(')
-        t.code = kOpen;
-    else if (c == L')')
-        t.code = kClose;
-    else if (size_t n = ReadNumberLength(text.data(), text.size(), pos))
-        t.length = n;
-    else if (size_t m = CallAt(text, pos, arity))
-        t.code = arity, t.length = m;
-    else if (c == L'x' || c == L'y')
-        ;
-    else if (size_t k = LettersAt(text, pos); k > 0 && FindConstant(text.data() + pos, k))
-        t.length = k;
-    else
-        return false;
-    return true;
-}
-
-// Codes the text. False when a character fits no token or there are too many
-// tokens; `stop` is then the position that failed.
-bool CodePlacement(const std::wstring& text, std::vector<PlacementToken>& seq, size_t& stop) {
-    size_t pos = 0;
-    PlacementToken t;
-    while (pos < text.size()) {
-        if (!CodeToken(text, pos, t) || seq.size() == kMaxPlacementTokens) {
-            stop = pos;
-            return false;
-        }
-        seq.push_back(t);
-        pos += t.length;
+int PlacementCode(const Token& t) {
+    switch (t.kind) {
+        case TokenKind::Call:
+            return t.arity;
+        case TokenKind::Operator:
+            return kOperator;
+        case TokenKind::Comma:
+            return kComma;
+        case TokenKind::Open:
+            return kOpen;
+        case TokenKind::Close:
+            return kClose;
+        default:
+            return kOperand;
     }
-    return true;
 }
 
-// The first symbol past the room of the placement check, coded as that check codes
-// symbols, so that a symbol counts once whatever its length and every symbol the
-// coder knows counts. False when there are not that many, or the coding stops first
-// (the placement rule then says where).
-bool SymbolPastLimit(const std::wstring& text, PlacementToken& past) {
-    size_t pos = 0, count = 0;
-    PlacementToken t;
-    while (pos < text.size()) {
-        if (!CodeToken(text, pos, t)) return false;
-        if (count++ == kMaxPlacementTokens) {
-            past = t;
-            return true;
-        }
-        pos += t.length;
-    }
-    return false;
+// The placement check has room for 255 tokens; a longer stream stops there.
+bool FitsPlacement(const TokenStream& s) {
+    return s.complete && s.tokens.size() <= kMaxPlacementTokens;
+}
+
+// Where the placement coding stops for a stream that does not fit.
+size_t PlacementStop(const TokenStream& s) {
+    return s.known > kMaxPlacementTokens ? s.tokens[kMaxPlacementTokens].start : s.stop;
 }
 
 // Length of the first reduction pattern that matches at seq[i], or 0.
@@ -267,10 +170,10 @@ size_t PatternAt(const std::vector<int>& seq, size_t i) {
     static const std::vector<std::vector<int>> patterns = {
         {kOperand, kOperator, kOperand},
         {kOpen, kOperand, kClose},
-        {kCall1, kOperand, kClose},
-        {kCall2, kOperand, kComma, kOperand, kClose},
-        {kCall3, kOperand, kComma, kOperand, kComma, kOperand, kClose},
-        {kCall4, kOperand, kComma, kOperand, kComma, kOperand, kComma, kOperand, kClose},
+        {1, kOperand, kClose},
+        {2, kOperand, kComma, kOperand, kClose},
+        {3, kOperand, kComma, kOperand, kComma, kOperand, kClose},
+        {4, kOperand, kComma, kOperand, kComma, kOperand, kComma, kOperand, kClose},
     };
     for (const auto& p : patterns)
         if (i + p.size() <= seq.size() && std::equal(p.begin(), p.end(), seq.begin() + i))
@@ -278,10 +181,10 @@ size_t PatternAt(const std::vector<int>& seq, size_t i) {
     return 0;
 }
 
-bool Reduces(const std::vector<PlacementToken>& tokens) {
+bool Reduces(const std::vector<Token>& tokens) {
     std::vector<int> seq;
     seq.reserve(tokens.size());
-    for (const PlacementToken& t : tokens) seq.push_back(t.code);
+    for (const Token& t : tokens) seq.push_back(PlacementCode(t));
     // Every match shrinks the sequence and restarts from the front; at most 255
     // tokens keep this cheap.
     size_t i = 0;
@@ -298,13 +201,15 @@ bool Reduces(const std::vector<PlacementToken>& tokens) {
     return seq.size() == 1 && seq[0] == kOperand;
 }
 
+bool PlacementHolds(const TokenStream& s) { return FitsPlacement(s) && Reduces(s.tokens); }
+
 // Reads the sequence left to right as the grammar the reduction proves, to find
 // the first token that does not fit: the reduction only says whether one exists.
 struct Reader {
-    const std::vector<PlacementToken>& seq;
+    const std::vector<Token>& seq;
     size_t i = 0;
 
-    bool At(int code) const { return i < seq.size() && seq[i].code == code; }
+    bool At(int code) const { return i < seq.size() && PlacementCode(seq[i]) == code; }
     bool Take(int code) { return At(code) ? (++i, true) : false; }
 
     bool Operand() {
@@ -329,19 +234,17 @@ struct Reader {
 
 // The token of a rejected placement: the first that does not fit, the last when
 // the text ends too early, the first when all fit after all.
-const PlacementToken& Misplaced(const std::vector<PlacementToken>& seq) {
+const Token& Misplaced(const std::vector<Token>& seq) {
     Reader r{seq};
     if (r.Sum() && r.i == seq.size()) return seq.front();
     return seq[std::min(r.i, seq.size() - 1)];
 }
 
 // The verdict of the placement and comma rules for text whose tokens are known.
-CheckResult PlacementVerdict(const std::wstring& text, int32_t code, int id) {
-    std::vector<PlacementToken> seq;
-    size_t stop = 0;
-    if (!CodePlacement(text, seq, stop)) return Verdict(code, id, stop, 1);
-    if (seq.empty()) return Verdict(code, id);
-    const PlacementToken& t = Misplaced(seq);
+CheckResult PlacementVerdict(const TokenStream& s, int32_t code, int id) {
+    if (!FitsPlacement(s)) return Verdict(code, id, PlacementStop(s), 1);
+    if (s.tokens.empty()) return Verdict(code, id);
+    const Token& t = Misplaced(s.tokens);
     return Verdict(code, id, t.start, t.length);
 }
 
@@ -369,14 +272,13 @@ void NormalizeImplicit(std::wstring& text, std::vector<int>& origin) {
     origin.insert(origin.begin(), 4, -1);
 }
 
-bool CheckPlacement(const std::wstring& text) {
-    std::vector<PlacementToken> seq;
-    seq.reserve(kMaxPlacementTokens);
-    size_t stop = 0;
-    return CodePlacement(text, seq, stop) && Reduces(seq);
-}
+bool CheckPlacement(const std::wstring& text) { return PlacementHolds(Tokenize(text)); }
 
 CheckResult CheckExpression(const std::wstring& text, CheckMode mode) {
+    return CheckTokens(text, Tokenize(text), mode);
+}
+
+CheckResult CheckTokens(const std::wstring& text, const TokenStream& stream, CheckMode mode) {
     // 1. Empty text.
     if (text.empty()) return Verdict(-11, 34);
     // 2. Brackets; an unclosed "(" is the first one left open.
@@ -397,41 +299,35 @@ CheckResult CheckExpression(const std::wstring& text, CheckMode mode) {
             if (In(kSignSet, text[i - 1]) && In(kSignSet, text[i]))
                 return Verdict(-5, 38, i - 1, 2);
     // 5. Unknown lexemes.
-    CheckResult verdict;
-    if (!ForEachToken(text, [&](size_t start, size_t n) {
-            if (IsKnownToken(std::wstring_view(text).substr(start, n), mode)) return true;
-            verdict = Verdict(-6, 43, start, n);
-            return false;
-        }))
-        return verdict;
+    for (const Lexeme& l : stream.lexemes)
+        if (!IsKnownLexeme(LexemeText(text, l), mode)) return Verdict(-6, 43, l.start, l.length);
     // 6. Signs next to brackets.
     for (size_t i = 0; i < text.size(); ++i) {
         if (i > 0 && text[i] == L')' && In(kSignSet, text[i - 1])) return Verdict(-6, 39, i - 1, 2);
         if (i + 1 < text.size() && text[i] == L'(' && In(kSignSet, text[i + 1]))
             return Verdict(-6, 40, i, 2);
     }
-    // 7. Every function name is followed by "(". Every token is known by now, and
+    // 7. Every function name is followed by "(". Every lexeme is known by now, and
     // no name holds another except at its end ("asin", "sin"), so looking at whole
     // names finds what a search for each name inside the text finds.
     size_t expectedCommas = 0;
-    if (!ForEachToken(text, [&](size_t start, size_t n) {
-            const int index = NameIndex(std::wstring_view(text).substr(start, n));
-            if (index < 0) return true;
-            expectedCommas += FunctionArity(index) - 1;
-            if (start + n < text.size() && text[start + n] == L'(') return true;
-            verdict = Verdict(-7, 41, start, n);
-            return false;
-        }))
-        return verdict;
+    for (const Lexeme& l : stream.lexemes) {
+        const int index = NameIndex(LexemeText(text, l));
+        if (index < 0) continue;
+        expectedCommas += FunctionArity(index) - 1;
+        const size_t end = l.start + l.length;
+        if (end >= text.size() || text[end] != L'(') return Verdict(-7, 41, l.start, l.length);
+    }
     // 8. No more symbols than the placement check has room for.
-    PlacementToken past;
-    if (SymbolPastLimit(text, past))
+    if (stream.known > kMaxPlacementTokens) {
+        const Token& past = stream.tokens[kMaxPlacementTokens];
         return Verdict(kCheckTooLong, kStrExpressionTooLong, past.start, past.length);
+    }
     // 9. Commas.
     if (expectedCommas != static_cast<size_t>(std::count(text.begin(), text.end(), L',')))
-        return PlacementVerdict(text, -8, 51);
+        return PlacementVerdict(stream, -8, 51);
     // 10. Placement of operands, operators, calls and commas.
-    if (!CheckPlacement(text)) return PlacementVerdict(text, -8, 53);
+    if (!PlacementHolds(stream)) return PlacementVerdict(stream, -8, 53);
     return Verdict(0, 42);
 }
 
@@ -443,6 +339,11 @@ TypedPlace PlaceInTyped(const std::wstring& typed, CheckMode mode, const CheckRe
         NormalizeImplicit(text, origin);
     else
         NormalizeExplicit(text, origin);
+    return PlaceInTyped(origin, verdict);
+}
+
+TypedPlace PlaceInTyped(const std::vector<int>& origin, const CheckResult& verdict) {
+    if (verdict.code >= 0 || verdict.position < 0 || verdict.length <= 0) return {};
     const size_t begin = static_cast<size_t>(verdict.position);
     const size_t end = std::min(begin + static_cast<size_t>(verdict.length), origin.size());
     int first = -1, last = -1;

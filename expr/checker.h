@@ -30,6 +30,9 @@ void NormalizeImplicit(std::wstring& text);
 void NormalizeExplicit(std::wstring& text, std::vector<int>& origin);
 void NormalizeImplicit(std::wstring& text, std::vector<int>& origin);
 CheckResult CheckExpression(const std::wstring& text, CheckMode mode);
+// The same for text already tokenised (expr/tokens.h): the stream of `text`.
+struct TokenStream;
+CheckResult CheckTokens(const std::wstring& text, const TokenStream& tokens, CheckMode mode);
 // Proves brackets, calls, argument lists and operators are well placed.
 bool CheckPlacement(const std::wstring& text);
 
@@ -40,3 +43,5 @@ struct TypedPlace {
     int length = 0;
 };
 TypedPlace PlaceInTyped(const std::wstring& typed, CheckMode mode, const CheckResult& verdict);
+// The same by the origins the normaliser gave for the checked text.
+TypedPlace PlaceInTyped(const std::vector<int>& origin, const CheckResult& verdict);

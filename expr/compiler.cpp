@@ -2,27 +2,28 @@
 #include "expr/compiler.h"
 
 #include <string_view>
+#include <vector>
 
 #include "expr/block.h"
 #include "expr/codes.h"
 #include "expr/compiled.h"
 #include "expr/lexicon.h"
+#include "expr/tokens.h"
 
-// The text must have passed CheckExpression. Unchecked text still compiles into
-// some tree without reading past the text or nesting without bound, but its
-// meaning is not defined.
+// The tokens must be those of text the checker accepted. Unchecked text still
+// compiles into some tree without reading past its tokens or nesting without
+// bound, but its meaning is not defined.
 
 namespace {
 
-// Index of an operator character is its priority and its operator code.
-constexpr std::string_view kOperatorChars = ",+-*/^()";
-constexpr std::string_view kChainOperators = ",+-*/^";
+// Index of an operator character in a chain is its priority and its operator code.
+constexpr std::wstring_view kChainOperators = L",+-*/^";
 // Deeper nesting than checked text can have; past it the rest of the text is dropped.
 constexpr int kMaxNesting = 1000;
 
 struct ParseState {
-    std::string text;  // narrow copy of the text
-    size_t pos = 0;
+    const std::vector<Token>* tokens = nullptr;
+    size_t pos = 0;   // the next token
     int nesting = 0;  // brackets and calls open
     CompiledExpr* tree = nullptr;
 };
@@ -34,16 +35,15 @@ struct Operand {
     int index;     // a variable's number or a function's index (-1 when unknown)
 };
 
-// Accepted text is ASCII; anything else becomes a character that matches nothing.
-std::string Narrow(const std::wstring& text) {
-    std::string out(text.size(), '?');
-    for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] > 0 && text[i] < 0x80) out[i] = static_cast<char>(text[i]);
-    return out;
+// The next token, nullptr at the end.
+const Token* TokenAtPos(const ParseState& s) {
+    return s.pos < s.tokens->size() ? &(*s.tokens)[s.pos] : nullptr;
 }
 
-// The character at the position, '\0' at the end.
-char CharAt(const ParseState& s) { return s.pos < s.text.size() ? s.text[s.pos] : '\0'; }
+bool AtKind(const ParseState& s, TokenKind kind) {
+    const Token* t = TokenAtPos(s);
+    return t && t->kind == kind;
+}
 
 ExprNode* NewNode(ParseState& s, int level) {
     ExprNode& node = s.tree->nodes.emplace_back();
@@ -67,24 +67,22 @@ int LookupVariable(std::string_view name) {
     return table.count++;
 }
 
+// An operand token, or a call with its "(". Where unchecked text has none, an
+// operand of no name stands in and nothing is read.
 Operand ReadOperand(ParseState& s) {
-    const size_t size = s.text.size();
-    if (size_t n = ReadNumberLength(s.text.data(), size, s.pos)) {
-        double value = NumberValue(s.text.data() + s.pos, n);
-        s.pos += n;
-        return {OperandKind::Number, value, 0};
+    const Token* t = TokenAtPos(s);
+    if (t == nullptr ||
+        !(IsOperand(t->kind) || t->kind == TokenKind::Call || t->kind == TokenKind::Unknown))
+        return {OperandKind::Variable, 0, LookupVariable("")};
+    ++s.pos;
+    if (t->kind == TokenKind::Unknown) return {OperandKind::Variable, 0, LookupVariable("?")};
+    if (t->kind == TokenKind::Number || t->kind == TokenKind::Constant)
+        return {OperandKind::Number, t->value, 0};
+    if (t->kind == TokenKind::Variable) {
+        const char name[] = {static_cast<char>(t->symbol)};
+        return {OperandKind::Variable, 0, LookupVariable(std::string_view(name, 1))};
     }
-    size_t end = s.pos;
-    while (end < size && kOperatorChars.find(s.text[end]) == std::string_view::npos) ++end;
-    std::string_view name(s.text.data() + s.pos, end - s.pos);
-    if (end == size || s.text[end] != '(') {
-        s.pos = end;
-        if (const NamedConstant* c = FindConstant(name.data(), name.size()))
-            return {OperandKind::Number, c->value, 0};
-        return {OperandKind::Variable, 0, LookupVariable(name)};
-    }
-    s.pos = end + 1;
-    return {OperandKind::Function, 0, FindFunction(name)};
+    return {OperandKind::Function, 0, t->function};
 }
 
 int ParseLevel(ParseState& s, int p, double* v, ExprNode* node);
@@ -92,7 +90,7 @@ int ParseLevel(ParseState& s, int p, double* v, ExprNode* node);
 // Parses a bracket's contents or a call's argument list, up to and including ")".
 void ParseNested(ParseState& s, ExprNode* first) {
     if (s.nesting >= kMaxNesting) {
-        s.pos = s.text.size();
+        s.pos = s.tokens->size();
         return;
     }
     ++s.nesting;
@@ -103,11 +101,11 @@ void ParseNested(ParseState& s, ExprNode* first) {
 // Operator after an operand: its priority, or -1 at the end or at ")". Anything
 // else (never in checked text) ends the chain too.
 int ReadOperator(ParseState& s) {
-    const char c = CharAt(s);
-    if (s.pos < s.text.size()) ++s.pos;
-    if (c == '\0' || c == ')') return -1;
-    size_t priority = kChainOperators.find(c);
-    return priority == std::string_view::npos ? -1 : static_cast<int>(priority);
+    const Token* t = TokenAtPos(s);
+    if (t == nullptr) return -1;
+    ++s.pos;
+    if (t->kind != TokenKind::Operator && t->kind != TokenKind::Comma) return -1;
+    return static_cast<int>(kChainOperators.find(t->symbol));
 }
 
 int ParseLevel(ParseState& s, int p, double* v, ExprNode* node) {
@@ -126,7 +124,7 @@ int ParseLevel(ParseState& s, int p, double* v, ExprNode* node) {
             node->operand = v;
         }
         // 2. The operand: a bracket, a call, a number or a variable.
-        if (CharAt(s) == '(') {
+        if (AtKind(s, TokenKind::Open)) {
             ++s.pos;
             ExprNode* holder = NewNode(s, node->level);
             node->next = holder;
@@ -178,10 +176,12 @@ VariableTable& Variables() {
     return table;
 }
 
-CompiledExpr* CompileExpression(const std::wstring& text) {
+CompiledExpr* CompileExpression(const std::wstring& text) { return CompileTokens(Tokenize(text)); }
+
+CompiledExpr* CompileTokens(const TokenStream& stream) {
     auto* tree = new CompiledExpr;
     ParseState s;
-    s.text = Narrow(text);
+    s.tokens = &stream.tokens;
     s.tree = tree;
     Variables().count = 0;
     tree->root = NewNode(s, 0);

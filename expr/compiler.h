@@ -16,6 +16,9 @@ struct CompiledExpr;  // owns its nodes and constant cells; defined in expr/
 
 // Compiles text that CheckExpression accepted. Never fails on such text.
 CompiledExpr* CompileExpression(const std::wstring& text);
+// The same from the token stream of such text (expr/tokens.h).
+struct TokenStream;
+CompiledExpr* CompileTokens(const TokenStream& tokens);
 // Releases a compiled expression; nullptr is allowed.
 void ReleaseExpression(CompiledExpr* tree);
 // The root node (a level-0 node) of a compiled expression.

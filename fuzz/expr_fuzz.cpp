@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Typed text through the normalisers, the checker, the compiler and the
+// Typed text through the parse (normaliser, tokens, checker, compiler) and the
 // evaluator, in both modes, the block evaluation against the walk bit for bit, and
 // the place a rejected text names. The first byte picks the mode, the abscissa and
 // the reading of the rest: as kalvora-calc decodes its UTF-8 input, or one
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "expr/checker.h"
 #include "expr/compiler.h"
 #include "expr/eval.h"
+#include "model/parse.h"
 #include "resources/utf8.h"
 
 namespace {
@@ -53,27 +53,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         text = DecodeUtf8(bytes);
         if (DecodeUtf8(EncodeUtf8(text)) != text) abort();  // what was read prints back
     }
-    const std::wstring typedText = text;
     const size_t typed = text.size();
-    const CheckMode mode = implicit ? CheckMode::Implicit : CheckMode::Explicit;
-    if (implicit)
-        NormalizeImplicit(text);
-    else
-        NormalizeExplicit(text);
+    size_t typedUnits = 0;  // the rejection's place counts UTF-16 units
+    for (wchar_t c : text) typedUnits += static_cast<uint32_t>(c) > 0xFFFF ? 2 : 1;
+    ParsedText parsed = Parse(text, implicit ? RowKind::Implicit : RowKind::Cartesian);
     // The caller reserves two and a half times the typed length, plus the prefix.
-    if (text.size() > typed * 5 / 2 + 5) abort();
-    CheckResult check = CheckExpression(text, mode);
-    if (check.message == nullptr) abort();
-    if (check.code < 0) {
+    if (parsed.normalized.size() > typed * 5 / 2 + 5) abort();
+    if (!parsed.accepted()) {
         // A rejected text names a place inside what was typed, unless it is empty.
-        const TypedPlace place = PlaceInTyped(typedText, mode, check);
-        if ((place.position < 0) != (check.code == -11)) abort();
+        const Rejection& place = parsed.rejection;
+        if ((place.position < 0) != (place.problem == ParseProblem::EmptyText)) abort();
         if (place.position >= 0 &&
-            (place.length <= 0 || static_cast<size_t>(place.position + place.length) > typed))
+            (place.length <= 0 || static_cast<size_t>(place.position + place.length) > typedUnits))
             abort();
+        if (parsed.compiled) abort();
         return 0;
     }
-    CompiledExpr* tree = CompileExpression(text);
+    const CompiledExpr* tree = parsed.compiled.get();
     if (tree == nullptr || ExpressionRoot(tree) == nullptr) abort();
     EvalResult r = implicit ? EvaluateXY(x, -x, tree) : EvaluateAt(&x, 1, tree)[0];
     if (r.kind != 0 && r.value != ERROR_VALUE) abort();  // a failed point is 1e30
@@ -91,6 +87,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int i = 0; i < n; ++i)
             if (!Same(got[i], walk[i])) abort();
     }
-    ReleaseExpression(tree);
     return 0;
 }

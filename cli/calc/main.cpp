@@ -13,6 +13,7 @@
 #include "expr/compiler.h"
 #include "expr/eval.h"
 #include "expr/numtext.h"
+#include "model/parse.h"
 #include "resources/escape.h"
 #include "resources/format.h"
 #include "resources/strings.h"
@@ -144,16 +145,18 @@ bool RunExpression(const std::string& input, const CalcOptions& options) {
     std::vector<int> answerOrigin;
     const std::wstring original = DecodeUtf8(input);
     const std::wstring typed = ReplaceAnswer(original, answerOrigin);
-    std::wstring text = typed;
-    const CheckMode mode = options.implicit ? CheckMode::Implicit : CheckMode::Explicit;
-    if (options.implicit)
-        NormalizeImplicit(text);
-    else
-        NormalizeExplicit(text);
-    const CheckResult check = CheckExpression(text, mode);
-    const std::wstring message = check.message ? check.message : L"";
-    const bool accepted = check.code >= 0;
-    TypedPlace place = PlaceInTyped(typed, mode, check);
+    ParsedText parsed = Parse(typed, options.implicit ? RowKind::Implicit : RowKind::Cartesian);
+    const std::wstring& text = parsed.normalized;
+    const Rejection& rejection = parsed.rejection;
+    const std::wstring message = LoadStr(ProblemMessageId(rejection.problem));
+    const bool accepted = parsed.accepted();
+    // A terminal counts characters, not UTF-16 units.
+    TypedPlace place;
+    if (rejection.position >= 0) {
+        place.position = CodePointIndex(typed, rejection.position);
+        place.length =
+            CodePointIndex(typed, rejection.position + rejection.length) - place.position;
+    }
     if (place.position >= 0 && typed != original) {  // back onto what was typed
         const int first = answerOrigin[place.position];
         const int last = answerOrigin[std::min<size_t>(place.position + place.length - 1,
@@ -164,14 +167,13 @@ bool RunExpression(const std::string& input, const CalcOptions& options) {
     EvalResult result;
     std::string raised;
     if (accepted) {
-        CompiledExpr* tree = CompileExpression(text);
+        const CompiledExpr* tree = parsed.compiled.get();
         if (options.implicit) {
             result = EvaluateXY(options.x, options.y, tree);
         } else {
             result = EvaluateAt(&options.x, 1, tree)[0];
         }
         raised = LastRaisedMessage();
-        ReleaseExpression(tree);
         if (result.kind == 0 && std::isfinite(result.value)) {
             g_hasAnswer = true;
             g_answer = result.value;
@@ -191,7 +193,7 @@ bool RunExpression(const std::string& input, const CalcOptions& options) {
     }
     const bool failed = accepted && result.kind != 0;
     std::wstring line = EscapeControls(text);
-    line += WFormat(L"\t%d\t", check.code) + message + L"\t";
+    line += WFormat(L"\t%d\t", ProblemCheckerCode(rejection.problem)) + message + L"\t";
     if (!accepted)
         line += L"-";
     else if (std::isnan(result.value))

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "app/graph_window.h"
-#include "expr/checker.h"
 #include "expr/compiler.h"
 #include "graph/viewport.h"
+#include "model/parse.h"
 #include "platform/app.h"
 #include "state/app_state.h"
 #include "state/graph_view.h"
@@ -44,14 +44,13 @@ protected:
     }
     void Curve(int i, const std::wstring& text) {
         FunctionSlot& s = AppState.Slots[i];
-        std::wstring t = text;
-        NormalizeExplicit(t);
-        ASSERT_EQ(CheckExpression(t, CheckMode::Explicit).code, 0);
+        ParsedText parsed = Parse(text, RowKind::Cartesian);
+        ASSERT_TRUE(parsed.accepted());
         s.type = Decart;
         s.color = 1;
         s.selected = 1;
         s.text = text;
-        s.tree = CompileExpression(t);
+        s.tree = parsed.compiled.release();
     }
     std::wstring Path(const char* name) const {
         return QString::fromStdString(dir + "/" + name).toStdWString();

@@ -9,6 +9,7 @@
 #include "expr/checker.h"
 #include "expr/compiler.h"
 #include "graph/viewport.h"
+#include "model/parse.h"
 #include "platform/surface.h"
 #include "state/app_state.h"
 #include "state/graph_view.h"
@@ -42,13 +43,11 @@ protected:
         if (picture) plat::DestroySurface(picture);
         picture = plat::CreateSurface(w, h);
     }
-    static CompiledExpr* Compile(std::wstring text, CheckMode mode) {
-        if (mode == CheckMode::Implicit)
-            NormalizeImplicit(text);
-        else
-            NormalizeExplicit(text);
-        EXPECT_EQ(CheckExpression(text, mode).code, 0);
-        return CompileExpression(text);
+    static CompiledExpr* Compile(const std::wstring& text, CheckMode mode) {
+        ParsedText parsed =
+            Parse(text, mode == CheckMode::Implicit ? RowKind::Implicit : RowKind::Cartesian);
+        EXPECT_TRUE(parsed.accepted());
+        return parsed.compiled.release();
     }
     // A selected slot of the given kind, compiled as "Draw" does; colour 1 is red.
     FunctionSlot& SetSlot(int i, int type, const std::wstring& text,

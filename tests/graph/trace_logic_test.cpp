@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/trace.h"
-#include "expr/checker.h"
 #include "expr/compiler.h"
 #include "expr/eval.h"
+#include "model/parse.h"
 #include "state/app_state.h"
 #include "state/graph_view.h"
 
@@ -118,10 +118,9 @@ TEST_F(TraceSlots, SelectionClampsTheIndexAndSurvivesEmptyCurves) {
 // Checked and compiled as "Draw" does; nullptr for no expression.
 CompiledExpr* Compile(const wchar_t* text) {
     if (!text) return nullptr;
-    std::wstring t = text;
-    NormalizeExplicit(t);
-    EXPECT_GE(CheckExpression(t, CheckMode::Explicit).code, 0);
-    return CompileExpression(t);
+    ParsedText parsed = Parse(text, RowKind::Cartesian);
+    EXPECT_TRUE(parsed.accepted());
+    return parsed.compiled.release();
 }
 
 struct ReadoutCase {

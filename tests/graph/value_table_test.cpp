@@ -7,16 +7,16 @@
 #include <algorithm>
 #include <string>
 
-#include "expr/checker.h"
 #include "expr/compiler.h"
+#include "model/parse.h"
 #include "state/app_state.h"
 
 namespace {
 
-CompiledExpr* Compile(std::wstring text) {
-    NormalizeExplicit(text);
-    EXPECT_GE(CheckExpression(text, CheckMode::Explicit).code, 0);
-    return CompileExpression(text);
+CompiledExpr* Compile(const std::wstring& text) {
+    ParsedText parsed = Parse(text, RowKind::Cartesian);
+    EXPECT_TRUE(parsed.accepted());
+    return parsed.compiled.release();
 }
 
 struct TableRows : ::testing::Test {

@@ -19,11 +19,22 @@ ALLOWED = {
     "specfun": set(),
     "platform": {"resources"},
     "expr": {"specfun", "resources", "platform"},
-    "state": {"expr", "resources", "platform"},
-    "approx": {"state", "expr", "resources", "platform"},
-    "analysis": {"state", "expr", "resources", "platform"},
-    "graph": {"approx", "state", "expr", "resources", "platform"},
-    "app": {"graph", "approx", "analysis", "state", "expr", "specfun", "resources", "platform"},
+    "model": {"expr", "specfun", "resources"},
+    "state": {"model", "expr", "resources", "platform"},
+    "approx": {"state", "model", "expr", "resources", "platform"},
+    "analysis": {"state", "model", "expr", "resources", "platform"},
+    "graph": {"approx", "state", "model", "expr", "resources", "platform"},
+    "app": {
+        "graph",
+        "approx",
+        "analysis",
+        "state",
+        "model",
+        "expr",
+        "specfun",
+        "resources",
+        "platform",
+    },
 }
 # Headers of an allowed layer that a folder still may not read, with the reason:
 # the numerics of approx/ and analysis/ take the graph window's values as

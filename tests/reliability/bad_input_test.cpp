@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "approx/reader.h"
-#include "expr/checker.h"
-#include "expr/compiler.h"
 #include "expr/eval.h"
+#include "model/parse.h"
+#include "resources/strings.h"
 
 namespace fs = std::filesystem;
 
@@ -55,26 +55,20 @@ std::vector<Typed> HostileTexts() {
 TEST(HostileText, CheckedCompiledAndEvaluated) {
     for (const Typed& t : HostileTexts()) {
         SCOPED_TRACE(t.name);
-        for (CheckMode mode : {CheckMode::Explicit, CheckMode::Implicit}) {
-            std::wstring text = t.text;
-            if (mode == CheckMode::Explicit)
-                NormalizeExplicit(text);
-            else
-                NormalizeImplicit(text);
-            CheckResult check = CheckExpression(text, mode);
-            ASSERT_NE(check.message, nullptr);
-            if (mode == CheckMode::Explicit) {
-                EXPECT_EQ(check.code, t.code) << check.message;
+        for (RowKind kind : {RowKind::Cartesian, RowKind::Implicit}) {
+            const ParsedText parsed = Parse(t.text, kind);
+            const int code = ProblemCheckerCode(parsed.rejection.problem);
+            if (kind == RowKind::Cartesian) {
+                EXPECT_EQ(code, t.code) << LoadStr(ProblemMessageId(parsed.rejection.problem));
             }
-            if (check.code < 0) continue;
-            CompiledExpr* tree = CompileExpression(text);
+            if (!parsed.accepted()) continue;
+            const CompiledExpr* tree = parsed.compiled.get();
             const double x = 1;
             EvalResult r =
-                mode == CheckMode::Explicit ? EvaluateAt(&x, 1, tree)[0] : EvaluateXY(1, 0, tree);
-            if (mode == CheckMode::Explicit && !std::isnan(t.value)) {
+                kind == RowKind::Cartesian ? EvaluateAt(&x, 1, tree)[0] : EvaluateXY(1, 0, tree);
+            if (kind == RowKind::Cartesian && !std::isnan(t.value)) {
                 EXPECT_EQ(r.value, t.value);
             }
-            ReleaseExpression(tree);
         }
     }
 }

@@ -16,9 +16,9 @@
 #include "analysis/export.h"
 #include "approx/reader.h"
 #include "expr/calcformat.h"
-#include "expr/checker.h"
 #include "expr/compiler.h"
 #include "expr/eval.h"
+#include "model/parse.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -75,13 +75,10 @@ TEST_F(CommaLocale, FormatsWriteAPoint) {
 }
 
 TEST_F(CommaLocale, ExpressionsReadAPoint) {
-    std::wstring text = L"1.5*x+0.25";
-    NormalizeExplicit(text);
-    ASSERT_GE(CheckExpression(text, CheckMode::Explicit).code, 0);
-    CompiledExpr* tree = CompileExpression(text);
+    const ParsedText parsed = Parse(L"1.5*x+0.25", RowKind::Cartesian);
+    ASSERT_TRUE(parsed.accepted());
     const double x = 2;
-    EXPECT_EQ(EvaluateAt(&x, 1, tree)[0].value, 3.25);
-    ReleaseExpression(tree);
+    EXPECT_EQ(EvaluateAt(&x, 1, parsed.compiled.get())[0].value, 3.25);
 }
 
 TEST_F(CommaLocale, SettingsStoreWritesAndReadsAPoint) {
