@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "graph/plot.h"
+// Sampling reads its arguments only: no document, no globals, no window.
+#include "graph/sampling.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -13,15 +13,11 @@
 #include "graph/pole_break.h"
 #include "graph/viewport.h"
 #include "platform/parallel.h"
-#include "platform/work.h"
-#include "state/graph_view.h"
 
 namespace {
 
 using plat::Point;
 
-// Pixels beyond the picture that a clipped line may still reach (covers wide pens).
-constexpr double kClipMargin = 64;
 // Upper bound of polar samples (1000 turns); settings hold 1 to 4.
 constexpr double kMaxPolarTurns = 1000;
 
@@ -41,67 +37,8 @@ bool PixelOf(const ViewWindow& v, double x, double y, Point& p) {
     return true;
 }
 
-// Liang-Barsky clip of one segment to the box; false when nothing is left.
-bool ClipSegment(double box[4], double& x0, double& y0, double& x1, double& y1) {
-    const double dx = x1 - x0, dy = y1 - y0;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x0 - box[0], box[1] - x0, y0 - box[2], box[3] - y0};
-    double t0 = 0, t1 = 1;
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-    }
-    if (t0 > t1) return false;
-    const double ax = x0 + t0 * dx, ay = y0 + t0 * dy;
-    x1 = x0 + t1 * dx;
-    y1 = y0 + t1 * dy;
-    x0 = ax;
-    y0 = ay;
-    return true;
-}
-
-void FlushRun(plat::Surface s, std::vector<Point>& run) {
-    if (run.size() >= 2) plat::Polyline(s, run.data(), static_cast<int>(run.size()));
-    run.clear();
-}
-
-struct PenScope {
-    plat::Surface surface;
-    plat::Pen pen;
-    plat::Pen old;
-    PenScope(plat::Surface s, plat::Pen p) : surface(s), pen(p), old(plat::SelectPen(s, p)) {}
-    ~PenScope() {
-        plat::SelectPen(surface, old);
-        plat::DeletePen(pen);
-    }
-};
-
-bool PrepareSlot(const ViewWindow& view, FunctionSlot& slot) {
-    slot.samples.clear();
-    slot.sampleCount = 0;
-    return ViewDrawable(view) && slot.tree != nullptr && ClientWidth > 0 && ClientHeight > 0;
-}
-
-// Draws the segments i -> i+1 marked in `drawn` as joined polylines.
-void DrawSegments(plat::Surface s, const std::vector<Point>& pts, const std::vector<char>& drawn) {
-    std::vector<Point> run;
-    for (size_t i = 0; i + 1 < pts.size(); ++i) {
-        if (!drawn[i]) {
-            DrawClippedPolyline(s, run.data(), static_cast<int>(run.size()));
-            run.clear();
-            continue;
-        }
-        if (run.empty()) run.push_back(pts[i]);
-        run.push_back(pts[i + 1]);
-    }
-    DrawClippedPolyline(s, run.data(), static_cast<int>(run.size()));
+bool Samplable(const ViewWindow& view, const CompiledExpr* tree, PictureSize size) {
+    return ViewDrawable(view) && tree != nullptr && size.width > 0 && size.height > 0;
 }
 
 void SetUndefined(CurveSample& c) { c.screenX = c.screenY = 0; }
@@ -116,90 +53,31 @@ std::vector<char> PoleSegments(const std::vector<double>& at, const std::vector<
 
 }  // namespace
 
-int PolarSampleCount() {
-    const double turns = AppState.MaxAngle;
+int PolarSampleCount(double turns) {
     if (!(turns > 0)) return 0;
     return static_cast<int>(std::min(turns, kMaxPolarTurns) * 180);
 }
 
-plat::Pen CreateCurvePen(const FunctionSlot& slot) {
-    const int width = static_cast<int>(std::clamp<uint32_t>(AppState.Wight, 1, 16));
-    return plat::CreatePen(plat::PenStyle::Solid, width, SlotColor(slot));
-}
-
-void DrawClippedPolyline(plat::Surface s, const Point* points, int count) {
-    double box[4] = {-kClipMargin, ClientWidth + kClipMargin, -kClipMargin,
-                     ClientHeight + kClipMargin};
-    std::vector<Point> run;
-    for (int i = 0; i + 1 < count; ++i) {
-        double x0 = points[i].x, y0 = points[i].y, x1 = points[i + 1].x, y1 = points[i + 1].y;
-        if (!ClipSegment(box, x0, y0, x1, y1)) {
-            FlushRun(s, run);
-            continue;
-        }
-        const Point a{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0))};
-        const Point b{static_cast<int>(std::lround(x1)), static_cast<int>(std::lround(y1))};
-        const bool startClipped = a.x != points[i].x || a.y != points[i].y;
-        if (run.empty() || startClipped) {
-            FlushRun(s, run);
-            run.push_back(a);
-        }
-        run.push_back(b);
-        if (b.x != points[i + 1].x || b.y != points[i + 1].y) FlushRun(s, run);
-    }
-    FlushRun(s, run);
-}
-
-bool CurveBreaks(const Point& a, const Point& b, int H) {
-    const long long rows = std::llabs(static_cast<long long>(a.y) - b.y);
-    return rows > kCurveBreakHeights * H || (a.x == 0 && a.y == 0);
-}
-
-void DrawBrokenPolyline(plat::Surface s, const Point* points, int n, int H, const char* breaks) {
-    int start = 0;
-    for (int k = 1; k < n; ++k) {
-        if (CurveBreaks(points[k - 1], points[k], H) || (breaks && breaks[k - 1])) {
-            DrawClippedPolyline(s, points + start, k - 1 - start);
-            start = k;
-        }
-    }
-    DrawClippedPolyline(s, points + start, n - start);
-}
-
-void ResetPointerToCurve(const FunctionSlot& slot) {
-    if (KeepTrace) return;
-    PointerPos.index = ClientWidth / 2;
-    PointerPos.screenX = PointerPos.screenY = PointerPos.error = 0;
-    if (slot.samples.empty()) return;
-    // Curves with fewer samples than half the width (polar) use their last one.
-    const size_t i = std::min<size_t>(PointerPos.index, slot.samples.size() - 1);
-    PointerPos.screenX = slot.samples[i].screenX;
-    PointerPos.screenY = slot.samples[i].screenY;
-    PointerPos.error = slot.samples[i].error;
-}
-
-void PlotDecart(ViewWindow view, int slotIndex, plat::Surface surface) {
-    FunctionSlot& slot = AppState.Slots[slotIndex];
-    if (!PrepareSlot(view, slot)) return ResetPointerToCurve(slot);
-    const int W = ClientWidth, H = ClientHeight;
+CurveSamples SampleDecart(const CompiledExpr* tree, const ViewWindow& view, PictureSize size) {
+    CurveSamples out;
+    if (!Samplable(view, tree, size)) return out;
     // 1. One sample per pixel column.
-    const int n = W;
-    const double dx = (view.Xmax - view.Xmin) / std::max(W - 1, 1);
+    const int n = size.width;
+    const double dx = (view.Xmax - view.Xmin) / std::max(n - 1, 1);
     // 2. All abscissas in one evaluation.
     std::vector<double> xs(n);
     for (int i = 0; i < n; ++i) xs[i] = view.Xmin + i * dx;
-    const std::vector<EvalResult> ys = EvaluateAt(xs.data(), n, slot.tree);
-    const std::vector<char> pole = PoleSegments(xs, ys, view.Ymax - view.Ymin, slot.tree);
+    const std::vector<EvalResult> ys = EvaluateAt(xs.data(), n, tree);
+    out.breaks = PoleSegments(xs, ys, view.Ymax - view.Ymin, tree);
     // 3. Samples; a value without a pixel (1e30, NaN) also undefines its left neighbour.
-    std::vector<Point> pts(n);
     std::vector<char> plottable(n);
     std::vector<Point> pixel(n);
     // The stored abscissa is the evaluated one, so a traced point lies on its curve.
     for (int i = 0; i < n; ++i)
         plottable[i] = ys[i].value != ERROR_VALUE && PixelOf(view, xs[i], ys[i].value, pixel[i]);
-    slot.samples.resize(n);
+    out.samples.resize(n);
     for (int i = 0; i < n; ++i) {
-        CurveSample& c = slot.samples[i];
+        CurveSample& c = out.samples[i];
         c.x = xs[i];
         c.y = ys[i].value;
         c.error = ys[i].kind;
@@ -210,30 +88,29 @@ void PlotDecart(ViewWindow view, int slotIndex, plat::Surface surface) {
         } else {
             SetUndefined(c);
         }
-        pts[i] = {c.screenX, c.screenY};
     }
-    slot.sampleCount = n;
-    // 4. Polylines, broken at undefined points, at jumps and across poles.
-    PenScope pen(surface, CreateCurvePen(slot));
-    DrawBrokenPolyline(surface, pts.data(), n, H, pole.data());
-    ResetPointerToCurve(slot);
+    // 4. Drawn as polylines, broken at undefined points, at jumps and across poles.
+    out.join = CurveJoin::Broken;
+    return out;
 }
 
-void PlotPolar(ViewWindow view, int slotIndex, plat::Surface surface) {
-    FunctionSlot& slot = AppState.Slots[slotIndex];
-    if (!PrepareSlot(view, slot)) return ResetPointerToCurve(slot);
-    // 1. MaxAngle turns at 2 degrees.
-    const int n = PolarSampleCount();
+CurveSamples SamplePolar(const CompiledExpr* tree, const ViewWindow& view, PictureSize size,
+                         double turns) {
+    CurveSamples out;
+    if (!Samplable(view, tree, size)) return out;
+    // 1. `turns` turns at 2 degrees.
+    const int n = PolarSampleCount(turns);
     std::vector<double> angles(n);
     for (int i = 0; i < n; ++i) angles[i] = i * kPolarStep;
     // 2. r for every angle in one evaluation.
-    const std::vector<EvalResult> rs = EvaluateAt(angles.data(), n, slot.tree);
+    const std::vector<EvalResult> rs = EvaluateAt(angles.data(), n, tree);
     // 3. Cartesian points and their pixels.
-    slot.samples.resize(n);
-    std::vector<Point> pts(n);
+    out.samples.resize(n);
+    std::vector<Point>& pts = out.points;
+    pts.resize(n);
     std::vector<char> defined(n);
     for (int i = 0; i < n; ++i) {
-        CurveSample& c = slot.samples[i];
+        CurveSample& c = out.samples[i];
         const double r = rs[i].value;
         c.x = r == ERROR_VALUE ? ERROR_VALUE : r * std::cos(angles[i]);
         c.y = r == ERROR_VALUE ? ERROR_VALUE : r * std::sin(angles[i]);
@@ -243,13 +120,14 @@ void PlotPolar(ViewWindow view, int slotIndex, plat::Surface surface) {
     }
     // 4, 5. A sample keeps its pixel when its segment is drawn; the last one when defined.
     // A segment across a pole of r keeps its pixel but is not drawn.
-    const double size = std::max(view.Xmax - view.Xmin, view.Ymax - view.Ymin);
-    const std::vector<char> pole = PoleSegments(angles, rs, size, slot.tree);
-    std::vector<char> drawn(n);
+    const double extent = std::max(view.Xmax - view.Xmin, view.Ymax - view.Ymin);
+    const std::vector<char> pole = PoleSegments(angles, rs, extent, tree);
+    std::vector<char>& drawn = out.breaks;
+    drawn.resize(n);
     for (int i = 0; i < n; ++i) {
         drawn[i] = i + 1 < n ? defined[i] && defined[i + 1] : 0;
         const bool keep = i + 1 < n ? drawn[i] : defined[i];
-        CurveSample& c = slot.samples[i];
+        CurveSample& c = out.samples[i];
         if (keep) {
             c.screenX = pts[i].x;
             c.screenY = pts[i].y;
@@ -258,25 +136,25 @@ void PlotPolar(ViewWindow view, int slotIndex, plat::Surface surface) {
         }
         if (i + 1 < n && pole[i]) drawn[i] = 0;
     }
-    slot.sampleCount = n;
-    // 6. Segments without a jump test.
-    PenScope pen(surface, CreateCurvePen(slot));
-    DrawSegments(surface, pts, drawn);
-    ResetPointerToCurve(slot);
+    // 6. Drawn as segments without a jump test.
+    out.join = CurveJoin::Segments;
+    return out;
 }
 
-void PlotParametric(ViewWindow view, int slotIndex, plat::Surface surface) {
-    FunctionSlot& slot = AppState.Slots[slotIndex];
-    if (!PrepareSlot(view, slot) || slot.tree2 == nullptr) return ResetPointerToCurve(slot);
-    // 1. W parameter values; dT divides by n, so T stops short of MaxParam.
-    const int n = ClientWidth;
-    const double dT = (AppState.MaxParam - AppState.MinParam) / n;
+CurveSamples SampleParametric(const CompiledExpr* x, const CompiledExpr* y, const ViewWindow& view,
+                              PictureSize size, double minParam, double maxParam) {
+    CurveSamples out;
+    if (!Samplable(view, x, size) || y == nullptr) return out;
+    // 1. W parameter values; dT divides by n, so T stops short of maxParam.
+    const int n = size.width;
+    const double dT = (maxParam - minParam) / n;
     std::vector<double> ts(n);
-    for (int i = 0; i < n; ++i) ts[i] = AppState.MinParam + i * dT;
+    for (int i = 0; i < n; ++i) ts[i] = minParam + i * dT;
     // 2. X and Y, one evaluation each.
-    const std::vector<EvalResult> X = EvaluateAt(ts.data(), n, slot.tree);
-    const std::vector<EvalResult> Y = EvaluateAt(ts.data(), n, slot.tree2);
-    std::vector<Point> pts(n);
+    const std::vector<EvalResult> X = EvaluateAt(ts.data(), n, x);
+    const std::vector<EvalResult> Y = EvaluateAt(ts.data(), n, y);
+    std::vector<Point>& pts = out.points;
+    pts.resize(n);
     std::vector<char> ok(n);
     for (int i = 0; i < n; ++i) {
         ok[i] = X[i].value != ERROR_VALUE && Y[i].value != ERROR_VALUE &&
@@ -285,14 +163,15 @@ void PlotParametric(ViewWindow view, int slotIndex, plat::Surface surface) {
     }
     // 3, 4, 5. Samples: drawn segments keep their start pixel, the last one its own.
     // A segment across a pole of X or Y keeps its pixel but is not drawn.
-    const std::vector<char> poleX = PoleSegments(ts, X, view.Xmax - view.Xmin, slot.tree);
-    const std::vector<char> poleY = PoleSegments(ts, Y, view.Ymax - view.Ymin, slot.tree2);
-    slot.samples.resize(n);
-    std::vector<char> drawn(n);
+    const std::vector<char> poleX = PoleSegments(ts, X, view.Xmax - view.Xmin, x);
+    const std::vector<char> poleY = PoleSegments(ts, Y, view.Ymax - view.Ymin, y);
+    out.samples.resize(n);
+    std::vector<char>& drawn = out.breaks;
+    drawn.resize(n);
     for (int i = 0; i < n; ++i) {
         drawn[i] = i + 1 < n ? ok[i] && ok[i + 1] : 0;
         const bool keep = i + 1 < n ? drawn[i] : ok[i];
-        CurveSample& c = slot.samples[i];
+        CurveSample& c = out.samples[i];
         c.x = X[i].value;
         c.y = Y[i].value;
         c.param = ts[i];
@@ -306,26 +185,29 @@ void PlotParametric(ViewWindow view, int slotIndex, plat::Surface surface) {
         }
         if (i + 1 < n && (poleX[i] || poleY[i])) drawn[i] = 0;
     }
-    slot.sampleCount = n;
-    // 6. Segments without a jump test.
-    PenScope pen(surface, CreateCurvePen(slot));
-    DrawSegments(surface, pts, drawn);
-    ResetPointerToCurve(slot);
+    // 6. Drawn as segments without a jump test.
+    out.join = CurveJoin::Segments;
+    return out;
+}
+
+CurveSamples SampleCurve(const FunctionSlot& row, const ViewWindow& view, PictureSize size,
+                         const CurveSettings& settings) {
+    switch (row.type < Polar ? Decart : row.type) {
+        case Decart:
+            return SampleDecart(row.tree, view, size);
+        case Polar:
+            return SamplePolar(row.tree, view, size, settings.maxAngle);
+        case Parametric:
+            return SampleParametric(row.tree, row.tree2, view, size, settings.minParam,
+                                    settings.maxParam);
+        case File:
+            return SampleFile(row, view, size);
+        default:
+            return {};
+    }
 }
 
 namespace {
-
-// The bar along the top edge of the screen that shows how far the scan got: the
-// columns of rows `from` .. `to` - 1 (drawn a few rows at a time, the same pixels).
-void DrawImplicitProgress(plat::Surface screen, int from, int to) {
-    if (to <= from) return;
-    const double perRow = static_cast<double>(ClientWidth) / ClientHeight;
-    const int end = SaturateToInt((to - 1) * perRow);
-    for (int c = SaturateToInt((from - 1) * perRow + 1); c <= end; ++c) {
-        plat::MoveTo(screen, c, 0);
-        plat::LineTo(screen, c, 4);
-    }
-}
 
 // A sign change between two values that G has: a test of the signs, not of the
 // product, which underflows to 0 for two tiny values of one sign.
@@ -368,32 +250,12 @@ void ZeroSpots(double x, double y, double dx, double dy, const PixelValues& v,
     }
 }
 
-// Smooth pictures draw an implicit curve as round dots as wide as the pen at its
-// zeros (world x, y pairs), filled as one shape so that they read as one line.
-void DrawZeroSpots(plat::Surface s, const ViewWindow& v, std::vector<double>& xy,
-                   plat::Color color) {
-    for (size_t k = 0; k + 1 < xy.size(); k += 2) {
-        xy[k] = v.ScaleX * xy[k] + v.OriginX;
-        xy[k + 1] = v.OriginY - v.ScaleY * xy[k + 1];
-    }
-    const double width = std::clamp<uint32_t>(AppState.Wight, 1, 16);
-    plat::FillDots(s, xy.data(), static_cast<int>(xy.size() / 2), width + 0.15, color);
-}
-
-void ResetPointerImplicit() {
-    if (KeepTrace) return;
-    PointerPos.index = ClientWidth / 2;
-    PointerPos.screenX = PointerPos.screenY = ClientWidth / 2;
-}
-
 }  // namespace
 
 namespace {
 
-constexpr int kProgressRows = 8;  // rows between two updates of the bar
 // Pixels of a scan below which one thread is quicker than the start of several.
 constexpr long long kParallelPixels = 20000;
-bool g_oneThread = false;
 
 // The scan of one implicit curve over the picture, in bands of rows that may run
 // at once. Every band writes only its own rows of the masks and its own list, so
@@ -454,16 +316,15 @@ struct ImplicitScan {
 
 }  // namespace
 
-void ScanImplicitOnOneThread(bool on) { g_oneThread = on; }
-
-void PlotImplicit(ViewWindow view, int slotIndex, plat::Surface surface, plat::Surface screen) {
-    FunctionSlot& slot = AppState.Slots[slotIndex];
-    if (!PrepareSlot(view, slot)) return ResetPointerImplicit();
-    const int W = ClientWidth, H = ClientHeight;
-    const plat::Color color = SlotColor(slot);
+ImplicitSamples SampleImplicit(const CompiledExpr* tree, const ViewWindow& view, PictureSize size,
+                               ImplicitOptions options, const Progress& progress) {
+    ImplicitSamples out;
+    if (!Samplable(view, tree, size)) return out;
+    out.smooth = options.smooth;
+    const int W = size.width, H = size.height;
     // 1. Pixel steps and the row buffers.
     ImplicitScan scan;
-    scan.tree = slot.tree;
+    scan.tree = tree;
     scan.view = view;
     scan.W = W, scan.H = H;
     scan.dx = (view.Xmax - view.Xmin) / std::max(W - 1, 1);
@@ -478,27 +339,20 @@ void PlotImplicit(ViewWindow view, int slotIndex, plat::Surface surface, plat::S
     }
     scan.signChange.assign(static_cast<size_t>(W) * H, 0);
     scan.marked.assign(static_cast<size_t>(W) * H, 0);
-    plat::Pen barPen = screen ? plat::CreatePen(plat::PenStyle::Solid, 1, color) : nullptr;
-    plat::Pen oldPen = screen ? plat::SelectPen(screen, barPen) : nullptr;
-    int barRows = 0;  // rows the bar shows
-    const auto showProgress = [&](bool all) {
-        const int done = scan.rowsDone.load(std::memory_order_relaxed);
-        if (screen && (all || done - barRows >= kProgressRows)) {
-            DrawImplicitProgress(screen, barRows, done);
-            barRows = done;
-        }
-        return plat::PollLongWork(static_cast<double>(done) / H);
+    const auto poll = [&] {
+        return progress.Poll(static_cast<double>(scan.rowsDone.load(std::memory_order_relaxed)) /
+                             H);
     };
     // 2, 3. Each row: sign changes across the pixel horizontally, then vertically,
     // where G has a zero between them (not where it only jumps). Bands of rows on
     // the pool when G can be evaluated on several threads; the calling thread takes
     // the last band, so its own evaluation state ends as after a scan row by row.
-    const bool parallel = !g_oneThread && EvaluationIsReentrant(slot.tree) &&
+    const bool parallel = !options.oneThread && EvaluationIsReentrant(tree) &&
                           plat::ParallelWidth() > 1 &&
                           static_cast<long long>(W) * H >= kParallelPixels;
     const int bands = parallel ? std::min(4 * plat::ParallelWidth(), std::max(H / 4, 1)) : 1;
     scan.touching.resize(bands);
-    scan.wantSpots = plat::IsSmooth(surface);
+    scan.wantSpots = options.smooth;
     scan.spots.resize(bands);
     const auto bandStart = [&](int k) {
         return static_cast<int>(static_cast<long long>(H) * k / bands);
@@ -510,41 +364,36 @@ void PlotImplicit(ViewWindow view, int slotIndex, plat::Surface surface, plat::S
                 const WorkerEvaluation worker;
                 return scan.Band(k, bandStart(k), bandStart(k + 1), {});
             }
-            scan.Band(k, bandStart(k), H, [&](int) { return showProgress(false); });
+            scan.Band(k, bandStart(k), H, [&](int) { return poll(); });
         },
         [&] {
-            if (showProgress(false)) scan.stop = true;
+            if (poll()) scan.stop = true;
         });
-    if (screen) DrawImplicitProgress(screen, barRows, scan.rowsDone.load());
-    // A stopped picture is thrown away: its marks and spots are not drawn.
-    const bool stopped = plat::LongWorkCancelled();
-    if (stopped) scan.touching.clear();
-    if (!scan.wantSpots && !stopped)
+    // A stopped picture is thrown away: it has no marks and no spots.
+    out.rowsDone = scan.rowsDone.load();
+    if (scan.stop) {
+        out.stopped = true;
+        return out;
+    }
+    if (!scan.wantSpots)
         for (int j = 0; j < H; ++j)
             for (int i = 0; i < W; ++i)
-                if (scan.marked[static_cast<size_t>(j) * W + i])
-                    plat::SetPixel(surface, i, j, color);
-    std::vector<double> spots;
+                if (scan.marked[static_cast<size_t>(j) * W + i]) out.pixels.push_back({i, j});
     for (const std::vector<double>& band : scan.spots)
-        spots.insert(spots.end(), band.begin(), band.end());
+        out.spots.insert(out.spots.end(), band.begin(), band.end());
     // Zeros the scan cannot see: G touching 0, or a zero set smaller than the
     // pixel. Next to a sign change the curve is drawn already.
     for (const std::vector<TouchingPixel>& band : scan.touching)
         for (const TouchingPixel& t : band) {
             if (NextToSignChange(scan.signChange, W, H, t.i, t.j)) continue;
             const double x = scan.columns[t.i], y = view.Ymax - t.j * dy;
-            if (!PixelHoldsZero(slot.tree, x, y, dx / 2, dy / 2, t.v)) continue;
+            if (!PixelHoldsZero(tree, x, y, dx / 2, dy / 2, t.v)) continue;
             if (scan.wantSpots) {
-                spots.push_back(x);
-                spots.push_back(y);
+                out.spots.push_back(x);
+                out.spots.push_back(y);
             } else {
-                plat::SetPixel(surface, t.i, t.j, color);
+                out.pixels.push_back({t.i, t.j});
             }
         }
-    if (scan.wantSpots && !stopped) DrawZeroSpots(surface, view, spots, color);
-    if (screen) {
-        plat::SelectPen(screen, oldPen);
-        plat::DeletePen(barPen);
-    }
-    ResetPointerImplicit();
+    return out;
 }
