@@ -142,7 +142,6 @@ void DrawImplicitProgress(plat::Surface screen, PictureSize size, int from, int 
     }
 }
 
-
 void DrawCurve(plat::Surface s, const CurveSamples& curve, const FunctionSlot& row,
                PictureSize size) {
     if (curve.samples.empty() && curve.markers.empty()) return;

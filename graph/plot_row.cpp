@@ -88,8 +88,8 @@ void ScanImplicitOnOneThread(bool on) { g_oneThread = on; }
 
 int PlotImplicit(ViewWindow view, int slotIndex, plat::Surface surface, const Progress& progress) {
     FunctionSlot& slot = ClearedSlot(slotIndex);
-    const ImplicitSamples curve = SampleImplicit(
-        slot.tree, view, ClientSize(), {plat::IsSmooth(surface), g_oneThread}, progress);
+    const ImplicitSamples curve = SampleImplicit(slot.tree, view, ClientSize(),
+                                                 {plat::IsSmooth(surface), g_oneThread}, progress);
     DrawImplicit(surface, curve, slot, view);
     ResetPointerImplicit();
     return curve.rowsDone;

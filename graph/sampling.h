@@ -41,8 +41,8 @@ enum class CurveJoin {
 struct CurveSamples {
     std::vector<CurveSample> samples;  // what trace, Auto and the analysis read
     CurveJoin join = CurveJoin::Broken;
-    std::vector<plat::Point> points;  // Segments: the pixel of every sample
-    std::vector<char> breaks;         // see CurveJoin; empty: none
+    std::vector<plat::Point> points;   // Segments: the pixel of every sample
+    std::vector<char> breaks;          // see CurveJoin; empty: none
     std::vector<plat::Point> markers;  // File: the pixel of every data point
 };
 
