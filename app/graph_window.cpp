@@ -3,6 +3,7 @@
 // picture and the commands of its soft-key menus.
 #include "app/graph_window.h"
 
+#include <cmath>
 #include <new>
 #include <vector>
 
@@ -15,7 +16,7 @@
 #include "graph/decorations.h"
 #include "graph/picture_export.h"
 #include "graph/plot.h"
-#include "graph/plot_file.h"
+#include "graph/plot_row.h"
 #include "graph/viewport.h"
 #include "platform/app.h"
 #include "platform/lock.h"
@@ -171,29 +172,49 @@ void ClearSampleCounts() {
     for (FunctionSlot& slot : AppState.Slots) slot.sampleCount = 0;
 }
 
-void PlotSlot(int i, plat::Surface picture, plat::Surface screen) {
-    const ViewWindow& view = AppState.ViewWindow;
-    const int32_t type = AppState.Slots[i].type;
-    // A kind below 1 shows " Y(x)=" and was compiled as Cartesian: it is drawn so too.
-    switch (type < Polar ? Decart : type) {
-        case Polar:
-            PlotPolar(view, i, picture);
-            break;
-        case Decart:
-            PlotDecart(view, i, picture);
-            break;
-        case Parametric:
-            PlotParametric(view, i, picture);
-            break;
-        case File:
-            TellApproxFailure(DrawFileFunction(view, i, picture, LongWorkProgress()));
-            break;
-        case Implicit:
-            PlotImplicit(view, i, picture, screen);
-            break;
-        default:
-            break;
+constexpr int kBarRows = 8;  // rows of an implicit scan between two updates of its bar
+
+// An implicit scan's progress: the bar along the top edge of the screen, and the
+// long work's poll, whose parts map the scan onto its share of the picture.
+struct ImplicitBar {
+    plat::Surface screen = nullptr;  // nullptr: no bar
+    PictureSize size;
+    int shown = 0;  // rows the bar shows
+};
+
+bool PollImplicit(void* context, double fraction) {
+    ImplicitBar& bar = *static_cast<ImplicitBar*>(context);
+    const int done = static_cast<int>(std::lround(fraction * bar.size.height));
+    if (bar.screen && done - bar.shown >= kBarRows) {
+        DrawImplicitProgress(bar.screen, bar.size, bar.shown, done);
+        bar.shown = done;
     }
+    return plat::PollLongWork(fraction);
+}
+
+void PlotImplicitWithBar(int i, plat::Surface picture, plat::Surface screen) {
+    ImplicitBar bar{screen, ClientSize()};
+    const Progress progress{PollImplicit, &bar};
+    plat::Pen pen = nullptr, old = nullptr;
+    if (screen) {
+        pen = plat::CreatePen(plat::PenStyle::Solid, 1, SlotColor(AppState.Slots[i]));
+        old = plat::SelectPen(screen, pen);
+    }
+    const int rows = PlotImplicit(AppState.ViewWindow, i, picture, progress);
+    if (screen) {
+        DrawImplicitProgress(screen, bar.size, bar.shown, rows);
+        plat::SelectPen(screen, old);
+        plat::DeletePen(pen);
+    }
+}
+
+void PlotSlot(int i, plat::Surface picture, plat::Surface screen) {
+    if (AppState.Slots[i].type == Implicit)
+        PlotImplicitWithBar(i, picture, screen);
+    else if (AppState.Slots[i].type == File)
+        TellApproxFailure(DrawFileFunction(AppState.ViewWindow, i, picture, LongWorkProgress()));
+    else
+        PlotRow(AppState.ViewWindow, i, picture);
 }
 
 // --- creation ---

@@ -33,7 +33,7 @@
 #include "expr/compiler.h"
 #include "expr/eval.h"
 #include "graph/plot.h"
-#include "graph/plot_file.h"
+#include "graph/plot_row.h"
 #include "graph/viewport.h"
 #include "platform/app.h"
 #include "platform/cpu_state.h"
@@ -218,10 +218,8 @@ void ImplicitPlot(benchmark::State& state, const wchar_t* text, int width, int h
                   bool oneThread) {
     CompiledExpr* tree = CompileImplicit(text);
     if (!tree) return state.SkipWithError("the expression is refused");
-    ScanImplicitOnOneThread(oneThread);
     int pan = 0;
-    for (auto _ : state) DrawImplicitFrame(tree, pan++ % 2, width, height);
-    ScanImplicitOnOneThread(false);
+    for (auto _ : state) DrawImplicitFrame(tree, pan++ % 2, width, height, oneThread);
     ReleaseExpression(tree);
 }
 

@@ -6,6 +6,8 @@
 #include "expr/compiler.h"
 #include "graph/decorations.h"
 #include "graph/plot.h"
+#include "graph/plot_row.h"
+#include "graph/sampling.h"
 #include "graph/viewport.h"
 #include "model/parse.h"
 #include "platform/surface.h"
@@ -85,18 +87,19 @@ CompiledExpr* CompileImplicit(const wchar_t* text) {
     return Parse(text, RowKind::Implicit).compiled.release();
 }
 
-void DrawImplicitFrame(const CompiledExpr* tree, int pan, int width, int height) {
+void DrawImplicitFrame(const CompiledExpr* tree, int pan, int width, int height, bool oneThread) {
     // The same world at every size, in square pixels.
     const double ymax = (kXmax - kXmin) / width * height / 2;
     const double dx = (kXmax - kXmin) / (width - 1);
     SetView(kXmin + pan * dx, kXmax + pan * dx, -ymax, ymax, width, height);
-    FunctionSlot& slot = AppState.Slots[0];
-    const FunctionSlot kept = slot;
-    slot.type = Implicit;
-    slot.color = 1;
-    slot.tree = const_cast<CompiledExpr*>(tree);
-    PlotImplicit(AppState.ViewWindow, 0, Picture(width, height), nullptr);
-    slot = kept;
+    FunctionSlot row;
+    row.type = Implicit;
+    row.color = 1;
+    plat::Surface s = Picture(width, height);
+    const ViewWindow& view = AppState.ViewWindow;
+    const ImplicitSamples curve =
+        SampleImplicit(tree, view, {width, height}, {plat::IsSmooth(s), oneThread}, kNoProgress);
+    DrawImplicit(s, curve, row, view);
 }
 
 namespace {

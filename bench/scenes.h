@@ -30,4 +30,5 @@ CompiledExpr* CompileImplicit(const wchar_t* text);
 // Each frame starts as the window's does, from a back buffer filled white.
 bool PrepareRepaint();
 void ComposeRepaint(int width = kScreenWidth, int height = kScreenHeight);
-void DrawImplicitFrame(const CompiledExpr* tree, int pan, int width, int height);
+// One frame of an implicit curve sampled and drawn; oneThread: row after row.
+void DrawImplicitFrame(const CompiledExpr* tree, int pan, int width, int height, bool oneThread);

@@ -1,34 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Sampling and drawing of the curves of one picture: Cartesian, polar, parametric
-// and implicit equations. Each plot stores its samples in the slot for trace mode,
-// Auto and the analysis, and draws into the picture being composed.
+// Drawing of the samples of one row (graph/sampling.h) into the picture being
+// composed: it draws and nothing else.
 #pragma once
+#include "graph/sampling.h"
 #include "platform/surface.h"
 #include "state/app_state.h"
 #include "state/graph_records.h"
 
-// The angle step of polar curves: 2 degrees.
-constexpr double kPolarStep = 0.03490658503988659;
-// Parametric points beyond this magnitude of y are not drawn.
-constexpr double kParametricLimit = 2147483640.0;
+// Draws the curve of `row` (its colour, Wight pixels wide; a File row's markers
+// first) from its samples on a picture of `size`.
+void DrawCurve(plat::Surface s, const CurveSamples& curve, const FunctionSlot& row,
+               PictureSize size);
+// Draws the implicit curve of `row` over `view` from its samples: its pixels, or
+// on smooth pictures round dots as wide as the pen. A stopped scan draws nothing.
+void DrawImplicit(plat::Surface s, const ImplicitSamples& curve, const FunctionSlot& row,
+                  const ViewWindow& view);
+// The bar along the top edge of the screen that shows how far an implicit scan
+// of a `size` picture got: the columns of rows `from` .. `to` - 1 (drawn a few
+// rows at a time, the same pixels), in the current pen.
+void DrawImplicitProgress(plat::Surface screen, PictureSize size, int from, int to);
 
-// Each plot samples slot `slot` over `view` (its derived fields as UpdateViewScale
-// left them) on a ClientWidth x ClientHeight picture. A view that is not drawable
-// leaves the slot without samples and draws nothing.
-void PlotDecart(ViewWindow view, int slot, plat::Surface surface);
-void PlotPolar(ViewWindow view, int slot, plat::Surface surface);
-void PlotParametric(ViewWindow view, int slot, plat::Surface surface);
-// `screen` is the window's own surface for the progress bar; nullptr for none.
-void PlotImplicit(ViewWindow view, int slot, plat::Surface surface, plat::Surface screen);
-// Implicit scans row after row on the calling thread (true), or in bands of rows on
-// the thread pool where the expression allows (false, the default): the pictures
-// and the evaluation state they leave are the same; for comparing the two.
-void ScanImplicitOnOneThread(bool on);
-
-// Number of polar samples for the MaxAngle option.
-int PolarSampleCount();
-
-// Shared with the plots of data files.
 // The curve's pen: solid, Wight pixels wide, in the slot's colour.
 plat::Pen CreateCurvePen(const FunctionSlot& slot);
 // Draws a polyline, clipped to a margin around the picture so that saturated
@@ -45,5 +36,3 @@ bool CurveBreaks(const plat::Point& a, const plat::Point& b, int H);
 // sample i where breaks[i] is set (a pole; null for none).
 void DrawBrokenPolyline(plat::Surface s, const plat::Point* points, int n, int H,
                         const char* breaks = nullptr);
-// Puts the pointer on sample ClientWidth/2 of the slot unless KeepTrace is set.
-void ResetPointerToCurve(const FunctionSlot& slot);

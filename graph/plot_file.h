@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The curve of a File function on the picture, beside the other plot kinds.
+// The markers of a File row on the picture (its curve is sampled in sampling.h).
 #pragma once
-#include "approx/curve.h"
-#include "expr/progress.h"
-#include "platform/handles.h"
-#include "state/graph_records.h"
+#include <vector>
 
-// Draws the File function of slot slotIndex on the picture and replaces its samples;
-// `progress` watches the method. Returns why the method gave no curve, if it did not.
-ApproxFailure DrawFileFunction(ViewWindow view, int slotIndex, plat::Surface surface,
-                               const Progress& progress = kNoProgress);
+#include "platform/surface.h"
+
+// A small circle at each data point's pixel, in `color` on white.
+void DrawFileMarkers(plat::Surface surface, const std::vector<plat::Point>& markers,
+                     plat::Color color);

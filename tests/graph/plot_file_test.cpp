@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing of File functions on a real picture: markers, samples, the pointer.
-#include "graph/plot_file.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "approx/curve.h"
 #include "expr/eval.h"
+#include "graph/plot_row.h"
 #include "graph/viewport.h"
 #include "platform/surface.h"
 #include "state/app_state.h"

@@ -13,6 +13,8 @@
 #include "draw_fixture.h"
 #include "expr/compiled.h"
 #include "expr/eval.h"
+#include "expr/progress.h"
+#include "graph/plot_row.h"
 
 namespace {
 
@@ -144,7 +146,7 @@ TEST_F(PlotTest, NotANumberHasNoPixel) {
     }
     PlotPolar(View(), 0, picture);
     PlotParametric(View(), 0, picture);
-    PlotImplicit(View(), 0, picture, nullptr);
+    PlotImplicit(View(), 0, picture);
     EXPECT_EQ(Count(kRed), 0);
 }
 
@@ -159,7 +161,7 @@ TEST_F(PlotTest, PointerResetUnlessKeepTrace) {
     PointerPos.index = 7;
     KeepTrace = true;
     PlotDecart(View(), 0, picture);
-    PlotImplicit(View(), 0, picture, nullptr);
+    PlotImplicit(View(), 0, picture);
     EXPECT_EQ(PointerPos.index, 7);
     EXPECT_EQ(PointerPos.screenX, 0);
 }
@@ -222,10 +224,9 @@ TEST_F(PlotTest, ParametricBeyondTheMagnitudeLimitIsUndefined) {
     EXPECT_EQ(Count(kRed), 0);
 }
 
-TEST_F(PlotTest, ImplicitRingAndProgressBar) {
-    plat::Surface screen = plat::CreateSurface(240, 268);
+TEST_F(PlotTest, ImplicitRing) {
     FunctionSlot& s = SetSlot(0, Implicit, L"x^2+y^2-4");
-    PlotImplicit(View(), 0, picture, screen);
+    PlotImplicit(View(), 0, picture);
     EXPECT_EQ(s.sampleCount, 0);
     EXPECT_TRUE(s.samples.empty());
     EXPECT_TRUE(Near(143, 133, 1, kRed));  // (2, 0)
@@ -237,17 +238,66 @@ TEST_F(PlotTest, ImplicitRingAndProgressBar) {
     EXPECT_EQ(PointerPos.index, 120);
     EXPECT_EQ(PointerPos.screenX, 120);
     EXPECT_EQ(PointerPos.screenY, 120);
-    // The bar covers the top edge of the screen, not the picture.
-    for (int col = 0; col < 240; ++col) EXPECT_EQ(plat::GetPixel(screen, col, 2), kRed) << col;
-    EXPECT_EQ(plat::GetPixel(screen, 10, 5), kWhite);
-    EXPECT_EQ(At(10, 2), kWhite);
-    plat::DestroySurface(screen);
+}
+
+// The scan tells its rows as it goes; the bar drawn a few rows at a time covers
+// the top edge of the screen, every column once the scan is done.
+TEST_F(PlotTest, ImplicitProgressAndItsBar) {
+    struct Bar {
+        plat::Surface screen;
+        int shown = 0;
+        std::vector<double> told;
+    } bar{plat::CreateSurface(240, 268), 0, {}};
+    const Progress progress{[](void* context, double fraction) {
+                                Bar& b = *static_cast<Bar*>(context);
+                                if (fraction < 0) return false;  // unknown: keeps the last
+                                b.told.push_back(fraction);
+                                const int done = static_cast<int>(std::lround(fraction * 268));
+                                if (done - b.shown >= 8) {
+                                    DrawImplicitProgress(b.screen, {240, 268}, b.shown, done);
+                                    b.shown = done;
+                                }
+                                return false;
+                            },
+                            &bar};
+    SetSlot(0, Implicit, L"x^2+y^2-4");
+    plat::Pen pen = plat::CreatePen(plat::PenStyle::Solid, 1, kRed);
+    plat::Pen old = plat::SelectPen(bar.screen, pen);
+    const int rows = PlotImplicit(View(), 0, picture, progress);
+    DrawImplicitProgress(bar.screen, {240, 268}, bar.shown, rows);
+    plat::SelectPen(bar.screen, old);
+    plat::DeletePen(pen);
+    EXPECT_EQ(rows, 268);
+    ASSERT_FALSE(bar.told.empty());
+    EXPECT_TRUE(std::is_sorted(bar.told.begin(), bar.told.end()));
+    EXPECT_LE(bar.told.back(), 1);
+    for (int col = 0; col < 240; ++col) EXPECT_EQ(plat::GetPixel(bar.screen, col, 2), kRed) << col;
+    EXPECT_EQ(plat::GetPixel(bar.screen, 10, 5), kWhite);
+    EXPECT_EQ(At(10, 2), kWhite);  // the picture has no bar
+    plat::DestroySurface(bar.screen);
+}
+
+// A scan told to stop ends and draws nothing, also where it had found the curve.
+TEST_F(PlotTest, StoppedImplicitDrawsNothing) {
+    for (const bool oneThread : {true, false}) {
+        SetUp();
+        SetSlot(0, Implicit, L"y-x");
+        int polls = 0;
+        const Progress stopAtOnce{
+            [](void* context, double) { return ++*static_cast<int*>(context) >= 1; }, &polls};
+        ScanImplicitOnOneThread(oneThread);
+        const int rows = PlotImplicit(View(), 0, picture, stopAtOnce);
+        ScanImplicitOnOneThread(false);
+        EXPECT_GE(polls, 1);
+        EXPECT_LT(rows, 268);
+        EXPECT_EQ(Count(kRed), 0) << oneThread;
+    }
 }
 
 // The ring of x^2+y^2-4 is the set of pixels where the scan's values change sign.
 TEST_F(PlotTest, ImplicitRingIsTheSignChangePixels) {
     SetSlot(0, Implicit, L"x^2+y^2-4");
-    PlotImplicit(View(), 0, picture, nullptr);
+    PlotImplicit(View(), 0, picture);
     const double dx = 20.0 / 239, dy = 20.0 / 267;
     auto g = [](double x, double y) { return x * x + y * y - 4; };
     for (int j = 0; j < 268; ++j) {
@@ -281,7 +331,7 @@ TEST_F(PlotTest, ImplicitZerosNotJumps) {
     for (const Case& c : cases) {
         SetUp();
         SetSlot(0, Implicit, c.text);
-        PlotImplicit(View(), 0, picture, nullptr);
+        PlotImplicit(View(), 0, picture);
         const int count = Count(kRed);
         if (c.r < 0) {
             EXPECT_EQ(count, 0) << c.name;
@@ -306,7 +356,7 @@ TEST_F(PlotTest, ImplicitZerosNotJumps) {
 
 TEST_F(PlotTest, ImplicitWithoutSignChangeIsEmpty) {
     SetSlot(0, Implicit, L"x^2+y^2+1");
-    PlotImplicit(View(), 0, picture, nullptr);
+    PlotImplicit(View(), 0, picture);
     EXPECT_EQ(Count(kRed), 0);
 }
 
@@ -329,7 +379,7 @@ TEST_F(PlotTest, ViewsThatCannotBeDrawn) {
         EXPECT_EQ(s.sampleCount, c.samples) << c.name;
         EXPECT_EQ(static_cast<int>(s.samples.size()), c.samples) << c.name;
         if (c.samples == 0) EXPECT_EQ(Count(kRed), 0) << c.name;
-        PlotImplicit(View(), 0, picture, nullptr);
+        PlotImplicit(View(), 0, picture);
         EXPECT_EQ(s.sampleCount, 0) << c.name;
     }
 }
@@ -398,7 +448,7 @@ TEST_F(PlotTest, ImplicitScanInBandsIsTheScanRowByRow) {
             SetUp();
             SetSlot(0, Implicit, text);
             ScanImplicitOnOneThread(one == 1);
-            PlotImplicit(View(), 0, picture, nullptr);
+            PlotImplicit(View(), 0, picture);
             ScanImplicitOnOneThread(false);
             raised[one] = LastRaisedMessage();
             cells[one][0] = Variables().entries[0].value;

@@ -7,6 +7,7 @@
 #include "draw_fixture.h"
 #include "graph/decorations.h"
 #include "graph/plot.h"
+#include "graph/plot_row.h"
 #include "graph/viewport.h"
 #include "resources/format.h"
 
@@ -160,7 +161,7 @@ TEST_F(SmoothTest, ImplicitCurvesHonourTheLineWidth) {
         Smooth(240, 268, -10, 10, -10, 10);
         AppState.Wight = width;
         SetSlot(0, Implicit, L"x^2+y^2-16");
-        PlotImplicit(AppState.ViewWindow, 0, picture, nullptr);
+        PlotImplicit(AppState.ViewWindow, 0, picture);
         counts[width - 1] = Count(kRed);
     }
     EXPECT_GT(counts[0], 50);
@@ -187,7 +188,7 @@ TEST_F(SmoothTest, EqualScaleDrawsCirclesRound) {
         // A circle of a third of the smaller side, drawn: as wide as high.
         const double r = std::min(v.Xmax - v.Xmin, v.Ymax - v.Ymin) / 3;
         SetSlot(0, Implicit, WFormat(L"(x-%f)^2+(y-%f)^2-%f", cx, cy, r * r));
-        PlotImplicit(v, 0, picture, nullptr);
+        PlotImplicit(v, 0, picture);
         int left = c.w, right = -1, top = c.h, bottom = -1;
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x)
