@@ -79,11 +79,26 @@ elif [ "$store" = fifo ]; then
     mkfifo "$settings" || exit 1
 fi
 
+staged=""
 if [ "$readonly" = 1 ]; then
     folder="${settings%/*}/read-only"
-    mkdir -p "$folder" && "$setup" --settings "$folder/settings.json" >/dev/null || exit 1
     if [ "$(id -u)" = 0 ]; then
-        # root writes every folder: the program runs as a user who cannot.
+        # root writes every folder: the program runs as a user who cannot. The
+        # build tree may lie where that user cannot reach (a private temporary
+        # folder), so the program, its script, the store and the folders it
+        # uses are staged where it can.
+        staged=$(mktemp -d /tmp/kalvora-read-only-XXXXXX) || exit 1
+        chmod 755 "$staged" || exit 1
+        cp "$kalvora" "$staged/kalvora" && cp "$script" "$staged/script.txt" || exit 1
+        kalvora="$staged/kalvora" script="$staged/script.txt"
+        folder="$staged/read-only"
+        mkdir -p "$staged/run" "$staged/documents" || exit 1
+        chown 65534:65534 "$staged/run" "$staged/documents" && chmod 700 "$staged/run" || exit 1
+        export XDG_RUNTIME_DIR="$staged/run"
+        set -- "$@" --documents "$staged/documents"
+    fi
+    mkdir -p "$folder" && "$setup" --settings "$folder/settings.json" >/dev/null || exit 1
+    if [ -n "$staged" ]; then
         chown -R 65534:65534 "$folder" || exit 1
         asnobody="setpriv --reuid=65534 --regid=65534 --clear-groups"
     fi
@@ -109,7 +124,7 @@ program() {
 
 firstlog=$(mktemp)
 log=$(mktemp)
-trap 'rm -f "$firstlog" "$log"' EXIT
+trap 'rm -f "$firstlog" "$log"; [ -z "$staged" ] || { chmod -R u+w "$staged"; rm -rf "$staged"; }' EXIT
 
 if [ -n "$second" ]; then
     "$kalvora" --script "$script" "$@" >"$firstlog" &
