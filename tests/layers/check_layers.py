@@ -24,7 +24,19 @@ ALLOWED = {
     "approx": {"state", "model", "expr", "resources", "platform"},
     "analysis": {"state", "model", "expr", "resources", "platform"},
     "graph": {"approx", "state", "model", "expr", "resources", "platform"},
+    "control": {
+        "graph",
+        "approx",
+        "analysis",
+        "state",
+        "model",
+        "expr",
+        "specfun",
+        "resources",
+        "platform",
+    },
     "app": {
+        "control",
         "graph",
         "approx",
         "analysis",
@@ -38,7 +50,8 @@ ALLOWED = {
 }
 # Headers of an allowed layer that a folder still may not read, with the reason:
 # the numerics of approx/ and analysis/ take the graph window's values as
-# arguments, and return what they found instead of asking or polling windows.
+# arguments, and return what they found instead of asking or polling windows;
+# the controllers leave the windows to the screens that implement their interface.
 VIEW_VALUES = "reads the graph window's values"
 ASKS = "shows or asks in a window; it returns what it found"
 POLLS = "polls the window system; it takes a Progress"
@@ -55,6 +68,7 @@ FORBIDDEN = {
     "approx": {"state/graph_view.h": VIEW_VALUES, **WINDOWS},
     "analysis": {"state/graph_view.h": VIEW_VALUES},
     "graph": {"platform/msgbox.h": ASKS},
+    "control": WINDOWS,
 }
 PROGRAMS = {"cli", "tests", "bench", "fuzz"}
 SOURCES = {".h", ".hpp", ".cpp", ".cc", ".inc"}

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "control/commands.h"
+
+#include <algorithm>
+
+#include "resources/ids.h"
+#include "state/app_state.h"
+#include "state/graph_view.h"
+
+namespace control {
+
+namespace {
+
+using Dialog = GraphScreen::Dialog;
+
+bool Always() { return true; }
+
+// "Trace" is offered while a selected row can be traced.
+bool AnyTraceable() {
+    return std::any_of(std::begin(AppState.Slots), std::end(AppState.Slots),
+                       [](const FunctionSlot& s) { return s.selected && s.type != Implicit; });
+}
+
+// "Analyze" reads curves by x: not the polar and parametric ones.
+bool TracedAnalysable() {
+    if (TraceSlot < 0 || TraceSlot >= SLOT_COUNT) return true;
+    const int type = AppState.Slots[TraceSlot].type;
+    return type != Polar && type != Parametric;
+}
+
+bool InTrace() { return GraphMode == Trace; }
+
+// A settings dialog; those that change the view leave a pending choice first.
+template <Dialog D, bool ToNormal>
+void RunDialog(CommandContext& c) {
+    if (ToNormal) GraphMode = Normal;
+    c.screen.RunDialog(D);
+}
+
+template <int Preset>
+void Quick(CommandContext& c) {
+    c.screen.ApplyView(QuickPreset(Preset));
+}
+
+void Table(CommandContext& c) { c.screen.BackToFunctionList(); }
+void Box(CommandContext& c) { c.screen.ApplyView(BeginBoxZoom()); }
+void ZoomIn(CommandContext& c) { c.screen.ApplyView(BeginZoomCentre(false)); }
+void ZoomOut(CommandContext& c) { c.screen.ApplyView(BeginZoomCentre(true)); }
+void Auto(CommandContext& c) { c.screen.ApplyView(AutoZoom()); }
+void Equal(CommandContext& c) {
+    c.screen.ApplyView(EqualScale(c.screen.ClientWidth(), c.screen.ClientHeight()));
+}
+void Pre(CommandContext& c) {
+    RestorePreviousView();
+    c.screen.Repaint();
+}
+void FullScreen(CommandContext& c) {
+    GraphMode = Normal;
+    c.screen.ToggleFullScreen();
+}
+void LeaveFullScreen(CommandContext& c) {
+    GraphMode = Normal;
+    if (c.screen.FullScreen()) c.screen.ToggleFullScreen();
+}
+void Picture(CommandContext& c) { c.screen.SavePicture(); }
+void Export(CommandContext& c) {
+    GraphMode = Normal;
+    c.screen.ExportPicture();
+    c.screen.Repaint();
+}
+void Copy(CommandContext& c) { c.screen.CopyPicture(); }
+void Exit(CommandContext& c) { c.screen.Exit(); }
+void EnterTrace(CommandContext& c) {
+    c.screen.LeaveExactPointer();
+    c.screen.EnterTrace();
+}
+void Escape(CommandContext& c) {
+    c.screen.LeaveExactPointer();
+    c.screen.ApplyView(EscapeChoice());
+}
+void GoTo(CommandContext& c) { c.screen.GoToX(); }
+void CopyXY(CommandContext& c) { c.screen.CopyCoordinates(); }
+void Analyze(CommandContext& c) { c.screen.Analyze(); }
+void AtHeldPoint(CommandContext& c, bool zoomOut) {
+    c.screen.ApplyView(ZoomAtPoint(c.column, c.row, zoomOut));
+}
+void HeldZoomIn(CommandContext& c) { AtHeldPoint(c, false); }
+void HeldZoomOut(CommandContext& c) { AtHeldPoint(c, true); }
+
+// clang-format off
+constexpr Command kGraphCommands[] = {
+    {kCmdGraphTable, L"Graph Table", 0, nullptr, Always, Table},
+    {kCmdBox, L"Box", 0, nullptr, Always, Box},
+    {kCmdFactor, L" Factor", 0, nullptr, Always, RunDialog<Dialog::Factor, true>},
+    {kCmdZoomIn, L"Zoom In", 0, nullptr, Always, ZoomIn},
+    {kCmdZoomOut, L"Zoom Out", 0, nullptr, Always, ZoomOut},
+    {kCmdAuto, L"Auto", 0, nullptr, Always, Auto},
+    {kCmdPre, L"Pre", 0, nullptr, Always, Pre},
+    {kCmdEqualScale, L"Equal scale", 0, nullptr, Always, Equal},
+    {kCmdQuickInit, L"Init", 0, nullptr, Always, Quick<PresetInit>},
+    {kCmdQuickTrig, L"Trig", 0, nullptr, Always, Quick<PresetTrig>},
+    {kCmdQuickLog, L"Log(X)", 0, nullptr, Always, Quick<PresetLog>},
+    {kCmdQuickExp, L"exp(X)", 0, nullptr, Always, Quick<PresetExp>},
+    {kCmdQuickSquare, L"X^2", 0, nullptr, Always, Quick<PresetSquare>},
+    {kCmdQuickNegSquare, L"-X^2", 0, nullptr, Always, Quick<PresetMinusSquare>},
+    {kCmdQuickStandart, L"Standart", 0, nullptr, Always, Quick<PresetStandart>},
+    {kCmdFullScreen, L"Full Screen (#)", 0, L"#", Always, FullScreen},
+    {kCmdViewWindow, L"View Window", 0, nullptr, Always, RunDialog<Dialog::ViewWindow, true>},
+    {kCmdGraphOptions, L"Options", 0, nullptr, Always, RunDialog<Dialog::Options, true>},
+    {kCmdCalculator, L"Calculator", 0, nullptr, Always, RunDialog<Dialog::Calculator, false>},
+    {kCmdTable, L"Table", 0, nullptr, Always, RunDialog<Dialog::Table, false>},
+    {kCmdPicture, L"Picture", 0, nullptr, Always, Picture},
+    {kCmdExportPicture, L"Export picture...", 0, nullptr, Always, Export},
+    {kCmdCopyPicture, L"Copy picture", 0, nullptr, Always, Copy},
+    {kCmdGraphHelp, L"Help", 0, nullptr, Always, RunDialog<Dialog::Help, false>},
+    {kCmdGraphAbout, L"About", 0, nullptr, Always, RunDialog<Dialog::About, false>},
+    {kCmdGraphExit, L"Exit", 0, nullptr, Always, Exit},
+    {kCmdTrace, L"Trace", 0, L"F2", AnyTraceable, EnterTrace},
+    {kCtlLeaveFullScreen, nullptr, kStrLeaveFullScreen, L"Escape", Always, LeaveFullScreen},
+    // Trace mode's soft keys and its tap-and-hold menu.
+    {kCmdEscape, L"Escape", 0, L"F1", Always, Escape},
+    {kCmdAnalyze, L"Analyze", 0, L"F2", TracedAnalysable, Analyze},
+    {kCmdGoToX, L"Go to x...", 0, L"=", InTrace, GoTo},
+    {kCmdCopyCoordinates, L"Copy coordinates", 0, nullptr, InTrace, CopyXY},
+    // The graph's tap-and-hold menu: they act at the held pixel.
+    {kCmdCtxFullScreen, L"Full Screen", 0, nullptr, Always, FullScreen},
+    {kCmdCtxZoomIn, L"Zoom In", 0, nullptr, Always, HeldZoomIn},
+    {kCmdCtxZoomOut, L"Zoom Out", 0, nullptr, Always, HeldZoomOut},
+    {kCmdCtxHelp, L"Help", 0, nullptr, Always, RunDialog<Dialog::Help, false>},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const Command> GraphCommands() { return kGraphCommands; }
+
+const Command* FindCommand(int id) {
+    for (const Command& c : kGraphCommands)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+bool RunCommand(int id, CommandContext& context) {
+    const Command* command = FindCommand(id);
+    if (command == nullptr) return false;
+    command->run(context);
+    return true;
+}
+
+}  // namespace control
