@@ -13,6 +13,7 @@
 #include "app/function_list.h"
 #include "app/graph_window_input.h"
 #include "app/trace.h"
+#include "control/commands.h"
 #include "graph/decorations.h"
 #include "graph/picture_export.h"
 #include "graph/plot.h"
@@ -313,118 +314,54 @@ void ExitFromGraph(plat::Window window) {
     plat::PostQuitMessage(0);
 }
 
-// A settings dialog over the window, then the picture anew.
-void RunDialog(plat::Window window, void (*dialog)(plat::Window), bool toNormal) {
-    if (toNormal) GraphMode = Normal;
-    dialog(window);
-    plat::SetFocus(window);  // the keys come back to the graph
-    Repaint(window);
-}
-
-bool QuickCommand(plat::Window window, int id) {
-    if (id < kCmdQuickInit || id > kCmdQuickStandart) return false;
-    ApplyViewAction(window, QuickPreset(PresetInit + (id - kCmdQuickInit)));
-    return true;
-}
-
-bool DialogCommand(plat::Window window, int id) {
-    switch (id) {
-        case kCmdFactor:
-            RunDialog(window, ShowFactorDialog, true);
-            return true;
-        case kCmdViewWindow:
-            RunDialog(window, ShowViewWindowDialog, true);
-            return true;
-        case kCmdGraphOptions:
-            RunDialog(window, ShowOptionsDialog, true);
-            return true;
-        case kCmdCalculator:
-            RunDialog(window, ShowCalculatorDialog, false);
-            return true;
-        case kCmdTable:
-            RunDialog(window, ShowTableDialog, false);
-            return true;
-        case kCmdGraphHelp:
-            RunDialog(window, ShowHelp, false);
-            return true;
-        case kCmdGraphAbout:
-            RunDialog(window, ShowAbout, false);
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool OnCommand(plat::Window window, int id) {
-    if (QuickCommand(window, id) || DialogCommand(window, id)) return true;
-    switch (id) {
-        case kCmdGraphTable:
-            BackToFunctionList(window);
-            return true;
-        case kCmdBox:
-            ApplyViewAction(window, BeginBoxZoom());
-            return true;
-        case kCmdZoomIn:
-            ApplyViewAction(window, BeginZoomCentre(false));
-            return true;
-        case kCmdZoomOut:
-            ApplyViewAction(window, BeginZoomCentre(true));
-            return true;
-        case kCmdAuto:
-            ApplyViewAction(window, AutoZoom());
-            return true;
-        case kCmdEqualScale: {
-            const plat::Rect client = plat::GetClientRect(window);
-            ApplyViewAction(window, EqualScale(client.Width(), client.Height()));
-            return true;
+// The handheld window as the command table's screen.
+class WindowScreen final : public control::GraphScreen {
+public:
+    explicit WindowScreen(plat::Window window) : window_(window) {}
+    void RunDialog(Dialog dialog) override {
+        switch (dialog) {
+            case Dialog::Factor:
+                return Run(ShowFactorDialog);
+            case Dialog::ViewWindow:
+                return Run(ShowViewWindowDialog);
+            case Dialog::Options:
+                return Run(ShowOptionsDialog);
+            case Dialog::Calculator:
+                return Run(ShowCalculatorDialog);
+            case Dialog::Table:
+                return Run(ShowTableDialog);
+            case Dialog::Help:
+                return Run(ShowHelp);
+            case Dialog::About:
+                return Run(ShowAbout);
         }
-        case kCmdPre:
-            RestorePreviousView();
-            Repaint(window);
-            return true;
-        case kCmdFullScreen:
-            GraphMode = Normal;
-            ToggleFullScreen(window);
-            return true;
-        case kCtlLeaveFullScreen:
-            GraphMode = Normal;
-            if (FullScreen) ToggleFullScreen(window);
-            return true;
-        case kCmdPicture:
-            StartPictureTimer(window);
-            return true;
-        case kCmdExportPicture:
-            GraphMode = Normal;
-            ExportPictureCommand(window);
-            Repaint(window);
-            return true;
-        case kCmdCopyPicture:
-            CopyPictureCommand(window);
-            return true;
-        case kCmdGraphExit:
-            ExitFromGraph(window);
-            return true;
-        case kCmdTrace:
-            LeaveExactPointer();
-            EnterTraceMode(window);
-            return true;
-        case kCmdEscape:
-            LeaveExactPointer();
-            ApplyViewAction(window, EscapeChoice());
-            return true;
-        case kCmdGoToX:
-            GoToX(window);
-            return true;
-        case kCmdCopyCoordinates:
-            CopyCoordinates();
-            return true;
-        case kCmdAnalyze:
-            AnalyzeAndReport(window);
-            return true;
-        default:
-            return false;
     }
-}
+    void ApplyView(const ViewAction& action) override { ApplyViewAction(window_, action); }
+    void Repaint() override { ::Repaint(window_); }
+    int ClientWidth() const override { return plat::GetClientRect(window_).Width(); }
+    int ClientHeight() const override { return plat::GetClientRect(window_).Height(); }
+    void BackToFunctionList() override { ::BackToFunctionList(window_); }
+    bool FullScreen() const override { return ::FullScreen; }
+    void ToggleFullScreen() override { ::ToggleFullScreen(window_); }
+    void SavePicture() override { StartPictureTimer(window_); }
+    void ExportPicture() override { ExportPictureCommand(window_); }
+    void CopyPicture() override { CopyPictureCommand(window_); }
+    void Exit() override { ExitFromGraph(window_); }
+    void EnterTrace() override { EnterTraceMode(window_); }
+    void LeaveExactPointer() override { ::LeaveExactPointer(); }
+    void GoToX() override { ::GoToX(window_); }
+    void CopyCoordinates() override { ::CopyCoordinates(); }
+    void Analyze() override { AnalyzeAndReport(window_); }
+
+private:
+    // A settings dialog over the window, then the picture anew.
+    void Run(void (*dialog)(plat::Window)) {
+        dialog(window_);
+        plat::SetFocus(window_);  // the keys come back to the graph
+        ::Repaint(window_);
+    }
+    plat::Window window_;
+};
 
 void OnDestroy() {
     MainMenuBar = TraceMenuBar = ErrorTip = WorkMenuBar = nullptr;
@@ -458,7 +395,7 @@ bool GraphWindowProc(plat::Window window, plat::Message& msg) {
             OnPaint(window);
             return true;
         case plat::MessageKind::Command:
-            return OnCommand(window, msg.id);
+            return RunGraphCommand(window, msg.id);
         case plat::MessageKind::PopupOpening:
             GraphMode = MenuOpen;
             return true;
@@ -469,10 +406,8 @@ bool GraphWindowProc(plat::Window window, plat::Message& msg) {
         case plat::MessageKind::KeyDown:
             return GraphKeyDown(window, msg.key);
         case plat::MessageKind::Char:
-            if (GraphMode == Trace && msg.ch == L'=') {
-                GoToX(window);  // "=": the value at a typed x
-                return true;
-            }
+            if (GraphMode == Trace && msg.ch == L'=')  // the value at a typed x
+                return RunGraphCommand(window, kCmdGoToX);
             return GraphChar(window, msg.ch);
         case plat::MessageKind::Wheel:
             return GraphWheel(window, msg);
@@ -519,14 +454,15 @@ int MenuBarHeight() {
     return plat::GetWindowRect(MainMenuBar).Height();
 }
 
-bool AnyTraceable() {
-    for (const FunctionSlot& slot : AppState.Slots)
-        if (slot.selected && slot.type != Implicit) return true;
-    return false;
+void UpdateTraceKey() {
+    if (MainMenuBar != nullptr)
+        plat::ShowSoftKey(MainMenuBar, kCmdTrace, control::FindCommand(kCmdTrace)->enabled());
 }
 
-void UpdateTraceKey() {
-    if (MainMenuBar != nullptr) plat::ShowSoftKey(MainMenuBar, kCmdTrace, AnyTraceable());
+bool RunGraphCommand(plat::Window window, int id, int column, int row) {
+    WindowScreen screen(window);
+    control::CommandContext context{screen, column, row};
+    return control::RunCommand(id, context);
 }
 
 void ApplyViewAction(plat::Window window, const ViewAction& action) {

@@ -270,21 +270,5 @@ void ShowContextMenu(plat::Window window, int column, int row) {
         id = plat::TrackPopupMenu(menu, column, row, plat::AlignCenter | plat::AlignBottom, window);
     }
     plat::DestroyMenu(resource);
-    switch (id) {
-        case kCmdCtxFullScreen:
-            GraphMode = Normal;
-            ToggleFullScreen(window);
-            break;
-        case kCmdCtxZoomIn:
-        case kCmdCtxZoomOut:
-            ApplyViewAction(window, ZoomAtPoint(column, row, id == kCmdCtxZoomOut));
-            break;
-        case kCmdCtxHelp:
-            ShowHelp(window);
-            plat::SetFocus(window);
-            plat::InvalidateRect(window, false);
-            break;
-        default:
-            break;
-    }
+    RunGraphCommand(window, id, column, row);
 }

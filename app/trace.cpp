@@ -12,6 +12,7 @@
 #include "app/graph_window.h"
 #include "app/report_dialog.h"
 #include "app/traced.h"
+#include "control/commands.h"
 #include "expr/eval.h"
 #include "expr/numtext.h"
 #include "graph/decorations.h"
@@ -302,8 +303,7 @@ void ShowTraceContextMenu(plat::Window window, int column, int row) {
             ? plat::TrackPopupMenu(menu, column, row, plat::AlignCenter | plat::AlignBottom, window)
             : 0;
     plat::DestroyMenu(resource);
-    if (id == kCmdGoToX) GoToX(window);
-    if (id == kCmdCopyCoordinates) CopyCoordinates();
+    if (id == kCmdGoToX || id == kCmdCopyCoordinates) RunGraphCommand(window, id);
 }
 
 void LeaveExactPointer() { ExactPointer = false; }
@@ -313,8 +313,8 @@ void UpdateTracedFunction(plat::Window window) {
     if (!slot) return;
     CopySampleToPointer(*slot, PointerPos.index);
     plat::SetWindowText(window, slot->text);
-    const bool analysable = slot->type != Polar && slot->type != Parametric;
-    if (TraceMenuBar) plat::ShowSoftKey(TraceMenuBar, kCmdAnalyze, analysable);
+    if (TraceMenuBar)
+        plat::ShowSoftKey(TraceMenuBar, kCmdAnalyze, control::FindCommand(kCmdAnalyze)->enabled());
 }
 
 void EnterTraceMode(plat::Window window) {

@@ -44,11 +44,11 @@ struct CommandContext {
 };
 
 struct Command {
-    int id;                  // the menu command id of resources/ids.h
-    const wchar_t* text;     // the menu's fixed text; nullptr when textId names it
-    int textId;              // string-table id of the text, 0 when `text` is it
-    const wchar_t* shortcut; // the key that gives it as the user names it; nullptr: none
-    bool (*enabled)();       // shown or enabled now
+    int id;                   // the menu command id of resources/ids.h
+    const wchar_t* text;      // the menu's fixed text; nullptr when textId names it
+    int textId;               // string-table id of the text, 0 when `text` is it
+    const wchar_t* shortcut;  // the key that gives it as the user names it; nullptr: none
+    bool (*enabled)();        // shown or enabled now
     void (*run)(CommandContext& context);
 };
 
