@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/controllers.h"
 #include "app/dialogs.h"
 #include "app/entry.h"
 #include "app/file_checks.h"
@@ -23,7 +24,6 @@
 #include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 #include "state/settings.h"
 
 bool MenuJustOpened = false;
@@ -318,8 +318,9 @@ void DrawSequence(plat::Window dialog) {
     }
     // The picture's width for the cost of a File row: the graph window's, or before
     // it first opens the screen's.
-    const int columns =
-        ClientWidth > 0 ? ClientWidth : plat::GetSystemMetric(plat::SysMetric::ScreenWidth);
+    const int columns = Graph().clientWidth > 0
+                            ? Graph().clientWidth
+                            : plat::GetSystemMetric(plat::SysMetric::ScreenWidth);
     if (!ReadAndTellDataFiles(dialog) || !DrawCheckFileFunctions(columns)) return;
     CreateGraphWindow(AppState.hInstance, AppState.ShowCommand);
 }

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "app/controllers.h"
 #include "app/dialogs.h"
 #include "app/export_picture.h"
 #include "app/file_checks.h"
@@ -30,7 +31,6 @@
 #include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 #include "state/settings.h"
 
 plat::Window GraphWindow = nullptr;
@@ -84,8 +84,8 @@ SceneBefore KeepScene() {
         before.samples[i] = AppState.Slots[i].samples;
         before.sampleCounts[i] = AppState.Slots[i].sampleCount;
     }
-    before.pointer = PointerPos;
-    before.traceSlot = TraceSlot;
+    before.pointer = Graph().pointer;
+    before.traceSlot = Graph().traceSlot;
     return before;
 }
 
@@ -116,8 +116,8 @@ void RestoreScene(SceneBefore& before) {
         AppState.Slots[i].samples = std::move(before.samples[i]);
         AppState.Slots[i].sampleCount = before.sampleCounts[i];
     }
-    PointerPos = before.pointer;
-    TraceSlot = before.traceSlot;
+    Graph().pointer = before.pointer;
+    Graph().traceSlot = before.traceSlot;
     if (BackBuffer != nullptr) AppState.ViewWindow = DrawnView;
 }
 
@@ -132,7 +132,7 @@ void PlotSlotInMemory(int i, plat::Surface picture, plat::Surface screen) {
     } catch (const std::bad_alloc&) {
         std::vector<CurveSample>().swap(slot.samples);
         slot.sampleCount = 0;
-        const int points = slot.type == File ? slot.pointCount : ClientWidth;
+        const int points = slot.type == File ? slot.pointCount : Graph().clientWidth;
         MemoryShortRows.push_back({i, points});
     }
 }
@@ -143,13 +143,13 @@ bool PlotSelected(plat::Window window, plat::Surface screen) {
     int count = 0;
     for (const FunctionSlot& slot : AppState.Slots) count += slot.selected ? 1 : 0;
     plat::BeginLongWork(window, kCmdCancelWork, ShowWorkProgress);
-    bool traceChosen = KeepTrace;
+    bool traceChosen = Graph().keepTrace;
     int k = 0;
     for (int i = 0; i < SLOT_COUNT && !plat::PollLongWork(0); ++i) {
         const FunctionSlot& slot = AppState.Slots[i];
         if (!slot.selected) continue;
         if (!traceChosen && slot.type != Implicit) {
-            TraceSlot = i;
+            Graph().traceSlot = i;
             traceChosen = true;
         }
         plat::SetLongWorkPart(static_cast<double>(k) / count, (k + 1.0) / count);
@@ -194,14 +194,14 @@ bool PollImplicit(void* context, double fraction) {
 }
 
 void PlotImplicitWithBar(int i, plat::Surface picture, plat::Surface screen) {
-    ImplicitBar bar{screen, ClientSize()};
+    ImplicitBar bar{screen, Graph().ClientSize()};
     const Progress progress{PollImplicit, &bar};
     plat::Pen pen = nullptr, old = nullptr;
     if (screen) {
         pen = plat::CreatePen(plat::PenStyle::Solid, 1, SlotColor(AppState.Slots[i]));
         old = plat::SelectPen(screen, pen);
     }
-    const int rows = PlotImplicit(AppState.ViewWindow, i, picture, progress);
+    const int rows = PlotImplicit(Graph(), AppState.ViewWindow, i, picture, progress);
     if (screen) {
         DrawImplicitProgress(screen, bar.size, bar.shown, rows);
         plat::SelectPen(screen, old);
@@ -213,9 +213,10 @@ void PlotSlot(int i, plat::Surface picture, plat::Surface screen) {
     if (AppState.Slots[i].type == Implicit)
         PlotImplicitWithBar(i, picture, screen);
     else if (AppState.Slots[i].type == File)
-        TellApproxFailure(DrawFileFunction(AppState.ViewWindow, i, picture, LongWorkProgress()));
+        TellApproxFailure(
+            DrawFileFunction(Graph(), AppState.ViewWindow, i, picture, LongWorkProgress()));
     else
-        PlotRow(AppState.ViewWindow, i, picture);
+        PlotRow(Graph(), AppState.ViewWindow, i, picture);
 }
 
 // --- creation ---
@@ -247,7 +248,7 @@ void OnCreate(plat::Window window) {
     WorkMenuBar = plat::CreateSoftKeyBar(window, kMenuCancelWork);
     if (TraceMenuBar != nullptr) plat::ShowWindow(TraceMenuBar, false);
     if (WorkMenuBar != nullptr) plat::ShowWindow(WorkMenuBar, false);
-    SavePreviousView();
+    SavePreviousView(Graph());
     UpdateTraceKey();
     const plat::Rect r = plat::GetWindowRect(window);
     SetStripGeometry(r);
@@ -258,17 +259,17 @@ void OnCreate(plat::Window window) {
 // --- paint ---
 void OnPaint(plat::Window window) {
     const plat::Rect client = plat::GetClientRect(window);
-    UpdateViewScale(client.Width(), client.Height());
+    UpdateViewScale(Graph(), client.Width(), client.Height());
     plat::Surface screen = plat::WindowSurface(window);
     plat::SetBkColor(screen, kWhite);
-    switch (GraphMode) {
+    switch (Graph().mode) {
         case Normal:
             if (KeepPicture)
                 ShowCachedPicture(screen);
             else
                 DrawScene(window, screen);
             if (ResumeTrace) {
-                GraphMode = Trace;
+                Graph().mode = Trace;
                 ResumeTrace = false;
                 plat::InvalidateRect(window, true);
             }
@@ -280,7 +281,7 @@ void OnPaint(plat::Window window) {
             break;
         case MenuClosed:
             ShowCachedPicture(screen);
-            GraphMode = Normal;
+            Graph().mode = Normal;
             break;
         case MenuOpen:
             ShowCachedPicture(screen);
@@ -296,9 +297,9 @@ void Repaint(plat::Window window) { plat::InvalidateRect(window, false); }
 
 void BackToFunctionList(plat::Window window) {
     if (FullScreen) ToggleFullScreen(window);
-    GraphMode = Normal;
+    Graph().mode = Normal;
     // The trace keys and title would otherwise greet the next "Draw".
-    ApplyViewAction(window, EscapeChoice());
+    ApplyViewAction(window, EscapeChoice(Graph()));
     ClearSampleCounts();
     ReleaseDrawData();
     plat::SetForegroundWindow(AppState.MainDialog);
@@ -397,16 +398,16 @@ bool GraphWindowProc(plat::Window window, plat::Message& msg) {
         case plat::MessageKind::Command:
             return RunGraphCommand(window, msg.id);
         case plat::MessageKind::PopupOpening:
-            GraphMode = MenuOpen;
+            Graph().mode = MenuOpen;
             return true;
         case plat::MessageKind::MenuLoopEnd:
-            GraphMode = MenuClosed;
+            Graph().mode = MenuClosed;
             Repaint(window);  // what the menu covered comes back from the cached picture
             return true;
         case plat::MessageKind::KeyDown:
             return GraphKeyDown(window, msg.key);
         case plat::MessageKind::Char:
-            if (GraphMode == Trace && msg.ch == L'=')  // the value at a typed x
+            if (Graph().mode == Trace && msg.ch == L'=')  // the value at a typed x
                 return RunGraphCommand(window, kCmdGoToX);
             return GraphChar(window, msg.ch);
         case plat::MessageKind::Wheel:
@@ -418,16 +419,16 @@ bool GraphWindowProc(plat::Window window, plat::Message& msg) {
         case plat::MessageKind::StylusUp:
             return GraphStylus(window, msg);
         case plat::MessageKind::TapAndHold:
-            if (GraphMode == Normal) ShowContextMenu(window, msg.x, msg.y);
-            if (GraphMode == Trace) ShowTraceContextMenu(window, msg.x, msg.y);
+            if (Graph().mode == Normal) ShowContextMenu(window, msg.x, msg.y);
+            if (Graph().mode == Trace) ShowTraceContextMenu(window, msg.x, msg.y);
             return true;
         case plat::MessageKind::Size:
-            KeepChoiceAcrossResize(msg.x, msg.y);  // the box chosen is the one seen
+            KeepChoiceAcrossResize(Graph(), msg.x, msg.y);  // the box chosen is the one seen
             PlaceLeaveFullScreen(window);
             return false;
         case plat::MessageKind::SettingChange:
-            if (msg.code == 0x3002 && GraphMode == Trace) {
-                GraphMode = Normal;
+            if (msg.code == 0x3002 && Graph().mode == Trace) {
+                Graph().mode = Normal;
                 plat::InvalidateRect(window, true);
                 ResumeTrace = true;
             }
@@ -456,12 +457,13 @@ int MenuBarHeight() {
 
 void UpdateTraceKey() {
     if (MainMenuBar != nullptr)
-        plat::ShowSoftKey(MainMenuBar, kCmdTrace, control::FindCommand(kCmdTrace)->enabled());
+        plat::ShowSoftKey(MainMenuBar, kCmdTrace,
+                          control::FindCommand(kCmdTrace)->enabled(Graph()));
 }
 
 bool RunGraphCommand(plat::Window window, int id, int column, int row) {
     WindowScreen screen(window);
-    control::CommandContext context{screen, column, row};
+    control::CommandContext context{Graph(), screen, column, row};
     return control::RunCommand(id, context);
 }
 
@@ -486,8 +488,8 @@ bool CreateGraphWindow(plat::Instance, int) {
     KeepPicture = false;
     if (existing != nullptr) {
         // "Draw" prepared the rows anew: a pending trace or choice would show the old curves.
-        if (GraphMode == Trace || GraphMode == Box || GraphMode == ZoomCentre)
-            ApplyViewAction(existing, EscapeChoice());
+        if (Graph().mode == Trace || Graph().mode == Box || Graph().mode == ZoomCentre)
+            ApplyViewAction(existing, EscapeChoice(Graph()));
         UpdateTraceKey();
         plat::SetForegroundWindow(existing);
         Repaint(existing);
@@ -521,7 +523,7 @@ void ReleaseDrawData() {
 
 void ComposeOffWindow(plat::Surface picture, int width, int height) {
     // What the window's own picture rests on, put back afterwards.
-    const int oldWidth = ClientWidth, oldHeight = ClientHeight;
+    const int oldWidth = Graph().clientWidth, oldHeight = Graph().clientHeight;
     const ViewWindow view = AppState.ViewWindow;
     std::vector<CurveSample> samples[SLOT_COUNT];
     int counts[SLOT_COUNT] = {};
@@ -529,32 +531,32 @@ void ComposeOffWindow(plat::Surface picture, int width, int height) {
         samples[i] = AppState.Slots[i].samples;
         counts[i] = AppState.Slots[i].sampleCount;
     }
-    const PointerRec pointer = PointerPos;
-    const int traceSlot = TraceSlot;
-    const bool keepTrace = KeepTrace;
-    KeepTrace = true;  // the pointer and the traced curve are the window's
-    UpdateViewScale(width, height);
+    const PointerRec pointer = Graph().pointer;
+    const int traceSlot = Graph().traceSlot;
+    const bool keepTrace = Graph().keepTrace;
+    Graph().keepTrace = true;  // the pointer and the traced curve are the window's
+    UpdateViewScale(Graph(), width, height);
     plat::FillRectColor(picture, plat::Rect{0, 0, width, height}, kWhite);
     const ViewWindow scaled = AppState.ViewWindow;
-    if (AppState.Setka) DrawGrid(scaled, picture);
-    if (AppState.Axex) DrawAxes(scaled, picture);
-    if (AppState.Coord) DrawCoordinates(scaled, picture);
+    if (AppState.Setka) DrawGrid(scaled, Graph().ClientSize(), picture);
+    if (AppState.Axex) DrawAxes(scaled, Graph().ClientSize(), picture);
+    if (AppState.Coord) DrawCoordinates(scaled, Graph().ClientSize(), picture);
     for (int i = 0; i < SLOT_COUNT; ++i)
         if (AppState.Slots[i].selected) PlotSlot(i, picture, nullptr);
-    if (AppState.Label) DrawNames(picture);
-    UpdateViewScale(oldWidth, oldHeight);
+    if (AppState.Label) DrawNames(Graph().ClientSize(), picture);
+    UpdateViewScale(Graph(), oldWidth, oldHeight);
     AppState.ViewWindow = view;
     for (int i = 0; i < SLOT_COUNT; ++i) {
         AppState.Slots[i].samples = std::move(samples[i]);
         AppState.Slots[i].sampleCount = counts[i];
     }
-    PointerPos = pointer;
-    TraceSlot = traceSlot;
-    KeepTrace = keepTrace;
+    Graph().pointer = pointer;
+    Graph().traceSlot = traceSlot;
+    Graph().keepTrace = keepTrace;
 }
 
 void DrawScene(plat::Window window, plat::Surface screen) {
-    const int W = ClientWidth, H = ClientHeight;
+    const int W = Graph().clientWidth, H = Graph().clientHeight;
     // 1. The previous picture is kept until the new one is whole: a stopped
     // composition puts it back.
     SceneBefore before = KeepScene();
@@ -568,9 +570,9 @@ void DrawScene(plat::Window window, plat::Surface screen) {
     plat::FillRectColor(BackBuffer, plat::Rect{0, 0, W, H}, kWhite);
     // 4.
     const ViewWindow view = AppState.ViewWindow;
-    if (AppState.Setka) DrawGrid(view, BackBuffer);
-    if (AppState.Axex) DrawAxes(view, BackBuffer);
-    if (AppState.Coord) DrawCoordinates(view, BackBuffer);
+    if (AppState.Setka) DrawGrid(view, Graph().ClientSize(), BackBuffer);
+    if (AppState.Axex) DrawAxes(view, Graph().ClientSize(), BackBuffer);
+    if (AppState.Coord) DrawCoordinates(view, Graph().ClientSize(), BackBuffer);
     // 5.
     if (!PlotSelected(window, screen)) {
         RestoreScene(before);
@@ -581,17 +583,18 @@ void DrawScene(plat::Window window, plat::Surface screen) {
     KeepSpare(before.picture);
     DrawnView = view;
     // 6.
-    if (AppState.Label) DrawNames(BackBuffer);
+    if (AppState.Label) DrawNames(Graph().ClientSize(), BackBuffer);
     // 7. One copy to the screen.
     plat::BitBlt(screen, 0, 0, W, H, BackBuffer, 0, 0);
 }
 
 void ShowCachedPicture(plat::Surface screen) {
     if (BackBuffer == nullptr) {
-        plat::FillRectColor(screen, plat::Rect{0, 0, ClientWidth, ClientHeight}, kWhite);
+        plat::FillRectColor(screen, plat::Rect{0, 0, Graph().clientWidth, Graph().clientHeight},
+                            kWhite);
         return;
     }
-    plat::BitBlt(screen, 0, 0, ClientWidth, ClientHeight, BackBuffer, 0, 0);
+    plat::BitBlt(screen, 0, 0, Graph().clientWidth, Graph().clientHeight, BackBuffer, 0, 0);
 }
 
 void ShowWorkProgress(plat::Window window, double fraction) {
@@ -604,12 +607,12 @@ void ShowWorkProgress(plat::Window window, double fraction) {
         WorkBarShown = true;
     }
     plat::Surface screen = plat::WindowSurface(window);
-    const int left = ClientWidth - kBallSize, top = kBallSize;
+    const int left = Graph().clientWidth - kBallSize, top = kBallSize;
     if (IDB_BALL != nullptr)
         plat::TransparentBlt(screen, left, 0, kBallSize, kBallSize, IDB_BALL, 0, 0, kBallSize,
                              kBallSize, kBallTransparent);
     const int done = static_cast<int>(kBallSize * fraction);
-    plat::FillRectColor(screen, plat::Rect{left, top, ClientWidth, top + kProgressHeight},
+    plat::FillRectColor(screen, plat::Rect{left, top, Graph().clientWidth, top + kProgressHeight},
                         kProgressTrack);
     plat::FillRectColor(screen, plat::Rect{left, top, left + done, top + kProgressHeight},
                         kProgressColor);

@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "control/commands.h"
 
-#include <algorithm>
-
 #include "resources/ids.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 
 namespace control {
 
@@ -13,58 +10,46 @@ namespace {
 
 using Dialog = GraphScreen::Dialog;
 
-bool Always() { return true; }
-
-// "Trace" is offered while a selected row can be traced.
-bool AnyTraceable() {
-    return std::any_of(std::begin(AppState.Slots), std::end(AppState.Slots),
-                       [](const FunctionSlot& s) { return s.selected && s.type != Implicit; });
-}
-
-// "Analyze" reads curves by x: not the polar and parametric ones.
-bool TracedAnalysable() {
-    if (TraceSlot < 0 || TraceSlot >= SLOT_COUNT) return true;
-    const int type = AppState.Slots[TraceSlot].type;
-    return type != Polar && type != Parametric;
-}
-
-bool InTrace() { return GraphMode == Trace; }
+bool Always(const GraphController&) { return true; }
+bool AnyTraceable(const GraphController& g) { return g.AnyTraceable(); }
+bool TracedAnalysable(const GraphController& g) { return g.TracedAnalysable(); }
+bool InTrace(const GraphController& g) { return g.mode == Trace; }
 
 // A settings dialog; those that change the view leave a pending choice first.
 template <Dialog D, bool ToNormal>
 void RunDialog(CommandContext& c) {
-    if (ToNormal) GraphMode = Normal;
+    if (ToNormal) c.graph.mode = Normal;
     c.screen.RunDialog(D);
 }
 
 template <int Preset>
 void Quick(CommandContext& c) {
-    c.screen.ApplyView(QuickPreset(Preset));
+    c.screen.ApplyView(QuickPreset(c.graph, Preset));
 }
 
 void Table(CommandContext& c) { c.screen.BackToFunctionList(); }
-void Box(CommandContext& c) { c.screen.ApplyView(BeginBoxZoom()); }
-void ZoomIn(CommandContext& c) { c.screen.ApplyView(BeginZoomCentre(false)); }
-void ZoomOut(CommandContext& c) { c.screen.ApplyView(BeginZoomCentre(true)); }
-void Auto(CommandContext& c) { c.screen.ApplyView(AutoZoom()); }
+void Box(CommandContext& c) { c.screen.ApplyView(BeginBoxZoom(c.graph)); }
+void ZoomIn(CommandContext& c) { c.screen.ApplyView(BeginZoomCentre(c.graph, false)); }
+void ZoomOut(CommandContext& c) { c.screen.ApplyView(BeginZoomCentre(c.graph, true)); }
+void Auto(CommandContext& c) { c.screen.ApplyView(AutoZoom(c.graph)); }
 void Equal(CommandContext& c) {
-    c.screen.ApplyView(EqualScale(c.screen.ClientWidth(), c.screen.ClientHeight()));
+    c.screen.ApplyView(EqualScale(c.graph, c.screen.ClientWidth(), c.screen.ClientHeight()));
 }
 void Pre(CommandContext& c) {
-    RestorePreviousView();
+    RestorePreviousView(c.graph);
     c.screen.Repaint();
 }
 void FullScreen(CommandContext& c) {
-    GraphMode = Normal;
+    c.graph.mode = Normal;
     c.screen.ToggleFullScreen();
 }
 void LeaveFullScreen(CommandContext& c) {
-    GraphMode = Normal;
+    c.graph.mode = Normal;
     if (c.screen.FullScreen()) c.screen.ToggleFullScreen();
 }
 void Picture(CommandContext& c) { c.screen.SavePicture(); }
 void Export(CommandContext& c) {
-    GraphMode = Normal;
+    c.graph.mode = Normal;
     c.screen.ExportPicture();
     c.screen.Repaint();
 }
@@ -76,13 +61,13 @@ void EnterTrace(CommandContext& c) {
 }
 void Escape(CommandContext& c) {
     c.screen.LeaveExactPointer();
-    c.screen.ApplyView(EscapeChoice());
+    c.screen.ApplyView(EscapeChoice(c.graph));
 }
 void GoTo(CommandContext& c) { c.screen.GoToX(); }
 void CopyXY(CommandContext& c) { c.screen.CopyCoordinates(); }
 void Analyze(CommandContext& c) { c.screen.Analyze(); }
 void AtHeldPoint(CommandContext& c, bool zoomOut) {
-    c.screen.ApplyView(ZoomAtPoint(c.column, c.row, zoomOut));
+    c.screen.ApplyView(ZoomAtPoint(c.graph, c.column, c.row, zoomOut));
 }
 void HeldZoomIn(CommandContext& c) { AtHeldPoint(c, false); }
 void HeldZoomOut(CommandContext& c) { AtHeldPoint(c, true); }

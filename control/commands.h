@@ -5,6 +5,7 @@
 #pragma once
 #include <span>
 
+#include "control/graph_controller.h"
 #include "graph/viewport.h"
 
 namespace control {
@@ -36,8 +37,10 @@ public:
     virtual void Analyze() = 0;
 };
 
-// What a command acts on: the screen, and for the context menu's items the held pixel.
+// What a command acts on: the graph's controller, the screen, and for the context
+// menu's items the held pixel.
 struct CommandContext {
+    GraphController& graph;
     GraphScreen& screen;
     int column = 0;
     int row = 0;
@@ -48,7 +51,7 @@ struct Command {
     const wchar_t* text;      // the menu's fixed text; nullptr when textId names it
     int textId;               // string-table id of the text, 0 when `text` is it
     const wchar_t* shortcut;  // the key that gives it as the user names it; nullptr: none
-    bool (*enabled)();        // shown or enabled now
+    bool (*enabled)(const GraphController& graph);  // shown or enabled now
     void (*run)(CommandContext& context);
 };
 
