@@ -30,6 +30,8 @@ bool MenuJustOpened = false;
 
 namespace {
 
+control::FunctionListController& List() { return HandheldControllers().list; }
+
 plat::Brush SelectedBrush = nullptr;    // menu-text colour: a selected row
 plat::Brush UnselectedBrush = nullptr;  // scroll-bar colour: other rows and the background
 plat::Color SelectedColor = 0;
@@ -199,7 +201,7 @@ void UpdateMenuPopup(plat::Menu menu, bool topLevel) {
         UpdateApproxSubmenu(menu, slot, topLevel);
     }
     if (!IsPocketPC()) plat::EnableMenuItem(menu, kCmdFile, false);
-    plat::EnableMenuItem(menu, kCmdUnselectAll, AnySelected());
+    plat::EnableMenuItem(menu, kCmdUnselectAll, List().AnySelected());
 }
 
 // --- the row type menu of a label tap ---
@@ -342,10 +344,8 @@ bool OnCommand(plat::Window dialog, int id) {
             ToggleRowSelection();
             return true;
         case kCmdUnselectAll:
-            for (int i = 0; i < SLOT_COUNT; ++i) {
-                AppState.Slots[i].selected = 0;
-                RepaintRow(i);
-            }
+            List().UnselectAll();
+            for (int i = 0; i < SLOT_COUNT; ++i) RepaintRow(i);
             return true;
         case kCmdDelete: {
             plat::Window focus = plat::GetFocus();
@@ -553,18 +553,11 @@ bool SaveAtExit() {
     return store.End() && view;
 }
 
-int FocusedRow() {
-    plat::Window focus = plat::GetFocus();
-    for (int i = 0; i < SLOT_COUNT; ++i)
-        if (focus != nullptr && focus == AppState.RowEdits[i]) return i;
-    return -1;
-}
+int FocusedRow() { return List().RowOfField(plat::GetFocus()); }
 
 void ToggleRowSelection() {
-    int row = FocusedRow();
-    if (row < 0) return;
-    AppState.Slots[row].selected = AppState.Slots[row].selected ? 0 : 1;
-    RepaintRow(row);
+    const int row = FocusedRow();
+    if (List().ToggleSelection(row)) RepaintRow(row);
 }
 
 bool FunctionListProc(plat::Window dialog, plat::Message& msg) {
