@@ -13,9 +13,9 @@ struct GraphViewState {
     CornerRec firstCorner;  // first corner of a zoom box, centre of Zoom In/Out
     PointerRec pointer;     // the movable pointer
     bool firstCornerSet = false;
-    bool zoomOut = false;  // the pending centre choice belongs to Zoom Out
-    int mode = Normal;     // GraphModeCode
-    int traceSlot = 0;     // index of the traced slot
+    bool zoomOut = false;    // the pending centre choice belongs to Zoom Out
+    int mode = Normal;       // GraphModeCode
+    int traceSlot = 0;       // index of the traced slot
     bool keepTrace = false;  // a plot keeps the pointer (trace mode panning)
     double tracedX = 0;      // world x of the traced point, kept across a pan
 

@@ -30,7 +30,9 @@ public:
 
     void RunDialog(Dialog d) override { Call("dialog " + std::to_string(static_cast<int>(d))); }
     void ApplyView(const ViewAction& a) override {
-        Call(a.showBar == BarTrace ? "view, trace bar" : a.showBar == BarMain ? "view, main bar" : "view");
+        Call(a.showBar == BarTrace  ? "view, trace bar"
+             : a.showBar == BarMain ? "view, main bar"
+                                    : "view");
     }
     void Repaint() override { Call("repaint"); }
     int ClientWidth() const override { return 240; }
@@ -49,7 +51,9 @@ public:
     void Analyze() override { Call("analyze"); }
 
 private:
-    void Call(const std::string& what) { calls.push_back(what + " @" + std::to_string(graph_.mode)); }
+    void Call(const std::string& what) {
+        calls.push_back(what + " @" + std::to_string(graph_.mode));
+    }
     const control::GraphController& graph_;
 };
 
@@ -128,21 +132,27 @@ TEST_F(CommandTable, EveryCommandIsEnabledWhenItShouldBeInEveryMode) {
     struct Scene {
         const char* name;
         int tracedType;  // of slot 0, selected; -1: no row selected
-    } scenes[] = {{"Cartesian", Decart}, {"polar", Polar}, {"parametric", Parametric},
-                  {"implicit only", Implicit}, {"nothing selected", -1}};
+    } scenes[] = {{"Cartesian", Decart},
+                  {"polar", Polar},
+                  {"parametric", Parametric},
+                  {"implicit only", Implicit},
+                  {"nothing selected", -1}};
     for (const Scene& scene : scenes) {
         AppState.Slots[0] = FunctionSlot{};
-        if (scene.tracedType >= 0) AppState.Slots[0].type = scene.tracedType, AppState.Slots[0].selected = 1;
+        if (scene.tracedType >= 0)
+            AppState.Slots[0].type = scene.tracedType, AppState.Slots[0].selected = 1;
         graph.traceSlot = 0;
         for (int mode : kModes) {
             graph.mode = mode;
             for (const Command& c : control::GraphCommands()) {
                 bool expected = true;
-                if (c.id == kCmdTrace) expected = scene.tracedType >= 0 && scene.tracedType != Implicit;
+                if (c.id == kCmdTrace)
+                    expected = scene.tracedType >= 0 && scene.tracedType != Implicit;
                 if (c.id == kCmdAnalyze)
                     expected = scene.tracedType != Polar && scene.tracedType != Parametric;
                 if (c.id == kCmdGoToX || c.id == kCmdCopyCoordinates) expected = mode == Trace;
-                EXPECT_EQ(c.enabled(graph), expected) << scene.name << ", mode " << mode << ", " << c.id;
+                EXPECT_EQ(c.enabled(graph), expected)
+                    << scene.name << ", mode " << mode << ", " << c.id;
             }
         }
     }

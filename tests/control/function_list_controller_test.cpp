@@ -33,7 +33,7 @@ TEST_F(ListSelection, TheCurrentRowIsTheOneWhoseFieldHasTheFocus) {
     for (int i = 0; i < SLOT_COUNT; ++i) EXPECT_EQ(list.RowOfField(Field(i)), i);
     EXPECT_EQ(list.RowOfField(nullptr), -1);
     EXPECT_EQ(list.RowOfField(Field(SLOT_COUNT)), -1);  // a control that is no row's field
-    AppState.RowEdits[4] = nullptr;  // a row without a field is never current
+    AppState.RowEdits[4] = nullptr;                     // a row without a field is never current
     EXPECT_EQ(list.RowOfField(nullptr), -1);
 }
 

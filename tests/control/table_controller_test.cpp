@@ -89,8 +89,8 @@ TEST_F(Table, AStepOfZeroOrAnUndefinedNumberIsRefused) {
     ASSERT_TRUE(table.Open());
     ASSERT_TRUE(table.Update(2, 0.25, 4));
     const std::wstring shown = table.Text();
-    for (const auto& [start, step] : {std::pair{1.0, 0.0}, {1.0, kNaN}, {1.0, INFINITY},
-                                      {kNaN, 1.0}, {-INFINITY, 1.0}}) {
+    for (const auto& [start, step] :
+         {std::pair{1.0, 0.0}, {1.0, kNaN}, {1.0, INFINITY}, {kNaN, 1.0}, {-INFINITY, 1.0}}) {
         EXPECT_FALSE(table.Update(start, step, 10)) << start << " " << step;
         EXPECT_EQ(table.Range().start, 2);
         EXPECT_EQ(table.Range().step, 0.25);

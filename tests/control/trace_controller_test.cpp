@@ -45,7 +45,7 @@ TEST_F(TraceStepping, KeysStepFiveSamplesAndPanAtEitherEdge) {
         int samples;
         int from;
         bool right;
-        int to;      // the pointer's index after the key
+        int to;     // the pointer's index after the key
         bool pans;  // the view moved instead
     } cases[] = {
         {"right onto the last sample", kWidth, kWidth - 6, true, kWidth - 1, false},
