@@ -101,6 +101,28 @@ TEST_F(TraceStepping, TheLastSampleIsReachedBeforeThePan) {
     }
 }
 
+// After a pan the paint puts the pointer back on the traced x: Cartesian and data
+// curves by their x, the others on the same sample.
+TEST_F(TraceStepping, APanFindsTheTracedXAgain) {
+    Samples(kWidth);  // sample i at x = i
+    graph.tracedX = 100.5;
+    graph.pointer.index = 3;
+    trace.RefindPointer(kWidth);
+    EXPECT_EQ(graph.pointer.index, 100);
+    EXPECT_EQ(graph.pointer.screenX, 101);
+    EXPECT_EQ(graph.tracedX, 100);  // the x of the sample it stands on now
+    graph.tracedX = 1e9;            // beyond the curve: kept clear of the last columns
+    trace.RefindPointer(kWidth);
+    EXPECT_EQ(graph.pointer.index, kWidth - 6);
+    AppState.Slots[graph.traceSlot].type = Polar;
+    graph.tracedX = 7.5;
+    graph.pointer.index = 42;
+    trace.RefindPointer(kWidth);
+    EXPECT_EQ(graph.pointer.index, 42);
+    EXPECT_EQ(graph.pointer.x, 42);
+    EXPECT_EQ(graph.tracedX, 7.5);
+}
+
 TEST_F(TraceStepping, ATapOutsideTheCurveTakesItsNearestEnd) {
     Samples(20);
     trace.PointerToColumn(200);
