@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/controllers.h"
 #include "app/dialog_common.h"
 #include "app/dialogs.h"
 #include "expr/numtext.h"
@@ -22,12 +23,9 @@
 
 namespace {
 
-struct TableRec {
-    std::vector<TableColumn> columns;
-    TableRange range;
-    plat::Brush brush = nullptr;
-};
-TableRec Table;
+plat::Brush Background = nullptr;
+
+control::TableController& Table() { return HandheldControllers().table; }
 
 void Place(plat::Window dialog, int id, int x, int y, int w, int h) {
     plat::MoveWindow(plat::GetDlgItem(dialog, id), x, y, std::max(w, 1), std::max(h, 1));
@@ -52,18 +50,19 @@ void Layout(plat::Window dialog) {
 }
 
 void ShowCells(plat::Window dialog) {
-    plat::SetDlgItemText(dialog, kCtlTableStart, ShortestNumber(Table.range.start));
-    plat::SetDlgItemText(dialog, kCtlTableStep, ShortestNumber(Table.range.step));
-    plat::SetDlgItemText(dialog, kCtlTableCount, WFormat(L"%d", Table.range.count));
-    plat::SetDlgItemText(dialog, kCtlTableHeadings, TableHeadings(Table.columns));
+    const TableRange& range = Table().Range();
+    plat::SetDlgItemText(dialog, kCtlTableStart, ShortestNumber(range.start));
+    plat::SetDlgItemText(dialog, kCtlTableStep, ShortestNumber(range.step));
+    plat::SetDlgItemText(dialog, kCtlTableCount, WFormat(L"%d", range.count));
+    plat::SetDlgItemText(dialog, kCtlTableHeadings, Table().Headings());
     // The edit control shows line breaks as CR LF.
-    std::wstring text = TableText(Table.columns, Table.range), shown;
+    std::wstring text = Table().Text(), shown;
     for (wchar_t c : text) shown += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
     plat::SetDlgItemText(dialog, kCtlTableCells, shown);
 }
 
 bool OnInit(plat::Window dialog) {
-    Table.brush = dlg::CreateBackgroundBrush();
+    Background = dlg::CreateBackgroundBrush();
     if (!dlg::InitFullScreenDialog(dialog, kMenuOk, L"Table")) return false;
     for (int id : {kCtlTableStart, kCtlTableStep, kCtlTableCount})
         plat::SetNumericMode(plat::GetDlgItem(dialog, id), true);
@@ -82,21 +81,14 @@ void OnUpdate(plat::Window dialog) {
     const double start = dlg::FieldNumber(dialog, kCtlTableStart);
     const double step = dlg::FieldNumber(dialog, kCtlTableStep);
     const double count = dlg::FieldNumber(dialog, kCtlTableCount);
-    if (!(step != 0) || !std::isfinite(step) || !std::isfinite(start)) {
+    if (!Table().Update(start, step, count)) {
         plat::MessageBox(dialog, LoadStr(kStrTableStepZero), LoadStr(kStrError), plat::MbIconStop);
         return;
     }
-    Table.range.start = start;
-    Table.range.step = step;
-    Table.range.count = static_cast<int>(
-        std::clamp(std::isfinite(count) ? count : 1.0, 1.0, static_cast<double>(kMaxTableRows)));
     ShowCells(dialog);
 }
 
-void OnCopy() {
-    plat::SetClipboardText(TableHeadings(Table.columns) + L"\n" +
-                           TableText(Table.columns, Table.range) + L"\n");
-}
+void OnCopy() { plat::SetClipboardText(Table().ClipboardText()); }
 
 void OnExport(plat::Window dialog) {
     plat::FileDialog fd;
@@ -113,7 +105,7 @@ void OnExport(plat::Window dialog) {
                 LoadStr(kStrError), plat::MbIconStop);
         return;
     }
-    if (!plat::WriteFileWhole(fd.fileName, TableCsv(Table.columns, Table.range))) {
+    if (!plat::WriteFileWhole(fd.fileName, Table().Csv())) {
         plat::MessageBox(dialog, LoadStr(kStrFileError), LoadStr(kStrFileErrorCaption), plat::MbOk);
         return;
     }
@@ -135,24 +127,22 @@ bool TableProc(plat::Window dialog, plat::Message& msg) {
             Layout(dialog);
             return true;
         case plat::MessageKind::Destroy:
-            plat::DeleteBrush(Table.brush);
-            Table = TableRec{};
+            plat::DeleteBrush(Background);
+            Background = nullptr;
+            Table().Close();
             return true;
         default:
-            return dlg::SharedMessage(msg, Table.brush);
+            return dlg::SharedMessage(msg, Background);
     }
 }
 
 }  // namespace
 
 void ShowTableDialog(plat::Window owner) {
-    Table = TableRec{};
-    Table.columns = TableColumns();
-    if (Table.columns.empty()) {
+    if (!Table().Open()) {
         plat::MessageBox(owner, LoadStr(kStrTableNoRows), LoadStr(kStrWarning),
                          plat::MbIconExclamation);
         return;
     }
-    Table.range = DefaultTableRange();
     plat::DialogBox(kDlgTable, owner, TableProc);
 }

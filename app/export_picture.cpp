@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cwctype>
 
+#include "app/controllers.h"
 #include "app/dialog_common.h"
 #include "app/graph_window.h"
 #include "platform/controls.h"
@@ -17,7 +18,6 @@
 #include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 #include "state/settings.h"
 
 namespace {

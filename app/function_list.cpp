@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/controllers.h"
 #include "app/dialogs.h"
 #include "app/entry.h"
 #include "app/file_checks.h"
@@ -23,12 +24,13 @@
 #include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 #include "state/settings.h"
 
 bool MenuJustOpened = false;
 
 namespace {
+
+control::FunctionListController& List() { return HandheldControllers().list; }
 
 plat::Brush SelectedBrush = nullptr;    // menu-text colour: a selected row
 plat::Brush UnselectedBrush = nullptr;  // scroll-bar colour: other rows and the background
@@ -199,7 +201,7 @@ void UpdateMenuPopup(plat::Menu menu, bool topLevel) {
         UpdateApproxSubmenu(menu, slot, topLevel);
     }
     if (!IsPocketPC()) plat::EnableMenuItem(menu, kCmdFile, false);
-    plat::EnableMenuItem(menu, kCmdUnselectAll, AnySelected());
+    plat::EnableMenuItem(menu, kCmdUnselectAll, List().AnySelected());
 }
 
 // --- the row type menu of a label tap ---
@@ -318,8 +320,9 @@ void DrawSequence(plat::Window dialog) {
     }
     // The picture's width for the cost of a File row: the graph window's, or before
     // it first opens the screen's.
-    const int columns =
-        ClientWidth > 0 ? ClientWidth : plat::GetSystemMetric(plat::SysMetric::ScreenWidth);
+    const int columns = Graph().clientWidth > 0
+                            ? Graph().clientWidth
+                            : plat::GetSystemMetric(plat::SysMetric::ScreenWidth);
     if (!ReadAndTellDataFiles(dialog) || !DrawCheckFileFunctions(columns)) return;
     CreateGraphWindow(AppState.hInstance, AppState.ShowCommand);
 }
@@ -341,10 +344,8 @@ bool OnCommand(plat::Window dialog, int id) {
             ToggleRowSelection();
             return true;
         case kCmdUnselectAll:
-            for (int i = 0; i < SLOT_COUNT; ++i) {
-                AppState.Slots[i].selected = 0;
-                RepaintRow(i);
-            }
+            List().UnselectAll();
+            for (int i = 0; i < SLOT_COUNT; ++i) RepaintRow(i);
             return true;
         case kCmdDelete: {
             plat::Window focus = plat::GetFocus();
@@ -552,18 +553,11 @@ bool SaveAtExit() {
     return store.End() && view;
 }
 
-int FocusedRow() {
-    plat::Window focus = plat::GetFocus();
-    for (int i = 0; i < SLOT_COUNT; ++i)
-        if (focus != nullptr && focus == AppState.RowEdits[i]) return i;
-    return -1;
-}
+int FocusedRow() { return List().RowOfField(plat::GetFocus()); }
 
 void ToggleRowSelection() {
-    int row = FocusedRow();
-    if (row < 0) return;
-    AppState.Slots[row].selected = AppState.Slots[row].selected ? 0 : 1;
-    RepaintRow(row);
+    const int row = FocusedRow();
+    if (List().ToggleSelection(row)) RepaintRow(row);
 }
 
 bool FunctionListProc(plat::Window dialog, plat::Message& msg) {

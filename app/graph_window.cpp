@@ -7,12 +7,14 @@
 #include <new>
 #include <vector>
 
+#include "app/controllers.h"
 #include "app/dialogs.h"
 #include "app/export_picture.h"
 #include "app/file_checks.h"
 #include "app/function_list.h"
 #include "app/graph_window_input.h"
 #include "app/trace.h"
+#include "control/commands.h"
 #include "graph/decorations.h"
 #include "graph/picture_export.h"
 #include "graph/plot.h"
@@ -29,7 +31,6 @@
 #include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 #include "state/settings.h"
 
 plat::Window GraphWindow = nullptr;
@@ -83,8 +84,8 @@ SceneBefore KeepScene() {
         before.samples[i] = AppState.Slots[i].samples;
         before.sampleCounts[i] = AppState.Slots[i].sampleCount;
     }
-    before.pointer = PointerPos;
-    before.traceSlot = TraceSlot;
+    before.pointer = Graph().pointer;
+    before.traceSlot = Graph().traceSlot;
     return before;
 }
 
@@ -115,8 +116,8 @@ void RestoreScene(SceneBefore& before) {
         AppState.Slots[i].samples = std::move(before.samples[i]);
         AppState.Slots[i].sampleCount = before.sampleCounts[i];
     }
-    PointerPos = before.pointer;
-    TraceSlot = before.traceSlot;
+    Graph().pointer = before.pointer;
+    Graph().traceSlot = before.traceSlot;
     if (BackBuffer != nullptr) AppState.ViewWindow = DrawnView;
 }
 
@@ -131,7 +132,7 @@ void PlotSlotInMemory(int i, plat::Surface picture, plat::Surface screen) {
     } catch (const std::bad_alloc&) {
         std::vector<CurveSample>().swap(slot.samples);
         slot.sampleCount = 0;
-        const int points = slot.type == File ? slot.pointCount : ClientWidth;
+        const int points = slot.type == File ? slot.pointCount : Graph().clientWidth;
         MemoryShortRows.push_back({i, points});
     }
 }
@@ -142,13 +143,13 @@ bool PlotSelected(plat::Window window, plat::Surface screen) {
     int count = 0;
     for (const FunctionSlot& slot : AppState.Slots) count += slot.selected ? 1 : 0;
     plat::BeginLongWork(window, kCmdCancelWork, ShowWorkProgress);
-    bool traceChosen = KeepTrace;
+    bool traceChosen = Graph().keepTrace;
     int k = 0;
     for (int i = 0; i < SLOT_COUNT && !plat::PollLongWork(0); ++i) {
         const FunctionSlot& slot = AppState.Slots[i];
         if (!slot.selected) continue;
         if (!traceChosen && slot.type != Implicit) {
-            TraceSlot = i;
+            Graph().traceSlot = i;
             traceChosen = true;
         }
         plat::SetLongWorkPart(static_cast<double>(k) / count, (k + 1.0) / count);
@@ -193,14 +194,14 @@ bool PollImplicit(void* context, double fraction) {
 }
 
 void PlotImplicitWithBar(int i, plat::Surface picture, plat::Surface screen) {
-    ImplicitBar bar{screen, ClientSize()};
+    ImplicitBar bar{screen, Graph().ClientSize()};
     const Progress progress{PollImplicit, &bar};
     plat::Pen pen = nullptr, old = nullptr;
     if (screen) {
         pen = plat::CreatePen(plat::PenStyle::Solid, 1, SlotColor(AppState.Slots[i]));
         old = plat::SelectPen(screen, pen);
     }
-    const int rows = PlotImplicit(AppState.ViewWindow, i, picture, progress);
+    const int rows = PlotImplicit(Graph(), AppState.ViewWindow, i, picture, progress);
     if (screen) {
         DrawImplicitProgress(screen, bar.size, bar.shown, rows);
         plat::SelectPen(screen, old);
@@ -212,9 +213,10 @@ void PlotSlot(int i, plat::Surface picture, plat::Surface screen) {
     if (AppState.Slots[i].type == Implicit)
         PlotImplicitWithBar(i, picture, screen);
     else if (AppState.Slots[i].type == File)
-        TellApproxFailure(DrawFileFunction(AppState.ViewWindow, i, picture, LongWorkProgress()));
+        TellApproxFailure(
+            DrawFileFunction(Graph(), AppState.ViewWindow, i, picture, LongWorkProgress()));
     else
-        PlotRow(AppState.ViewWindow, i, picture);
+        PlotRow(Graph(), AppState.ViewWindow, i, picture);
 }
 
 // --- creation ---
@@ -246,7 +248,7 @@ void OnCreate(plat::Window window) {
     WorkMenuBar = plat::CreateSoftKeyBar(window, kMenuCancelWork);
     if (TraceMenuBar != nullptr) plat::ShowWindow(TraceMenuBar, false);
     if (WorkMenuBar != nullptr) plat::ShowWindow(WorkMenuBar, false);
-    SavePreviousView();
+    SavePreviousView(Graph());
     UpdateTraceKey();
     const plat::Rect r = plat::GetWindowRect(window);
     SetStripGeometry(r);
@@ -257,17 +259,17 @@ void OnCreate(plat::Window window) {
 // --- paint ---
 void OnPaint(plat::Window window) {
     const plat::Rect client = plat::GetClientRect(window);
-    UpdateViewScale(client.Width(), client.Height());
+    UpdateViewScale(Graph(), client.Width(), client.Height());
     plat::Surface screen = plat::WindowSurface(window);
     plat::SetBkColor(screen, kWhite);
-    switch (GraphMode) {
+    switch (Graph().mode) {
         case Normal:
             if (KeepPicture)
                 ShowCachedPicture(screen);
             else
                 DrawScene(window, screen);
             if (ResumeTrace) {
-                GraphMode = Trace;
+                Graph().mode = Trace;
                 ResumeTrace = false;
                 plat::InvalidateRect(window, true);
             }
@@ -279,7 +281,7 @@ void OnPaint(plat::Window window) {
             break;
         case MenuClosed:
             ShowCachedPicture(screen);
-            GraphMode = Normal;
+            Graph().mode = Normal;
             break;
         case MenuOpen:
             ShowCachedPicture(screen);
@@ -295,9 +297,9 @@ void Repaint(plat::Window window) { plat::InvalidateRect(window, false); }
 
 void BackToFunctionList(plat::Window window) {
     if (FullScreen) ToggleFullScreen(window);
-    GraphMode = Normal;
+    Graph().mode = Normal;
     // The trace keys and title would otherwise greet the next "Draw".
-    ApplyViewAction(window, EscapeChoice());
+    ApplyViewAction(window, EscapeChoice(Graph()));
     ClearSampleCounts();
     ReleaseDrawData();
     plat::SetForegroundWindow(AppState.MainDialog);
@@ -313,118 +315,54 @@ void ExitFromGraph(plat::Window window) {
     plat::PostQuitMessage(0);
 }
 
-// A settings dialog over the window, then the picture anew.
-void RunDialog(plat::Window window, void (*dialog)(plat::Window), bool toNormal) {
-    if (toNormal) GraphMode = Normal;
-    dialog(window);
-    plat::SetFocus(window);  // the keys come back to the graph
-    Repaint(window);
-}
-
-bool QuickCommand(plat::Window window, int id) {
-    if (id < kCmdQuickInit || id > kCmdQuickStandart) return false;
-    ApplyViewAction(window, QuickPreset(PresetInit + (id - kCmdQuickInit)));
-    return true;
-}
-
-bool DialogCommand(plat::Window window, int id) {
-    switch (id) {
-        case kCmdFactor:
-            RunDialog(window, ShowFactorDialog, true);
-            return true;
-        case kCmdViewWindow:
-            RunDialog(window, ShowViewWindowDialog, true);
-            return true;
-        case kCmdGraphOptions:
-            RunDialog(window, ShowOptionsDialog, true);
-            return true;
-        case kCmdCalculator:
-            RunDialog(window, ShowCalculatorDialog, false);
-            return true;
-        case kCmdTable:
-            RunDialog(window, ShowTableDialog, false);
-            return true;
-        case kCmdGraphHelp:
-            RunDialog(window, ShowHelp, false);
-            return true;
-        case kCmdGraphAbout:
-            RunDialog(window, ShowAbout, false);
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool OnCommand(plat::Window window, int id) {
-    if (QuickCommand(window, id) || DialogCommand(window, id)) return true;
-    switch (id) {
-        case kCmdGraphTable:
-            BackToFunctionList(window);
-            return true;
-        case kCmdBox:
-            ApplyViewAction(window, BeginBoxZoom());
-            return true;
-        case kCmdZoomIn:
-            ApplyViewAction(window, BeginZoomCentre(false));
-            return true;
-        case kCmdZoomOut:
-            ApplyViewAction(window, BeginZoomCentre(true));
-            return true;
-        case kCmdAuto:
-            ApplyViewAction(window, AutoZoom());
-            return true;
-        case kCmdEqualScale: {
-            const plat::Rect client = plat::GetClientRect(window);
-            ApplyViewAction(window, EqualScale(client.Width(), client.Height()));
-            return true;
+// The handheld window as the command table's screen.
+class WindowScreen final : public control::GraphScreen {
+public:
+    explicit WindowScreen(plat::Window window) : window_(window) {}
+    void RunDialog(Dialog dialog) override {
+        switch (dialog) {
+            case Dialog::Factor:
+                return Run(ShowFactorDialog);
+            case Dialog::ViewWindow:
+                return Run(ShowViewWindowDialog);
+            case Dialog::Options:
+                return Run(ShowOptionsDialog);
+            case Dialog::Calculator:
+                return Run(ShowCalculatorDialog);
+            case Dialog::Table:
+                return Run(ShowTableDialog);
+            case Dialog::Help:
+                return Run(ShowHelp);
+            case Dialog::About:
+                return Run(ShowAbout);
         }
-        case kCmdPre:
-            RestorePreviousView();
-            Repaint(window);
-            return true;
-        case kCmdFullScreen:
-            GraphMode = Normal;
-            ToggleFullScreen(window);
-            return true;
-        case kCtlLeaveFullScreen:
-            GraphMode = Normal;
-            if (FullScreen) ToggleFullScreen(window);
-            return true;
-        case kCmdPicture:
-            StartPictureTimer(window);
-            return true;
-        case kCmdExportPicture:
-            GraphMode = Normal;
-            ExportPictureCommand(window);
-            Repaint(window);
-            return true;
-        case kCmdCopyPicture:
-            CopyPictureCommand(window);
-            return true;
-        case kCmdGraphExit:
-            ExitFromGraph(window);
-            return true;
-        case kCmdTrace:
-            LeaveExactPointer();
-            EnterTraceMode(window);
-            return true;
-        case kCmdEscape:
-            LeaveExactPointer();
-            ApplyViewAction(window, EscapeChoice());
-            return true;
-        case kCmdGoToX:
-            GoToX(window);
-            return true;
-        case kCmdCopyCoordinates:
-            CopyCoordinates();
-            return true;
-        case kCmdAnalyze:
-            AnalyzeAndReport(window);
-            return true;
-        default:
-            return false;
     }
-}
+    void ApplyView(const ViewAction& action) override { ApplyViewAction(window_, action); }
+    void Repaint() override { ::Repaint(window_); }
+    int ClientWidth() const override { return plat::GetClientRect(window_).Width(); }
+    int ClientHeight() const override { return plat::GetClientRect(window_).Height(); }
+    void BackToFunctionList() override { ::BackToFunctionList(window_); }
+    bool FullScreen() const override { return ::FullScreen; }
+    void ToggleFullScreen() override { ::ToggleFullScreen(window_); }
+    void SavePicture() override { StartPictureTimer(window_); }
+    void ExportPicture() override { ExportPictureCommand(window_); }
+    void CopyPicture() override { CopyPictureCommand(window_); }
+    void Exit() override { ExitFromGraph(window_); }
+    void EnterTrace() override { EnterTraceMode(window_); }
+    void LeaveExactPointer() override { ::LeaveExactPointer(); }
+    void GoToX() override { ::GoToX(window_); }
+    void CopyCoordinates() override { ::CopyCoordinates(); }
+    void Analyze() override { AnalyzeAndReport(window_); }
+
+private:
+    // A settings dialog over the window, then the picture anew.
+    void Run(void (*dialog)(plat::Window)) {
+        dialog(window_);
+        plat::SetFocus(window_);  // the keys come back to the graph
+        ::Repaint(window_);
+    }
+    plat::Window window_;
+};
 
 void OnDestroy() {
     MainMenuBar = TraceMenuBar = ErrorTip = WorkMenuBar = nullptr;
@@ -458,21 +396,19 @@ bool GraphWindowProc(plat::Window window, plat::Message& msg) {
             OnPaint(window);
             return true;
         case plat::MessageKind::Command:
-            return OnCommand(window, msg.id);
+            return RunGraphCommand(window, msg.id);
         case plat::MessageKind::PopupOpening:
-            GraphMode = MenuOpen;
+            Graph().mode = MenuOpen;
             return true;
         case plat::MessageKind::MenuLoopEnd:
-            GraphMode = MenuClosed;
+            Graph().mode = MenuClosed;
             Repaint(window);  // what the menu covered comes back from the cached picture
             return true;
         case plat::MessageKind::KeyDown:
             return GraphKeyDown(window, msg.key);
         case plat::MessageKind::Char:
-            if (GraphMode == Trace && msg.ch == L'=') {
-                GoToX(window);  // "=": the value at a typed x
-                return true;
-            }
+            if (Graph().mode == Trace && msg.ch == L'=')  // the value at a typed x
+                return RunGraphCommand(window, kCmdGoToX);
             return GraphChar(window, msg.ch);
         case plat::MessageKind::Wheel:
             return GraphWheel(window, msg);
@@ -483,16 +419,16 @@ bool GraphWindowProc(plat::Window window, plat::Message& msg) {
         case plat::MessageKind::StylusUp:
             return GraphStylus(window, msg);
         case plat::MessageKind::TapAndHold:
-            if (GraphMode == Normal) ShowContextMenu(window, msg.x, msg.y);
-            if (GraphMode == Trace) ShowTraceContextMenu(window, msg.x, msg.y);
+            if (Graph().mode == Normal) ShowContextMenu(window, msg.x, msg.y);
+            if (Graph().mode == Trace) ShowTraceContextMenu(window, msg.x, msg.y);
             return true;
         case plat::MessageKind::Size:
-            KeepChoiceAcrossResize(msg.x, msg.y);  // the box chosen is the one seen
+            KeepChoiceAcrossResize(Graph(), msg.x, msg.y);  // the box chosen is the one seen
             PlaceLeaveFullScreen(window);
             return false;
         case plat::MessageKind::SettingChange:
-            if (msg.code == 0x3002 && GraphMode == Trace) {
-                GraphMode = Normal;
+            if (msg.code == 0x3002 && Graph().mode == Trace) {
+                Graph().mode = Normal;
                 plat::InvalidateRect(window, true);
                 ResumeTrace = true;
             }
@@ -519,14 +455,16 @@ int MenuBarHeight() {
     return plat::GetWindowRect(MainMenuBar).Height();
 }
 
-bool AnyTraceable() {
-    for (const FunctionSlot& slot : AppState.Slots)
-        if (slot.selected && slot.type != Implicit) return true;
-    return false;
+void UpdateTraceKey() {
+    if (MainMenuBar != nullptr)
+        plat::ShowSoftKey(MainMenuBar, kCmdTrace,
+                          control::FindCommand(kCmdTrace)->enabled(Graph()));
 }
 
-void UpdateTraceKey() {
-    if (MainMenuBar != nullptr) plat::ShowSoftKey(MainMenuBar, kCmdTrace, AnyTraceable());
+bool RunGraphCommand(plat::Window window, int id, int column, int row) {
+    WindowScreen screen(window);
+    control::CommandContext context{Graph(), screen, column, row};
+    return control::RunCommand(id, context);
 }
 
 void ApplyViewAction(plat::Window window, const ViewAction& action) {
@@ -550,8 +488,8 @@ bool CreateGraphWindow(plat::Instance, int) {
     KeepPicture = false;
     if (existing != nullptr) {
         // "Draw" prepared the rows anew: a pending trace or choice would show the old curves.
-        if (GraphMode == Trace || GraphMode == Box || GraphMode == ZoomCentre)
-            ApplyViewAction(existing, EscapeChoice());
+        if (Graph().mode == Trace || Graph().mode == Box || Graph().mode == ZoomCentre)
+            ApplyViewAction(existing, EscapeChoice(Graph()));
         UpdateTraceKey();
         plat::SetForegroundWindow(existing);
         Repaint(existing);
@@ -585,7 +523,7 @@ void ReleaseDrawData() {
 
 void ComposeOffWindow(plat::Surface picture, int width, int height) {
     // What the window's own picture rests on, put back afterwards.
-    const int oldWidth = ClientWidth, oldHeight = ClientHeight;
+    const int oldWidth = Graph().clientWidth, oldHeight = Graph().clientHeight;
     const ViewWindow view = AppState.ViewWindow;
     std::vector<CurveSample> samples[SLOT_COUNT];
     int counts[SLOT_COUNT] = {};
@@ -593,32 +531,32 @@ void ComposeOffWindow(plat::Surface picture, int width, int height) {
         samples[i] = AppState.Slots[i].samples;
         counts[i] = AppState.Slots[i].sampleCount;
     }
-    const PointerRec pointer = PointerPos;
-    const int traceSlot = TraceSlot;
-    const bool keepTrace = KeepTrace;
-    KeepTrace = true;  // the pointer and the traced curve are the window's
-    UpdateViewScale(width, height);
+    const PointerRec pointer = Graph().pointer;
+    const int traceSlot = Graph().traceSlot;
+    const bool keepTrace = Graph().keepTrace;
+    Graph().keepTrace = true;  // the pointer and the traced curve are the window's
+    UpdateViewScale(Graph(), width, height);
     plat::FillRectColor(picture, plat::Rect{0, 0, width, height}, kWhite);
     const ViewWindow scaled = AppState.ViewWindow;
-    if (AppState.Setka) DrawGrid(scaled, picture);
-    if (AppState.Axex) DrawAxes(scaled, picture);
-    if (AppState.Coord) DrawCoordinates(scaled, picture);
+    if (AppState.Setka) DrawGrid(scaled, Graph().ClientSize(), picture);
+    if (AppState.Axex) DrawAxes(scaled, Graph().ClientSize(), picture);
+    if (AppState.Coord) DrawCoordinates(scaled, Graph().ClientSize(), picture);
     for (int i = 0; i < SLOT_COUNT; ++i)
         if (AppState.Slots[i].selected) PlotSlot(i, picture, nullptr);
-    if (AppState.Label) DrawNames(picture);
-    UpdateViewScale(oldWidth, oldHeight);
+    if (AppState.Label) DrawNames(Graph().ClientSize(), picture);
+    UpdateViewScale(Graph(), oldWidth, oldHeight);
     AppState.ViewWindow = view;
     for (int i = 0; i < SLOT_COUNT; ++i) {
         AppState.Slots[i].samples = std::move(samples[i]);
         AppState.Slots[i].sampleCount = counts[i];
     }
-    PointerPos = pointer;
-    TraceSlot = traceSlot;
-    KeepTrace = keepTrace;
+    Graph().pointer = pointer;
+    Graph().traceSlot = traceSlot;
+    Graph().keepTrace = keepTrace;
 }
 
 void DrawScene(plat::Window window, plat::Surface screen) {
-    const int W = ClientWidth, H = ClientHeight;
+    const int W = Graph().clientWidth, H = Graph().clientHeight;
     // 1. The previous picture is kept until the new one is whole: a stopped
     // composition puts it back.
     SceneBefore before = KeepScene();
@@ -632,9 +570,9 @@ void DrawScene(plat::Window window, plat::Surface screen) {
     plat::FillRectColor(BackBuffer, plat::Rect{0, 0, W, H}, kWhite);
     // 4.
     const ViewWindow view = AppState.ViewWindow;
-    if (AppState.Setka) DrawGrid(view, BackBuffer);
-    if (AppState.Axex) DrawAxes(view, BackBuffer);
-    if (AppState.Coord) DrawCoordinates(view, BackBuffer);
+    if (AppState.Setka) DrawGrid(view, Graph().ClientSize(), BackBuffer);
+    if (AppState.Axex) DrawAxes(view, Graph().ClientSize(), BackBuffer);
+    if (AppState.Coord) DrawCoordinates(view, Graph().ClientSize(), BackBuffer);
     // 5.
     if (!PlotSelected(window, screen)) {
         RestoreScene(before);
@@ -645,17 +583,18 @@ void DrawScene(plat::Window window, plat::Surface screen) {
     KeepSpare(before.picture);
     DrawnView = view;
     // 6.
-    if (AppState.Label) DrawNames(BackBuffer);
+    if (AppState.Label) DrawNames(Graph().ClientSize(), BackBuffer);
     // 7. One copy to the screen.
     plat::BitBlt(screen, 0, 0, W, H, BackBuffer, 0, 0);
 }
 
 void ShowCachedPicture(plat::Surface screen) {
     if (BackBuffer == nullptr) {
-        plat::FillRectColor(screen, plat::Rect{0, 0, ClientWidth, ClientHeight}, kWhite);
+        plat::FillRectColor(screen, plat::Rect{0, 0, Graph().clientWidth, Graph().clientHeight},
+                            kWhite);
         return;
     }
-    plat::BitBlt(screen, 0, 0, ClientWidth, ClientHeight, BackBuffer, 0, 0);
+    plat::BitBlt(screen, 0, 0, Graph().clientWidth, Graph().clientHeight, BackBuffer, 0, 0);
 }
 
 void ShowWorkProgress(plat::Window window, double fraction) {
@@ -668,12 +607,12 @@ void ShowWorkProgress(plat::Window window, double fraction) {
         WorkBarShown = true;
     }
     plat::Surface screen = plat::WindowSurface(window);
-    const int left = ClientWidth - kBallSize, top = kBallSize;
+    const int left = Graph().clientWidth - kBallSize, top = kBallSize;
     if (IDB_BALL != nullptr)
         plat::TransparentBlt(screen, left, 0, kBallSize, kBallSize, IDB_BALL, 0, 0, kBallSize,
                              kBallSize, kBallTransparent);
     const int done = static_cast<int>(kBallSize * fraction);
-    plat::FillRectColor(screen, plat::Rect{left, top, ClientWidth, top + kProgressHeight},
+    plat::FillRectColor(screen, plat::Rect{left, top, Graph().clientWidth, top + kProgressHeight},
                         kProgressTrack);
     plat::FillRectColor(screen, plat::Rect{left, top, left + done, top + kProgressHeight},
                         kProgressColor);

@@ -22,6 +22,9 @@ void ComposeOffWindow(plat::Surface picture, int width, int height);
 void ShowCachedPicture(plat::Surface screen);
 void ToggleFullScreen(plat::Window window);
 void ShowContextMenu(plat::Window window, int column, int row);
+// Runs command `id` of the command table on the window; the context menu's
+// items act at (column, row). False when the window has no such command.
+bool RunGraphCommand(plat::Window window, int id, int column = 0, int row = 0);
 
 // Long work of the window past 300 ms: the "Cancel" soft key in place of the
 // others, the busy indicator and the fraction done under it (a painter for

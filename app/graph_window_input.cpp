@@ -3,6 +3,7 @@
 // tap-and-hold menu.
 #include "app/graph_window_input.h"
 
+#include "app/controllers.h"
 #include "app/dialogs.h"
 #include "app/graph_window.h"
 #include "app/trace.h"
@@ -11,7 +12,6 @@
 #include "platform/shell.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
-#include "state/graph_view.h"
 
 namespace {
 
@@ -24,18 +24,18 @@ bool WheelZoomPending = false;       // a wheel zoom not painted yet: more notch
 // Pan steps and scale follow the bounds as they are now, even before the next paint.
 void RefreshViewScale(plat::Window window);
 
-bool ZoomsNow() { return GraphMode == Normal || GraphMode == MenuClosed; }
+bool ZoomsNow() { return Graph().mode == Normal || Graph().mode == MenuClosed; }
 
 // One view change of the wheel, the keys or a pinch, about a pixel of the window.
 void ZoomView(plat::Window window, int column, int row, int notches, double scale, bool newChange) {
     RefreshViewScale(window);
-    if (newChange) SavePreviousView();
-    GraphMode = Normal;
-    KeepTrace = false;
+    if (newChange) SavePreviousView(Graph());
+    Graph().mode = Normal;
+    Graph().keepTrace = false;
     if (notches != 0)
-        ZoomByNotches(column, row, notches);
+        ZoomByNotches(Graph(), column, row, notches);
     else
-        ZoomAboutPixel(column, row, scale, scale);
+        ZoomAboutPixel(Graph(), column, row, scale, scale);
     plat::InvalidateRect(window, false);
 }
 
@@ -82,7 +82,7 @@ bool PanKeyOf(int key, PanDirection& out) {
 
 void RefreshViewScale(plat::Window window) {
     const plat::Rect client = plat::GetClientRect(window);
-    UpdateViewScale(client.Width(), client.Height());
+    UpdateViewScale(Graph(), client.Width(), client.Height());
 }
 
 bool NormalKeyDown(plat::Window window, int key) {
@@ -107,8 +107,8 @@ void NormalStylus(plat::Window window, const plat::Message& msg) {
             // Ctrl+drag: a box zoom in one stroke.
             if (msg.modifiers & plat::ModControl) {
                 StylusDown = false;
-                ApplyViewAction(window, BeginBoxZoom());
-                ApplyViewAction(window, ChoiceStylusDown(p.x, p.y));
+                ApplyViewAction(window, BeginBoxZoom(Graph()));
+                ApplyViewAction(window, ChoiceStylusDown(Graph(), p.x, p.y));
                 break;
             }
             LastStylus = p;
@@ -132,11 +132,11 @@ void NormalStylus(plat::Window window, const plat::Message& msg) {
 ViewAction ChoiceStylus(const plat::Message& msg) {
     switch (msg.kind) {
         case plat::MessageKind::StylusDown:
-            return ChoiceStylusDown(msg.x, msg.y);
+            return ChoiceStylusDown(Graph(), msg.x, msg.y);
         case plat::MessageKind::StylusMove:
-            return ChoiceStylusMove(msg.x, msg.y);
+            return ChoiceStylusMove(Graph(), msg.x, msg.y);
         default:
-            return ChoiceStylusUp(msg.x, msg.y);
+            return ChoiceStylusUp(Graph(), msg.x, msg.y);
     }
 }
 
@@ -197,15 +197,15 @@ void FullScreenOff(plat::Window window) {
 }  // namespace
 
 bool GraphKeyDown(plat::Window window, int key) {
-    if (GraphMode == Trace) return TraceKey(window, key);
-    KeepTrace = false;
-    if (GraphMode == Box || GraphMode == ZoomCentre) {
+    if (Graph().mode == Trace) return TraceKey(window, key);
+    Graph().keepTrace = false;
+    if (Graph().mode == Box || Graph().mode == ZoomCentre) {
         ChoiceKey choice;
         if (!ChoiceKeyOf(key, choice)) return false;
-        ApplyViewAction(window, ChoiceKeyDown(choice));
+        ApplyViewAction(window, ChoiceKeyDown(Graph(), choice));
         return true;
     }
-    if (GraphMode == Normal || GraphMode == MenuClosed) return NormalKeyDown(window, key);
+    if (Graph().mode == Normal || Graph().mode == MenuClosed) return NormalKeyDown(window, key);
     return false;
 }
 
@@ -243,8 +243,8 @@ void PlaceLeaveFullScreen(plat::Window window) {
 }
 
 bool GraphStylus(plat::Window window, const plat::Message& msg) {
-    if (GraphMode == Trace) return TraceStylus(window, msg);
-    if (GraphMode == Box || GraphMode == ZoomCentre) {
+    if (Graph().mode == Trace) return TraceStylus(window, msg);
+    if (Graph().mode == Box || Graph().mode == ZoomCentre) {
         ApplyViewAction(window, ChoiceStylus(msg));
         return true;
     }
@@ -270,21 +270,5 @@ void ShowContextMenu(plat::Window window, int column, int row) {
         id = plat::TrackPopupMenu(menu, column, row, plat::AlignCenter | plat::AlignBottom, window);
     }
     plat::DestroyMenu(resource);
-    switch (id) {
-        case kCmdCtxFullScreen:
-            GraphMode = Normal;
-            ToggleFullScreen(window);
-            break;
-        case kCmdCtxZoomIn:
-        case kCmdCtxZoomOut:
-            ApplyViewAction(window, ZoomAtPoint(column, row, id == kCmdCtxZoomOut));
-            break;
-        case kCmdCtxHelp:
-            ShowHelp(window);
-            plat::SetFocus(window);
-            plat::InvalidateRect(window, false);
-            break;
-        default:
-            break;
-    }
+    RunGraphCommand(window, id, column, row);
 }

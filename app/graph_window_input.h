@@ -20,8 +20,6 @@ void PlaceLeaveFullScreen(plat::Window window);
 
 // Shows the bar, sets the title, shows the message and repaints as the action asks.
 void ApplyViewAction(plat::Window window, const ViewAction& action);
-// True when a selected row can be traced (any kind but Implicit).
-bool AnyTraceable();
 // Hides the "Trace" key when no selected row can be traced.
 void UpdateTraceKey();
 // Height of the main soft-key bar; 0 without one.

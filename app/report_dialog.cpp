@@ -8,6 +8,7 @@
 #include "analysis/analysis.h"
 #include "analysis/export.h"
 #include "analysis/report.h"
+#include "app/controllers.h"
 #include "app/export_dialog.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -18,7 +19,6 @@
 #include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 
 namespace {
 
@@ -37,7 +37,9 @@ plat::Brush PageBrush[PageCount] = {};
 
 const FunctionSlot& TracedSlot() {
     static const FunctionSlot none;
-    return TraceSlot >= 0 && TraceSlot < SLOT_COUNT ? AppState.Slots[TraceSlot] : none;
+    return Graph().traceSlot >= 0 && Graph().traceSlot < SLOT_COUNT
+               ? AppState.Slots[Graph().traceSlot]
+               : none;
 }
 
 std::wstring PageText(ReportPage page) {
@@ -168,10 +170,10 @@ bool SheetProc(plat::Window sheet, plat::Message& m) {
             plat::EndDialog(sheet, m.id == plat::IdCancel ? plat::IdCancel : plat::IdOk);
             return true;
         case kCmdExportFunction:
-            ExportAnalysis(page ? page : sheet, TraceSlot, ExportFunction);
+            ExportAnalysis(page ? page : sheet, Graph().traceSlot, ExportFunction);
             return true;
         case kCmdExportReport:
-            ExportAnalysis(page ? page : sheet, TraceSlot, ExportReport);
+            ExportAnalysis(page ? page : sheet, Graph().traceSlot, ExportReport);
             return true;
         default:
             return false;

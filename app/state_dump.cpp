@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/controllers.h"
 #include "app/graph_window.h"
 #include "app/startup.h"
 #include "app/trace.h"
@@ -6,7 +7,6 @@
 #include "platform/window.h"
 #include "resources/format.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 
 namespace {
 
@@ -24,11 +24,11 @@ void DumpWindowState() {
 
 void DumpState() {
     const ViewWindow& v = AppState.ViewWindow;
-    const PointerRec& p = PointerPos;
+    const PointerRec& p = Graph().pointer;
     plat::LogLine(WFormat(std::wstring(L"state: mode=%d trace=%d pointer=%d,%d,%d,%.17g,%.17g,%d "
                                        L"view=%.17g,%.17g,%.17g,%.17g,%.17g,%.17g"),
-                          GraphMode, TraceSlot, p.index, p.screenX, p.screenY, p.x, p.y, p.error,
-                          v.Xmin, v.Xmax, v.Ymin, v.Ymax, v.Xfactor, v.Yfactor));
+                          Graph().mode, Graph().traceSlot, p.index, p.screenX, p.screenY, p.x, p.y,
+                          p.error, v.Xmin, v.Xmax, v.Ymin, v.Ymax, v.Xfactor, v.Yfactor));
     for (int i = 0; i < SLOT_COUNT; ++i) {
         const FunctionSlot& s = AppState.Slots[i];
         std::wstring text =
@@ -46,7 +46,7 @@ void DumpState() {
         int(AppState.Setka), int(AppState.Label), AppState.Screen, AppState.TextSize,
         AppState.InterpolationType, AppState.Wight, AppState.MaxAngle, AppState.MinParam,
         AppState.MaxParam));
-    if (GraphMode == Trace || GraphMode == Box || GraphMode == ZoomCentre)
+    if (Graph().mode == Trace || Graph().mode == Box || Graph().mode == ZoomCentre)
         plat::LogLine(L"state: readout=" + TraceReadoutShown());
     DumpWindowState();
 }

@@ -8,10 +8,12 @@
 #include <new>
 
 #include "analysis/analysis.h"
+#include "app/controllers.h"
 #include "app/dialogs.h"
 #include "app/graph_window.h"
 #include "app/report_dialog.h"
 #include "app/traced.h"
+#include "control/commands.h"
 #include "expr/eval.h"
 #include "expr/numtext.h"
 #include "graph/decorations.h"
@@ -26,7 +28,6 @@
 #include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 
 namespace {
 
@@ -35,27 +36,15 @@ constexpr plat::Color kWhite = plat::Rgb(255, 255, 255);
 constexpr plat::Color kBoxGrey = plat::Rgb(220, 220, 220);
 constexpr int kCursorSize = 17;
 
-// After "Go to x" the pointer stands at that x itself, not at a pixel column, until
-// a key or the stylus moves it.
-bool ExactPointer = false;
-CurveSample ExactPoint;
 // The read-out as last drawn, for the state lines.
 std::wstring ShownReadout;
-
-FunctionSlot* TracedSlot() {
-    if (TraceSlot < 0 || TraceSlot >= SLOT_COUNT) return nullptr;
-    return &AppState.Slots[TraceSlot];
-}
-
-void CopyTracedSample() {
-    if (FunctionSlot* slot = TracedSlot()) CopySampleToPointer(*slot, PointerPos.index);
-}
 
 // The strips exist where there is a stylus to use them.
 bool StripsShown() { return IsPocketPC(); }
 
 StripGeometry Strips() {
-    return StripGeometry{ClientWidth, ClientHeight, StripSize, StripMarginRight, StripMarginBottom};
+    return StripGeometry{Graph().clientWidth, Graph().clientHeight, StripSize, StripMarginRight,
+                         StripMarginBottom};
 }
 
 int CountTraceCandidates() {
@@ -72,11 +61,6 @@ int CountSelected() {
 
 void Repaint(plat::Window window) { plat::InvalidateRect(window, false); }
 
-void PointerToColumn(int column) {
-    PointerPos.index = column;
-    CopyTracedSample();
-}
-
 // The pointer has nothing to point at on an undefined sample or one without a pixel.
 bool SampleHasPointer(const FunctionSlot& slot, int index) {
     const int i = ClampSampleIndex(slot, index);
@@ -89,18 +73,18 @@ bool SampleHasPointer(const FunctionSlot& slot, int index) {
 // Step 3 of the paint: the background of the mode.
 void DrawBackground(plat::Surface surface, int W, int H) {
     if (!BackBuffer) return;
-    if (GraphMode != Box) {
+    if (Graph().mode != Box) {
         plat::BitBlt(surface, 0, 0, W, H, BackBuffer, 0, 0);
         return;
     }
     plat::Surface grey = plat::CreateCompatibleSurface(surface, W, H);
     plat::FillRectColor(grey, plat::Rect{0, 0, W, H}, kBoxGrey);
     plat::TransparentBlt(grey, 0, 0, W, H, BackBuffer, 0, 0, W, H, kWhite);
-    if (FirstCornerSet) {
-        const int left = std::min(FirstCorner.screenX, PointerPos.screenX);
-        const int top = std::min(FirstCorner.screenY, PointerPos.screenY);
-        const int right = std::max(FirstCorner.screenX, PointerPos.screenX);
-        const int bottom = std::max(FirstCorner.screenY, PointerPos.screenY);
+    if (Graph().firstCornerSet) {
+        const int left = std::min(Graph().firstCorner.screenX, Graph().pointer.screenX);
+        const int top = std::min(Graph().firstCorner.screenY, Graph().pointer.screenY);
+        const int right = std::max(Graph().firstCorner.screenX, Graph().pointer.screenX);
+        const int bottom = std::max(Graph().firstCorner.screenY, Graph().pointer.screenY);
         plat::BitBlt(grey, left, top, right - left, bottom - top, BackBuffer, left, top);
     }
     plat::BitBlt(surface, 0, 0, W, H, grey, 0, 0);
@@ -108,40 +92,30 @@ void DrawBackground(plat::Surface surface, int W, int H) {
     plat::SetBkColor(surface, kBoxGrey);
 }
 
-// Step 4: after a pan the pointer goes back to the traced x.
-void RefindPointer(int W) {
-    FunctionSlot* slot = TracedSlot();
-    if (!slot) return;
-    if (slot->type == Decart || slot->type == File) {
-        PointerPos.index = RefindTracedIndex(*slot, W, TracedX, PointerPos.index);
-        if (CopySampleToPointer(*slot, PointerPos.index)) TracedX = PointerPos.x;
-    } else {
-        CopySampleToPointer(*slot, PointerPos.index);
-    }
-}
-
 void DrawRubberBox(plat::Surface surface) {
     plat::Pen old = plat::SelectPen(surface, plat::StockBlackPen());
-    plat::MoveTo(surface, FirstCorner.screenX, FirstCorner.screenY);
-    plat::LineTo(surface, FirstCorner.screenX, PointerPos.screenY);
-    plat::LineTo(surface, PointerPos.screenX, PointerPos.screenY);
-    plat::LineTo(surface, PointerPos.screenX, FirstCorner.screenY);
-    plat::LineTo(surface, FirstCorner.screenX, FirstCorner.screenY);
+    plat::MoveTo(surface, Graph().firstCorner.screenX, Graph().firstCorner.screenY);
+    plat::LineTo(surface, Graph().firstCorner.screenX, Graph().pointer.screenY);
+    plat::LineTo(surface, Graph().pointer.screenX, Graph().pointer.screenY);
+    plat::LineTo(surface, Graph().pointer.screenX, Graph().firstCorner.screenY);
+    plat::LineTo(surface, Graph().firstCorner.screenX, Graph().firstCorner.screenY);
     plat::SelectPen(surface, old);
 }
 
 // Steps 9 and 10: the values and their texts.
 void DrawReadout(plat::Surface surface, int W, int H) {
-    const FunctionSlot* slot = TracedSlot();
+    const FunctionSlot* slot = Graph().TracedSlot();
     TraceReadout r;
-    if (GraphMode == Trace && slot && ExactPointer) {
-        r = ExactReadout(*slot, ExactPoint, AppState.Diff);
-    } else if (GraphMode == Trace) {
-        if (slot) r = SampleReadout(*slot, PointerPos.index, AppState.Diff);
+    if (Graph().mode == Trace && slot && Tracer().exactPointer) {
+        r = ExactReadout(*slot, Tracer().exactPoint, AppState.Diff, Graph().clientWidth);
+    } else if (Graph().mode == Trace) {
+        if (slot)
+            r = SampleReadout(*slot, Graph().pointer.index, AppState.Diff, Graph().clientWidth);
     } else {
-        const WorldPoint p = ScreenToWorld(PointerPos.screenX, PointerPos.screenY);
-        PointerPos.x = p.x;
-        PointerPos.y = p.y;
+        const WorldPoint p =
+            ScreenToWorld(Graph(), Graph().pointer.screenX, Graph().pointer.screenY);
+        Graph().pointer.x = p.x;
+        Graph().pointer.y = p.y;
         r = PointReadout(p.x, p.y, 0);
     }
     ShownReadout = ReadoutLines(r);
@@ -205,21 +179,22 @@ void DrawStrips(plat::Surface surface, int W, int H) {
 
 // The pointer on the exact point, its pixel saturated onto the window's range.
 void PlaceExactPointer() {
-    PointerPos.x = ExactPoint.x;
-    PointerPos.y = ExactPoint.y;
-    PointerPos.error = ExactPoint.error;
-    const bool defined = ExactPoint.error == 0 && std::isfinite(ExactPoint.x) &&
-                         std::isfinite(ExactPoint.y) && ExactPoint.y != ERROR_VALUE &&
-                         ExactPoint.x != ERROR_VALUE;
+    Graph().pointer.x = Tracer().exactPoint.x;
+    Graph().pointer.y = Tracer().exactPoint.y;
+    Graph().pointer.error = Tracer().exactPoint.error;
+    const bool defined = Tracer().exactPoint.error == 0 && std::isfinite(Tracer().exactPoint.x) &&
+                         std::isfinite(Tracer().exactPoint.y) &&
+                         Tracer().exactPoint.y != ERROR_VALUE &&
+                         Tracer().exactPoint.x != ERROR_VALUE;
     if (!defined) return;
-    const plat::Point p = WorldToScreen(ExactPoint.x, ExactPoint.y);
-    PointerPos.screenX = p.x;
-    PointerPos.screenY = p.y;
+    const plat::Point p = WorldToScreen(Tracer().exactPoint.x, Tracer().exactPoint.y);
+    Graph().pointer.screenX = p.x;
+    Graph().pointer.screenY = p.y;
 }
 
 // The sample nearest to parameter or x `t`, for the keys that move on from it.
 int NearestIndex(const FunctionSlot& slot, double t) {
-    int best = PointerPos.index;
+    int best = Graph().pointer.index;
     double distance = HUGE_VAL;
     const int n = std::min<int>(slot.sampleCount, static_cast<int>(slot.samples.size()));
     const bool byParam = slot.type == Polar || slot.type == Parametric;
@@ -244,7 +219,7 @@ bool PanToShow(double x, double y, bool bothAxes) {
         v.Ymin = y - half, v.Ymax = y + half;
         moved = true;
     }
-    if (moved) UpdateViewScale(ClientWidth, ClientHeight);
+    if (moved) UpdateViewScale(Graph(), Graph().clientWidth, Graph().clientHeight);
     return moved;
 }
 
@@ -253,14 +228,14 @@ bool PanToShow(double x, double y, bool bothAxes) {
 const std::wstring& TraceReadoutShown() { return ShownReadout; }
 
 void GoToX(plat::Window window) {
-    FunctionSlot* slot = TracedSlot();
-    if (!slot || GraphMode != Trace) return;
+    FunctionSlot* slot = Graph().TracedSlot();
+    if (!slot || Graph().mode != Trace) return;
     // The field shows where the pointer is.
-    double t = PointerPos.x;
-    if (ExactPointer) {
-        t = ExactPoint.param;
+    double t = Graph().pointer.x;
+    if (Tracer().exactPointer) {
+        t = Tracer().exactPoint.param;
     } else if (slot->type == Polar || slot->type == Parametric) {
-        const int i = ClampSampleIndex(*slot, PointerPos.index);
+        const int i = ClampSampleIndex(*slot, Graph().pointer.index);
         t = i < 0 ? 0 : slot->samples[i].param;
     }
     if (!AskGoToX(window, t)) return plat::SetFocus(window);
@@ -273,21 +248,21 @@ void GoToX(plat::Window window) {
     }
     const bool panned =
         PanToShow(point.x, point.y, slot->type == Polar || slot->type == Parametric);
-    TracedX = point.x;
-    PointerPos.index = NearestIndex(*slot, t);
-    CopyTracedSample();
-    ExactPointer = exact;
-    ExactPoint = point;
-    // After a pan the paint composes the new view and finds the column of TracedX.
-    KeepTrace = panned;
+    Graph().tracedX = point.x;
+    Graph().pointer.index = NearestIndex(*slot, t);
+    Tracer().CopyTracedSample();
+    Tracer().exactPointer = exact;
+    Tracer().exactPoint = point;
+    // After a pan the paint composes the new view and finds the column of Graph().tracedX.
+    Graph().keepTrace = panned;
     Repaint(window);
 }
 
 void CopyCoordinates() {
-    if (GraphMode != Trace) return;
-    const double x = ExactPointer ? ExactPoint.x : PointerPos.x;
-    const double y = ExactPointer ? ExactPoint.y : PointerPos.y;
-    const int error = ExactPointer ? ExactPoint.error : PointerPos.error;
+    if (Graph().mode != Trace) return;
+    const double x = Tracer().exactPointer ? Tracer().exactPoint.x : Graph().pointer.x;
+    const double y = Tracer().exactPointer ? Tracer().exactPoint.y : Graph().pointer.y;
+    const int error = Tracer().exactPointer ? Tracer().exactPoint.error : Graph().pointer.error;
     const std::wstring yText =
         error != 0 || y == ERROR_VALUE ? DescribeEvalError(error).title : ShortestNumber(y);
     plat::SetClipboardText(ShortestNumber(x) + L"\t" + yText);
@@ -302,68 +277,56 @@ void ShowTraceContextMenu(plat::Window window, int column, int row) {
             ? plat::TrackPopupMenu(menu, column, row, plat::AlignCenter | plat::AlignBottom, window)
             : 0;
     plat::DestroyMenu(resource);
-    if (id == kCmdGoToX) GoToX(window);
-    if (id == kCmdCopyCoordinates) CopyCoordinates();
+    if (id == kCmdGoToX || id == kCmdCopyCoordinates) RunGraphCommand(window, id);
 }
 
-void LeaveExactPointer() { ExactPointer = false; }
+void LeaveExactPointer() { Tracer().exactPointer = false; }
 
 void UpdateTracedFunction(plat::Window window) {
-    const FunctionSlot* slot = TracedSlot();
+    const FunctionSlot* slot = Graph().TracedSlot();
     if (!slot) return;
-    CopySampleToPointer(*slot, PointerPos.index);
+    CopySampleToPointer(*slot, Graph().pointer.index, Graph().pointer);
     plat::SetWindowText(window, slot->text);
-    const bool analysable = slot->type != Polar && slot->type != Parametric;
-    if (TraceMenuBar) plat::ShowSoftKey(TraceMenuBar, kCmdAnalyze, analysable);
+    if (TraceMenuBar)
+        plat::ShowSoftKey(TraceMenuBar, kCmdAnalyze,
+                          control::FindCommand(kCmdAnalyze)->enabled(Graph()));
 }
 
 void EnterTraceMode(plat::Window window) {
-    // A pan kept TraceSlot; if that row has been unselected since, the first
+    // A pan kept Graph().traceSlot; if that row has been unselected since, the first
     // traceable row takes its place, as a new picture would choose.
-    const FunctionSlot* kept = TracedSlot();
+    const FunctionSlot* kept = Graph().TracedSlot();
     if (!kept || !TraceCandidate(*kept))
         for (int i = 0; i < SLOT_COUNT; ++i)
             if (TraceCandidate(AppState.Slots[i])) {
-                TraceSlot = i;
+                Graph().traceSlot = i;
                 break;
             }
     if (MainMenuBar) plat::ShowWindow(MainMenuBar, false);
     if (TraceMenuBar) plat::ShowWindow(TraceMenuBar, true);
-    GraphMode = Trace;
-    CopyTracedSample();
+    Graph().mode = Trace;
+    Tracer().CopyTracedSample();
     Repaint(window);
     UpdateTracedFunction(window);
 }
 
 bool TraceKey(plat::Window window, int key) {
-    KeepTrace = false;
+    Graph().keepTrace = false;
     if (key == plat::KeyLeft || key == plat::KeyRight || key == plat::KeyUp || key == plat::KeyDown)
-        ExactPointer = false;
-    const FunctionSlot* slot = TracedSlot();
-    const int count = slot ? slot->sampleCount : 0;
+        Tracer().exactPointer = false;
     switch (key) {
         case plat::KeyLeft:
-            if (PointerPos.index < 6) {
-                KeepTrace = true;
-                PanByKey(PanDirection::Left);
-            } else {
-                PointerToColumn(PointerPos.index - 5);
-            }
+            Tracer().StepLeft();
             break;
         case plat::KeyRight:
-            if (PointerPos.index >= count - 5) {
-                KeepTrace = true;
-                PanByKey(PanDirection::Right);
-            } else {
-                PointerToColumn(PointerPos.index + 5);
-            }
+            Tracer().StepRight();
             break;
         case plat::KeyUp:
-            SelectCurveAbove();
+            Tracer().SelectAbove();
             UpdateTracedFunction(window);
             break;
         case plat::KeyDown:
-            SelectCurveBelow();
+            Tracer().SelectBelow();
             UpdateTracedFunction(window);
             break;
         default:
@@ -378,25 +341,25 @@ bool TraceStylus(plat::Window window, const plat::Message& msg) {
     const bool strips = StripsShown();
     switch (msg.kind) {
         case plat::MessageKind::StylusDown:
-            ExactPointer = false;
+            Tracer().exactPointer = false;
             LastStylus = plat::Point{msg.x, msg.y};
             StylusDown = true;
             // A tap on the strip moves the pointer also right after a pan: the
             // panned picture has been composed, so the pointer need not be re-found.
             if (strips && InBottomStrip(g, msg.y)) {
-                KeepTrace = false;
-                PointerToColumn(msg.x);
+                Graph().keepTrace = false;
+                Tracer().PointerToColumn(msg.x);
                 Repaint(window);
             }
             return true;
         case plat::MessageKind::StylusMove:
-            KeepTrace = false;
+            Graph().keepTrace = false;
             if (strips && InBottomStrip(g, msg.y)) {
-                PointerToColumn(msg.x);
+                Tracer().PointerToColumn(msg.x);
                 Repaint(window);
             }
             if (!strips || InDragArea(g, msg.x, msg.y)) {
-                KeepTrace = true;
+                Graph().keepTrace = true;
                 StylusDown = false;
                 PanByDrag(LastStylus.x, LastStylus.y, msg.x, msg.y);
                 LastStylus = plat::Point{msg.x, msg.y};
@@ -407,9 +370,9 @@ bool TraceStylus(plat::Window window, const plat::Message& msg) {
                 const int moved = msg.y - LastStylus.y;
                 if (moved > t || -moved > t) {
                     if (moved > t)
-                        SelectCurveBelow();
+                        Tracer().SelectBelow();
                     else
-                        SelectCurveAbove();
+                        Tracer().SelectAbove();
                     LastStylus.y = msg.y;
                     UpdateTracedFunction(window);
                     Repaint(window);
@@ -425,43 +388,44 @@ bool TraceStylus(plat::Window window, const plat::Message& msg) {
 }
 
 void DrawTraceScene(plat::Surface screen, plat::Window window) {
-    const int W = ClientWidth, H = ClientHeight;
+    const int W = Graph().clientWidth, H = Graph().clientHeight;
     if (W <= 0 || H <= 0) return;
     // 1. and 2. An off-screen picture; after a pan the scene is composed anew.
     plat::Surface surface = plat::CreateCompatibleSurface(screen, W, H);
     plat::SetSmooth(surface, AppState.Smooth);
-    if (KeepTrace) DrawScene(window, surface);
+    if (Graph().keepTrace) DrawScene(window, surface);
     plat::SetBkColor(surface, kWhite);
     // 3. Background.
     DrawBackground(surface, W, H);
     // 4. and 5. Where the pointer is, and the x kept for the next pan.
-    const FunctionSlot* slot = TracedSlot();
-    if (GraphMode == Trace && KeepTrace) RefindPointer(W);
-    if (!KeepTrace) {
-        const int i = slot ? ClampSampleIndex(*slot, PointerPos.index) : -1;
-        TracedX = (i < 0 || slot->type == Implicit) ? 0 : slot->samples[i].x;
+    const FunctionSlot* slot = Graph().TracedSlot();
+    if (Graph().mode == Trace && Graph().keepTrace) Tracer().RefindPointer(W);
+    if (!Graph().keepTrace) {
+        const int i = slot ? ClampSampleIndex(*slot, Graph().pointer.index) : -1;
+        Graph().tracedX = (i < 0 || slot->type == Implicit) ? 0 : slot->samples[i].x;
     }
-    if (GraphMode == Trace && ExactPointer) PlaceExactPointer();
+    if (Graph().mode == Trace && Tracer().exactPointer) PlaceExactPointer();
     // 6. The pointer.
-    const bool pointer = GraphMode != Trace || (ExactPointer && PointerPos.error == 0) ||
-                         (slot && SampleHasPointer(*slot, PointerPos.index));
+    const bool pointer = Graph().mode != Trace ||
+                         (Tracer().exactPointer && Graph().pointer.error == 0) ||
+                         (slot && SampleHasPointer(*slot, Graph().pointer.index));
     if (pointer && IDB_CURSOR)
-        plat::TransparentBlt(surface, AddSaturated(PointerPos.screenX, -7),
-                             AddSaturated(PointerPos.screenY, -8), kCursorSize, kCursorSize,
+        plat::TransparentBlt(surface, AddSaturated(Graph().pointer.screenX, -7),
+                             AddSaturated(Graph().pointer.screenY, -8), kCursorSize, kCursorSize,
                              IDB_CURSOR, 0, 0, kCursorSize, kCursorSize, kWhite);
     // 7. The rubber box.
-    if (GraphMode == Box && FirstCornerSet) DrawRubberBox(surface);
+    if (Graph().mode == Box && Graph().firstCornerSet) DrawRubberBox(surface);
     // 8. to 10. The read-out.
     DrawReadout(surface, W, H);
     // 11. The strips.
-    if (GraphMode == Trace && StripsShown()) DrawStrips(surface, W, H);
+    if (Graph().mode == Trace && StripsShown()) DrawStrips(surface, W, H);
     // 12. On screen in one copy.
     plat::BitBlt(screen, 0, 0, W, H, surface, 0, 0);
     plat::DestroySurface(surface);
 }
 
 void AnalyzeAndReport(plat::Window window) {
-    const FunctionSlot* slot = TracedSlot();
+    const FunctionSlot* slot = Graph().TracedSlot();
     // Only what the analysis can read: sampled Cartesian and data curves.
     if (!slot || (slot->type != Decart && slot->type != File)) return;
     // A slow function or a large file: past 300 ms the analysis shows its

@@ -8,12 +8,12 @@
 #include <cmath>
 
 #include "analysis/analysis.h"
+#include "app/controllers.h"
 #include "app/file_checks.h"
 #include "approx/curve.h"
 #include "expr/eval.h"
 #include "platform/work.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 
 namespace {
 
@@ -98,8 +98,8 @@ CurveValues Polled(CurveValues values) {
 }  // namespace
 
 bool AnalyzeTracedFunction() {
-    if (TraceSlot < 0 || TraceSlot >= SLOT_COUNT) return false;
-    const FunctionSlot& slot = AppState.Slots[TraceSlot];
+    if (Graph().traceSlot < 0 || Graph().traceSlot >= SLOT_COUNT) return false;
+    const FunctionSlot& slot = AppState.Slots[Graph().traceSlot];
     const int n = StoredSamples(slot);
     CurveValues values = SlotCurve(slot);
     if (!values) values = SampledCurve(slot);
@@ -110,7 +110,7 @@ bool AnalyzeTracedFunction() {
     std::vector<OtherCurve> others;
     for (int k = 0; k < SLOT_COUNT; ++k) {
         const FunctionSlot& other = AppState.Slots[k];
-        if (k == TraceSlot || !other.selected) continue;
+        if (k == Graph().traceSlot || !other.selected) continue;
         if (CurveValues g = SlotCurve(other)) others.push_back({k, Polled(std::move(g))});
     }
     plat::SetLongWorkPart(0.8, 1);

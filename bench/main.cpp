@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "app/controllers.h"
 #include "app/traced.h"
 #include "approx/curve.h"
 #include "approx/methods.h"
@@ -40,7 +41,6 @@
 #include "platform/parallel.h"
 #include "platform/surface.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 
 namespace {
 
@@ -234,7 +234,7 @@ void Repaint(benchmark::State& state, int width, int height) {
 void Analysis(benchmark::State& state) {
     if (!PrepareRepaint()) return state.SkipWithError("a curve is refused");
     ComposeRepaint();
-    TraceSlot = static_cast<int>(state.range(0));
+    Graph().traceSlot = static_cast<int>(state.range(0));
     for (auto _ : state) {
         AnalyzeTracedFunction();
         benchmark::DoNotOptimize(AnalysisResult.rootCount);
@@ -265,9 +265,9 @@ void FileRepaint(benchmark::State& state, uint32_t method) {
     slot.distinctX = CountDistinct(n, t.data(), 0.0);
     ViewWindow& v = AppState.ViewWindow;
     v.Xmin = -10, v.Xmax = 10, v.Ymin = -10, v.Ymax = 10;
-    UpdateViewScale(kScreenWidth, kScreenHeight);
+    UpdateViewScale(Graph(), kScreenWidth, kScreenHeight);
     plat::Surface picture = plat::CreateSurface(kScreenWidth, kScreenHeight);
-    for (auto _ : state) DrawFileFunction(AppState.ViewWindow, 0, picture);
+    for (auto _ : state) DrawFileFunction(Graph(), AppState.ViewWindow, 0, picture);
     plat::DestroySurface(picture);
     ReleaseSlotData(slot);
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/controllers.h"
 #include "expr/compiler.h"
 #include "graph/decorations.h"
 #include "graph/plot.h"
@@ -12,7 +13,6 @@
 #include "model/parse.h"
 #include "platform/surface.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void SetView(double xmin, double xmax, double ymin, double ymax, int width = kSc
              int height = kScreenHeight) {
     ViewWindow& v = AppState.ViewWindow;
     v.Xmin = xmin, v.Xmax = xmax, v.Ymin = ymin, v.Ymax = ymax;
-    UpdateViewScale(width, height);
+    UpdateViewScale(Graph(), width, height);
 }
 
 // The back buffer, kept while the size stays, filled white as a frame begins.
@@ -122,7 +122,7 @@ bool PrepareRepaint() {
     AppState.Wight = 1;
     AppState.TextSize = 12;
     AppState.Setka = AppState.Axex = AppState.Coord = AppState.Label = true;
-    KeepTrace = false;
+    Graph().keepTrace = false;
     SetView(-10, 10, -10, 10);
     for (int i = 0; i < SLOT_COUNT; ++i) {
         FunctionSlot& slot = AppState.Slots[i];
@@ -140,16 +140,16 @@ bool PrepareRepaint() {
 }
 
 void ComposeRepaint(int width, int height) {
-    if (width != ClientWidth || height != ClientHeight) {
+    if (width != Graph().clientWidth || height != Graph().clientHeight) {
         const ViewWindow& v = AppState.ViewWindow;
         SetView(v.Xmin, v.Xmax, v.Ymin, v.Ymax, width, height);
     }
     plat::Surface s = Picture(width, height);
     const ViewWindow& view = AppState.ViewWindow;
-    if (AppState.Setka) DrawGrid(view, s);
-    if (AppState.Axex) DrawAxes(view, s);
-    if (AppState.Coord) DrawCoordinates(view, s);
+    if (AppState.Setka) DrawGrid(view, Graph().ClientSize(), s);
+    if (AppState.Axex) DrawAxes(view, Graph().ClientSize(), s);
+    if (AppState.Coord) DrawCoordinates(view, Graph().ClientSize(), s);
     for (int i = 0; i < SLOT_COUNT; ++i)
-        if (AppState.Slots[i].selected) PlotDecart(view, i, s);
-    if (AppState.Label) DrawNames(s);
+        if (AppState.Slots[i].selected) PlotDecart(Graph(), view, i, s);
+    if (AppState.Label) DrawNames(Graph().ClientSize(), s);
 }

@@ -9,7 +9,6 @@
 #include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 
 namespace {
 
@@ -50,17 +49,17 @@ struct FontScope {
     }
 };
 
-void DrawXLabel(plat::Surface s, const ViewWindow& v, double value, double p) {
+void DrawXLabel(plat::Surface s, const ViewWindow& v, PictureSize size, double value, double p) {
     const std::wstring text = LabelText(value);
     const int width = plat::TextExtent(s, text).cx;
-    const plat::Rect r{Pix(p) - width / 2, Pix(v.OriginY) + 1, ClientWidth, ClientHeight};
+    const plat::Rect r{Pix(p) - width / 2, Pix(v.OriginY) + 1, size.width, size.height};
     plat::DrawText(s, text, r, plat::TextLeft);
 }
 
-void DrawYLabel(plat::Surface s, const ViewWindow& v, double value, double q) {
+void DrawYLabel(plat::Surface s, const ViewWindow& v, PictureSize size, double value, double q) {
     const std::wstring text = LabelText(value);
     const int chars = static_cast<int>(text.size());
-    const plat::Rect r{Pix(v.OriginX) - 4 * chars - 3, Pix(q) - 5, ClientWidth, ClientHeight};
+    const plat::Rect r{Pix(v.OriginX) - 4 * chars - 3, Pix(q) - 5, size.width, size.height};
     plat::DrawText(s, text, r, plat::TextLeft);
 }
 
@@ -90,8 +89,8 @@ bool Overlaps(const plat::Rect& a, const plat::Rect& b) {
 
 // Labels along both axes, placed whole inside the picture; one that would cover
 // an earlier one is left out.
-std::vector<PlacedLabel> LayoutCoordinates(const ViewWindow& v, plat::Surface s) {
-    const int W = ClientWidth, H = ClientHeight;
+std::vector<PlacedLabel> LayoutCoordinates(const ViewWindow& v, PictureSize size, plat::Surface s) {
+    const int W = size.width, H = size.height;
     const int height = plat::TextExtent(s, L"0").cy;
     auto width = [&](const std::wstring& t) { return plat::TextExtent(s, t).cx; };
     auto tall = [&](const std::wstring&) { return height; };
@@ -121,11 +120,11 @@ std::vector<PlacedLabel> LayoutCoordinates(const ViewWindow& v, plat::Surface s)
     return out;
 }
 
-void DrawSmoothCoordinates(const ViewWindow& v, plat::Surface s) {
+void DrawSmoothCoordinates(const ViewWindow& v, PictureSize size, plat::Surface s) {
     FontScope font(s, SmoothLabelPixels());
     plat::SetTextColor(s, kBlack);
     const plat::BkMode oldMode = plat::SetBkMode(s, plat::BkMode::Transparent);
-    for (const PlacedLabel& l : LayoutCoordinates(v, s)) {
+    for (const PlacedLabel& l : LayoutCoordinates(v, size, s)) {
         const plat::Rect& b = l.box;
         plat::FillRectBlend(s, plat::Rect{b.left - 1, b.top, b.right + 1, b.bottom}, kWhite,
                             kLabelBackAlpha);
@@ -159,8 +158,8 @@ void EachMultiple(double lo, double hi, double step, Visit visit) {
     for (double n = first; n <= last; ++n) visit(n * step);
 }
 
-void DrawSmoothGrid(const ViewWindow& v, plat::Surface s) {
-    const int W = ClientWidth, H = ClientHeight;
+void DrawSmoothGrid(const ViewWindow& v, PictureSize size, plat::Surface s) {
+    const int W = size.width, H = size.height;
     const double sx = SmoothStep(s, v.Xmin, v.Xmax, v.ScaleX, +1);
     const double sy = SmoothStep(s, v.Ymin, v.Ymax, v.ScaleY, -1);
     plat::Pen pen = plat::CreatePen(plat::PenStyle::Dash, 1, plat::Rgb(200, 200, 200));
@@ -177,8 +176,8 @@ void DrawSmoothGrid(const ViewWindow& v, plat::Surface s) {
     plat::DeletePen(pen);
 }
 
-void DrawSmoothAxes(const ViewWindow& v, plat::Surface s) {
-    const int W = ClientWidth, H = ClientHeight;
+void DrawSmoothAxes(const ViewWindow& v, PictureSize size, plat::Surface s) {
+    const int W = size.width, H = size.height;
     plat::SelectPen(s, plat::StockBlackPen());
     const bool yAxis = v.OriginX >= 0 && v.OriginX < W, xAxis = v.OriginY >= 0 && v.OriginY < H;
     const int col = Pix(v.OriginX), row = Pix(v.OriginY);
@@ -297,11 +296,12 @@ plat::Rect PlaceLabel(double anchor, int width, int height, bool horizontalAxis,
     return plat::Rect{left, top, left + width, top + height};
 }
 
-std::vector<plat::Rect> CoordinateLabelBoxes(ViewWindow view, plat::Surface surface) {
+std::vector<plat::Rect> CoordinateLabelBoxes(ViewWindow view, PictureSize size,
+                                             plat::Surface surface) {
     std::vector<plat::Rect> boxes;
     if (!ViewDrawable(view)) return boxes;
     FontScope font(surface, SmoothLabelPixels());
-    for (const PlacedLabel& l : LayoutCoordinates(view, surface)) boxes.push_back(l.box);
+    for (const PlacedLabel& l : LayoutCoordinates(view, size, surface)) boxes.push_back(l.box);
     return boxes;
 }
 
@@ -349,10 +349,10 @@ void WalkOutward(double origin, double units, double scale, int direction, int f
     }
 }
 
-void DrawGrid(ViewWindow v, plat::Surface s) {
+void DrawGrid(ViewWindow v, PictureSize size, plat::Surface s) {
     if (!ViewDrawable(v)) return;
-    if (plat::IsSmooth(s)) return DrawSmoothGrid(v, s);
-    const int W = ClientWidth, H = ClientHeight;
+    if (plat::IsSmooth(s)) return DrawSmoothGrid(v, size, s);
+    const int W = size.width, H = size.height;
     plat::Pen pen = plat::CreatePen(plat::PenStyle::Dash, 1, kGridColor);
     plat::Pen old = plat::SelectPen(s, pen);
     const double sx = LabelStep(v.ScaleX), sy = LabelStep(v.ScaleY);
@@ -366,10 +366,10 @@ void DrawGrid(ViewWindow v, plat::Surface s) {
     plat::DeletePen(pen);
 }
 
-void DrawAxes(ViewWindow v, plat::Surface s) {
+void DrawAxes(ViewWindow v, PictureSize size, plat::Surface s) {
     if (!ViewDrawable(v)) return;
-    if (plat::IsSmooth(s)) return DrawSmoothAxes(v, s);
-    const int W = ClientWidth, H = ClientHeight;
+    if (plat::IsSmooth(s)) return DrawSmoothAxes(v, size, s);
+    const int W = size.width, H = size.height;
     plat::SelectPen(s, plat::StockBlackPen());
     if (v.OriginX > 0) Line(s, Pix(v.OriginX), 0, Pix(v.OriginX), H);
     if (v.OriginY > 0) Line(s, 0, Pix(v.OriginY), W, Pix(v.OriginY));
@@ -388,35 +388,35 @@ void DrawAxes(ViewWindow v, plat::Surface s) {
     }
 }
 
-void DrawCoordinates(ViewWindow v, plat::Surface s) {
+void DrawCoordinates(ViewWindow v, PictureSize size, plat::Surface s) {
     if (!ViewDrawable(v)) return;
-    if (plat::IsSmooth(s)) return DrawSmoothCoordinates(v, s);
-    const int W = ClientWidth, H = ClientHeight;
+    if (plat::IsSmooth(s)) return DrawSmoothCoordinates(v, size, s);
+    const int W = size.width, H = size.height;
     FontScope font(s, kLabelFontPixels);
     plat::SetTextColor(s, kBlack);
     const double sx = LabelStep(v.ScaleX), sy = LabelStep(v.ScaleY);
     // x labels hang under the axis: nothing shows when that row is off the picture.
     const int top = Pix(v.OriginY) + 1;
     if (top < H && top > -2 * kLabelFontPixels) {
-        auto left = [&](double k, double p) { DrawXLabel(s, v, -k * sx, p); };
-        auto right = [&](double k, double p) { DrawXLabel(s, v, k * sx, p); };
+        auto left = [&](double k, double p) { DrawXLabel(s, v, size, -k * sx, p); };
+        auto right = [&](double k, double p) { DrawXLabel(s, v, size, k * sx, p); };
         if (v.OriginX > 0) WalkOutward(v.OriginX, sx, v.ScaleX, -1, 1, W, kXLabelSlack, true, left);
         if (v.OriginX < W)
             WalkOutward(v.OriginX, sx, v.ScaleX, +1, 1, W, kXLabelSlack, true, right);
     }
     // y labels end left of the axis: nothing shows when it lies far left or right.
     if (v.OriginX > -kXLabelSlack && Pix(v.OriginX) - 3 < W) {
-        auto up = [&](double k, double q) { DrawYLabel(s, v, k * sy, q); };
-        auto down = [&](double k, double q) { DrawYLabel(s, v, -k * sy, q); };
+        auto up = [&](double k, double q) { DrawYLabel(s, v, size, k * sy, q); };
+        auto down = [&](double k, double q) { DrawYLabel(s, v, size, -k * sy, q); };
         if (v.OriginY > 0) WalkOutward(v.OriginY, sy, v.ScaleY, -1, 1, H, kYLabelSlack, true, up);
         if (Pix(v.OriginY) < H)
             WalkOutward(v.OriginY, sy, v.ScaleY, +1, 1, H, kYLabelSlack, true, down);
     }
 }
 
-void DrawNames(plat::Surface s) {
+void DrawNames(PictureSize size, plat::Surface s) {
     FontScope font(s, static_cast<int>(AppState.TextSize));
-    plat::Rect r{5, 5, ClientWidth, ClientHeight};
+    plat::Rect r{5, 5, size.width, size.height};
     const bool smooth = plat::IsSmooth(s);
     // Smooth pictures put the list on a translucent box: curves under it stay visible.
     const plat::BkMode oldMode =

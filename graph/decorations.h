@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "graph/sampling.h"
 #include "platform/surface.h"
 #include "state/graph_records.h"
 
@@ -15,11 +16,12 @@ double LabelStep(double scale);
 // GraphFont: default face, normal weight, sans serif, `pixelHeight` pixels.
 plat::Font CreateGraphFont(int pixelHeight);
 
-void DrawGrid(ViewWindow view, plat::Surface surface);
+// Each draws on a picture of `size`.
+void DrawGrid(ViewWindow view, PictureSize size, plat::Surface surface);
 // Leaves the stock black pen selected.
-void DrawAxes(ViewWindow view, plat::Surface surface);
-void DrawCoordinates(ViewWindow view, plat::Surface surface);
-void DrawNames(plat::Surface surface);
+void DrawAxes(ViewWindow view, PictureSize size, plat::Surface surface);
+void DrawCoordinates(ViewWindow view, PictureSize size, plat::Surface surface);
+void DrawNames(PictureSize size, plat::Surface surface);
 
 // How the equation list names a slot: "%s (r)" for polar curves, else the text.
 struct FunctionSlot;
@@ -49,7 +51,8 @@ std::vector<AxisLabel> ReadableLabels(double lo, double hi, double scale, int di
 plat::Rect PlaceLabel(double anchor, int width, int height, bool horizontalAxis, double axisPixel,
                       int W, int H);
 // The boxes of the coordinate labels of a smooth picture, as DrawCoordinates places them.
-std::vector<plat::Rect> CoordinateLabelBoxes(ViewWindow view, plat::Surface surface);
+std::vector<plat::Rect> CoordinateLabelBoxes(ViewWindow view, PictureSize size,
+                                             plat::Surface surface);
 
 // Calls visit(k, p) for the positions p = origin + direction*(k*units*scale), k = first,
 // first+1, ... while p > 0 (direction -1) or p < limit (direction +1); with `inclusive`

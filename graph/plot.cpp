@@ -8,7 +8,6 @@
 
 #include "graph/plot_file.h"
 #include "graph/viewport.h"
-#include "state/graph_view.h"
 
 namespace {
 
@@ -60,18 +59,19 @@ struct PenScope {
 };
 
 // Draws the segments i -> i+1 marked in `drawn` as joined polylines.
-void DrawSegments(plat::Surface s, const std::vector<Point>& pts, const std::vector<char>& drawn) {
+void DrawSegments(plat::Surface s, PictureSize size, const std::vector<Point>& pts,
+                  const std::vector<char>& drawn) {
     std::vector<Point> run;
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
         if (!drawn[i]) {
-            DrawClippedPolyline(s, run.data(), static_cast<int>(run.size()));
+            DrawClippedPolyline(s, size, run.data(), static_cast<int>(run.size()));
             run.clear();
             continue;
         }
         if (run.empty()) run.push_back(pts[i]);
         run.push_back(pts[i + 1]);
     }
-    DrawClippedPolyline(s, run.data(), static_cast<int>(run.size()));
+    DrawClippedPolyline(s, size, run.data(), static_cast<int>(run.size()));
 }
 
 // Smooth pictures draw an implicit curve as round dots as wide as the pen at its
@@ -93,9 +93,9 @@ plat::Pen CreateCurvePen(const FunctionSlot& slot) {
     return plat::CreatePen(plat::PenStyle::Solid, width, SlotColor(slot));
 }
 
-void DrawClippedPolyline(plat::Surface s, const Point* points, int count) {
-    double box[4] = {-kClipMargin, ClientWidth + kClipMargin, -kClipMargin,
-                     ClientHeight + kClipMargin};
+void DrawClippedPolyline(plat::Surface s, PictureSize size, const Point* points, int count) {
+    double box[4] = {-kClipMargin, size.width + kClipMargin, -kClipMargin,
+                     size.height + kClipMargin};
     std::vector<Point> run;
     for (int i = 0; i + 1 < count; ++i) {
         double x0 = points[i].x, y0 = points[i].y, x1 = points[i + 1].x, y1 = points[i + 1].y;
@@ -121,15 +121,17 @@ bool CurveBreaks(const Point& a, const Point& b, int H) {
     return rows > kCurveBreakHeights * H || (a.x == 0 && a.y == 0);
 }
 
-void DrawBrokenPolyline(plat::Surface s, const Point* points, int n, int H, const char* breaks) {
+void DrawBrokenPolyline(plat::Surface s, const Point* points, int n, PictureSize size,
+                        const char* breaks) {
+    const int H = size.height;
     int start = 0;
     for (int k = 1; k < n; ++k) {
         if (CurveBreaks(points[k - 1], points[k], H) || (breaks && breaks[k - 1])) {
-            DrawClippedPolyline(s, points + start, k - 1 - start);
+            DrawClippedPolyline(s, size, points + start, k - 1 - start);
             start = k;
         }
     }
-    DrawClippedPolyline(s, points + start, n - start);
+    DrawClippedPolyline(s, size, points + start, n - start);
 }
 
 void DrawImplicitProgress(plat::Surface screen, PictureSize size, int from, int to) {
@@ -147,11 +149,11 @@ void DrawCurve(plat::Surface s, const CurveSamples& curve, const FunctionSlot& r
     if (curve.samples.empty() && curve.markers.empty()) return;
     if (!curve.markers.empty()) DrawFileMarkers(s, curve.markers, SlotColor(row));
     PenScope pen(s, CreateCurvePen(row));
-    if (curve.join == CurveJoin::Segments) return DrawSegments(s, curve.points, curve.breaks);
+    if (curve.join == CurveJoin::Segments) return DrawSegments(s, size, curve.points, curve.breaks);
     const int n = static_cast<int>(curve.samples.size());
     std::vector<Point> pts(n);
     for (int i = 0; i < n; ++i) pts[i] = {curve.samples[i].screenX, curve.samples[i].screenY};
-    DrawBrokenPolyline(s, pts.data(), n, size.height,
+    DrawBrokenPolyline(s, pts.data(), n, size,
                        curve.breaks.empty() ? nullptr : curve.breaks.data());
 }
 

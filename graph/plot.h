@@ -23,8 +23,8 @@ void DrawImplicitProgress(plat::Surface screen, PictureSize size, int from, int 
 // The curve's pen: solid, Wight pixels wide, in the slot's colour.
 plat::Pen CreateCurvePen(const FunctionSlot& slot);
 // Draws a polyline, clipped to a margin around the picture so that saturated
-// coordinates of steep branches are drawn to the edge.
-void DrawClippedPolyline(plat::Surface s, const plat::Point* points, int count);
+// coordinates of steep branches are drawn to the edge of a picture of `size`.
+void DrawClippedPolyline(plat::Surface s, PictureSize size, const plat::Point* points, int count);
 // A curve breaks where its rows jump by more than this many picture heights
 // between two samples: a pole, not a steep stretch.
 constexpr long long kCurveBreakHeights = 5;
@@ -32,7 +32,7 @@ constexpr long long kCurveBreakHeights = 5;
 // not drawn: a is undefined (0, 0) or the rows jump more than kCurveBreakHeights
 // heights.
 bool CurveBreaks(const plat::Point& a, const plat::Point& b, int H);
-// Draws the n samples as clipped polylines, broken wherever CurveBreaks and after
-// sample i where breaks[i] is set (a pole; null for none).
-void DrawBrokenPolyline(plat::Surface s, const plat::Point* points, int n, int H,
+// Draws the n samples as clipped polylines on a picture of `size`, broken wherever
+// CurveBreaks and after sample i where breaks[i] is set (a pole; null for none).
+void DrawBrokenPolyline(plat::Surface s, const plat::Point* points, int n, PictureSize size,
                         const char* breaks = nullptr);

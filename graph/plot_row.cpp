@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "graph/plot.h"
-#include "state/graph_view.h"
 
 namespace {
 
@@ -30,89 +29,89 @@ FunctionSlot& ClearedSlot(int slotIndex) {
     return slot;
 }
 
-void DrawAndKeep(FunctionSlot& slot, plat::Surface surface, CurveSamples curve) {
-    DrawCurve(surface, curve, slot, ClientSize());
+void DrawAndKeep(GraphViewState& g, FunctionSlot& slot, plat::Surface surface, CurveSamples curve) {
+    DrawCurve(surface, curve, slot, g.ClientSize());
     KeepSamples(slot, curve);
-    ResetPointerToCurve(slot);
+    ResetPointerToCurve(g, slot);
 }
 
-void ResetPointerImplicit() {
-    if (KeepTrace) return;
-    PointerPos.index = ClientWidth / 2;
-    PointerPos.screenX = PointerPos.screenY = ClientWidth / 2;
+void ResetPointerImplicit(GraphViewState& g) {
+    if (g.keepTrace) return;
+    g.pointer.index = g.clientWidth / 2;
+    g.pointer.screenX = g.pointer.screenY = g.clientWidth / 2;
 }
 
 }  // namespace
-
-PictureSize ClientSize() { return {ClientWidth, ClientHeight}; }
 
 CurveSettings DocumentCurveSettings() {
     return {AppState.MaxAngle, AppState.MinParam, AppState.MaxParam};
 }
 
-void ResetPointerToCurve(const FunctionSlot& slot) {
-    if (KeepTrace) return;
-    PointerPos.index = ClientWidth / 2;
-    PointerPos.screenX = PointerPos.screenY = PointerPos.error = 0;
+void ResetPointerToCurve(GraphViewState& g, const FunctionSlot& slot) {
+    if (g.keepTrace) return;
+    g.pointer.index = g.clientWidth / 2;
+    g.pointer.screenX = g.pointer.screenY = g.pointer.error = 0;
     if (slot.samples.empty()) return;
     // Curves with fewer samples than half the width (polar) use their last one.
-    const size_t i = std::min<size_t>(PointerPos.index, slot.samples.size() - 1);
-    PointerPos.screenX = slot.samples[i].screenX;
-    PointerPos.screenY = slot.samples[i].screenY;
-    PointerPos.error = slot.samples[i].error;
+    const size_t i = std::min<size_t>(g.pointer.index, slot.samples.size() - 1);
+    g.pointer.screenX = slot.samples[i].screenX;
+    g.pointer.screenY = slot.samples[i].screenY;
+    g.pointer.error = slot.samples[i].error;
 }
 
-void PlotDecart(ViewWindow view, int slotIndex, plat::Surface surface) {
+void PlotDecart(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surface surface) {
     FunctionSlot& slot = ClearedSlot(slotIndex);
-    DrawAndKeep(slot, surface, SampleDecart(slot.tree, view, ClientSize()));
+    DrawAndKeep(g, slot, surface, SampleDecart(slot.tree, view, g.ClientSize()));
 }
 
-void PlotPolar(ViewWindow view, int slotIndex, plat::Surface surface) {
+void PlotPolar(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surface surface) {
     FunctionSlot& slot = ClearedSlot(slotIndex);
-    DrawAndKeep(slot, surface, SamplePolar(slot.tree, view, ClientSize(), AppState.MaxAngle));
+    DrawAndKeep(g, slot, surface, SamplePolar(slot.tree, view, g.ClientSize(), AppState.MaxAngle));
 }
 
-void PlotParametric(ViewWindow view, int slotIndex, plat::Surface surface) {
+void PlotParametric(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surface surface) {
     FunctionSlot& slot = ClearedSlot(slotIndex);
-    DrawAndKeep(slot, surface,
-                SampleParametric(slot.tree, slot.tree2, view, ClientSize(), AppState.MinParam,
+    DrawAndKeep(g, slot, surface,
+                SampleParametric(slot.tree, slot.tree2, view, g.ClientSize(), AppState.MinParam,
                                  AppState.MaxParam));
 }
 
-ApproxFailure DrawFileFunction(ViewWindow view, int slotIndex, plat::Surface surface,
-                               const Progress& progress) {
+ApproxFailure DrawFileFunction(GraphViewState& g, ViewWindow view, int slotIndex,
+                               plat::Surface surface, const Progress& progress) {
     FunctionSlot& slot = ClearedSlot(slotIndex);
-    CurveSamples curve = SampleFile(slot, view, ClientSize(), progress);
+    CurveSamples curve = SampleFile(slot, view, g.ClientSize(), progress);
     const ApproxFailure failure = curve.failure;
-    DrawAndKeep(slot, surface, std::move(curve));
+    DrawAndKeep(g, slot, surface, std::move(curve));
     return failure;
 }
 
 void ScanImplicitOnOneThread(bool on) { g_oneThread = on; }
 
-int PlotImplicit(ViewWindow view, int slotIndex, plat::Surface surface, const Progress& progress) {
+int PlotImplicit(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surface surface,
+                 const Progress& progress) {
     FunctionSlot& slot = ClearedSlot(slotIndex);
-    const ImplicitSamples curve = SampleImplicit(slot.tree, view, ClientSize(),
+    const ImplicitSamples curve = SampleImplicit(slot.tree, view, g.ClientSize(),
                                                  {plat::IsSmooth(surface), g_oneThread}, progress);
     DrawImplicit(surface, curve, slot, view);
-    ResetPointerImplicit();
+    ResetPointerImplicit(g);
     return curve.rowsDone;
 }
 
-void PlotRow(ViewWindow view, int slot, plat::Surface surface, const Progress& progress) {
+void PlotRow(GraphViewState& g, ViewWindow view, int slot, plat::Surface surface,
+             const Progress& progress) {
     const int32_t type = AppState.Slots[slot].type;
     switch (type < Polar ? Decart : type) {
         case Polar:
-            return PlotPolar(view, slot, surface);
+            return PlotPolar(g, view, slot, surface);
         case Decart:
-            return PlotDecart(view, slot, surface);
+            return PlotDecart(g, view, slot, surface);
         case Parametric:
-            return PlotParametric(view, slot, surface);
+            return PlotParametric(g, view, slot, surface);
         case File:
-            DrawFileFunction(view, slot, surface, progress);
+            DrawFileFunction(g, view, slot, surface, progress);
             return;
         case Implicit:
-            PlotImplicit(view, slot, surface, progress);
+            PlotImplicit(g, view, slot, surface, progress);
             return;
         default:
             return;

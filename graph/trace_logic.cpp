@@ -10,7 +10,6 @@
 #include "resources/format.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
-#include "state/graph_view.h"
 
 namespace {
 
@@ -29,17 +28,17 @@ bool Quotient(double num, double den, double& out) {
 }
 
 // The differences of a derivative start from a few pixels' worth of the variable.
-double StepOf(const FunctionSlot& slot) {
+double StepOf(const FunctionSlot& slot, int width) {
     const ViewWindow& v = AppState.ViewWindow;
-    const int n = std::max(ClientWidth, 1);
+    const int n = std::max(width, 1);
     if (slot.type == Parametric) return 4 * std::fabs(AppState.MaxParam - AppState.MinParam) / n;
     if (slot.type == Polar) return 0.01;
     return 4 * std::fabs(v.Xmax - v.Xmin) / n;
 }
 
 // The derivatives at the sample's own x (or parameter), not between two samples.
-std::wstring DerivativeText(const FunctionSlot& slot, const CurveSample& s) {
-    const double step = StepOf(slot);
+std::wstring DerivativeText(const FunctionSlot& slot, const CurveSample& s, int width) {
+    const double step = StepOf(slot, width);
     double d[3] = {0, 0, 0};  // dy/dx, dx/dT, dy/dT
     bool ok = Usable(s.y) && s.error == 0;
     if (slot.type == Parametric) {
@@ -95,22 +94,22 @@ int ClampSampleIndex(const FunctionSlot& slot, int index) {
     return std::clamp(index, 0, n - 1);
 }
 
-bool CopySampleToPointer(const FunctionSlot& slot, int index) {
+bool CopySampleToPointer(const FunctionSlot& slot, int index, PointerRec& pointer) {
     const int i = ClampSampleIndex(slot, index);
     if (i < 0) return false;
     const CurveSample& s = slot.samples[i];
-    PointerPos.index = i;
-    PointerPos.screenX = s.screenX;
-    PointerPos.screenY = s.screenY;
-    PointerPos.x = s.x;
-    PointerPos.y = s.y;
-    PointerPos.error = s.error;
+    pointer.index = i;
+    pointer.screenX = s.screenX;
+    pointer.screenY = s.screenY;
+    pointer.x = s.x;
+    pointer.y = s.y;
+    pointer.error = s.error;
     return true;
 }
 
 bool TraceCandidate(const FunctionSlot& slot) { return slot.selected && slot.type != Implicit; }
 
-TraceReadout SampleReadout(const FunctionSlot& slot, int index, bool diff) {
+TraceReadout SampleReadout(const FunctionSlot& slot, int index, bool diff, int width) {
     TraceReadout r;
     const int i = ClampSampleIndex(slot, index);
     if (i < 0) return r;
@@ -118,7 +117,8 @@ TraceReadout SampleReadout(const FunctionSlot& slot, int index, bool diff) {
     r.x = Fit(kStrTraceX, s.x);
     SetY(r, s.y, s.error);
     if (slot.type == Polar || slot.type == Parametric) r.t = Fit(kStrTraceT, s.param);
-    if (diff && slot.type != File && slot.type != Implicit) r.derivatives = DerivativeText(slot, s);
+    if (diff && slot.type != File && slot.type != Implicit)
+        r.derivatives = DerivativeText(slot, s, width);
     return r;
 }
 
@@ -155,12 +155,12 @@ bool ExactSample(const FunctionSlot& slot, double t, CurveSample& out) {
     }
 }
 
-TraceReadout ExactReadout(const FunctionSlot& slot, const CurveSample& s, bool diff) {
+TraceReadout ExactReadout(const FunctionSlot& slot, const CurveSample& s, bool diff, int width) {
     TraceReadout r;
     r.x = Fit(kStrTraceX, s.x);
     SetY(r, s.y, s.error);
     if (slot.type == Polar || slot.type == Parametric) r.t = Fit(kStrTraceT, s.param);
-    if (diff) r.derivatives = DerivativeText(slot, s);
+    if (diff) r.derivatives = DerivativeText(slot, s, width);
     return r;
 }
 
@@ -249,26 +249,26 @@ int RefindTracedIndex(const FunctionSlot& slot, int W, double tracedX, int index
 namespace {
 
 // Step 1 of both: the values at the pointer's index of every traced-kind curve.
-void SelectCurve(bool ascending) {
-    if (TraceSlot < 0 || TraceSlot >= SLOT_COUNT) return;
+void SelectCurve(GraphViewState& g, bool ascending) {
+    if (g.traceSlot < 0 || g.traceSlot >= SLOT_COUNT) return;
     std::vector<double> values;
     std::vector<int> slots;
     for (int k = 0; k < SLOT_COUNT; ++k) {
         const FunctionSlot& s = AppState.Slots[k];
         if (!TraceCandidate(s)) continue;
-        const int i = ClampSampleIndex(s, PointerPos.index);
+        const int i = ClampSampleIndex(s, g.pointer.index);
         values.push_back(i < 0 ? ERROR_VALUE : s.samples[i].y);
         slots.push_back(k);
     }
-    const FunctionSlot& traced = AppState.Slots[TraceSlot];
-    const int i = ClampSampleIndex(traced, PointerPos.index);
+    const FunctionSlot& traced = AppState.Slots[g.traceSlot];
+    const int i = ClampSampleIndex(traced, g.pointer.index);
     const double value = i < 0 ? ERROR_VALUE : traced.samples[i].y;
     const int next = NextCurveByValue(values, value, ascending);
-    if (next >= 0) TraceSlot = slots[next];
+    if (next >= 0) g.traceSlot = slots[next];
 }
 
 }  // namespace
 
-void SelectCurveAbove() { SelectCurve(true); }
+void SelectCurveAbove(GraphViewState& g) { SelectCurve(g, true); }
 
-void SelectCurveBelow() { SelectCurve(false); }
+void SelectCurveBelow(GraphViewState& g) { SelectCurve(g, false); }

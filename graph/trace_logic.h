@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "graph/view_state.h"
 #include "state/app_state.h"
 #include "state/graph_records.h"
 
@@ -13,8 +14,8 @@ constexpr size_t kReadoutChars = 10;
 
 // `index` clamped to the slot's samples; -1 when it has none.
 int ClampSampleIndex(const FunctionSlot& slot, int index);
-// Puts PointerPos on sample `index` of the slot (clamped); false when it has no samples.
-bool CopySampleToPointer(const FunctionSlot& slot, int index);
+// Puts `pointer` on sample `index` of the slot (clamped); false when it has no samples.
+bool CopySampleToPointer(const FunctionSlot& slot, int index, PointerRec& pointer);
 // True when the slot is traced with the curves' value order: selected, not Implicit.
 bool TraceCandidate(const FunctionSlot& slot);
 
@@ -28,21 +29,22 @@ struct TraceReadout {
     std::wstring explanation;  // of the error, for the tooltip
 };
 
-// The read-out of sample `index` of a traced slot; `diff` adds the derivatives.
-TraceReadout SampleReadout(const FunctionSlot& slot, int index, bool diff);
+// The read-out of sample `index` of a traced slot; `diff` adds the derivatives, whose
+// differences start from a few pixels of a client `width` pixels wide.
+TraceReadout SampleReadout(const FunctionSlot& slot, int index, bool diff, int width);
 // The read-out of a chosen point of Box and ZoomCentre.
 TraceReadout PointReadout(double x, double y, int error);
 // The point of a Cartesian, parametric or polar slot at x (or parameter) `t` itself,
 // evaluated anew; false for the other kinds.
 bool ExactSample(const FunctionSlot& slot, double t, CurveSample& out);
 // The read-out of such a point.
-TraceReadout ExactReadout(const FunctionSlot& slot, const CurveSample& s, bool diff);
+TraceReadout ExactReadout(const FunctionSlot& slot, const CurveSample& s, bool diff, int width);
 // The lines of a read-out as drawn, joined by " | ".
 std::wstring ReadoutLines(const TraceReadout& r);
 
-// Trace the next curve upwards or downwards in value order at the pointer.
-void SelectCurveAbove();
-void SelectCurveBelow();
+// Trace the next curve upwards or downwards in value order at the pointer of `g`.
+void SelectCurveAbove(GraphViewState& g);
+void SelectCurveBelow(GraphViewState& g);
 
 // Of `values` (one per curve, in slot order) the position of the curve whose value
 // follows `traced` upwards (`ascending`) or downwards; -1 when there is none.

@@ -8,7 +8,6 @@
 #include "expr/numtext.h"
 #include "resources/format.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 
 namespace {
 

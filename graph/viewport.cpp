@@ -9,7 +9,6 @@
 #include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 
 namespace {
 
@@ -55,9 +54,9 @@ ViewAction ErrorMessage(int text) {
     return a;
 }
 
-ViewAction BackToNormal(ViewAction a) {
-    FirstCornerSet = false;
-    GraphMode = Normal;
+ViewAction BackToNormal(GraphViewState& g, ViewAction a) {
+    g.firstCornerSet = false;
+    g.mode = Normal;
     a.showBar = BarMain;
     a.setTitle = true;
     a.title = LoadStr(kStrTitle);
@@ -90,21 +89,21 @@ void WidenFlatRange(double value, double& ymin, double& ymax) {
     ymax = value + half;
 }
 
-void MovePointerBy(int dcol, int drow) {
+void MovePointerBy(GraphViewState& g, int dcol, int drow) {
     const int col =
-        std::clamp(AddSaturated(PointerPos.screenX, dcol), 0, std::max(ClientWidth - 1, 0));
+        std::clamp(AddSaturated(g.pointer.screenX, dcol), 0, std::max(g.clientWidth - 1, 0));
     const int row =
-        std::clamp(AddSaturated(PointerPos.screenY, drow), 0, std::max(ClientHeight - 1, 0));
-    SetChoicePointer(col, row);
+        std::clamp(AddSaturated(g.pointer.screenY, drow), 0, std::max(g.clientHeight - 1, 0));
+    SetChoicePointer(g, col, row);
 }
 
-ViewAction TakeFirstCorner(bool repaint) {
-    FirstCorner.screenX = PointerPos.screenX;
-    FirstCorner.screenY = PointerPos.screenY;
-    const WorldPoint w = ScreenToWorld(FirstCorner.screenX, FirstCorner.screenY);
-    FirstCorner.x = w.x;
-    FirstCorner.y = w.y;
-    FirstCornerSet = true;
+ViewAction TakeFirstCorner(GraphViewState& g, bool repaint) {
+    g.firstCorner.screenX = g.pointer.screenX;
+    g.firstCorner.screenY = g.pointer.screenY;
+    const WorldPoint w = ScreenToWorld(g, g.firstCorner.screenX, g.firstCorner.screenY);
+    g.firstCorner.x = w.x;
+    g.firstCorner.y = w.y;
+    g.firstCornerSet = true;
     ViewAction a;
     a.setTitle = true;
     a.title = LoadStr(kStrChooseSecond);
@@ -112,10 +111,10 @@ ViewAction TakeFirstCorner(bool repaint) {
     return a;
 }
 
-ViewAction TakeSecondCorner() {
+ViewAction TakeSecondCorner(GraphViewState& g) {
     ViewAction a;
-    const double x1 = FirstCorner.x, x2 = PointerPos.x;
-    const double y1 = FirstCorner.y, y2 = PointerPos.y;
+    const double x1 = g.firstCorner.x, x2 = g.pointer.x;
+    const double y1 = g.firstCorner.y, y2 = g.pointer.y;
     if (x1 != x2 && y1 != y2) {
         ViewWindow& v = AppState.ViewWindow;
         v.Xmin = std::min(x1, x2);
@@ -125,13 +124,13 @@ ViewAction TakeSecondCorner() {
     } else {
         a = ErrorMessage(kStrSamePoints);
     }
-    return BackToNormal(a);
+    return BackToNormal(g, a);
 }
 
-ViewAction FinishZoomCentre() {
-    const WorldPoint c = ScreenToWorld(PointerPos.screenX, PointerPos.screenY);
-    ZoomAtCentre(c.x, c.y, ZoomOutFlag);
-    return BackToNormal(ViewAction{});
+ViewAction FinishZoomCentre(GraphViewState& g) {
+    const WorldPoint c = ScreenToWorld(g, g.pointer.screenX, g.pointer.screenY);
+    ZoomAtCentre(c.x, c.y, g.zoomOut);
+    return BackToNormal(g, ViewAction{});
 }
 
 }  // namespace
@@ -141,11 +140,11 @@ void ComputeViewScale(ViewWindow& v, int width, int height) {
     AxisScale(v.Ymin, v.Ymax, height, true, v.OriginY, v.ScaleY, v.StepY);
 }
 
-void UpdateViewScale(int width, int height) {
+void UpdateViewScale(GraphViewState& g, int width, int height) {
     // A collapsed client still converts without dividing by zero.
-    ClientWidth = std::max(width, 1);
-    ClientHeight = std::max(height, 1);
-    ComputeViewScale(AppState.ViewWindow, ClientWidth, ClientHeight);
+    g.clientWidth = std::max(width, 1);
+    g.clientHeight = std::max(height, 1);
+    ComputeViewScale(AppState.ViewWindow, g.clientWidth, g.clientHeight);
 }
 
 bool ViewDrawable(const ViewWindow& v) {
@@ -171,25 +170,25 @@ plat::Point WorldToScreen(const ViewWindow& v, double x, double y) {
 
 plat::Point WorldToScreen(double x, double y) { return WorldToScreen(AppState.ViewWindow, x, y); }
 
-WorldPoint ScreenToWorld(const ViewWindow& v, int column, int row) {
-    const double w = std::max(ClientWidth, 1), h = std::max(ClientHeight, 1);
+WorldPoint ScreenToWorld(const ViewWindow& v, PictureSize size, int column, int row) {
+    const double w = std::max(size.width, 1), h = std::max(size.height, 1);
     const double c = column, r = row;
     return {((w - c) * v.Xmin + c * v.Xmax) / w, v.Ymax - (v.Ymax - v.Ymin) * r / h};
 }
 
-WorldPoint ScreenToWorld(int column, int row) {
-    return ScreenToWorld(AppState.ViewWindow, column, row);
+WorldPoint ScreenToWorld(const GraphViewState& g, int column, int row) {
+    return ScreenToWorld(AppState.ViewWindow, g.ClientSize(), column, row);
 }
 
-void SavePreviousView() { PreviousView = AppState.ViewWindow; }
+void SavePreviousView(GraphViewState& g) { g.previousView = AppState.ViewWindow; }
 
-void RestorePreviousView() {
+void RestorePreviousView(GraphViewState& g) {
     ViewWindow& v = AppState.ViewWindow;
-    v.Xmin = PreviousView.Xmin;
-    v.Xmax = PreviousView.Xmax;
-    v.Ymin = PreviousView.Ymin;
-    v.Ymax = PreviousView.Ymax;
-    GraphMode = Normal;
+    v.Xmin = g.previousView.Xmin;
+    v.Xmax = g.previousView.Xmax;
+    v.Ymin = g.previousView.Ymin;
+    v.Ymax = g.previousView.Ymax;
+    g.mode = Normal;
 }
 
 void ZoomAtCentre(double cx, double cy, bool zoomOut) {
@@ -223,20 +222,20 @@ void ZoomAxis(double p, double& lo, double& hi, double k) {
 }
 }  // namespace
 
-void ZoomAboutPixel(int column, int row, double kx, double ky) {
+void ZoomAboutPixel(const GraphViewState& g, int column, int row, double kx, double ky) {
     ViewWindow& v = AppState.ViewWindow;
-    const WorldPoint p = ScreenToWorld(column, row);
+    const WorldPoint p = ScreenToWorld(g, column, row);
     ZoomAxis(p.x, v.Xmin, v.Xmax, kx);
     ZoomAxis(p.y, v.Ymin, v.Ymax, ky);
 }
 
-void ZoomByNotches(int column, int row, int notches) {
+void ZoomByNotches(const GraphViewState& g, int column, int row, int notches) {
     const ViewWindow& v = AppState.ViewWindow;
-    ZoomAboutPixel(column, row, std::pow(v.Xfactor, notches), std::pow(v.Yfactor, notches));
+    ZoomAboutPixel(g, column, row, std::pow(v.Xfactor, notches), std::pow(v.Yfactor, notches));
 }
 
-ViewAction AutoZoom() {
-    GraphMode = Normal;
+ViewAction AutoZoom(GraphViewState& g) {
+    g.mode = Normal;
     bool seeded = false;
     double lo = 0, hi = kNoValue;
     for (const FunctionSlot& slot : AppState.Slots) {
@@ -273,17 +272,17 @@ void ApplyPreset(int preset) {
     v.Ymax = b.Ymax;
 }
 
-ViewAction QuickPreset(int preset) {
-    GraphMode = Normal;
-    SavePreviousView();
+ViewAction QuickPreset(GraphViewState& g, int preset) {
+    g.mode = Normal;
+    SavePreviousView(g);
     ApplyPreset(preset);
     ViewAction a;
     a.repaint = true;
     return a;
 }
 
-ViewAction EqualScale(int width, int height) {
-    GraphMode = Normal;
+ViewAction EqualScale(GraphViewState& g, int width, int height) {
+    g.mode = Normal;
     ViewWindow& v = AppState.ViewWindow;
     const double sx = width / (v.Xmax - v.Xmin), sy = height / (v.Ymax - v.Ymin);
     const double scale = std::min(sx, sy);
@@ -291,7 +290,7 @@ ViewAction EqualScale(int width, int height) {
     a.repaint = true;
     // An empty or reversed range has no scale to share.
     if (!(scale > 0) || !std::isfinite(scale) || width <= 0 || height <= 0) return a;
-    SavePreviousView();
+    SavePreviousView(g);
     const double cx = v.Xmin / 2 + v.Xmax / 2, cy = v.Ymin / 2 + v.Ymax / 2;
     const double hw = width / scale / 2, hh = height / scale / 2;
     v.Xmin = cx - hw, v.Xmax = cx + hw;
@@ -332,18 +331,18 @@ void PanByDrag(int fromCol, int fromRow, int toCol, int toRow) {
     }
 }
 
-void SetChoicePointer(int column, int row) {
-    PointerPos.screenX = column;
-    PointerPos.screenY = row;
-    const WorldPoint w = ScreenToWorld(column, row);
-    PointerPos.x = w.x;
-    PointerPos.y = w.y;
+void SetChoicePointer(GraphViewState& g, int column, int row) {
+    g.pointer.screenX = column;
+    g.pointer.screenY = row;
+    const WorldPoint w = ScreenToWorld(g, column, row);
+    g.pointer.x = w.x;
+    g.pointer.y = w.y;
 }
 
-ViewAction BeginBoxZoom() {
-    SavePreviousView();
-    FirstCornerSet = false;
-    GraphMode = Box;
+ViewAction BeginBoxZoom(GraphViewState& g) {
+    SavePreviousView(g);
+    g.firstCornerSet = false;
+    g.mode = Box;
     ViewAction a;
     a.showBar = BarTrace;
     a.setTitle = true;
@@ -352,11 +351,11 @@ ViewAction BeginBoxZoom() {
     return a;
 }
 
-ViewAction BeginZoomCentre(bool zoomOut) {
-    SavePreviousView();
-    SetChoicePointer(ClientWidth / 2, ClientHeight / 2);
-    GraphMode = ZoomCentre;
-    ZoomOutFlag = zoomOut;
+ViewAction BeginZoomCentre(GraphViewState& g, bool zoomOut) {
+    SavePreviousView(g);
+    SetChoicePointer(g, g.clientWidth / 2, g.clientHeight / 2);
+    g.mode = ZoomCentre;
+    g.zoomOut = zoomOut;
     ViewAction a;
     a.showBar = BarTrace;
     a.setTitle = true;
@@ -365,12 +364,12 @@ ViewAction BeginZoomCentre(bool zoomOut) {
     return a;
 }
 
-ViewAction ZoomAtPoint(int column, int row, bool zoomOut) {
-    SavePreviousView();
-    ZoomOutFlag = zoomOut;
-    const WorldPoint c = ScreenToWorld(column, row);
+ViewAction ZoomAtPoint(GraphViewState& g, int column, int row, bool zoomOut) {
+    SavePreviousView(g);
+    g.zoomOut = zoomOut;
+    const WorldPoint c = ScreenToWorld(g, column, row);
     ZoomAtCentre(c.x, c.y, zoomOut);
-    GraphMode = Normal;
+    g.mode = Normal;
     ViewAction a;
     a.setTitle = true;
     a.title = LoadStr(kStrTitle);
@@ -378,66 +377,66 @@ ViewAction ZoomAtPoint(int column, int row, bool zoomOut) {
     return a;
 }
 
-ViewAction ChoiceStylusDown(int column, int row) {
+ViewAction ChoiceStylusDown(GraphViewState& g, int column, int row) {
     ViewAction a;
-    if (GraphMode != Box && GraphMode != ZoomCentre) return a;
-    SetChoicePointer(column, row);
-    if (GraphMode == Box && !FirstCornerSet) return TakeFirstCorner(true);
+    if (g.mode != Box && g.mode != ZoomCentre) return a;
+    SetChoicePointer(g, column, row);
+    if (g.mode == Box && !g.firstCornerSet) return TakeFirstCorner(g, true);
     a.repaint = true;
     return a;
 }
 
-ViewAction ChoiceStylusMove(int column, int row) {
+ViewAction ChoiceStylusMove(GraphViewState& g, int column, int row) {
     ViewAction a;
-    if (GraphMode != Box && GraphMode != ZoomCentre) return a;
-    SetChoicePointer(column, row);
+    if (g.mode != Box && g.mode != ZoomCentre) return a;
+    SetChoicePointer(g, column, row);
     a.repaint = true;
     return a;
 }
 
-ViewAction ChoiceStylusUp(int, int) {
-    if (GraphMode == ZoomCentre) return FinishZoomCentre();
+ViewAction ChoiceStylusUp(GraphViewState& g, int, int) {
+    if (g.mode == ZoomCentre) return FinishZoomCentre(g);
     // Without a first corner there is no box to finish (the press began elsewhere).
-    if (GraphMode == Box && FirstCornerSet) return TakeSecondCorner();
+    if (g.mode == Box && g.firstCornerSet) return TakeSecondCorner(g);
     return ViewAction{};
 }
 
-ViewAction ChoiceKeyDown(ChoiceKey key) {
+ViewAction ChoiceKeyDown(GraphViewState& g, ChoiceKey key) {
     ViewAction a;
-    if (GraphMode != Box && GraphMode != ZoomCentre) return a;
+    if (g.mode != Box && g.mode != ZoomCentre) return a;
     switch (key) {
         case ChoiceKey::Left:
-            MovePointerBy(-kPointerKeyStep, 0);
+            MovePointerBy(g, -kPointerKeyStep, 0);
             break;
         case ChoiceKey::Right:
-            MovePointerBy(kPointerKeyStep, 0);
+            MovePointerBy(g, kPointerKeyStep, 0);
             break;
         case ChoiceKey::Up:
-            MovePointerBy(0, -kPointerKeyStep);
+            MovePointerBy(g, 0, -kPointerKeyStep);
             break;
         case ChoiceKey::Down:
-            MovePointerBy(0, kPointerKeyStep);
+            MovePointerBy(g, 0, kPointerKeyStep);
             break;
         case ChoiceKey::Enter:
-            if (GraphMode == ZoomCentre) return FinishZoomCentre();
-            return FirstCornerSet ? TakeSecondCorner() : TakeFirstCorner(false);
+            if (g.mode == ZoomCentre) return FinishZoomCentre(g);
+            return g.firstCornerSet ? TakeSecondCorner(g) : TakeFirstCorner(g, false);
     }
     a.repaint = true;
     return a;
 }
 
-ViewAction EscapeChoice() { return BackToNormal(ViewAction{}); }
+ViewAction EscapeChoice(GraphViewState& g) { return BackToNormal(g, ViewAction{}); }
 
-void KeepChoiceAcrossResize(int width, int height) {
-    if (GraphMode != Box && GraphMode != ZoomCentre) return;
-    const double x = PointerPos.x, y = PointerPos.y;
-    UpdateViewScale(width, height);
+void KeepChoiceAcrossResize(GraphViewState& g, int width, int height) {
+    if (g.mode != Box && g.mode != ZoomCentre) return;
+    const double x = g.pointer.x, y = g.pointer.y;
+    UpdateViewScale(g, width, height);
     const plat::Point p = WorldToScreen(x, y);
-    SetChoicePointer(std::clamp(p.x, 0, std::max(ClientWidth - 1, 0)),
-                     std::clamp(p.y, 0, std::max(ClientHeight - 1, 0)));
-    if (FirstCornerSet) {
-        const plat::Point c = WorldToScreen(FirstCorner.x, FirstCorner.y);
-        FirstCorner.screenX = c.x;  // the corner itself stays where it was chosen
-        FirstCorner.screenY = c.y;
+    SetChoicePointer(g, std::clamp(p.x, 0, std::max(g.clientWidth - 1, 0)),
+                     std::clamp(p.y, 0, std::max(g.clientHeight - 1, 0)));
+    if (g.firstCornerSet) {
+        const plat::Point c = WorldToScreen(g.firstCorner.x, g.firstCorner.y);
+        g.firstCorner.screenX = c.x;  // the corner itself stays where it was chosen
+        g.firstCorner.screenY = c.y;
     }
 }

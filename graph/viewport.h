@@ -5,6 +5,7 @@
 #pragma once
 #include <string>
 
+#include "graph/view_state.h"
 #include "platform/handles.h"
 #include "state/graph_records.h"
 
@@ -43,10 +44,10 @@ struct WorldPoint {
 // Pixels the pointer moves per arrow key while a point is being chosen.
 constexpr int kPointerKeyStep = 5;
 
-// Stores the client size and recomputes origin, scale and pan steps of the view.
+// Stores the client size in `g` and recomputes origin, scale and pan steps of the view.
 // An axis whose range is empty, reversed or not finite gets zero scale, origin and
 // step: such a view is not drawable (see ViewDrawable) and nothing divides by zero.
-void UpdateViewScale(int width, int height);
+void UpdateViewScale(GraphViewState& g, int width, int height);
 // The same for any view record with a given client size.
 void ComputeViewScale(ViewWindow& view, int width, int height);
 // True when both axes have a finite positive scale and a finite origin.
@@ -60,52 +61,53 @@ int AddSaturated(int a, int b);
 // World to pixel: column = (int)(ScaleX*x + OriginX), row = (int)(OriginY - ScaleY*y).
 plat::Point WorldToScreen(const ViewWindow& view, double x, double y);
 plat::Point WorldToScreen(double x, double y);
-// Pixel to world over ClientWidth x ClientHeight; column W maps to Xmax.
-WorldPoint ScreenToWorld(const ViewWindow& view, int column, int row);
-WorldPoint ScreenToWorld(int column, int row);
+// Pixel to world over a picture of `size`; column W maps to Xmax.
+WorldPoint ScreenToWorld(const ViewWindow& view, PictureSize size, int column, int row);
+// The same over the document's view and the client size of `g`.
+WorldPoint ScreenToWorld(const GraphViewState& g, int column, int row);
 
-void SavePreviousView();
-// "Pre": the four bounds of PreviousView come back; GraphMode becomes Normal.
-void RestorePreviousView();
+void SavePreviousView(GraphViewState& g);
+// "Pre": the four bounds of the previous view come back; the mode becomes Normal.
+void RestorePreviousView(GraphViewState& g);
 // Zooms about (cx, cy) by Xfactor and Yfactor. An axis whose zoomed range would be
 // empty, reversed or not finite (a factor of 0 or below) keeps its range.
 void ZoomAtCentre(double cx, double cy, bool zoomOut);
 // Zooms by kx along x and ky along y (above 1: in) about the point under pixel
 // (column, row), which stays under it. An axis whose scale is not positive and
 // finite, or whose zoomed range could not be shown, keeps its range.
-void ZoomAboutPixel(int column, int row, double kx, double ky);
+void ZoomAboutPixel(const GraphViewState& g, int column, int row, double kx, double ky);
 // The wheel and the "+" / "-" keys: `notches` steps of Xfactor and Yfactor about
 // the pixel (negative: out).
-void ZoomByNotches(int column, int row, int notches);
+void ZoomByNotches(const GraphViewState& g, int column, int row, int notches);
 // "Auto": fits Ymin and Ymax to the sampled values of the selected curves.
-ViewAction AutoZoom();
+ViewAction AutoZoom(GraphViewState& g);
 // Sets the four bounds of a preset.
 void ApplyPreset(int preset);
 // The preset command: Normal mode, previous view saved, bounds set, repaint.
-ViewAction QuickPreset(int preset);
+ViewAction QuickPreset(GraphViewState& g, int preset);
 // "Equal scale": one unit as long on both axes, about the middle of the view, for a
 // client of width x height; the axis with more pixels a unit gets the other's scale,
-// so all that was visible stays visible. Saves PreviousView like the presets.
-ViewAction EqualScale(int width, int height);
+// so all that was visible stays visible. Saves the previous view like the presets.
+ViewAction EqualScale(GraphViewState& g, int width, int height);
 void PanByKey(PanDirection direction);
 // The picture follows the stylus from (fromCol, fromRow) to (toCol, toRow).
 void PanByDrag(int fromCol, int fromRow, int toCol, int toRow);
 
 // --- Box and centre choice, fed by the graph window ---
-ViewAction BeginBoxZoom();
+ViewAction BeginBoxZoom(GraphViewState& g);
 // "Zoom In" / "Zoom Out" of the menu: the user picks the centre next.
-ViewAction BeginZoomCentre(bool zoomOut);
+ViewAction BeginZoomCentre(GraphViewState& g, bool zoomOut);
 // "Zoom In" / "Zoom Out" of the context menu: zoom about the held position at once.
-ViewAction ZoomAtPoint(int column, int row, bool zoomOut);
-// Stylus and key events while GraphMode is Box or ZoomCentre; other modes are ignored.
-ViewAction ChoiceStylusDown(int column, int row);
-ViewAction ChoiceStylusMove(int column, int row);
-ViewAction ChoiceStylusUp(int column, int row);
-ViewAction ChoiceKeyDown(ChoiceKey key);
+ViewAction ZoomAtPoint(GraphViewState& g, int column, int row, bool zoomOut);
+// Stylus and key events while the mode is Box or ZoomCentre; other modes are ignored.
+ViewAction ChoiceStylusDown(GraphViewState& g, int column, int row);
+ViewAction ChoiceStylusMove(GraphViewState& g, int column, int row);
+ViewAction ChoiceStylusUp(GraphViewState& g, int column, int row);
+ViewAction ChoiceKeyDown(GraphViewState& g, ChoiceKey key);
 // "Escape": leaves a choice, the view as it was.
-ViewAction EscapeChoice();
+ViewAction EscapeChoice(GraphViewState& g);
 // A new client size during a Box or centre choice: the pointer and the first
 // corner keep their world positions and take the pixels these have now.
-void KeepChoiceAcrossResize(int width, int height);
+void KeepChoiceAcrossResize(GraphViewState& g, int width, int height);
 // Places the pointer and stores its world position (what a Box paint shows).
-void SetChoicePointer(int column, int row);
+void SetChoicePointer(GraphViewState& g, int column, int row);

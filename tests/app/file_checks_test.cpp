@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/controllers.h"
 #include "platform/headless/headless.h"
 #include "platform/msgbox.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 
 namespace fs = std::filesystem;
 

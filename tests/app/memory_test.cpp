@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "app/controllers.h"
 #include "app/graph_window.h"
 #include "approx/reader.h"
 #include "graph/viewport.h"
 #include "platform/surface.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 
 namespace {
 size_t gFailAbove = static_cast<size_t>(-1);
@@ -47,10 +47,10 @@ struct MemoryShort : ::testing::Test {
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
         for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
-        ClientWidth = W, ClientHeight = H;
+        Graph().clientWidth = W, Graph().clientHeight = H;
         AppState.ViewWindow.Xmin = AppState.ViewWindow.Ymin = -10;
         AppState.ViewWindow.Xmax = AppState.ViewWindow.Ymax = 10;
-        UpdateViewScale(W, H);
+        UpdateViewScale(Graph(), W, H);
         MemoryShortRows.clear();
     }
     void TearDown() override {

@@ -3,12 +3,12 @@
 // ANDed onto the picture, the grey box background, the pointer.
 #include <gtest/gtest.h>
 
+#include "app/controllers.h"
 #include "app/graph_window.h"
 #include "app/trace.h"
 #include "platform/surface.h"
 #include "resources/ids.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 
 namespace {
 
@@ -22,16 +22,16 @@ protected:
 
     void SetUp() override {
         for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
-        ClientWidth = W, ClientHeight = H;
+        Graph().clientWidth = W, Graph().clientHeight = H;
         StripSize = 24, StripMarginRight = 9, StripMarginBottom = 9;
         AppState.TextSize = 12;
         AppState.Diff = false;
         AppState.ViewWindow.Xmin = -10, AppState.ViewWindow.Xmax = 10;
         AppState.ViewWindow.Ymin = -10, AppState.ViewWindow.Ymax = 10;
-        KeepTrace = false, FirstCornerSet = false;
-        TraceSlot = 0;
-        PointerPos = PointerRec{};
-        PointerPos.index = 120;
+        Graph().keepTrace = false, Graph().firstCornerSet = false;
+        Graph().traceSlot = 0;
+        Graph().pointer = PointerRec{};
+        Graph().pointer.index = 120;
         // The picture: white with a black column at x = 50 and a black row at y = 3.
         BackBuffer = plat::CreateSurface(W, H);
         plat::FillRectColor(BackBuffer, plat::Rect{50, 0, 51, H}, kBlack);
@@ -45,7 +45,7 @@ protected:
         plat::DestroySurface(IDB_CURSOR);
         BackBuffer = IDB_CURSOR = nullptr;
         for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
-        GraphMode = Normal;
+        Graph().mode = Normal;
     }
     // A selected curve whose every sample sits at row 200 with value y.
     void Curve(int slot, double y) {
@@ -74,8 +74,8 @@ protected:
 TEST_F(TracePaint, StripsAreAndedOntoThePicture) {
     Curve(0, 1);
     Curve(1, 2);
-    GraphMode = Trace;
-    PointerPos.screenX = 120, PointerPos.screenY = 200;
+    Graph().mode = Trace;
+    Graph().pointer.screenX = 120, Graph().pointer.screenY = 200;
     DrawTraceScene(screen, nullptr);
     // The read-out font sets the bottom margin; the strip sits just above it.
     ASSERT_GT(StripMarginBottom, 0);
@@ -91,7 +91,7 @@ TEST_F(TracePaint, StripsAreAndedOntoThePicture) {
 
 TEST_F(TracePaint, OneCurveHasNoRightStripAndNoPointerWhereUndefined) {
     Curve(0, 1e30);
-    GraphMode = Trace;
+    Graph().mode = Trace;
     DrawTraceScene(screen, nullptr);
     EXPECT_EQ(At(W - StripMarginRight - 2, 1), kWhite);
     EXPECT_EQ(At(100, H - StripMarginBottom - StripSize + 1), plat::Rgb(0, 255, 0));
@@ -102,10 +102,10 @@ TEST_F(TracePaint, OneCurveHasNoRightStripAndNoPointerWhereUndefined) {
 
 TEST_F(TracePaint, BoxGreysAllButTheChosenBox) {
     Curve(0, 1);
-    GraphMode = Box;
-    FirstCornerSet = true;
-    FirstCorner.screenX = 100, FirstCorner.screenY = 100;
-    PointerPos.screenX = 150, PointerPos.screenY = 160;
+    Graph().mode = Box;
+    Graph().firstCornerSet = true;
+    Graph().firstCorner.screenX = 100, Graph().firstCorner.screenY = 100;
+    Graph().pointer.screenX = 150, Graph().pointer.screenY = 160;
     DrawTraceScene(screen, nullptr);
     EXPECT_EQ(At(20, 20), plat::Rgb(220, 220, 220));
     EXPECT_EQ(At(125, 130), kWhite);
@@ -115,8 +115,8 @@ TEST_F(TracePaint, BoxGreysAllButTheChosenBox) {
     // No strips while choosing.
     EXPECT_EQ(At(20, H - StripMarginBottom - StripSize + 1), plat::Rgb(220, 220, 220));
     // The chosen corner's world position is stored for the zoom.
-    EXPECT_DOUBLE_EQ(PointerPos.x, 2.5);
-    EXPECT_DOUBLE_EQ(PointerPos.y, 10 - 20.0 * 160 / 280);
+    EXPECT_DOUBLE_EQ(Graph().pointer.x, 2.5);
+    EXPECT_DOUBLE_EQ(Graph().pointer.y, 10 - 20.0 * 160 / 280);
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis.h"
+#include "app/controllers.h"
 #include "expr/compiler.h"
 #include "samples.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ TEST(AnalysisTraced, ReadsTheTracedSlot) {
     FunctionSlot& slot = AppState.Slots[4];
     slot.samples = RawSamples({-1, 0, 1}, {1, -1, 1});
     slot.sampleCount = 3;
-    TraceSlot = 4;
-    ClientHeight = 268;
+    Graph().traceSlot = 4;
+    Graph().clientHeight = 268;
     AppState.ViewWindow.Xmin = -1;
     AppState.ViewWindow.Xmax = 1;
     ASSERT_TRUE(AnalyzeTracedFunction());
@@ -34,9 +34,9 @@ TEST(AnalysisTraced, ReadsTheTracedSlot) {
     EXPECT_EQ(AnalysisResult.roots.capacity(), 0u);
     EXPECT_EQ(AnalysisResult.minima.capacity(), 0u);
 
-    TraceSlot = 9;
+    Graph().traceSlot = 9;
     EXPECT_FALSE(AnalyzeTracedFunction());
-    TraceSlot = 0;
+    Graph().traceSlot = 0;
     slot = FunctionSlot{};
 }
 
@@ -58,7 +58,7 @@ TEST(AnalysisTraced, FileFunctionOnItsApproximatedCurve) {
     const PlotView v{-1, 4, -5, 5};
     slot.samples = PlotSamples([](double x) { return x < 1 ? 2 * x - 1 : 1.5 - 0.5 * x; }, v);
     slot.sampleCount = static_cast<int>(slot.samples.size());
-    TraceSlot = 3;
+    Graph().traceSlot = 3;
     AppState.ViewWindow.Xmin = v.Xmin;
     AppState.ViewWindow.Xmax = v.Xmax;
     ASSERT_TRUE(AnalyzeTracedFunction());
@@ -73,7 +73,7 @@ TEST(AnalysisTraced, FileFunctionOnItsApproximatedCurve) {
     EXPECT_NEAR(r.integral, -1.25, 1e-12);
     EXPECT_NEAR(r.mean, -0.25, 1e-12);
     ReleaseAnalysis();
-    TraceSlot = 0;
+    Graph().traceSlot = 0;
     slot = FunctionSlot{};
 }
 
@@ -92,7 +92,7 @@ TEST(AnalysisTraced, IntersectionsWithTheOtherDrawnRows) {
         s.samples = PlotSamples([k](double x) { return k == 1 ? x : x * x + (k == 2); }, v);
         s.sampleCount = static_cast<int>(s.samples.size());
     }
-    TraceSlot = 0;
+    Graph().traceSlot = 0;
     AppState.ViewWindow.Xmin = v.Xmin;
     AppState.ViewWindow.Xmax = v.Xmax;
     ASSERT_TRUE(AnalyzeTracedFunction());

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "approx/checks.h"
+#include "graph/view_state.h"
 #include "platform/headless/headless.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 
 namespace fs = std::filesystem;
 

@@ -12,13 +12,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/controllers.h"
 #include "app/graph_window.h"
 #include "expr/compiler.h"
 #include "graph/viewport.h"
 #include "model/parse.h"
 #include "platform/app.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ protected:
         for (FunctionSlot& s : AppState.Slots) ReleaseSlotData(s), s.selected = 0;
         ViewWindow& v = AppState.ViewWindow;
         v.Xmin = -10, v.Xmax = 10, v.Ymin = -10, v.Ymax = 10;
-        UpdateViewScale(240, 268);
+        UpdateViewScale(Graph(), 240, 268);
     }
     void TearDown() override {
         for (FunctionSlot& s : AppState.Slots) ReleaseSlotData(s), s.selected = 0;
@@ -86,7 +86,7 @@ TEST_F(ExportTest, PngHasTheChosenSizeAndTheCurve) {
     EXPECT_GT(red, 300);
     // The window's own samples are left as they were.
     EXPECT_EQ(AppState.Slots[0].sampleCount, 0);
-    EXPECT_EQ(ClientWidth, 240);
+    EXPECT_EQ(Graph().clientWidth, 240);
 }
 
 TEST_F(ExportTest, SvgHoldsOnePolylinePerPiece) {

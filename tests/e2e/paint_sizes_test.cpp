@@ -7,12 +7,12 @@
 #include <ostream>
 #include <string>
 
+#include "app/controllers.h"
 #include "app/graph_window.h"
 #include "expr/compiler.h"
 #include "graph/viewport.h"
 #include "platform/surface.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ TEST_P(PaintSizes, PictureHasTheClientSizeAndSamplesOnlyDrawableViews) {
     SetUpSlots();
     ViewWindow& v = AppState.ViewWindow;
     v.Xmin = c.xmin, v.Xmax = c.xmax, v.Ymin = c.ymin, v.Ymax = c.ymax;
-    UpdateViewScale(c.w, c.h);
+    UpdateViewScale(Graph(), c.w, c.h);
     EXPECT_EQ(ViewDrawable(v), c.drawable);
     plat::Surface screen = plat::CreateSurface(c.w, c.h);
     DrawScene(nullptr, screen);

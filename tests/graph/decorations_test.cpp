@@ -100,7 +100,7 @@ TEST(WalkTest, TinyUnitsVisitEachColumnOnce) {
 }
 
 TEST_F(DecorTest, GridOnTheStandartView) {
-    DrawGrid(View(), picture);
+    DrawGrid(View(), g.ClientSize(), picture);
     EXPECT_EQ(At(120, 2), kGrey);
     EXPECT_EQ(At(132, 2), kGrey);
     EXPECT_EQ(At(12, 2), kGrey);
@@ -113,7 +113,7 @@ TEST_F(DecorTest, GridOnTheStandartView) {
 
 TEST_F(DecorTest, GridEveryNineUnitsOnAWideView) {
     Resize(240, 268, -100, 100, -100, 100);
-    DrawGrid(View(), picture);
+    DrawGrid(View(), g.ClientSize(), picture);
     EXPECT_EQ(At(130, 2), kGrey);  // (int)(120 + 10.8)
     EXPECT_EQ(At(109, 2), kGrey);  // (int)(120 - 10.8)
     EXPECT_EQ(At(121, 2), kWhite);
@@ -122,7 +122,7 @@ TEST_F(DecorTest, GridEveryNineUnitsOnAWideView) {
 }
 
 TEST_F(DecorTest, AxesAndTicks) {
-    DrawAxes(View(), picture);
+    DrawAxes(View(), g.ClientSize(), picture);
     EXPECT_EQ(At(120, 5), kBlack);
     EXPECT_EQ(At(120, 260), kBlack);
     EXPECT_EQ(At(5, 134), kBlack);
@@ -135,9 +135,9 @@ TEST_F(DecorTest, AxesAndTicks) {
 
 TEST_F(DecorTest, OriginLeftOfThePicture) {
     Resize(240, 268, 2, 12, -10, 10);
-    DrawGrid(View(), picture);
-    DrawAxes(View(), picture);
-    DrawCoordinates(View(), picture);
+    DrawGrid(View(), g.ClientSize(), picture);
+    DrawAxes(View(), g.ClientSize(), picture);
+    DrawCoordinates(View(), g.ClientSize(), picture);
     // No y axis; the x axis and its ticks from the right walk.
     EXPECT_EQ(Count(kBlack, 0, 0, 1, 130), 0);
     EXPECT_EQ(At(5, 134), kBlack);
@@ -147,7 +147,7 @@ TEST_F(DecorTest, OriginLeftOfThePicture) {
 }
 
 TEST_F(DecorTest, CoordinateLabels) {
-    DrawCoordinates(View(), picture);
+    DrawCoordinates(View(), g.ClientSize(), picture);
     EXPECT_GT(Inked(128, 135, 137, 150), 0);  // "1" under the axis
     EXPECT_EQ(Inked(119, 136, 122, 141), 0);  // no "0" at the origin
     EXPECT_GT(Inked(228, 135, 240, 150), 0);  // "10", cut by the edge
@@ -179,7 +179,7 @@ TEST_F(DecorTest, LabelsLieInTheBoxesOfTheirMeasuredText) {
         SetUp();
         Resize(240, 268, c.xmin, c.xmax, c.ymin, c.ymax);
         const ViewWindow& v = View();
-        DrawCoordinates(v, picture);
+        DrawCoordinates(v, g.ClientSize(), picture);
         plat::Font font = CreateGraphFont(10);
         plat::Font old = plat::SelectFont(picture, font);
         std::vector<Label> labels;
@@ -251,7 +251,7 @@ TEST_F(DecorTest, EquationNames) {
 
     SetSlot(4, Decart, L"x", L"", 3);
     const plat::Color orange = plat::Rgb(255, 165, 0), violet = plat::Rgb(138, 43, 226);
-    DrawNames(picture);
+    DrawNames(g.ClientSize(), picture);
     auto rows = [&](plat::Color c, int& lo, int& hi) {
         lo = 1 << 30, hi = -1;
         for (int y = 0; y < 268; ++y)

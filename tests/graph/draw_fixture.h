@@ -8,11 +8,11 @@
 
 #include "expr/checker.h"
 #include "expr/compiler.h"
+#include "graph/view_state.h"
 #include "graph/viewport.h"
 #include "model/parse.h"
 #include "platform/surface.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 
 constexpr plat::Color kWhite = plat::Rgb(255, 255, 255);
 constexpr plat::Color kRed = plat::Rgb(255, 0, 0);
@@ -20,6 +20,7 @@ constexpr plat::Color kRed = plat::Rgb(255, 0, 0);
 class DrawTest : public ::testing::Test {
 protected:
     plat::Surface picture = nullptr;
+    GraphViewState g;  // the graph window's values the plots read and write
 
     void SetUp() override {
         FillColorTable();
@@ -28,7 +29,7 @@ protected:
         AppState.MinParam = 0;
         AppState.MaxParam = 6.283185307179586;
         AppState.TextSize = 12;
-        KeepTrace = false;
+        g.keepTrace = false;
         for (FunctionSlot& s : AppState.Slots) ReleaseSlotData(s), s.selected = 0;
         Resize(240, 268, -10, 10, -10, 10);
     }
@@ -39,7 +40,7 @@ protected:
     void Resize(int w, int h, double xmin, double xmax, double ymin, double ymax) {
         ViewWindow& v = AppState.ViewWindow;
         v.Xmin = xmin, v.Xmax = xmax, v.Ymin = ymin, v.Ymax = ymax;
-        UpdateViewScale(w, h);
+        UpdateViewScale(g, w, h);
         if (picture) plat::DestroySurface(picture);
         picture = plat::CreateSurface(w, h);
     }
@@ -71,8 +72,8 @@ protected:
         return false;
     }
     int Count(plat::Color c, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) const {
-        if (x1 < 0) x1 = ClientWidth;
-        if (y1 < 0) y1 = ClientHeight;
+        if (x1 < 0) x1 = g.clientWidth;
+        if (y1 < 0) y1 = g.clientHeight;
         int n = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) n += At(x, y) == c;

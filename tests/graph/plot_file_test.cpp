@@ -7,10 +7,10 @@
 #include "approx/curve.h"
 #include "expr/eval.h"
 #include "graph/plot_row.h"
+#include "graph/view_state.h"
 #include "graph/viewport.h"
 #include "platform/surface.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 
 namespace {
 
@@ -18,12 +18,13 @@ constexpr int W = 100, H = 50;
 
 class FileCurve : public testing::Test {
 protected:
+    GraphViewState g;
     void SetUp() override {
         FillColorTable();
         AppState.Wight = 1;
-        ClientWidth = W;
-        ClientHeight = H;
-        KeepTrace = false;
+        g.clientWidth = W;
+        g.clientHeight = H;
+        g.keepTrace = false;
         view_.Xmin = 0;
         view_.Xmax = 4;
         view_.Ymin = 0;
@@ -61,7 +62,7 @@ protected:
 }  // namespace
 
 TEST_F(FileCurve, SamplesLikeACartesianCurve) {
-    DrawFileFunction(view_, 0, surface_);
+    DrawFileFunction(g, view_, 0, surface_);
     const FunctionSlot& s = AppState.Slots[0];
     ASSERT_EQ(s.sampleCount, W);
     ASSERT_EQ(s.samples.size(), size_t(W));
@@ -80,9 +81,9 @@ TEST_F(FileCurve, SamplesLikeACartesianCurve) {
     EXPECT_EQ(s.points[1].screenY, 45);
     EXPECT_TRUE(ColouredNear(25, 45, 3));
     EXPECT_TRUE(ColouredNear(s.samples[70].screenX, s.samples[70].screenY, 0));
-    EXPECT_EQ(PointerPos.index, W / 2);
-    EXPECT_EQ(PointerPos.screenX, s.samples[W / 2].screenX);
-    EXPECT_EQ(PointerPos.screenY, s.samples[W / 2].screenY);
+    EXPECT_EQ(g.pointer.index, W / 2);
+    EXPECT_EQ(g.pointer.screenX, s.samples[W / 2].screenX);
+    EXPECT_EQ(g.pointer.screenY, s.samples[W / 2].screenY);
 }
 
 TEST_F(FileCurve, DataTheMethodCannotUseLeavesOnlyMarkers) {
@@ -93,7 +94,7 @@ TEST_F(FileCurve, DataTheMethodCannotUseLeavesOnlyMarkers) {
     s.points[3].y = 9;
     s.pointCount = 4;
     testing::internal::CaptureStdout();
-    DrawFileFunction(view_, 0, surface_);
+    DrawFileFunction(g, view_, 0, surface_);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "\nSPLINE_QUADRATIC_VAL - Fatal error!\n  NDATA must be odd.\n");
     ASSERT_EQ(s.sampleCount, W);
@@ -107,11 +108,11 @@ TEST_F(FileCurve, DataTheMethodCannotUseLeavesOnlyMarkers) {
 }
 
 TEST_F(FileCurve, KeepTraceKeepsThePointer) {
-    KeepTrace = true;
-    PointerPos.index = 7;
-    PointerPos.screenX = 3;
-    DrawFileFunction(view_, 0, surface_);
-    EXPECT_EQ(PointerPos.index, 7);
-    EXPECT_EQ(PointerPos.screenX, 3);
-    KeepTrace = false;
+    g.keepTrace = true;
+    g.pointer.index = 7;
+    g.pointer.screenX = 3;
+    DrawFileFunction(g, view_, 0, surface_);
+    EXPECT_EQ(g.pointer.index, 7);
+    EXPECT_EQ(g.pointer.screenX, 3);
+    g.keepTrace = false;
 }

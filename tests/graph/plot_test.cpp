@@ -26,7 +26,7 @@ protected:
 
 TEST_F(PlotTest, DecartOneOverXIsBrokenAtThePole) {
     FunctionSlot& s = SetSlot(0, Decart, L"1/x");
-    PlotDecart(View(), 0, picture);
+    PlotDecart(g, View(), 0, picture);
     ASSERT_EQ(s.sampleCount, 240);
     ASSERT_EQ(s.samples.size(), 240u);
     for (const CurveSample& c : s.samples) {
@@ -69,7 +69,7 @@ TEST_F(PlotTest, DecartPolesAreBrokenAndSteepCurvesJoined) {
         SetUp();
         Resize(240, 268, c.xmin, c.xmax, c.ymin, c.ymax);
         SetSlot(0, Decart, c.text);
-        PlotDecart(View(), 0, picture);
+        PlotDecart(g, View(), 0, picture);
         // A line between two neighbouring columns is split between them.
         bool bridged = false;
         for (int col = 0; col + 1 < 240; ++col)
@@ -85,7 +85,7 @@ TEST_F(PlotTest, ParametricPolesAreBroken) {
     AppState.MinParam = -3.01;
     AppState.MaxParam = 3;
     SetSlot(0, Parametric, L"x", L"1/x");  // T = -0.005 and 0.020 around the pole
-    PlotParametric(View(), 0, picture);
+    PlotParametric(g, View(), 0, picture);
     EXPECT_LE(ColumnCount(120, kRed), 6);
     EXPECT_GT(Count(kRed), 200);
 }
@@ -102,7 +102,7 @@ TEST_F(PlotTest, DecartUndefinedSamples) {
     for (const Case& c : cases) {
         SetUp();
         FunctionSlot& s = SetSlot(0, Decart, c.text);
-        PlotDecart(View(), 0, picture);
+        PlotDecart(g, View(), 0, picture);
         const int first = c.firstDefined;
         for (int i = 0; i < first; ++i) {
             EXPECT_EQ(s.samples[i].screenX, 0) << c.name << i;
@@ -120,15 +120,15 @@ TEST_F(PlotTest, DecartUndefinedSamples) {
 
 TEST_F(PlotTest, EverythingUndefinedDrawsNothing) {
     FunctionSlot& s = SetSlot(0, Decart, L"ln(-1-x^2)");
-    PointerPos.screenX = PointerPos.screenY = 9;
-    PlotDecart(View(), 0, picture);
+    g.pointer.screenX = g.pointer.screenY = 9;
+    PlotDecart(g, View(), 0, picture);
     EXPECT_EQ(s.sampleCount, 240);
     EXPECT_EQ(Count(kRed), 0);
-    EXPECT_EQ(PointerPos.index, 120);
-    EXPECT_EQ(PointerPos.screenX, 0);
-    EXPECT_EQ(PointerPos.screenY, 0);
-    EXPECT_EQ(PointerPos.error, s.samples[120].error);
-    EXPECT_NE(PointerPos.error, 0);
+    EXPECT_EQ(g.pointer.index, 120);
+    EXPECT_EQ(g.pointer.screenX, 0);
+    EXPECT_EQ(g.pointer.screenY, 0);
+    EXPECT_EQ(g.pointer.error, s.samples[120].error);
+    EXPECT_NE(g.pointer.error, 0);
 }
 
 TEST_F(PlotTest, NotANumberHasNoPixel) {
@@ -137,33 +137,33 @@ TEST_F(PlotTest, NotANumberHasNoPixel) {
     s.type = Decart, s.color = 1, s.selected = 1;
     s.tree = CompileExpression(L"foo(x)");
     s.tree2 = CompileExpression(L"foo(x)");
-    PlotDecart(View(), 0, picture);
+    PlotDecart(g, View(), 0, picture);
     ASSERT_EQ(s.sampleCount, 240);
     for (const CurveSample& c : s.samples) {
         EXPECT_TRUE(std::isnan(c.y));
         EXPECT_EQ(c.screenX, 0);
         EXPECT_EQ(c.screenY, 0);
     }
-    PlotPolar(View(), 0, picture);
-    PlotParametric(View(), 0, picture);
-    PlotImplicit(View(), 0, picture);
+    PlotPolar(g, View(), 0, picture);
+    PlotParametric(g, View(), 0, picture);
+    PlotImplicit(g, View(), 0, picture);
     EXPECT_EQ(Count(kRed), 0);
 }
 
 TEST_F(PlotTest, PointerResetUnlessKeepTrace) {
     FunctionSlot& s = SetSlot(0, Decart, L"x");
-    PlotDecart(View(), 0, picture);
-    EXPECT_EQ(PointerPos.index, 120);
-    EXPECT_EQ(PointerPos.screenX, s.samples[120].screenX);
-    EXPECT_EQ(PointerPos.screenY, s.samples[120].screenY);
+    PlotDecart(g, View(), 0, picture);
+    EXPECT_EQ(g.pointer.index, 120);
+    EXPECT_EQ(g.pointer.screenX, s.samples[120].screenX);
+    EXPECT_EQ(g.pointer.screenY, s.samples[120].screenY);
 
-    PointerPos = PointerRec{};
-    PointerPos.index = 7;
-    KeepTrace = true;
-    PlotDecart(View(), 0, picture);
-    PlotImplicit(View(), 0, picture);
-    EXPECT_EQ(PointerPos.index, 7);
-    EXPECT_EQ(PointerPos.screenX, 0);
+    g.pointer = PointerRec{};
+    g.pointer.index = 7;
+    g.keepTrace = true;
+    PlotDecart(g, View(), 0, picture);
+    PlotImplicit(g, View(), 0, picture);
+    EXPECT_EQ(g.pointer.index, 7);
+    EXPECT_EQ(g.pointer.screenX, 0);
 }
 
 TEST_F(PlotTest, PolarSamplesTwoDegreesApart) {
@@ -175,7 +175,7 @@ TEST_F(PlotTest, PolarSamplesTwoDegreesApart) {
         SetUp();
         AppState.MaxAngle = c.turns;
         FunctionSlot& s = SetSlot(0, Polar, L"1");
-        PlotPolar(View(), 0, picture);
+        PlotPolar(g, View(), 0, picture);
         ASSERT_EQ(s.sampleCount, c.n);
         ASSERT_EQ(static_cast<int>(s.samples.size()), c.n);
         EXPECT_DOUBLE_EQ(s.samples[c.n - 1].param, (c.n - 1) * kPolarStep);
@@ -190,7 +190,7 @@ TEST_F(PlotTest, PolarSamplesTwoDegreesApart) {
 
 TEST_F(PlotTest, PolarUndefinedRadius) {
     FunctionSlot& s = SetSlot(0, Polar, L"ln(x)");
-    PlotPolar(View(), 0, picture);
+    PlotPolar(g, View(), 0, picture);
     EXPECT_EQ(s.samples[0].x, ERROR_VALUE);
     EXPECT_EQ(s.samples[0].y, ERROR_VALUE);
     EXPECT_NE(s.samples[0].error, 0);
@@ -201,7 +201,7 @@ TEST_F(PlotTest, PolarUndefinedRadius) {
 
 TEST_F(PlotTest, ParametricCircleStopsOneStepShort) {
     FunctionSlot& s = SetSlot(0, Parametric, L"cos(x)", L"sin(x)");
-    PlotParametric(View(), 0, picture);
+    PlotParametric(g, View(), 0, picture);
     ASSERT_EQ(s.sampleCount, 240);
     const double dT = 6.283185307179586 / 240;
     EXPECT_DOUBLE_EQ(s.samples[239].param, 239 * dT);
@@ -215,7 +215,7 @@ TEST_F(PlotTest, ParametricCircleStopsOneStepShort) {
 
 TEST_F(PlotTest, ParametricBeyondTheMagnitudeLimitIsUndefined) {
     FunctionSlot& s = SetSlot(0, Parametric, L"x", L"3000000000");
-    PlotParametric(View(), 0, picture);
+    PlotParametric(g, View(), 0, picture);
     for (const CurveSample& c : s.samples) {
         EXPECT_EQ(c.screenX, 0);
         EXPECT_EQ(c.error, 0);
@@ -226,7 +226,7 @@ TEST_F(PlotTest, ParametricBeyondTheMagnitudeLimitIsUndefined) {
 
 TEST_F(PlotTest, ImplicitRing) {
     FunctionSlot& s = SetSlot(0, Implicit, L"x^2+y^2-4");
-    PlotImplicit(View(), 0, picture);
+    PlotImplicit(g, View(), 0, picture);
     EXPECT_EQ(s.sampleCount, 0);
     EXPECT_TRUE(s.samples.empty());
     EXPECT_TRUE(Near(143, 133, 1, kRed));  // (2, 0)
@@ -235,9 +235,9 @@ TEST_F(PlotTest, ImplicitRing) {
     EXPECT_EQ(At(120, 134), kWhite);
     EXPECT_EQ(At(132, 134), kWhite);
     EXPECT_EQ(Count(kRed, 0, 0, 240, 90), 0);  // nothing far outside the ring
-    EXPECT_EQ(PointerPos.index, 120);
-    EXPECT_EQ(PointerPos.screenX, 120);
-    EXPECT_EQ(PointerPos.screenY, 120);
+    EXPECT_EQ(g.pointer.index, 120);
+    EXPECT_EQ(g.pointer.screenX, 120);
+    EXPECT_EQ(g.pointer.screenY, 120);
 }
 
 // The scan tells its rows as it goes; the bar drawn a few rows at a time covers
@@ -263,7 +263,7 @@ TEST_F(PlotTest, ImplicitProgressAndItsBar) {
     SetSlot(0, Implicit, L"x^2+y^2-4");
     plat::Pen pen = plat::CreatePen(plat::PenStyle::Solid, 1, kRed);
     plat::Pen old = plat::SelectPen(bar.screen, pen);
-    const int rows = PlotImplicit(View(), 0, picture, progress);
+    const int rows = PlotImplicit(g, View(), 0, picture, progress);
     DrawImplicitProgress(bar.screen, {240, 268}, bar.shown, rows);
     plat::SelectPen(bar.screen, old);
     plat::DeletePen(pen);
@@ -286,7 +286,7 @@ TEST_F(PlotTest, StoppedImplicitDrawsNothing) {
         const Progress stopAtOnce{
             [](void* context, double) { return ++*static_cast<int*>(context) >= 1; }, &polls};
         ScanImplicitOnOneThread(oneThread);
-        const int rows = PlotImplicit(View(), 0, picture, stopAtOnce);
+        const int rows = PlotImplicit(g, View(), 0, picture, stopAtOnce);
         ScanImplicitOnOneThread(false);
         EXPECT_GE(polls, 1);
         EXPECT_LT(rows, 268);
@@ -297,7 +297,7 @@ TEST_F(PlotTest, StoppedImplicitDrawsNothing) {
 // The ring of x^2+y^2-4 is the set of pixels where the scan's values change sign.
 TEST_F(PlotTest, ImplicitRingIsTheSignChangePixels) {
     SetSlot(0, Implicit, L"x^2+y^2-4");
-    PlotImplicit(View(), 0, picture);
+    PlotImplicit(g, View(), 0, picture);
     const double dx = 20.0 / 239, dy = 20.0 / 267;
     auto g = [](double x, double y) { return x * x + y * y - 4; };
     for (int j = 0; j < 268; ++j) {
@@ -331,7 +331,7 @@ TEST_F(PlotTest, ImplicitZerosNotJumps) {
     for (const Case& c : cases) {
         SetUp();
         SetSlot(0, Implicit, c.text);
-        PlotImplicit(View(), 0, picture);
+        PlotImplicit(g, View(), 0, picture);
         const int count = Count(kRed);
         if (c.r < 0) {
             EXPECT_EQ(count, 0) << c.name;
@@ -356,7 +356,7 @@ TEST_F(PlotTest, ImplicitZerosNotJumps) {
 
 TEST_F(PlotTest, ImplicitWithoutSignChangeIsEmpty) {
     SetSlot(0, Implicit, L"x^2+y^2+1");
-    PlotImplicit(View(), 0, picture);
+    PlotImplicit(g, View(), 0, picture);
     EXPECT_EQ(Count(kRed), 0);
 }
 
@@ -375,11 +375,11 @@ TEST_F(PlotTest, ViewsThatCannotBeDrawn) {
         SetUp();
         Resize(c.w, c.h, c.xmin, c.xmax, c.ymin, c.ymax);
         FunctionSlot& s = SetSlot(0, Decart, L"x");
-        PlotDecart(View(), 0, picture);
+        PlotDecart(g, View(), 0, picture);
         EXPECT_EQ(s.sampleCount, c.samples) << c.name;
         EXPECT_EQ(static_cast<int>(s.samples.size()), c.samples) << c.name;
         if (c.samples == 0) EXPECT_EQ(Count(kRed), 0) << c.name;
-        PlotImplicit(View(), 0, picture);
+        PlotImplicit(g, View(), 0, picture);
         EXPECT_EQ(s.sampleCount, 0) << c.name;
     }
 }
@@ -388,14 +388,14 @@ TEST_F(PlotTest, SaturatedLinesAreDrawnToTheEdge) {
     plat::Pen pen = plat::CreatePen(plat::PenStyle::Solid, 1, kRed);
     plat::Pen old = plat::SelectPen(picture, pen);
     const plat::Point vertical[] = {{10, INT_MIN}, {10, INT_MAX}};
-    DrawClippedPolyline(picture, vertical, 2);
+    DrawClippedPolyline(picture, g.ClientSize(), vertical, 2);
     EXPECT_EQ(ColumnCount(10, kRed), 268);
     const plat::Point diagonal[] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}};
-    DrawClippedPolyline(picture, diagonal, 2);
+    DrawClippedPolyline(picture, g.ClientSize(), diagonal, 2);
     EXPECT_EQ(At(100, 100), kRed);
     // A polyline whose middle point lies far off keeps both visible pieces.
     const plat::Point spike[] = {{50, 200}, {60, INT_MIN}, {70, 200}};
-    DrawClippedPolyline(picture, spike, 3);
+    DrawClippedPolyline(picture, g.ClientSize(), spike, 3);
     EXPECT_EQ(At(50, 200), kRed);
     EXPECT_TRUE(Near(69, 200, 1, kRed));
     plat::SelectPen(picture, old);
@@ -423,10 +423,10 @@ TEST_F(PlotTest, CurvesBreakBeyondFiveHeights) {
     plat::Pen pen = plat::CreatePen(plat::PenStyle::Solid, 1, kRed);
     plat::Pen old = plat::SelectPen(picture, pen);
     const plat::Point whole[] = {{20, 10}, {21, 10 + 5 * H}, {22, 10 + 5 * H}};
-    DrawBrokenPolyline(picture, whole, 3, H);
+    DrawBrokenPolyline(picture, whole, 3, g.ClientSize());
     EXPECT_EQ(At(20, 10), kRed);
     const plat::Point broken[] = {{40, 10}, {41, 10 + 5 * H + 1}, {42, 10 + 5 * H + 1}};
-    DrawBrokenPolyline(picture, broken, 3, H);
+    DrawBrokenPolyline(picture, broken, 3, g.ClientSize());
     EXPECT_EQ(ColumnCount(40, kRed), 0);
     plat::SelectPen(picture, old);
     plat::DeletePen(pen);
@@ -448,7 +448,7 @@ TEST_F(PlotTest, ImplicitScanInBandsIsTheScanRowByRow) {
             SetUp();
             SetSlot(0, Implicit, text);
             ScanImplicitOnOneThread(one == 1);
-            PlotImplicit(View(), 0, picture);
+            PlotImplicit(g, View(), 0, picture);
             ScanImplicitOnOneThread(false);
             raised[one] = LastRaisedMessage();
             cells[one][0] = Variables().entries[0].value;

@@ -34,19 +34,19 @@ struct DocumentMarks {
     ViewWindow view;
     int width = 0, height = 0;
 
-    static DocumentMarks Now() {
+    static DocumentMarks Now(const GraphViewState& g) {
         DocumentMarks m;
         for (int i = 0; i < SLOT_COUNT; ++i) {
             m.samples[i] = AppState.Slots[i].samples;
             m.sampleCounts[i] = AppState.Slots[i].sampleCount;
         }
-        m.pointer = PointerPos;
+        m.pointer = g.pointer;
         m.view = AppState.ViewWindow;
-        m.width = ClientWidth, m.height = ClientHeight;
+        m.width = g.clientWidth, m.height = g.clientHeight;
         return m;
     }
-    void ExpectNow() const {
-        const DocumentMarks now = Now();
+    void ExpectNow(const GraphViewState& g) const {
+        const DocumentMarks now = Now(g);
         for (int i = 0; i < SLOT_COUNT; ++i) {
             EXPECT_TRUE(SameSamples(now.samples[i], samples[i])) << i;
             EXPECT_EQ(now.sampleCounts[i], sampleCounts[i]) << i;
@@ -74,7 +74,7 @@ protected:
             s.samples.assign(3, CurveSample{7, 8, 9, 10, 11, 12});
             s.sampleCount = 3;
         }
-        PointerPos = PointerRec{5, 6, 1.5, 2.5, 77, 3};
+        g.pointer = PointerRec{5, 6, 1.5, 2.5, 77, 3};
     }
 };
 
@@ -82,9 +82,9 @@ TEST_F(SamplingTest, CartesianFromItsArgumentsAlone) {
     FunctionSlot& s = SetSlot(0, Decart, L"x");
     s.samples.assign(3, CurveSample{7, 8, 9, 10, 11, 12});
     s.sampleCount = 3;
-    const DocumentMarks before = DocumentMarks::Now();
+    const DocumentMarks before = DocumentMarks::Now(g);
     const CurveSamples c = SampleDecart(s.tree, other, size);
-    before.ExpectNow();
+    before.ExpectNow(g);
     ASSERT_EQ(c.samples.size(), 100u);
     const double dx = 4.0 / 99;
     for (int i = 0; i < 100; ++i) {
@@ -109,11 +109,11 @@ TEST_F(SamplingTest, EveryKindFromItsArgumentsAlone) {
         AppState.Slots[i].samples.assign(3, CurveSample{7, 8, 9, 10, 11, 12});
         AppState.Slots[i].sampleCount = 3;
     }
-    const DocumentMarks before = DocumentMarks::Now();
+    const DocumentMarks before = DocumentMarks::Now(g);
     const CurveSamples p = SamplePolar(polar.tree, other, size, 2);
     const CurveSamples t = SampleParametric(param.tree, param.tree2, other, size, -1, 1);
     const ImplicitSamples z = SampleImplicit(implicit.tree, other, size, {}, kNoProgress);
-    before.ExpectNow();
+    before.ExpectNow(g);
     EXPECT_EQ(p.samples.size(), 360u);  // two turns; the settings say one
     EXPECT_EQ(p.join, CurveJoin::Segments);
     EXPECT_EQ(p.points.size(), 360u);
@@ -170,7 +170,7 @@ TEST_F(SamplingTest, DrawingTheSamplesIsThePlot) {
             DrawCurve(byHand, curve, s, client);
             sampled = curve.samples;
         }
-        PlotRow(view, 0, picture);
+        PlotRow(g, view, 0, picture);
         EXPECT_TRUE(SameSamples(s.samples, sampled)) << c.name;
         int differ = 0, drawn = 0;
         for (int y = 0; y < client.height; ++y)

@@ -76,7 +76,7 @@ TEST_P(LabelLayout, LabelsApartWholeAndAtLeastTwoPerAxis) {
     const ViewCase& c = GetParam();
     Smooth(c.w, c.h, c.xmin, c.xmax, c.ymin, c.ymax);
     const ViewWindow& v = AppState.ViewWindow;
-    const std::vector<plat::Rect> boxes = CoordinateLabelBoxes(v, picture);
+    const std::vector<plat::Rect> boxes = CoordinateLabelBoxes(v, g.ClientSize(), picture);
     int xLabels = 0, yLabels = 0;
     plat::Font f = CreateGraphFont(12);
     plat::Font old = plat::SelectFont(picture, f);
@@ -141,7 +141,7 @@ TEST_F(SmoothTest, CurvesHaveIntermediateColoursAlongThem) {
         Resize(240, 268, -10, 10, -10, 10);
         plat::SetSmooth(picture, smooth);
         SetSlot(0, Decart, L"x/3");
-        PlotDecart(AppState.ViewWindow, 0, picture);
+        PlotDecart(g, AppState.ViewWindow, 0, picture);
         int blends = 0;
         for (int y = 0; y < 268; ++y)
             for (int x = 0; x < 240; ++x) {
@@ -161,7 +161,7 @@ TEST_F(SmoothTest, ImplicitCurvesHonourTheLineWidth) {
         Smooth(240, 268, -10, 10, -10, 10);
         AppState.Wight = width;
         SetSlot(0, Implicit, L"x^2+y^2-16");
-        PlotImplicit(AppState.ViewWindow, 0, picture);
+        PlotImplicit(g, AppState.ViewWindow, 0, picture);
         counts[width - 1] = Count(kRed);
     }
     EXPECT_GT(counts[0], 50);
@@ -176,9 +176,9 @@ TEST_F(SmoothTest, EqualScaleDrawsCirclesRound) {
     for (const Case& c : cases) {
         Resize(c.w, c.h, c.xmin, c.xmax, c.ymin, c.ymax);
         const double cx = (c.xmin + c.xmax) / 2, cy = (c.ymin + c.ymax) / 2;
-        EXPECT_TRUE(EqualScale(c.w, c.h).repaint);
+        EXPECT_TRUE(EqualScale(g, c.w, c.h).repaint);
         ViewWindow& v = AppState.ViewWindow;
-        UpdateViewScale(c.w, c.h);
+        UpdateViewScale(g, c.w, c.h);
         EXPECT_NEAR(v.ScaleX, v.ScaleY, 1e-9 * v.ScaleX);
         EXPECT_NEAR((v.Xmin + v.Xmax) / 2, cx, 1e-9 * (c.xmax - c.xmin));
         EXPECT_NEAR((v.Ymin + v.Ymax) / 2, cy, 1e-9 * (c.ymax - c.ymin));
@@ -188,7 +188,7 @@ TEST_F(SmoothTest, EqualScaleDrawsCirclesRound) {
         // A circle of a third of the smaller side, drawn: as wide as high.
         const double r = std::min(v.Xmax - v.Xmin, v.Ymax - v.Ymin) / 3;
         SetSlot(0, Implicit, WFormat(L"(x-%f)^2+(y-%f)^2-%f", cx, cy, r * r));
-        PlotImplicit(v, 0, picture);
+        PlotImplicit(g, v, 0, picture);
         int left = c.w, right = -1, top = c.h, bottom = -1;
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x)
@@ -197,7 +197,7 @@ TEST_F(SmoothTest, EqualScaleDrawsCirclesRound) {
                     bottom = std::max(bottom, y);
         ASSERT_GT(right, left);
         EXPECT_NEAR(right - left, bottom - top, 1) << c.w << "x" << c.h;
-        RestorePreviousView();
+        RestorePreviousView(g);
         EXPECT_EQ(v.Xmin, c.xmin);
         EXPECT_EQ(v.Ymax, c.ymax);
     }

@@ -12,9 +12,9 @@
 #include "app/trace.h"
 #include "expr/compiler.h"
 #include "expr/eval.h"
+#include "graph/view_state.h"
 #include "model/parse.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 
 namespace {
 
@@ -68,9 +68,10 @@ TEST(TraceOrder, NextCurveByValue) {
 
 class TraceSlots : public ::testing::Test {
 protected:
+    GraphViewState g;
     void SetUp() override {
         for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
-        PointerPos = PointerRec{};
+        g.pointer = PointerRec{};
     }
     void TearDown() override {
         for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
@@ -83,36 +84,36 @@ TEST_F(TraceSlots, UpAndDownFollowTheValuesAtThePointer) {
     FillSlot(
         AppState.Slots[2], Decart, 240, -10, 0.1, [](double) { return 40.0; }, false);
     FillSlot(AppState.Slots[3], Decart, 240, -10, 0.1, [](double x) { return x; });
-    PointerPos.index = 150;  // x = 5: y = x is above y = -x
-    TraceSlot = 0;
-    SelectCurveAbove();
-    EXPECT_EQ(TraceSlot, 3);
-    SelectCurveAbove();  // neither the implicit nor the unselected curve counts
-    EXPECT_EQ(TraceSlot, 3);
-    SelectCurveBelow();
-    EXPECT_EQ(TraceSlot, 0);
-    PointerPos.index = 50;  // x = -5: now y = -x is above
-    SelectCurveAbove();
-    EXPECT_EQ(TraceSlot, 0);
-    SelectCurveBelow();
-    EXPECT_EQ(TraceSlot, 3);
+    g.pointer.index = 150;  // x = 5: y = x is above y = -x
+    g.traceSlot = 0;
+    SelectCurveAbove(g);
+    EXPECT_EQ(g.traceSlot, 3);
+    SelectCurveAbove(g);  // neither the implicit nor the unselected curve counts
+    EXPECT_EQ(g.traceSlot, 3);
+    SelectCurveBelow(g);
+    EXPECT_EQ(g.traceSlot, 0);
+    g.pointer.index = 50;  // x = -5: now y = -x is above
+    SelectCurveAbove(g);
+    EXPECT_EQ(g.traceSlot, 0);
+    SelectCurveBelow(g);
+    EXPECT_EQ(g.traceSlot, 3);
 }
 
 TEST_F(TraceSlots, SelectionClampsTheIndexAndSurvivesEmptyCurves) {
     FillSlot(AppState.Slots[0], Polar, 10, 0, 1, [](double) { return 1.0; });
     FillSlot(AppState.Slots[1], Decart, 240, 0, 1, [](double) { return 2.0; });
     FillSlot(AppState.Slots[2], Decart, 0, 0, 1, [](double) { return 0.0; });
-    PointerPos.index = 120;  // beyond the polar curve's samples: its last one counts
-    TraceSlot = 0;
-    SelectCurveAbove();
-    EXPECT_EQ(TraceSlot, 1);
-    SelectCurveAbove();
-    EXPECT_EQ(TraceSlot, 2);  // no samples: undefined, 1e30, the top
-    SelectCurveBelow();
-    EXPECT_EQ(TraceSlot, 1);
-    EXPECT_FALSE(CopySampleToPointer(AppState.Slots[2], 5));
-    EXPECT_TRUE(CopySampleToPointer(AppState.Slots[0], 120));
-    EXPECT_EQ(PointerPos.index, 9);
+    g.pointer.index = 120;  // beyond the polar curve's samples: its last one counts
+    g.traceSlot = 0;
+    SelectCurveAbove(g);
+    EXPECT_EQ(g.traceSlot, 1);
+    SelectCurveAbove(g);
+    EXPECT_EQ(g.traceSlot, 2);  // no samples: undefined, 1e30, the top
+    SelectCurveBelow(g);
+    EXPECT_EQ(g.traceSlot, 1);
+    EXPECT_FALSE(CopySampleToPointer(AppState.Slots[2], 5, g.pointer));
+    EXPECT_TRUE(CopySampleToPointer(AppState.Slots[0], 120, g.pointer));
+    EXPECT_EQ(g.pointer.index, 9);
 }
 
 // Checked and compiled as "Draw" does; nullptr for no expression.
@@ -135,6 +136,10 @@ struct ReadoutCase {
 // Samples as the plots make them: x = x0 + i*dx (parametric: T = 0.1 i) and the
 // expression's values; the read-outs fit their space and the derivatives are those
 // at the sample's own x.
+// The read-outs before any paint: no client yet, so the derivatives' differences
+// start from the whole view.
+constexpr int kNoClient = 0;
+
 TEST(TraceReadoutText, SampleTexts) {
     const ReadoutCase cases[] = {
         {"y = x at the middle of the Standart view", Decart, -10, 20.0 / 239, L"x", nullptr, 120,
@@ -176,7 +181,7 @@ TEST(TraceReadoutText, SampleTexts) {
         }
         s.tree = fx;
         s.tree2 = fy;
-        const TraceReadout r = SampleReadout(s, c.index, true);
+        const TraceReadout r = SampleReadout(s, c.index, true, kNoClient);
         EXPECT_EQ(r.x, c.x) << c.name;
         EXPECT_EQ(r.y, c.y) << c.name;
         EXPECT_EQ(r.t, c.t) << c.name;
@@ -191,7 +196,7 @@ TEST(TraceReadoutText, SampleTexts) {
 TEST(TraceReadoutText, NanIsAValueWithoutDerivative) {
     FunctionSlot s;
     FillSlot(s, Decart, 10, 0, 1, [](double) { return kNaN; });
-    const TraceReadout r = SampleReadout(s, 3, true);
+    const TraceReadout r = SampleReadout(s, 3, true, kNoClient);
     EXPECT_EQ(r.x, L"x=3.000000");
     EXPECT_EQ(r.y, L"y=nan");
     EXPECT_EQ(r.derivatives, L"dy/dx: error");
@@ -201,20 +206,20 @@ TEST(TraceReadoutText, UndefinedPointShowsTheErrorAndItsExplanation) {
     FunctionSlot s;
     FillSlot(s, Decart, 10, -5, 1, [](double x) { return x < 0 ? 1e30 : std::sqrt(x); });
     for (CurveSample& c : s.samples) c.error = c.y == 1e30 ? kPowError : 0;
-    TraceReadout r = SampleReadout(s, 2, true);
+    TraceReadout r = SampleReadout(s, 2, true, kNoClient);
     EXPECT_TRUE(r.undefined);
     EXPECT_EQ(r.y, L"Pow error");
     EXPECT_EQ(r.explanation, L"Fractional degree is defined only on nonnegative numbers");
     EXPECT_EQ(r.derivatives, L"dy/dx: error");
     // Next to an undefined point the backward difference has no value either.
-    r = SampleReadout(s, 5, true);
+    r = SampleReadout(s, 5, true, kNoClient);
     EXPECT_EQ(r.y, L"y=0.000000");
     EXPECT_EQ(r.derivatives, L"dy/dx: error");
-    EXPECT_EQ(SampleReadout(s, 6, false).derivatives, L"");
+    EXPECT_EQ(SampleReadout(s, 6, false, kNoClient).derivatives, L"");
 
     FunctionSlot empty;
     empty.type = Decart;
-    const TraceReadout none = SampleReadout(empty, 0, true);
+    const TraceReadout none = SampleReadout(empty, 0, true, kNoClient);
     EXPECT_TRUE(none.x.empty() && none.y.empty() && none.derivatives.empty());
 }
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "expr/eval.h"
+#include "graph/view_state.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
-#include "state/graph_view.h"
 
 namespace {
 
@@ -33,15 +33,16 @@ void SetBounds(double xmin, double xmax, double ymin, double ymax) {
 
 class ViewTest : public ::testing::Test {
 protected:
+    GraphViewState g;  // the graph window's values the view reads and writes
     void SetUp() override {
         AppState.ViewWindow = ViewWindow{};
         AppState.ViewWindow.Xfactor = AppState.ViewWindow.Yfactor = 2;
         SetBounds(-10, 10, -10, 10);
-        UpdateViewScale(240, 268);
-        GraphMode = Normal;
-        FirstCornerSet = false;
-        ZoomOutFlag = false;
-        PointerPos = PointerRec{};
+        UpdateViewScale(g, 240, 268);
+        g.mode = Normal;
+        g.firstCornerSet = false;
+        g.zoomOut = false;
+        g.pointer = PointerRec{};
         for (FunctionSlot& s : AppState.Slots) {
             s.selected = 0;
             s.samples.clear();
@@ -53,13 +54,13 @@ protected:
         FunctionSlot& s = AppState.Slots[i];
         s.selected = 1;
         const ViewWindow& v = AppState.ViewWindow;
-        const double dx = (v.Xmax - v.Xmin) / (ClientWidth - 1);
-        s.samples.assign(ClientWidth, CurveSample{});
-        for (int k = 0; k < ClientWidth; ++k) {
+        const double dx = (v.Xmax - v.Xmin) / (g.clientWidth - 1);
+        s.samples.assign(g.clientWidth, CurveSample{});
+        for (int k = 0; k < g.clientWidth; ++k) {
             s.samples[k].x = v.Xmin + k * dx;
             s.samples[k].y = f(s.samples[k].x);
         }
-        s.sampleCount = ClientWidth;
+        s.sampleCount = g.clientWidth;
     }
     const ViewWindow& View() { return AppState.ViewWindow; }
 };
@@ -84,8 +85,8 @@ TEST_F(ViewTest, StandartOn240x268) {
     EXPECT_DOUBLE_EQ(v.OriginY, 134);
     EXPECT_DOUBLE_EQ(v.StepX, 2);
     EXPECT_DOUBLE_EQ(v.StepY, 2);
-    EXPECT_EQ(ClientWidth, 240);
-    EXPECT_EQ(ClientHeight, 268);
+    EXPECT_EQ(g.clientWidth, 240);
+    EXPECT_EQ(g.clientHeight, 268);
     EXPECT_TRUE(ViewDrawable(v));
 }
 
@@ -104,10 +105,10 @@ TEST_F(ViewTest, ConversionsTruncateTowardsZeroAndMapColumnWToXmax) {
         EXPECT_EQ(p.x, c.col) << c.x;
         EXPECT_EQ(p.y, c.row) << c.y;
     }
-    EXPECT_DOUBLE_EQ(ScreenToWorld(240, 268).x, 10);
-    EXPECT_DOUBLE_EQ(ScreenToWorld(240, 268).y, -10);
-    EXPECT_DOUBLE_EQ(ScreenToWorld(0, 0).x, -10);
-    EXPECT_DOUBLE_EQ(ScreenToWorld(120, 134).y, 0);
+    EXPECT_DOUBLE_EQ(ScreenToWorld(g, 240, 268).x, 10);
+    EXPECT_DOUBLE_EQ(ScreenToWorld(g, 240, 268).y, -10);
+    EXPECT_DOUBLE_EQ(ScreenToWorld(g, 0, 0).x, -10);
+    EXPECT_DOUBLE_EQ(ScreenToWorld(g, 120, 134).y, 0);
 }
 
 TEST_F(ViewTest, PixelConversionsSaturate) {
@@ -133,16 +134,16 @@ TEST_F(ViewTest, EmptyOrReversedRangeIsNotDrawable) {
     };
     for (const Case& c : cases) {
         SetBounds(c.xmin, c.xmax, c.ymin, c.ymax);
-        UpdateViewScale(240, 268);
+        UpdateViewScale(g, 240, 268);
         EXPECT_FALSE(ViewDrawable(View())) << c.name;
         EXPECT_TRUE(std::isfinite(View().OriginX) && std::isfinite(View().OriginY)) << c.name;
         // Panning an undrawable view divides by nothing.
         PanByDrag(10, 10, 20, 20);
         EXPECT_TRUE(std::isfinite(View().Xmax - View().Xmin) || std::isinf(c.xmin)) << c.name;
     }
-    UpdateViewScale(0, 0);  // a collapsed client
-    EXPECT_EQ(ClientWidth, 1);
-    EXPECT_TRUE(std::isfinite(ScreenToWorld(5, 5).x));
+    UpdateViewScale(g, 0, 0);  // a collapsed client
+    EXPECT_EQ(g.clientWidth, 1);
+    EXPECT_TRUE(std::isfinite(ScreenToWorld(g, 5, 5).x));
 }
 
 TEST_F(ViewTest, ZoomAboutAPoint) {
@@ -183,38 +184,38 @@ TEST_F(ViewTest, ZoomAboutAPixelKeepsItsPoint) {
     };
     for (const Case& c : cases) {
         SetBounds(-10, 10, -10, 10);
-        const WorldPoint before = ScreenToWorld(c.column, c.row);
-        ZoomByNotches(c.column, c.row, c.notches);
+        const WorldPoint before = ScreenToWorld(g, c.column, c.row);
+        ZoomByNotches(g, c.column, c.row, c.notches);
         ExpectBounds(View(), c.xmin, c.xmax, c.ymin, c.ymax);
-        const WorldPoint after = ScreenToWorld(c.column, c.row);
+        const WorldPoint after = ScreenToWorld(g, c.column, c.row);
         EXPECT_NEAR(after.x, before.x, 1e-12) << c.column << "," << c.row;
         EXPECT_NEAR(after.y, before.y, 1e-12) << c.column << "," << c.row;
     }
     // A pinch scales both axes alike; a scale that is no scale changes nothing.
     SetBounds(-10, 10, -10, 10);
-    ZoomAboutPixel(120, 134, 4, 4);
+    ZoomAboutPixel(g, 120, 134, 4, 4);
     ExpectBounds(View(), -2.5, 2.5, -2.5, 2.5);
     for (double k : {0.0, -2.0, std::numeric_limits<double>::infinity(), std::nan("")}) {
-        ZoomAboutPixel(120, 134, k, k);
+        ZoomAboutPixel(g, 120, 134, k, k);
         ExpectBounds(View(), -2.5, 2.5, -2.5, 2.5);
     }
     AppState.ViewWindow.Xfactor = 0;
-    ZoomByNotches(120, 134, 1);
+    ZoomByNotches(g, 120, 134, 1);
     ExpectBounds(View(), -2.5, 2.5, -1.25, 1.25);
 }
 
 TEST_F(ViewTest, PresetsAndPre) {
     AppState.ViewWindow.Xfactor = 3;
     SetBounds(-1, 1, -2, 2);
-    GraphMode = Trace;
-    ViewAction a = QuickPreset(PresetTrig);
+    g.mode = Trace;
+    ViewAction a = QuickPreset(g, PresetTrig);
     EXPECT_TRUE(a.repaint);
-    EXPECT_EQ(GraphMode, Normal);
+    EXPECT_EQ(g.mode, Normal);
     ExpectBounds(View(), -9.4245, 9.4245, -1.5, 1.5);
     EXPECT_DOUBLE_EQ(View().Xfactor, 3);
-    RestorePreviousView();
+    RestorePreviousView(g);
     ExpectBounds(View(), -1, 1, -2, 2);
-    RestorePreviousView();
+    RestorePreviousView(g);
     ExpectBounds(View(), -1, 1, -2, 2);
 
     const double table[PresetCount][4] = {
@@ -229,11 +230,11 @@ TEST_F(ViewTest, PresetsAndPre) {
 }
 
 TEST_F(ViewTest, PreRestoresOnlyTheFourBounds) {
-    SavePreviousView();
-    PreviousView.Xfactor = 7;
-    PreviousView.OriginX = 55;
+    SavePreviousView(g);
+    g.previousView.Xfactor = 7;
+    g.previousView.OriginX = 55;
     ApplyPreset(PresetInit);
-    RestorePreviousView();
+    RestorePreviousView(g);
     ExpectBounds(View(), -10, 10, -10, 10);
     EXPECT_DOUBLE_EQ(View().Xfactor, 2);
 }
@@ -261,7 +262,7 @@ TEST_F(ViewTest, Panning) {
 
 TEST_F(ViewTest, AutoFitsTheSampledValues) {
     Sample(0, [](double x) { return x * x; });
-    ViewAction a = AutoZoom();
+    ViewAction a = AutoZoom(g);
     EXPECT_EQ(a.error, 0);
     EXPECT_TRUE(a.repaint);
     double lo = 1e30;
@@ -272,7 +273,7 @@ TEST_F(ViewTest, AutoFitsTheSampledValues) {
 
     // All positive with a zero minimum: Ymin is a tenth of the maximum below zero.
     Sample(0, [](double x) { return x < 0 ? 0.0 : x; });
-    AutoZoom();
+    AutoZoom(g);
     EXPECT_NEAR(View().Ymin, -1, 1e-12);
     EXPECT_NEAR(View().Ymax, 11, 1e-12);
 }
@@ -293,17 +294,17 @@ TEST_F(ViewTest, AutoRefusals) {
     };
     for (const Case& c : cases) {
         SetBounds(c.xmin, c.xmax, -3, 3);
-        UpdateViewScale(240, 268);
-        GraphMode = Box;
+        UpdateViewScale(g, 240, 268);
+        g.mode = Box;
         Sample(0, c.f);
-        ViewAction a = AutoZoom();
+        ViewAction a = AutoZoom(g);
         ExpectError(a, *c.text);
-        EXPECT_EQ(GraphMode, Normal) << c.name;
+        EXPECT_EQ(g.mode, Normal) << c.name;
         ExpectBounds(View(), c.xmin, c.xmax, -3, 3);
     }
     // Nothing selected at all.
     AppState.Slots[0].selected = 0;
-    ExpectError(AutoZoom(), kNoBounds);
+    ExpectError(AutoZoom(g), kNoBounds);
 }
 
 TEST_F(ViewTest, AutoOnAConstantCentresIt) {
@@ -312,10 +313,10 @@ TEST_F(ViewTest, AutoOnAConstantCentresIt) {
     } cases[] = {{5, 4.5, 5.5}, {0, -1, 1}, {-2, -2.2, -1.8}};
     for (const Case& c : cases) {
         Sample(0, [&](double) { return c.value; });
-        EXPECT_EQ(AutoZoom().error, 0);
+        EXPECT_EQ(AutoZoom(g).error, 0);
         EXPECT_DOUBLE_EQ(View().Ymin, c.ymin) << c.value;
         EXPECT_DOUBLE_EQ(View().Ymax, c.ymax) << c.value;
-        UpdateViewScale(240, 268);
+        UpdateViewScale(g, 240, 268);
         EXPECT_TRUE(ViewDrawable(View()));
     }
 }
@@ -325,32 +326,32 @@ TEST_F(ViewTest, AutoCombinesCurvesAndSkipsUndefinedOnes) {
     Sample(3, [](double x) { return x; });
     Sample(5, [](double x) { return x < 0 ? ERROR_VALUE : 2 * x; });
     AppState.Slots[5].samples[0].y = ERROR_VALUE;
-    EXPECT_EQ(AutoZoom().error, 0);
+    EXPECT_EQ(AutoZoom(g).error, 0);
     EXPECT_NEAR(View().Ymin, -11, 1e-12);
     EXPECT_NEAR(View().Ymax, 22, 1e-12);
 }
 
 TEST_F(ViewTest, BoxDraggedWithTheStylus) {
-    ViewAction a = BeginBoxZoom();
-    EXPECT_EQ(GraphMode, Box);
+    ViewAction a = BeginBoxZoom(g);
+    EXPECT_EQ(g.mode, Box);
     EXPECT_EQ(a.title, L"Choose First point");
     EXPECT_EQ(a.showBar, BarTrace);
-    a = ChoiceStylusDown(60, 67);
-    EXPECT_TRUE(FirstCornerSet);
+    a = ChoiceStylusDown(g, 60, 67);
+    EXPECT_TRUE(g.firstCornerSet);
     EXPECT_EQ(a.title, L"Choose Second point");
-    EXPECT_DOUBLE_EQ(FirstCorner.x, -5);
-    EXPECT_DOUBLE_EQ(FirstCorner.y, 5);
-    ChoiceStylusMove(200, 10);
-    a = ChoiceStylusMove(180, 201);
+    EXPECT_DOUBLE_EQ(g.firstCorner.x, -5);
+    EXPECT_DOUBLE_EQ(g.firstCorner.y, 5);
+    ChoiceStylusMove(g, 200, 10);
+    a = ChoiceStylusMove(g, 180, 201);
     EXPECT_TRUE(a.repaint);
-    a = ChoiceStylusUp(180, 201);
+    a = ChoiceStylusUp(g, 180, 201);
     EXPECT_EQ(a.error, 0);
     EXPECT_EQ(a.title, L"Kalvora");
     EXPECT_EQ(a.showBar, BarMain);
-    EXPECT_EQ(GraphMode, Normal);
-    EXPECT_FALSE(FirstCornerSet);
+    EXPECT_EQ(g.mode, Normal);
+    EXPECT_FALSE(g.firstCornerSet);
     ExpectBounds(View(), -5, 5, -5, 5);
-    RestorePreviousView();
+    RestorePreviousView(g);
     ExpectBounds(View(), -10, 10, -10, 10);
 }
 
@@ -363,31 +364,31 @@ TEST_F(ViewTest, BoxWithoutHeightOrWidthIsRefused) {
                  {"tap", 50, 50, 50, 50}};
     for (const Case& c : cases) {
         SetBounds(-10, 10, -10, 10);
-        BeginBoxZoom();
-        ChoiceStylusDown(c.x0, c.y0);
-        ChoiceStylusMove(c.x1, c.y1);
-        ViewAction a = ChoiceStylusUp(c.x1, c.y1);
+        BeginBoxZoom(g);
+        ChoiceStylusDown(g, c.x0, c.y0);
+        ChoiceStylusMove(g, c.x1, c.y1);
+        ViewAction a = ChoiceStylusUp(g, c.x1, c.y1);
         ExpectError(a, kSamePoints);
-        EXPECT_EQ(GraphMode, Normal) << c.name;
+        EXPECT_EQ(g.mode, Normal) << c.name;
         EXPECT_EQ(a.title, L"Kalvora");
         ExpectBounds(View(), -10, 10, -10, 10);
     }
 }
 
 TEST_F(ViewTest, BoxWithTheKeys) {
-    BeginBoxZoom();
-    PointerPos.screenX = 120;
-    PointerPos.screenY = 134;
-    for (int i = 0; i < 12; ++i) ChoiceKeyDown(ChoiceKey::Left);  // column 60
-    ViewAction a = ChoiceKeyDown(ChoiceKey::Enter);
-    EXPECT_TRUE(FirstCornerSet);
+    BeginBoxZoom(g);
+    g.pointer.screenX = 120;
+    g.pointer.screenY = 134;
+    for (int i = 0; i < 12; ++i) ChoiceKeyDown(g, ChoiceKey::Left);  // column 60
+    ViewAction a = ChoiceKeyDown(g, ChoiceKey::Enter);
+    EXPECT_TRUE(g.firstCornerSet);
     EXPECT_FALSE(a.repaint);
     EXPECT_EQ(a.title, L"Choose Second point");
-    for (int i = 0; i < 24; ++i) ChoiceKeyDown(ChoiceKey::Right);  // column 180
-    for (int i = 0; i < 4; ++i) ChoiceKeyDown(ChoiceKey::Up);      // row 114
-    a = ChoiceKeyDown(ChoiceKey::Enter);
+    for (int i = 0; i < 24; ++i) ChoiceKeyDown(g, ChoiceKey::Right);  // column 180
+    for (int i = 0; i < 4; ++i) ChoiceKeyDown(g, ChoiceKey::Up);      // row 114
+    a = ChoiceKeyDown(g, ChoiceKey::Enter);
     EXPECT_EQ(a.error, 0);
-    EXPECT_EQ(GraphMode, Normal);
+    EXPECT_EQ(g.mode, Normal);
     EXPECT_DOUBLE_EQ(View().Xmin, -5);
     EXPECT_DOUBLE_EQ(View().Xmax, 5);
     EXPECT_DOUBLE_EQ(View().Ymin, 0);
@@ -395,18 +396,18 @@ TEST_F(ViewTest, BoxWithTheKeys) {
 }
 
 TEST_F(ViewTest, KeysKeepThePointerOnThePicture) {
-    BeginZoomCentre(false);
-    for (int i = 0; i < 100; ++i) ChoiceKeyDown(ChoiceKey::Up);
-    EXPECT_EQ(PointerPos.screenY, 0);
-    for (int i = 0; i < 100; ++i) ChoiceKeyDown(ChoiceKey::Right);
-    EXPECT_EQ(PointerPos.screenX, 239);
+    BeginZoomCentre(g, false);
+    for (int i = 0; i < 100; ++i) ChoiceKeyDown(g, ChoiceKey::Up);
+    EXPECT_EQ(g.pointer.screenY, 0);
+    for (int i = 0; i < 100; ++i) ChoiceKeyDown(g, ChoiceKey::Right);
+    EXPECT_EQ(g.pointer.screenX, 239);
 }
 
 TEST_F(ViewTest, StylusUpWithoutFirstCornerDoesNothing) {
-    BeginBoxZoom();
-    ViewAction a = ChoiceStylusUp(10, 10);
+    BeginBoxZoom(g);
+    ViewAction a = ChoiceStylusUp(g, 10, 10);
     EXPECT_EQ(a.error, 0);
-    EXPECT_EQ(GraphMode, Box);
+    EXPECT_EQ(g.mode, Box);
 }
 
 TEST_F(ViewTest, ZoomCentreChoice) {
@@ -417,48 +418,48 @@ TEST_F(ViewTest, ZoomCentreChoice) {
     } cases[] = {{false, ChoiceKey::Enter, -5, 5}, {true, ChoiceKey::Enter, -20, 20}};
     for (const Case& c : cases) {
         SetBounds(-10, 10, -10, 10);
-        ViewAction a = BeginZoomCentre(c.out);
-        EXPECT_EQ(GraphMode, ZoomCentre);
-        EXPECT_EQ(ZoomOutFlag, c.out);
+        ViewAction a = BeginZoomCentre(g, c.out);
+        EXPECT_EQ(g.mode, ZoomCentre);
+        EXPECT_EQ(g.zoomOut, c.out);
         EXPECT_EQ(a.title, L"Choose middle point");
         EXPECT_EQ(a.showBar, BarTrace);
-        EXPECT_EQ(PointerPos.screenX, 120);
-        EXPECT_EQ(PointerPos.screenY, 134);
-        a = ChoiceKeyDown(c.finish);
-        EXPECT_EQ(GraphMode, Normal);
+        EXPECT_EQ(g.pointer.screenX, 120);
+        EXPECT_EQ(g.pointer.screenY, 134);
+        a = ChoiceKeyDown(g, c.finish);
+        EXPECT_EQ(g.mode, Normal);
         EXPECT_EQ(a.title, L"Kalvora");
         EXPECT_EQ(a.showBar, BarMain);
         ExpectBounds(View(), c.xmin, c.xmax, c.xmin, c.xmax);
     }
     // With the stylus: the centre is where it is lifted.
     SetBounds(-10, 10, -10, 10);
-    BeginZoomCentre(false);
-    ChoiceStylusDown(10, 10);
-    ChoiceStylusMove(132, 120);
-    ChoiceStylusUp(132, 120);
+    BeginZoomCentre(g, false);
+    ChoiceStylusDown(g, 10, 10);
+    ChoiceStylusMove(g, 132, 120);
+    ChoiceStylusUp(g, 132, 120);
     EXPECT_DOUBLE_EQ((View().Xmin + View().Xmax) / 2, 1);
     EXPECT_NEAR((View().Ymin + View().Ymax) / 2, 10 - 20.0 * 120 / 268, 1e-12);
 }
 
 TEST_F(ViewTest, ContextMenuZoomsAtOnce) {
-    GraphMode = Normal;
-    ViewAction a = ZoomAtPoint(132, 134, false);
+    g.mode = Normal;
+    ViewAction a = ZoomAtPoint(g, 132, 134, false);
     EXPECT_EQ(a.title, L"Kalvora");
     EXPECT_TRUE(a.repaint);
-    EXPECT_EQ(GraphMode, Normal);
+    EXPECT_EQ(g.mode, Normal);
     ExpectBounds(View(), -4, 6, -5, 5);
-    RestorePreviousView();
+    RestorePreviousView(g);
     ExpectBounds(View(), -10, 10, -10, 10);
 }
 
 TEST_F(ViewTest, EventsOutsideAChoiceAreIgnored) {
-    GraphMode = Trace;
-    EXPECT_FALSE(ChoiceStylusDown(10, 10).repaint);
-    EXPECT_FALSE(ChoiceKeyDown(ChoiceKey::Enter).repaint);
+    g.mode = Trace;
+    EXPECT_FALSE(ChoiceStylusDown(g, 10, 10).repaint);
+    EXPECT_FALSE(ChoiceKeyDown(g, ChoiceKey::Enter).repaint);
     ExpectBounds(View(), -10, 10, -10, 10);
-    BeginBoxZoom();
-    ViewAction a = EscapeChoice();
-    EXPECT_EQ(GraphMode, Normal);
+    BeginBoxZoom(g);
+    ViewAction a = EscapeChoice(g);
+    EXPECT_EQ(g.mode, Normal);
     EXPECT_EQ(a.showBar, BarMain);
     EXPECT_EQ(a.title, L"Kalvora");
 }

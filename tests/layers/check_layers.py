@@ -24,7 +24,19 @@ ALLOWED = {
     "approx": {"state", "model", "expr", "resources", "platform"},
     "analysis": {"state", "model", "expr", "resources", "platform"},
     "graph": {"approx", "state", "model", "expr", "resources", "platform"},
+    "control": {
+        "graph",
+        "approx",
+        "analysis",
+        "state",
+        "model",
+        "expr",
+        "specfun",
+        "resources",
+        "platform",
+    },
     "app": {
+        "control",
         "graph",
         "approx",
         "analysis",
@@ -37,9 +49,8 @@ ALLOWED = {
     },
 }
 # Headers of an allowed layer that a folder still may not read, with the reason:
-# the numerics of approx/ and analysis/ take the graph window's values as
-# arguments, and return what they found instead of asking or polling windows.
-VIEW_VALUES = "reads the graph window's values"
+# the numerics of approx/ return what they found instead of asking or polling windows;
+# the controllers leave the windows to the screens that implement their interface.
 ASKS = "shows or asks in a window; it returns what it found"
 POLLS = "polls the window system; it takes a Progress"
 WINDOWS = {
@@ -52,9 +63,9 @@ WINDOWS = {
     "platform/work.h": POLLS,
 }
 FORBIDDEN = {
-    "approx": {"state/graph_view.h": VIEW_VALUES, **WINDOWS},
-    "analysis": {"state/graph_view.h": VIEW_VALUES},
+    "approx": WINDOWS,
     "graph": {"platform/msgbox.h": ASKS},
+    "control": WINDOWS,
 }
 PROGRAMS = {"cli", "tests", "bench", "fuzz"}
 SOURCES = {".h", ".hpp", ".cpp", ".cc", ".inc"}

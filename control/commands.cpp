@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "control/commands.h"
+
+#include "resources/ids.h"
+#include "state/app_state.h"
+
+namespace control {
+
+namespace {
+
+using Dialog = GraphScreen::Dialog;
+
+bool Always(const GraphController&) { return true; }
+bool AnyTraceable(const GraphController& g) { return g.AnyTraceable(); }
+bool TracedAnalysable(const GraphController& g) { return g.TracedAnalysable(); }
+bool InTrace(const GraphController& g) { return g.mode == Trace; }
+
+// A settings dialog; those that change the view leave a pending choice first.
+template <Dialog D, bool ToNormal>
+void RunDialog(CommandContext& c) {
+    if (ToNormal) c.graph.mode = Normal;
+    c.screen.RunDialog(D);
+}
+
+template <int Preset>
+void Quick(CommandContext& c) {
+    c.screen.ApplyView(QuickPreset(c.graph, Preset));
+}
+
+void Table(CommandContext& c) { c.screen.BackToFunctionList(); }
+void Box(CommandContext& c) { c.screen.ApplyView(BeginBoxZoom(c.graph)); }
+void ZoomIn(CommandContext& c) { c.screen.ApplyView(BeginZoomCentre(c.graph, false)); }
+void ZoomOut(CommandContext& c) { c.screen.ApplyView(BeginZoomCentre(c.graph, true)); }
+void Auto(CommandContext& c) { c.screen.ApplyView(AutoZoom(c.graph)); }
+void Equal(CommandContext& c) {
+    c.screen.ApplyView(EqualScale(c.graph, c.screen.ClientWidth(), c.screen.ClientHeight()));
+}
+void Pre(CommandContext& c) {
+    RestorePreviousView(c.graph);
+    c.screen.Repaint();
+}
+void FullScreen(CommandContext& c) {
+    c.graph.mode = Normal;
+    c.screen.ToggleFullScreen();
+}
+void LeaveFullScreen(CommandContext& c) {
+    c.graph.mode = Normal;
+    if (c.screen.FullScreen()) c.screen.ToggleFullScreen();
+}
+void Picture(CommandContext& c) { c.screen.SavePicture(); }
+void Export(CommandContext& c) {
+    c.graph.mode = Normal;
+    c.screen.ExportPicture();
+    c.screen.Repaint();
+}
+void Copy(CommandContext& c) { c.screen.CopyPicture(); }
+void Exit(CommandContext& c) { c.screen.Exit(); }
+void EnterTrace(CommandContext& c) {
+    c.screen.LeaveExactPointer();
+    c.screen.EnterTrace();
+}
+void Escape(CommandContext& c) {
+    c.screen.LeaveExactPointer();
+    c.screen.ApplyView(EscapeChoice(c.graph));
+}
+void GoTo(CommandContext& c) { c.screen.GoToX(); }
+void CopyXY(CommandContext& c) { c.screen.CopyCoordinates(); }
+void Analyze(CommandContext& c) { c.screen.Analyze(); }
+void AtHeldPoint(CommandContext& c, bool zoomOut) {
+    c.screen.ApplyView(ZoomAtPoint(c.graph, c.column, c.row, zoomOut));
+}
+void HeldZoomIn(CommandContext& c) { AtHeldPoint(c, false); }
+void HeldZoomOut(CommandContext& c) { AtHeldPoint(c, true); }
+
+// clang-format off
+constexpr Command kGraphCommands[] = {
+    {kCmdGraphTable, L"Graph Table", 0, nullptr, Always, Table},
+    {kCmdBox, L"Box", 0, nullptr, Always, Box},
+    {kCmdFactor, L" Factor", 0, nullptr, Always, RunDialog<Dialog::Factor, true>},
+    {kCmdZoomIn, L"Zoom In", 0, nullptr, Always, ZoomIn},
+    {kCmdZoomOut, L"Zoom Out", 0, nullptr, Always, ZoomOut},
+    {kCmdAuto, L"Auto", 0, nullptr, Always, Auto},
+    {kCmdPre, L"Pre", 0, nullptr, Always, Pre},
+    {kCmdEqualScale, L"Equal scale", 0, nullptr, Always, Equal},
+    {kCmdQuickInit, L"Init", 0, nullptr, Always, Quick<PresetInit>},
+    {kCmdQuickTrig, L"Trig", 0, nullptr, Always, Quick<PresetTrig>},
+    {kCmdQuickLog, L"Log(X)", 0, nullptr, Always, Quick<PresetLog>},
+    {kCmdQuickExp, L"exp(X)", 0, nullptr, Always, Quick<PresetExp>},
+    {kCmdQuickSquare, L"X^2", 0, nullptr, Always, Quick<PresetSquare>},
+    {kCmdQuickNegSquare, L"-X^2", 0, nullptr, Always, Quick<PresetMinusSquare>},
+    {kCmdQuickStandart, L"Standart", 0, nullptr, Always, Quick<PresetStandart>},
+    {kCmdFullScreen, L"Full Screen (#)", 0, L"#", Always, FullScreen},
+    {kCmdViewWindow, L"View Window", 0, nullptr, Always, RunDialog<Dialog::ViewWindow, true>},
+    {kCmdGraphOptions, L"Options", 0, nullptr, Always, RunDialog<Dialog::Options, true>},
+    {kCmdCalculator, L"Calculator", 0, nullptr, Always, RunDialog<Dialog::Calculator, false>},
+    {kCmdTable, L"Table", 0, nullptr, Always, RunDialog<Dialog::Table, false>},
+    {kCmdPicture, L"Picture", 0, nullptr, Always, Picture},
+    {kCmdExportPicture, L"Export picture...", 0, nullptr, Always, Export},
+    {kCmdCopyPicture, L"Copy picture", 0, nullptr, Always, Copy},
+    {kCmdGraphHelp, L"Help", 0, nullptr, Always, RunDialog<Dialog::Help, false>},
+    {kCmdGraphAbout, L"About", 0, nullptr, Always, RunDialog<Dialog::About, false>},
+    {kCmdGraphExit, L"Exit", 0, nullptr, Always, Exit},
+    {kCmdTrace, L"Trace", 0, L"F2", AnyTraceable, EnterTrace},
+    {kCtlLeaveFullScreen, nullptr, kStrLeaveFullScreen, L"Escape", Always, LeaveFullScreen},
+    // Trace mode's soft keys and its tap-and-hold menu.
+    {kCmdEscape, L"Escape", 0, L"F1", Always, Escape},
+    {kCmdAnalyze, L"Analyze", 0, L"F2", TracedAnalysable, Analyze},
+    {kCmdGoToX, L"Go to x...", 0, L"=", InTrace, GoTo},
+    {kCmdCopyCoordinates, L"Copy coordinates", 0, nullptr, InTrace, CopyXY},
+    // The graph's tap-and-hold menu: they act at the held pixel.
+    {kCmdCtxFullScreen, L"Full Screen", 0, nullptr, Always, FullScreen},
+    {kCmdCtxZoomIn, L"Zoom In", 0, nullptr, Always, HeldZoomIn},
+    {kCmdCtxZoomOut, L"Zoom Out", 0, nullptr, Always, HeldZoomOut},
+    {kCmdCtxHelp, L"Help", 0, nullptr, Always, RunDialog<Dialog::Help, false>},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const Command> GraphCommands() { return kGraphCommands; }
+
+const Command* FindCommand(int id) {
+    for (const Command& c : kGraphCommands)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+bool RunCommand(int id, CommandContext& context) {
+    const Command* command = FindCommand(id);
+    if (command == nullptr) return false;
+    command->run(context);
+    return true;
+}
+
+}  // namespace control

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One controller of each screen, as one layout of screens uses them.
+#pragma once
+#include "control/function_list_controller.h"
+#include "control/graph_controller.h"
+#include "control/table_controller.h"
+#include "control/trace_controller.h"
+
+namespace control {
+
+struct Controllers {
+    GraphController graph;
+    TraceController trace{graph};
+    TableController table;
+    FunctionListController list;
+};
+
+}  // namespace control

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "control/function_list_controller.h"
+
+#include "state/app_state.h"
+
+namespace control {
+
+int FunctionListController::RowOfField(plat::Window focus) const {
+    if (focus == nullptr) return -1;
+    for (int i = 0; i < SLOT_COUNT; ++i)
+        if (focus == AppState.RowEdits[i]) return i;
+    return -1;
+}
+
+bool FunctionListController::ToggleSelection(int row) {
+    if (row < 0 || row >= SLOT_COUNT) return false;
+    AppState.Slots[row].selected = AppState.Slots[row].selected ? 0 : 1;
+    return true;
+}
+
+void FunctionListController::UnselectAll() {
+    for (FunctionSlot& slot : AppState.Slots) slot.selected = 0;
+}
+
+bool FunctionListController::AnySelected() const { return ::AnySelected(); }
+
+}  // namespace control

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "control/graph_controller.h"
+
+#include <algorithm>
+
+namespace control {
+
+FunctionSlot* GraphController::TracedSlot() const {
+    if (traceSlot < 0 || traceSlot >= SLOT_COUNT) return nullptr;
+    return &AppState.Slots[traceSlot];
+}
+
+bool GraphController::AnyTraceable() const {
+    return std::any_of(std::begin(AppState.Slots), std::end(AppState.Slots),
+                       [](const FunctionSlot& s) { return s.selected && s.type != Implicit; });
+}
+
+bool GraphController::TracedAnalysable() const {
+    const FunctionSlot* slot = TracedSlot();
+    return slot == nullptr || (slot->type != Polar && slot->type != Parametric);
+}
+
+}  // namespace control
