@@ -126,6 +126,13 @@ bool WriteOptionValue(const std::wstring& name, uint32_t value) {
     return SaveMainValue(store, name, value);
 }
 
+bool SaveOptionValues() {
+    StoreTransaction transaction;
+    RegistryStore store;
+    const bool stored = SaveOptions(store, StateDocument(AppState).options);
+    return transaction.End() && stored;
+}
+
 bool SaveDocumentAtExit(const Document& doc) {
     StoreTransaction transaction;  // one replacement: a crash leaves the old values or the new
     RegistryStore store;

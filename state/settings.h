@@ -29,6 +29,9 @@ bool SaveSlotSettings();
 bool SaveView();
 // One DWORD of the main key (the Options dialog, the picture counter "Screen").
 bool WriteOptionValue(const std::wstring& name, uint32_t value);
+// The Options dialog's "Save": every option in one replacement of the store;
+// false when one could not be written.
+bool SaveOptionValues();
 // "Exit": the rows' texts (those that fit), the rows' settings and the view in
 // one replacement of the store; false when the view or the replacement failed.
 bool SaveDocumentAtExit(const Document& doc);
