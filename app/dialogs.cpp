@@ -22,18 +22,13 @@ constexpr int kOptionsHeight = 270;  // down to the smooth-drawing check box
 
 struct OptionCheck {
     int control;
-    const wchar_t* name;
     bool AppStateRec::*option;
 };
-// The order in which "Save" stores them.
 const OptionCheck kOptionChecks[] = {
-    {kCtlAxex, L"Axex", &AppStateRec::Axex},
-    {kCtlLabel, L"Label", &AppStateRec::Label},
-    {kCtlSetka, L"Setka", &AppStateRec::Setka},
-    {kCtlCoord, L"Coord", &AppStateRec::Coord},
-    {kCtlDiff, L"Diff", &AppStateRec::Diff},
-    {kCtlColorText, L"ColorText", &AppStateRec::ColorText},
-    {kCtlSmooth, L"Smooth", &AppStateRec::Smooth},
+    {kCtlAxex, &AppStateRec::Axex},     {kCtlLabel, &AppStateRec::Label},
+    {kCtlSetka, &AppStateRec::Setka},   {kCtlCoord, &AppStateRec::Coord},
+    {kCtlDiff, &AppStateRec::Diff},     {kCtlColorText, &AppStateRec::ColorText},
+    {kCtlSmooth, &AppStateRec::Smooth},
 };
 
 constexpr int kFirstTextSize = 8;
@@ -122,13 +117,8 @@ std::wstring SelectedText(plat::Window dialog, int id) {
 }
 
 void OnOptionsSave(plat::Window dialog) {
-    StoreTransaction store;  // the options replace the store once
-    bool stored = true;
-    for (const OptionCheck& c : kOptionChecks) {
-        const bool on = plat::IsChecked(plat::GetDlgItem(dialog, c.control));
-        stored = WriteOptionValue(c.name, on ? 1 : 0) && stored;
-        AppState.*c.option = on;
-    }
+    for (const OptionCheck& c : kOptionChecks)
+        AppState.*c.option = plat::IsChecked(plat::GetDlgItem(dialog, c.control));
     const std::wstring wight = SelectedText(dialog, kCtlWight);
     if (wight == LoadStr(kStrWight1)) AppState.Wight = 1;
     if (wight == LoadStr(kStrWight2)) AppState.Wight = 2;
@@ -141,15 +131,11 @@ void OnOptionsSave(plat::Window dialog) {
             AppState.TextSize = n;
             break;
         }
-    stored = WriteOptionValue(L"TextSize", AppState.TextSize) && stored;
-    stored = WriteOptionValue(L"Wight", AppState.Wight) && stored;
-    stored = WriteOptionValue(L"InterpolationType", AppState.InterpolationType) && stored;
     const std::wstring angle = SelectedText(dialog, kCtlMaxAngle);
     for (int i = 0; i < 4; ++i)
         if (angle == LoadStr(kStrAngle2Pi + i)) AppState.MaxAngle = i + 1.0;
-    stored = WriteOptionValue(L"MaxAngle", static_cast<uint32_t>(AppState.MaxAngle)) && stored;
     // The options apply all the same.
-    if (!store.End() || !stored) ReportSaveFailure(dialog, plat::MbIconStop);
+    if (!SaveOptionValues()) ReportSaveFailure(dialog, plat::MbIconStop);
     const double a = dlg::FieldNumber(dialog, kCtlMinParam);
     const double b = dlg::FieldNumber(dialog, kCtlMaxParam);
     if (!(a < b)) {

@@ -24,6 +24,7 @@
 #include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
+#include "state/document_state.h"
 #include "state/settings.h"
 
 bool MenuJustOpened = false;
@@ -518,9 +519,7 @@ bool OnInit(plat::Window dialog) {
     plat::SetWindowText(dialog, LoadStr(kStrTitle));
     MeasureDialog(dialog);
     CreateRows(dialog);
-    LoadEquations(dialog);
-    LoadSlotSettings(dialog);
-    LoadOptions(dialog);
+    LoadSettings(dialog);
     plat::SetFocus(AppState.RowEdits[0]);
     for (int i = 0; i < SLOT_COUNT; ++i) {
         AttachEntryBehaviour(AppState.RowEdits[i]);
@@ -539,18 +538,16 @@ void ReleaseRowBrushes() {
 }
 
 bool SaveAtExit() {
-    StoreTransaction store;  // one replacement: a crash leaves the old values or the new
+    Document doc = StateDocument(AppState);
     for (int i = 0; i < SLOT_COUNT; ++i) {
         if (AppState.RowEdits[i] == nullptr) continue;
         const std::wstring typed = plat::GetWindowText(AppState.RowEdits[i]);
-        if (!EquationFitsStore(typed)) continue;  // the stored text stays
+        doc.rows[i].text = typed;                 // one too long is not stored
+        if (!EquationFitsStore(typed)) continue;  // and the stored text stays
         FunctionSlot& slot = AppState.Slots[i];
         slot.text = slot.expr = typed;  // a File row's field holds the full path
-        SaveEquation(i);
     }
-    SaveSlotSettings();
-    const bool view = SaveView();
-    return store.End() && view;
+    return SaveDocumentAtExit(doc);
 }
 
 int FocusedRow() { return List().RowOfField(plat::GetFocus()); }

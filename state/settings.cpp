@@ -1,37 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "state/settings.h"
 
-#include <locale.h>
-#include <wchar.h>
-
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 
 #include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "platform/window.h"
-#include "resources/format.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
+#include "state/document_state.h"
+#include "state/registry_store.h"
 
 namespace {
 
-const std::wstring kMainKey = L"Software\\Kalvora";
-constexpr size_t kEquBufferBytes = 2 * (kEquationChars + 1);
-constexpr size_t kNumberBufferBytes = 2 * (kNumberChars + 1);
-constexpr size_t kStringBytes = 100;  // the data length of every string value, at least
-
 void PlatformSetText(plat::Window w, const std::wstring& text) { plat::SetWindowText(w, text); }
-
-std::wstring SlotKey(int i) { return WFormat(L"Software\\Kalvora\\%d", i + 1); }
-
-// Short texts keep the 100 bytes of the format; longer ones get their whole length
-// rather than being cut at 50 characters.
-size_t StoredBytes(const std::wstring& text) {
-    return std::max(kStringBytes, 2 * (text.size() + 1));
-}
 
 void ReportLoadFailure(plat::Window owner) {
     if (AppState.RegistryErrorShown) return;
@@ -39,155 +22,34 @@ void ReportLoadFailure(plat::Window owner) {
     AppState.RegistryErrorShown = true;
 }
 
-void ReadDword(plat::RegKey key, const wchar_t* name, uint32_t& field, plat::Window owner) {
-    uint32_t value = 0;
-    if (plat::RegQueryDword(key, name, value))
-        field = value;
-    else
-        ReportLoadFailure(owner);
+// The first value a load could not read is said, once per run. A missing key
+// and a row's text and codes are the function list's; number strings and the
+// main key's values have no owner.
+void ReportGaps(const LoadStatus& status, plat::Window dialog) {
+    if (status.complete()) return;
+    const StoreGap& first = status.gaps.front();
+    const bool owned = first.value.empty() || (first.row >= 0 && !first.number);
+    ReportLoadFailure(owned ? dialog : nullptr);
 }
 
-void ReadInt(plat::RegKey key, const wchar_t* name, int32_t& field, plat::Window owner) {
-    uint32_t value = static_cast<uint32_t>(field);
-    ReadDword(key, name, value, owner);
-    field = static_cast<int32_t>(value);
+void ShowRowTexts(const LoadResult& loaded) {
+    for (int i = 0; i < SLOT_COUNT; ++i)
+        if (loaded.status.textRead[i])
+            SettingsOutput.setWindowText(AppState.RowEdits[i], loaded.document.rows[i].text);
 }
 
-// Options are stored as 1 or 0; only the low byte counts.
-void ReadFlag(plat::RegKey key, const wchar_t* name, bool& field) {
-    uint32_t value = field ? 1 : 0;
-    ReadDword(key, name, value, nullptr);
-    field = (value & 0xFF) != 0;
-}
-
-void ReadNumber(plat::RegKey key, const wchar_t* name, double& field) {
-    std::wstring text;
-    if (plat::RegQueryString(key, name, kNumberBufferBytes, text))
-        field = StoredNumber(text);
-    else
-        ReportLoadFailure(nullptr);
-}
-
-bool WriteNumber(plat::RegKey key, const wchar_t* name, double value) {
-    return plat::RegSetString(key, name, StoredNumberText(value), kStringBytes);
-}
-
-bool WriteSlot(plat::RegKey key, const FunctionSlot& slot) {
-    return plat::RegSetDword(key, L"color", slot.color) &&
-           plat::RegSetDword(key, L"type", static_cast<uint32_t>(slot.type)) &&
-           plat::RegSetDword(key, L"approx", slot.approx) &&
-           plat::RegSetDword(key, L"approx_val", static_cast<uint32_t>(slot.approxVal)) &&
-           plat::RegSetDword(key, L"approx_val2", static_cast<uint32_t>(slot.approxVal2)) &&
-           WriteNumber(key, L"beta1", slot.beta1) && WriteNumber(key, L"beta2", slot.beta2);
-}
-
-void ReadOptionValues(plat::RegKey key) {
-    ReadFlag(key, L"Axex", AppState.Axex);
-    ReadFlag(key, L"ColorText", AppState.ColorText);
-    ReadFlag(key, L"Diff", AppState.Diff);
-    ReadFlag(key, L"Coord", AppState.Coord);
-    ReadFlag(key, L"Setka", AppState.Setka);
-    ReadFlag(key, L"Label", AppState.Label);
-    // Stores from before smooth drawing lack the value: they keep the pixel-exact picture.
-    uint32_t smooth = 0;
-    AppState.Smooth = plat::RegQueryDword(key, L"Smooth", smooth) && (smooth & 0xFF) != 0;
-    ReadDword(key, L"Screen", AppState.Screen, nullptr);
-    ReadDword(key, L"TextSize", AppState.TextSize, nullptr);
-    ReadDword(key, L"InterpolationType", AppState.InterpolationType, nullptr);
-    ReadDword(key, L"Wight", AppState.Wight, nullptr);
-    uint32_t maxAngle = 0;  // stored in whole turns
-    if (plat::RegQueryDword(key, L"MaxAngle", maxAngle))
-        AppState.MaxAngle = maxAngle;
-    else
-        ReportLoadFailure(nullptr);
-}
-
-void ReadViewValues(plat::RegKey key) {
-    ::ViewWindow& view = AppState.ViewWindow;
-    ReadNumber(key, L"xmin", view.Xmin);
-    ReadNumber(key, L"Xmax", view.Xmax);
-    ReadNumber(key, L"Ymin", view.Ymin);
-    ReadNumber(key, L"Ymax", view.Ymax);
-    ReadNumber(key, L"Xfactor", view.Xfactor);
-    ReadNumber(key, L"Yfactor", view.Yfactor);
-    ReadNumber(key, L"MinParam", AppState.MinParam);
-    ReadNumber(key, L"MaxParam", AppState.MaxParam);
-}
-
-}  // namespace
-
-SettingsOutputRec SettingsOutput = {PlatformSetText, plat::MessageBox};
-
-double StoredNumber(const std::wstring& text) {
-    static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c ? wcstod_l(text.c_str(), nullptr, c) : wcstod(text.c_str(), nullptr);
-}
-
-std::wstring StoredNumberText(double value) {
-    // "%f" keeps the familiar form where it is exact and short enough for the
-    // string's 100 bytes; tiny and huge values need the exponent.
-    std::wstring fixed = WFormat(L"%f", value);
-    if (!std::isfinite(value)) return fixed;
-    if (2 * (fixed.size() + 1) <= kStringBytes && StoredNumber(fixed) == value) return fixed;
-    char buffer[32];
-    const auto r =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    return std::wstring(buffer, r.ptr);
-}
-
-void LoadEquations(plat::Window dialog) {
-    plat::RegRemoveStaleTemporaries();  // of a save killed midway in an earlier run
-    for (int i = 0; i < SLOT_COUNT; ++i) {
-        plat::RegKey key = nullptr;
-        if (!plat::RegOpenKey(SlotKey(i), key)) {
-            ReportLoadFailure(dialog);
-            continue;
-        }
-        std::wstring text;
-        bool read = plat::RegQueryString(key, L"equ", kEquBufferBytes, text);
-        plat::RegCloseKey(key);
-        if (!read) ReportLoadFailure(dialog);
-        AppState.Slots[i].selected = 0;
-        if (read) SettingsOutput.setWindowText(AppState.RowEdits[i], text);
-    }
-}
-
-void LoadSlotSettings(plat::Window dialog) {
-    for (int i = 0; i < SLOT_COUNT; ++i) {
-        plat::RegKey key = nullptr;
-        if (!plat::RegOpenKey(SlotKey(i), key)) {
-            ReportLoadFailure(dialog);
-            continue;
-        }
-        FunctionSlot& slot = AppState.Slots[i];
-        ReadDword(key, L"Color", slot.color, dialog);
-        ReadInt(key, L"type", slot.type, dialog);
-        ReadDword(key, L"approx", slot.approx, dialog);
-        ReadInt(key, L"approx_val", slot.approxVal, dialog);
-        ReadInt(key, L"approx_val2", slot.approxVal2, dialog);
-        ReadNumber(key, L"beta1", slot.beta1);
-        ReadNumber(key, L"beta2", slot.beta2);
-        plat::RegCloseKey(key);
-    }
-}
-
-void LoadOptions(plat::Window dialog) {
-    plat::RegKey key = nullptr;
-    bool open = plat::RegOpenKey(kMainKey, key);
-    if (open)
-        ReadOptionValues(key);
-    else
-        ReportLoadFailure(dialog);
+void ShowRowPrefixes() {
     for (int i = 0; i < SLOT_COUNT; ++i) {
         int32_t type = AppState.Slots[i].type;
         if (type >= Polar && type <= Implicit)
             SettingsOutput.setWindowText(AppState.RowLabels[i], TypePrefix(type));
     }
-    if (!open) return;
-    ReadViewValues(key);
-    plat::RegCloseKey(key);
-    // Run as another user (root, say) or on a folder that cannot be written: the
-    // settings are used but never written back.
+}
+
+// Run as another user (root, say) or on a folder that cannot be written: the
+// settings are used but never written back.
+void WarnUnwritableStore(const LoadStatus& status, plat::Window dialog) {
+    if (!status.mainKeyRead) return;
     if (plat::RegStoreForeign())
         SettingsOutput.messageBox(dialog, LoadStr(kStrForeignStore), LoadStr(kStrWarning),
                                   plat::MbIconExclamation);
@@ -196,58 +58,87 @@ void LoadOptions(plat::Window dialog) {
                                   plat::MbIconExclamation);
 }
 
+}  // namespace
+
+SettingsOutputRec SettingsOutput = {PlatformSetText, plat::MessageBox};
+
+void LoadSettings(plat::Window dialog) {
+    plat::RegRemoveStaleTemporaries();  // of a save killed midway in an earlier run
+    RegistryStore store;
+    const LoadResult loaded = LoadDocument(store, StateDocument(AppState), AppState.Screen);
+    ApplyDocument(loaded.document, AppState);
+    AppState.Screen = loaded.pictureCounter;
+    ShowRowTexts(loaded);
+    ShowRowPrefixes();
+    ReportGaps(loaded.status, dialog);
+    WarnUnwritableStore(loaded.status, dialog);
+}
+
+void LoadEquations(plat::Window dialog) {
+    plat::RegRemoveStaleTemporaries();
+    RegistryStore store;
+    const LoadResult loaded = LoadRowTexts(store, StateDocument(AppState));
+    ApplyDocument(loaded.document, AppState);
+    ShowRowTexts(loaded);
+    ReportGaps(loaded.status, dialog);
+}
+
+void LoadSlotSettings(plat::Window dialog) {
+    RegistryStore store;
+    const LoadResult loaded = LoadRowSettings(store, StateDocument(AppState));
+    ApplyDocument(loaded.document, AppState);
+    ReportGaps(loaded.status, dialog);
+}
+
+void LoadOptions(plat::Window dialog) {
+    RegistryStore store;
+    const LoadResult loaded = LoadOptionsAndView(store, StateDocument(AppState), AppState.Screen);
+    ApplyDocument(loaded.document, AppState);
+    AppState.Screen = loaded.pictureCounter;
+    ShowRowPrefixes();
+    ReportGaps(loaded.status, dialog);
+    WarnUnwritableStore(loaded.status, dialog);
+}
+
 void ReportSaveFailure(plat::Window owner, unsigned flags) {
     if (AppState.SaveErrorShown) return;
     AppState.SaveErrorShown = true;
     SettingsOutput.messageBox(owner, LoadStr(kStrSaveRegistryError), LoadStr(kStrError), flags);
 }
 
-bool EquationFitsStore(const std::wstring& text) {
-    return 2 * (text.size() + 1) <= kEquBufferBytes;
-}
-
 bool SaveEquation(int i) {
-    const FunctionSlot& slot = AppState.Slots[i];
-    const std::wstring& text = slot.type == File ? slot.expr : slot.text;
-    if (!EquationFitsStore(text)) return false;
-    plat::RegKey key = nullptr;
-    if (!plat::RegOpenKey(SlotKey(i), key)) return false;
-    bool written = plat::RegSetString(key, L"equ", text, StoredBytes(text));
-    plat::RegCloseKey(key);
-    return written;
+    RegistryStore store;
+    return SaveRowText(store, i, StateRow(AppState.Slots[i]));
 }
 
 bool SaveSlotSettings() {
-    for (int i = 0; i < SLOT_COUNT; ++i) {
-        plat::RegKey key = nullptr;
-        if (!plat::RegOpenKey(SlotKey(i), key)) return false;
-        bool written = WriteSlot(key, AppState.Slots[i]);
-        plat::RegCloseKey(key);
-        if (!written) return false;
-    }
-    return true;
+    RegistryStore store;
+    return SaveRowSettings(store, StateDocument(AppState));
 }
 
 bool SaveView() {
-    plat::RegKey key = nullptr;
-    if (!plat::RegOpenKey(kMainKey, key)) return false;
-    const ::ViewWindow& view = AppState.ViewWindow;
-    bool written = WriteNumber(key, L"Xmin", view.Xmin) && WriteNumber(key, L"Xmax", view.Xmax) &&
-                   WriteNumber(key, L"Ymin", view.Ymin) && WriteNumber(key, L"Ymax", view.Ymax) &&
-                   WriteNumber(key, L"Xfactor", view.Xfactor) &&
-                   WriteNumber(key, L"Yfactor", view.Yfactor) &&
-                   WriteNumber(key, L"MinParam", AppState.MinParam) &&
-                   WriteNumber(key, L"MaxParam", AppState.MaxParam);
-    plat::RegCloseKey(key);
-    return written;
+    RegistryStore store;
+    return SaveView(store, StateDocument(AppState));
 }
 
 bool WriteOptionValue(const std::wstring& name, uint32_t value) {
-    plat::RegKey key = nullptr;
-    if (!plat::RegOpenKey(kMainKey + L"\\", key)) return false;
-    bool written = plat::RegSetDword(key, name, value);
-    plat::RegCloseKey(key);
-    return written;
+    RegistryStore store;
+    return SaveMainValue(store, name, value);
+}
+
+bool SaveOptionValues() {
+    StoreTransaction transaction;
+    RegistryStore store;
+    const bool stored = SaveOptions(store, StateDocument(AppState).options);
+    return transaction.End() && stored;
+}
+
+bool SaveDocumentAtExit(const Document& doc) {
+    StoreTransaction transaction;  // one replacement: a crash leaves the old values or the new
+    RegistryStore store;
+    const SaveStatus saved = SaveDocument(store, doc, kRowTexts | kRowSettings | kViewPart);
+    // Rows that could not be stored go unsaid; a view that could not is said.
+    return transaction.End() && saved.view;
 }
 
 namespace {

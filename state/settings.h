@@ -1,34 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program's use of the settings store: the equation texts and per-slot
-// settings under "Software\Kalvora\1" to "\9", the options and the view under
-// "Software\Kalvora". Loads report a failure once per run with the
-// "Registry error" message; saves return false and leave the reporting to the
-// caller, which reports through ReportSaveFailure.
+// The program's use of the settings store, whose format is model/store.h's: the
+// equation texts and per-slot settings under "Software\Kalvora\1" to "\9", the
+// options and the view under "Software\Kalvora". Loads report a failure once
+// per run with the "Registry error" message; saves return false and leave the
+// reporting to the caller, which reports through ReportSaveFailure.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "model/store.h"
 #include "platform/handles.h"
 
-// Start-up, in this order, while the function list `dialog` initialises.
+// Start-up, while the function list `dialog` initialises: the document
+// (model/store.h's LoadDocument) into the state and the row fields, then the
+// message of the first value missing and the warning of a store that is not
+// written back.
+void LoadSettings(plat::Window dialog);
+// Its three parts, in this order, each with its own message.
 void LoadEquations(plat::Window dialog);
 void LoadSlotSettings(plat::Window dialog);
 void LoadOptions(plat::Window dialog);
 
-// The most characters of an equation the store keeps, and of a number string it
-// reads back: the fields that feed them take no more.
-inline constexpr size_t kEquationChars = 254;
-inline constexpr size_t kNumberChars = 255;
-
-// Stores row i's text ("equ"): a File slot's expr (the full path), otherwise its text.
+// Stores row i's text ("equ"): a File slot's expr (the full path), otherwise its
+// text; false when it does not fit (EquationFitsStore) or cannot be written.
 bool SaveEquation(int i);
-// True when SaveEquation can store `text` whole (at most kEquationChars characters).
-bool EquationFitsStore(const std::wstring& text);
 bool SaveSlotSettings();
 bool SaveView();
 // One DWORD of the main key (the Options dialog, the picture counter "Screen").
 bool WriteOptionValue(const std::wstring& name, uint32_t value);
+// The Options dialog's "Save": every option in one replacement of the store;
+// false when one could not be written.
+bool SaveOptionValues();
+// "Exit": the rows' texts (those that fit), the rows' settings and the view in
+// one replacement of the store; false when the view or the replacement failed.
+bool SaveDocumentAtExit(const Document& doc);
 
 // The calculator's history under "Software\Kalvora\History" (made by the installer):
 // "Count" and the entries "1" to "Count", oldest first, each the typed expression,
@@ -60,13 +66,6 @@ struct StoreTransaction {
     bool End();
     bool ended = false;
 };
-
-// The leading decimal number of a stored number string, "." as decimal point
-// whatever the user's locale; 0 when the text holds no number.
-double StoredNumber(const std::wstring& text);
-// The text a number string is stored as: "%f" when that reads back as the same
-// value within the string's 100 bytes, else the shortest exact exponent form.
-std::wstring StoredNumberText(double value);
 
 // Where the loads send row texts, row prefixes and their message; the platform's
 // by default, replaced by tests.
