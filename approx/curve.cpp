@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "approx/methods.h"
+#include "expr/cpu_state.h"
 #include "expr/eval.h"
-#include "platform/cpu_state.h"
 
 int MethodMinimumPoints(uint32_t method) {
     switch (method) {
@@ -168,7 +168,7 @@ ApproxValue Prepare(const FunctionSlot& slot, const std::vector<double>& t,
 ApproxValue PrepareApproximation(const FunctionSlot& slot, const std::vector<double>& t,
                                  const std::vector<double>& y, const Progress& progress,
                                  ApproxFailure* failure) {
-    plat::ClearUpperVectorState();
+    cpu::ClearUpperVectorState();
     ApproxFailure why = ApproxFailure::Unusable;
     ApproxValue value = Prepare(slot, t, y, progress, why);
     if (failure) *failure = value ? ApproxFailure::None : why;

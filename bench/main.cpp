@@ -32,12 +32,12 @@
 #include "expr/checker.h"
 #include "expr/compiled.h"
 #include "expr/compiler.h"
+#include "expr/cpu_state.h"
 #include "expr/eval.h"
 #include "graph/plot.h"
 #include "graph/plot_row.h"
 #include "graph/viewport.h"
 #include "platform/app.h"
-#include "platform/cpu_state.h"
 #include "platform/parallel.h"
 #include "platform/surface.h"
 #include "state/app_state.h"
@@ -140,7 +140,7 @@ void Paired(benchmark::State& state, const Workload* w, const Workload* o3, int 
         names.push_back(name);
         if (clear)
             methods.push_back([f] {
-                plat::ClearUpperVectorState();
+                cpu::ClearUpperVectorState();
                 f();
             });
         else

@@ -3,8 +3,8 @@
 
 #include "expr/block.h"
 #include "expr/compiled.h"
+#include "expr/cpu_state.h"
 #include "expr/evalstate.h"
-#include "platform/cpu_state.h"
 #include "resources/format.h"
 #include "resources/strings.h"
 
@@ -67,7 +67,7 @@ static_assert(sizeof(kKindTexts) / sizeof(kKindTexts[0]) == kEvalLastKind);
 }  // namespace
 
 std::vector<EvalResult> EvaluateAtTree(const double* xs, int n, const CompiledExpr* tree) {
-    plat::ClearUpperVectorState();
+    cpu::ClearUpperVectorState();
     g_lastRaised.clear();
     if (n <= 0 || !xs) return {};
     if (!tree) return std::vector<EvalResult>(n, EvalResult{ERROR_VALUE, kEvalUnknown});
@@ -80,7 +80,7 @@ std::vector<EvalResult> EvaluateAtTree(const double* xs, int n, const CompiledEx
 }
 
 EvalResult EvaluateXYTree(double x, double y, const CompiledExpr* tree) {
-    plat::ClearUpperVectorState();
+    cpu::ClearUpperVectorState();
     g_lastRaised.clear();
     if (!tree) return {ERROR_VALUE, kEvalUnknown};
     Variables().entries[0].value = x;
@@ -89,7 +89,7 @@ EvalResult EvaluateXYTree(double x, double y, const CompiledExpr* tree) {
 }
 
 std::vector<EvalResult> EvaluateAt(const double* xs, int n, const CompiledExpr* tree) {
-    plat::ClearUpperVectorState();
+    cpu::ClearUpperVectorState();
     if (!tree || !BlockProgramIsFlat(tree->block)) return EvaluateAtTree(xs, n, tree);
     g_lastRaised.clear();
     if (n <= 0 || !xs) return {};
@@ -101,7 +101,7 @@ std::vector<EvalResult> EvaluateAt(const double* xs, int n, const CompiledExpr* 
 }
 
 EvalResult EvaluateXY(double x, double y, const CompiledExpr* tree) {
-    plat::ClearUpperVectorState();
+    cpu::ClearUpperVectorState();
     if (!tree || !BlockProgramIsFlat(tree->block)) return EvaluateXYTree(x, y, tree);
     g_lastRaised.clear();
     EvalResult result;
@@ -110,7 +110,7 @@ EvalResult EvaluateXY(double x, double y, const CompiledExpr* tree) {
 }
 
 void EvaluateXYRow(const double* xs, double y, int n, const CompiledExpr* tree, EvalResult* out) {
-    plat::ClearUpperVectorState();
+    cpu::ClearUpperVectorState();
     g_lastRaised.clear();
     if (n <= 0 || !xs || !out) return;
     if (tree && BlockProgramIsFlat(tree->block))

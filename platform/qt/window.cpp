@@ -13,7 +13,6 @@
 
 #include "platform/app.h"
 #include "platform/controls.h"
-#include "platform/cpu_state.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/qt/host.h"
@@ -46,10 +45,22 @@ Message Msg(MessageKind kind, int id, int code) {
     return m;
 }
 
+namespace {
+
+// Qt's own code leaves the upper halves of the 256-bit registers in use; the
+// handlers' plain SSE code would pay a state transition at every instruction.
+void CleanVectorStateAfterQt() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx) __asm__ volatile("vzeroupper" ::: "memory");
+#endif
+}
+
+}  // namespace
+
 bool Deliver(WindowRec* rec, Message& msg) {
     if (!rec || !rec->alive || !rec->proc) return false;
-    // Qt's own code leaves the vector registers dirty; handlers run plain SSE code.
-    plat::ClearUpperVectorState();
+    CleanVectorStateAfterQt();
     if (HoldForLongWork(rec, msg)) return true;
     return rec->proc(rec, msg);
 }

@@ -18,7 +18,7 @@ ALLOWED = {
     "resources": set(),
     "specfun": set(),
     "platform": {"resources"},
-    "expr": {"specfun", "resources", "platform"},
+    "expr": {"specfun", "resources"},
     "model": {"expr", "specfun", "resources"},
     "state": {"model", "expr", "resources", "platform"},
     "approx": {"state", "model", "expr", "resources", "platform"},

@@ -6,7 +6,7 @@
 // costs one instruction.
 #pragma once
 
-namespace plat {
+namespace cpu {
 
 #if defined(__x86_64__) || defined(__i386__)
 inline bool CpuHasAvx() {
@@ -21,4 +21,4 @@ inline void ClearUpperVectorState() {
 inline void ClearUpperVectorState() {}
 #endif
 
-}  // namespace plat
+}  // namespace cpu
