@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store: any content through the program's loads, then its saves,
 // read from memory by the parser that reads the file. A store that does not
-// parse must come out byte for byte as it went in; any store the saves leave
+// parse must come out byte for byte as it went in; the store the saves leave
 // must parse again.
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SaveView();
     }
     WriteOptionValue(L"Screen", AppState.Screen + 1);
+    plat::RegSyncMemoryStore();  // the bytes the last save leaves, serialised once
     if (g_store != before) {
         if (!parsed) abort();                        // a store that did not parse was overwritten
         if (!plat::RegParseStore(g_store)) abort();  // a save left a store that does not parse

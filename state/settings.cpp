@@ -5,6 +5,7 @@
 #include <wchar.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -25,7 +26,15 @@ constexpr size_t kStringBytes = 100;  // the data length of every string value, 
 
 void PlatformSetText(plat::Window w, const std::wstring& text) { plat::SetWindowText(w, text); }
 
-std::wstring SlotKey(int i) { return WFormat(L"Software\\Kalvora\\%d", i + 1); }
+// Made once: a start and an "Exit" each open every slot's key several times.
+const std::wstring& SlotKey(int i) {
+    static const auto keys = [] {
+        std::array<std::wstring, SLOT_COUNT> k;
+        for (int j = 0; j < SLOT_COUNT; ++j) k[j] = WFormat(L"Software\\Kalvora\\%d", j + 1);
+        return k;
+    }();
+    return keys[i];
+}
 
 // Short texts keep the 100 bytes of the format; longer ones get their whole length
 // rather than being cut at 50 characters.
@@ -126,9 +135,14 @@ double StoredNumber(const std::wstring& text) {
 std::wstring StoredNumberText(double value) {
     // "%f" keeps the familiar form where it is exact and short enough for the
     // string's 100 bytes; tiny and huge values need the exponent.
-    std::wstring fixed = WFormat(L"%f", value);
-    if (!std::isfinite(value)) return fixed;
-    if (2 * (fixed.size() + 1) <= kStringBytes && StoredNumber(fixed) == value) return fixed;
+    // From 1e43 on the fixed form has more than the 49 characters that fit, and
+    // printing its hundreds of digits is slow: the exponent form straight away.
+    const bool huge = std::isfinite(value) && std::fabs(value) >= 1e43;
+    if (!huge) {
+        std::wstring fixed = WFormat(L"%f", value);
+        if (!std::isfinite(value)) return fixed;
+        if (2 * (fixed.size() + 1) <= kStringBytes && StoredNumber(fixed) == value) return fixed;
+    }
     char buffer[32];
     const auto r =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
