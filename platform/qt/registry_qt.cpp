@@ -194,22 +194,37 @@ QString KeyName(const std::wstring& path) {
 // The member of `object` whose name equals `name` without regard to case; null if none.
 // A member spelt exactly as asked is taken first and found without a copy of every
 // member's name (a start asks for some hundred values).
-QString FindMember(const QJsonObject& object, const QString& name) {
-    if (object.contains(name)) return name;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        QString member = it.key();
-        while (member.endsWith(QLatin1Char('\\'))) member.chop(1);
-        if (member.compare(name, Qt::CaseInsensitive) == 0) return it.key();
+// Its value comes with it: each lookup of a name costs a search of the object.
+QJsonValue FindMember(const QJsonObject& object, const QString& name, QString& member) {
+    const auto exact = object.constFind(name);
+    if (exact != object.constEnd()) {
+        member = name;
+        return exact.value();
     }
-    return QString();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        QString key = it.key();
+        while (key.endsWith(QLatin1Char('\\'))) key.chop(1);
+        if (key.compare(name, Qt::CaseInsensitive) == 0) {
+            member = it.key();
+            return it.value();
+        }
+    }
+    member = QString();
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+QString FindMember(const QJsonObject& object, const QString& name) {
+    QString member;
+    FindMember(object, name, member);
+    return member;
 }
 
 // The values of the key, read afresh; false when the store or the key is gone.
 bool LoadKey(RegKey key, QJsonObject& root, QString& keyMember, QJsonObject& values) {
     if (!key || LoadStore(root) != StoreState::Ok) return false;
-    keyMember = FindMember(root, key->path);
-    if (keyMember.isNull() || !root.value(keyMember).isObject()) return false;
-    values = root.value(keyMember).toObject();
+    const QJsonValue found = FindMember(root, key->path, keyMember);
+    if (!found.isObject()) return false;
+    values = found.toObject();
     return true;
 }
 
@@ -217,9 +232,10 @@ bool FindValue(RegKey key, const std::wstring& name, const char* type, QJsonObje
     QJsonObject root, values;
     QString keyMember;
     if (!LoadKey(key, root, keyMember, values)) return false;
-    QString member = FindMember(values, QString::fromStdWString(name));
-    if (member.isNull() || !values.value(member).isObject()) return false;
-    value = values.value(member).toObject();
+    QString member;
+    const QJsonValue found = FindMember(values, QString::fromStdWString(name), member);
+    if (!found.isObject()) return false;
+    value = found.toObject();
     return value.value(QLatin1String("type")).toString() == QLatin1String(type);
 }
 
@@ -272,7 +288,8 @@ struct NewValue {
 bool SameValue(const QJsonValue& stored, const NewValue& value) {
     if (!stored.isObject()) return false;
     const QJsonObject object = stored.toObject();
-    if (object.size() != (value.dword ? 2 : 3) || object.value(Member(0)) != TypeName(value.dword))
+    if (object.size() != (value.dword ? 2 : 3) ||
+        object.value(Member(0)).toString() != QLatin1String(value.dword ? "dword" : "string"))
         return false;
     if (value.dword) return object.value(Member(1)) == QJsonValue(value.number);
     const QJsonValue text = object.value(Member(1));
@@ -289,10 +306,12 @@ bool SetValue(RegKey key, const std::wstring& name, const NewValue& value) {
     QJsonObject root, values;
     QString keyMember;
     if (!LoadKey(key, root, keyMember, values)) return false;
-    QString member = FindMember(values, QString::fromStdWString(name));
-    if (member.isNull()) member = QString::fromStdWString(name);
+    const QString asked = QString::fromStdWString(name);
+    QString member;
+    const QJsonValue stored = FindMember(values, asked, member);
+    if (member.isNull()) member = asked;
     // "Draw" rewrites every setting; an unchanged value costs no file write.
-    if (SameValue(values.value(member), value)) return true;
+    if (SameValue(stored, value)) return true;
     values.insert(member, MakeValue(value));
     // The batch's copy and the last parse share this store: while they hold it,
     // every insert would copy the whole of it.
