@@ -430,7 +430,7 @@ void RegRemoveStaleTemporaries() {
 void RegInstallerWrites() { gInstaller = true; }
 
 bool RegParseStore(const std::string& bytes) {
-    gParsed = Parsed{};  // a parse of its own, never the tree a save kept
+    gParsed = Parsed{};  // parsed afresh: the fuzzer checks with it what the saves left
     QJsonObject root;
     return ParseStore(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())),
                       root) == StoreState::Ok;
