@@ -133,17 +133,18 @@ double StoredNumber(const std::wstring& text) {
 }
 
 std::wstring StoredNumberText(double value) {
+    if (!std::isfinite(value)) return WFormat(L"%f", value);
     // "%f" keeps the familiar form where it is exact and short enough for the
-    // string's 100 bytes; tiny and huge values need the exponent.
-    // From 1e43 on the fixed form has more than the 49 characters that fit, and
-    // printing its hundreds of digits is slow: the exponent form straight away.
-    const bool huge = std::isfinite(value) && std::fabs(value) >= 1e43;
-    if (!huge) {
-        std::wstring fixed = WFormat(L"%f", value);
-        if (!std::isfinite(value)) return fixed;
+    // string's 100 bytes; tiny and huge values need the exponent. From 1e43 on
+    // the fixed form has more than the 49 characters that fit.
+    char buffer[64];
+    if (std::fabs(value) < 1e43) {
+        // The digits "%f" prints, without the formatter: a save writes some thirty numbers.
+        const auto r =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+        std::wstring fixed(buffer, r.ptr);
         if (2 * (fixed.size() + 1) <= kStringBytes && StoredNumber(fixed) == value) return fixed;
     }
-    char buffer[32];
     const auto r =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     return std::wstring(buffer, r.ptr);
