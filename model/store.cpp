@@ -5,6 +5,7 @@
 #include <wchar.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cwctype>
@@ -76,7 +77,15 @@ void Append(LoadStatus& into, const LoadStatus& part) {
 
 }  // namespace
 
-std::wstring RowKey(int row) { return WFormat(L"Software\\Kalvora\\%d", row + 1); }
+// Made once: a start and an "Exit" each open every row's key several times.
+const std::wstring& RowKey(int row) {
+    static const auto keys = [] {
+        std::array<std::wstring, kRowCount> k;
+        for (int j = 0; j < kRowCount; ++j) k[j] = WFormat(L"Software\\Kalvora\\%d", j + 1);
+        return k;
+    }();
+    return keys[row];
+}
 
 bool EquationFitsStore(const std::wstring& text) {
     return 2 * (text.size() + 1) <= kEquBufferBytes;
@@ -88,12 +97,18 @@ double StoredNumber(const std::wstring& text) {
 }
 
 std::wstring StoredNumberText(double value) {
+    if (!std::isfinite(value)) return WFormat(L"%f", value);
     // "%f" keeps the familiar form where it is exact and short enough for the
-    // string's 100 bytes; tiny and huge values need the exponent.
-    std::wstring fixed = WFormat(L"%f", value);
-    if (!std::isfinite(value)) return fixed;
-    if (2 * (fixed.size() + 1) <= kStringBytes && StoredNumber(fixed) == value) return fixed;
-    char buffer[32];
+    // string's 100 bytes; tiny and huge values need the exponent. From 1e43 on
+    // the fixed form has more than the 49 characters that fit.
+    char buffer[64];
+    if (std::fabs(value) < 1e43) {
+        // The digits "%f" prints, without the formatter: a save writes some thirty numbers.
+        const auto r =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+        std::wstring fixed(buffer, r.ptr);
+        if (2 * (fixed.size() + 1) <= kStringBytes && StoredNumber(fixed) == value) return fixed;
+    }
     const auto r =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     return std::wstring(buffer, r.ptr);

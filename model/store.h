@@ -41,7 +41,7 @@ public:
 
 inline constexpr wchar_t kMainKey[] = L"Software\\Kalvora";
 // The key of row 0 to 8: "Software\\Kalvora\\1" to "\\9".
-std::wstring RowKey(int row);
+const std::wstring& RowKey(int row);
 
 // The most characters of a row's text the store keeps, and of a number string it
 // reads back: the fields that feed them take no more.

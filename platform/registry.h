@@ -67,11 +67,15 @@ bool RegStoreReadOnly();
 void RegRemoveStaleTemporaries();
 // Installer only: writes another user's store too, keeping its owner.
 void RegInstallerWrites();
-// Whether `bytes` read as a store: the parse that every read of the file goes through.
+// Whether `bytes` read as a store: the parse that every read of the file goes
+// through, made afresh; reads of the same bytes take its result.
 bool RegParseStore(const std::string& bytes);
 // The fuzzer's store: reads take `bytes` as they take the file's content, through
-// the same parser, and writes replace them; nullptr goes back to the file. Each
-// call forgets the last parse, so nothing of one input outlives it.
+// the same parser; nullptr goes back to the file. Writes keep their tree, which
+// later reads take, and RegSyncMemoryStore replaces `bytes` by the last one,
+// serialised as the file would be. Each call forgets the last parse and any
+// write not yet synced, so nothing of one input outlives it.
 void RegUseMemoryStore(std::string* bytes);
+void RegSyncMemoryStore();
 
 }  // namespace plat

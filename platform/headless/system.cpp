@@ -83,6 +83,7 @@ void RegSetReadOnly(bool) {}
 bool RegStoreReadOnly() { return false; }
 bool RegParseStore(const std::string&) { return false; }
 void RegUseMemoryStore(std::string*) {}
+void RegSyncMemoryStore() {}
 void RegRemoveStaleTemporaries() {}
 void RegInstallerWrites() {}
 

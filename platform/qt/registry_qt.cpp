@@ -46,12 +46,18 @@ Batch gBatch;
 bool gInstaller = false;
 bool gReadOnly = false;
 std::string* gMemory = nullptr;  // the fuzzer's store in place of the file
+// Its last write, serialised into *gMemory only when RegSyncMemoryStore asks:
+// the saves of one input then serialise the store once.
+QJsonObject gMemoryRoot;
+bool gMemoryPending = false;
 
-// The last store that parsed, and its keys.
+// The last store read and what its parse gave: its keys, or Broken. A store that
+// does not parse is asked again by every load as well.
 struct Parsed {
     QByteArray data;
     QJsonObject root;
     bool valid = false;
+    StoreState state = StoreState::Broken;
 };
 Parsed gParsed;
 
@@ -111,14 +117,15 @@ StoreState ParseStore(const QByteArray& data, QJsonObject& root) {
     if (data.size() > kStoreLimit) return StoreState::Broken;
     if (gParsed.valid && data == gParsed.data) {
         root = gParsed.root;
-        return StoreState::Ok;
+        return gParsed.state;
     }
     QJsonParseError error;
     QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) return StoreState::Broken;
-    root = doc.object();
-    gParsed = {QByteArray(data.constData(), data.size()), root, true};
-    return StoreState::Ok;
+    const bool ok = error.error == QJsonParseError::NoError && doc.isObject();
+    root = ok ? doc.object() : QJsonObject();
+    gParsed = {QByteArray(data.constData(), data.size()), root, true,
+               ok ? StoreState::Ok : StoreState::Broken};
+    return gParsed.state;
 }
 
 StoreState LoadStore(QJsonObject& root) {
@@ -126,10 +133,14 @@ StoreState LoadStore(QJsonObject& root) {
         root = gBatch.root;
         return StoreState::Ok;
     }
-    QByteArray data;
-    StoreState state = ReadStoreBytes(data);
-    if (state == StoreState::Ok) state = ParseStore(data, root);
-    if (state != StoreState::Ok) return state;
+    if (gMemoryPending) {
+        root = gMemoryRoot;
+    } else {
+        QByteArray data;
+        StoreState state = ReadStoreBytes(data);
+        if (state == StoreState::Ok) state = ParseStore(data, root);
+        if (state != StoreState::Ok) return state;
+    }
     if (gBatch.depth > 0) {
         gBatch.root = root;
         gBatch.loaded = true;
@@ -151,11 +162,12 @@ bool ForeignStore() {
 }
 
 bool WriteStore(const QJsonObject& root) {
-    const QByteArray data = QJsonDocument(root).toJson(QJsonDocument::Indented);
     if (gMemory) {
-        gMemory->assign(data.constData(), static_cast<size_t>(data.size()));
+        gMemoryRoot = root;
+        gMemoryPending = true;
         return true;
     }
+    const QByteArray data = QJsonDocument(root).toJson(QJsonDocument::Indented);
     // Said once at start-up; this run's changes stay in memory.
     if ((gReadOnly && !gInstaller) || ForeignStore()) return true;
     QString path = StorePath();
@@ -182,22 +194,37 @@ QString KeyName(const std::wstring& path) {
 // The member of `object` whose name equals `name` without regard to case; null if none.
 // A member spelt exactly as asked is taken first and found without a copy of every
 // member's name (a start asks for some hundred values).
-QString FindMember(const QJsonObject& object, const QString& name) {
-    if (object.contains(name)) return name;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        QString member = it.key();
-        while (member.endsWith(QLatin1Char('\\'))) member.chop(1);
-        if (member.compare(name, Qt::CaseInsensitive) == 0) return it.key();
+// Its value comes with it: each lookup of a name costs a search of the object.
+QJsonValue FindMember(const QJsonObject& object, const QString& name, QString& member) {
+    const auto exact = object.constFind(name);
+    if (exact != object.constEnd()) {
+        member = name;
+        return exact.value();
     }
-    return QString();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        QString key = it.key();
+        while (key.endsWith(QLatin1Char('\\'))) key.chop(1);
+        if (key.compare(name, Qt::CaseInsensitive) == 0) {
+            member = it.key();
+            return it.value();
+        }
+    }
+    member = QString();
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+QString FindMember(const QJsonObject& object, const QString& name) {
+    QString member;
+    FindMember(object, name, member);
+    return member;
 }
 
 // The values of the key, read afresh; false when the store or the key is gone.
 bool LoadKey(RegKey key, QJsonObject& root, QString& keyMember, QJsonObject& values) {
     if (!key || LoadStore(root) != StoreState::Ok) return false;
-    keyMember = FindMember(root, key->path);
-    if (keyMember.isNull() || !root.value(keyMember).isObject()) return false;
-    values = root.value(keyMember).toObject();
+    const QJsonValue found = FindMember(root, key->path, keyMember);
+    if (!found.isObject()) return false;
+    values = found.toObject();
     return true;
 }
 
@@ -205,9 +232,10 @@ bool FindValue(RegKey key, const std::wstring& name, const char* type, QJsonObje
     QJsonObject root, values;
     QString keyMember;
     if (!LoadKey(key, root, keyMember, values)) return false;
-    QString member = FindMember(values, QString::fromStdWString(name));
-    if (member.isNull() || !values.value(member).isObject()) return false;
-    value = values.value(member).toObject();
+    QString member;
+    const QJsonValue found = FindMember(values, QString::fromStdWString(name), member);
+    if (!found.isObject()) return false;
+    value = found.toObject();
     return value.value(QLatin1String("type")).toString() == QLatin1String(type);
 }
 
@@ -234,23 +262,6 @@ bool StringValue(const QJsonObject& value, QString& text, long& bytes) {
     return true;
 }
 
-bool SetValue(RegKey key, const std::wstring& name, const QJsonObject& value) {
-    QJsonObject root, values;
-    QString keyMember;
-    if (!LoadKey(key, root, keyMember, values)) return false;
-    QString member = FindMember(values, QString::fromStdWString(name));
-    if (member.isNull()) member = QString::fromStdWString(name);
-    // "Draw" rewrites every setting; an unchanged value costs no file write.
-    if (values.value(member) == value) return true;
-    values.insert(member, value);
-    // The batch's copy and the last parse share this store: while they hold it,
-    // every insert would copy the whole of it.
-    if (gBatch.depth > 0) gBatch.root = QJsonObject();
-    gParsed = Parsed{};
-    root.insert(keyMember, values);
-    return SaveStore(root);
-}
-
 // The member names and types of a value, made once: "Draw" and "Exit" write some
 // seventy values.
 const QString& Member(int i) {
@@ -262,6 +273,52 @@ const QJsonValue& TypeName(bool dword) {
     static const QJsonValue dwordType(QStringLiteral("dword")),
         stringType(QStringLiteral("string"));
     return dword ? dwordType : stringType;
+}
+
+// A value to write: a DWORD, or a text with its data length.
+struct NewValue {
+    bool dword;
+    double number;  // the DWORD, or the data length of the text
+    QString text;
+};
+
+// Whether `stored` is already the object that `value` makes. Most values a save
+// writes are unchanged: building each object only to compare it cost more than
+// the rest of the save.
+bool SameValue(const QJsonValue& stored, const NewValue& value) {
+    if (!stored.isObject()) return false;
+    const QJsonObject object = stored.toObject();
+    if (object.size() != (value.dword ? 2 : 3) ||
+        object.value(Member(0)).toString() != QLatin1String(value.dword ? "dword" : "string"))
+        return false;
+    if (value.dword) return object.value(Member(1)) == QJsonValue(value.number);
+    const QJsonValue text = object.value(Member(1));
+    return text.isString() && text.toString() == value.text &&
+           object.value(Member(2)) == QJsonValue(value.number);
+}
+
+QJsonObject MakeValue(const NewValue& value) {
+    if (value.dword) return {{Member(0), TypeName(true)}, {Member(1), value.number}};
+    return {{Member(0), TypeName(false)}, {Member(1), value.text}, {Member(2), value.number}};
+}
+
+bool SetValue(RegKey key, const std::wstring& name, const NewValue& value) {
+    QJsonObject root, values;
+    QString keyMember;
+    if (!LoadKey(key, root, keyMember, values)) return false;
+    const QString asked = QString::fromStdWString(name);
+    QString member;
+    const QJsonValue stored = FindMember(values, asked, member);
+    if (member.isNull()) member = asked;
+    // "Draw" rewrites every setting; an unchanged value costs no file write.
+    if (SameValue(stored, value)) return true;
+    values.insert(member, MakeValue(value));
+    // The batch's copy and the last parse share this store: while they hold it,
+    // every insert would copy the whole of it.
+    if (gBatch.depth > 0) gBatch.root = QJsonObject();
+    gParsed = Parsed{};
+    root.insert(keyMember, values);
+    return SaveStore(root);
 }
 
 }  // namespace
@@ -306,8 +363,7 @@ long RegStringBytes(RegKey key, const std::wstring& name) {
 }
 
 bool RegSetDword(RegKey key, const std::wstring& name, uint32_t value) {
-    QJsonObject stored{{Member(0), TypeName(true)}, {Member(1), static_cast<double>(value)}};
-    return SetValue(key, name, stored);
+    return SetValue(key, name, {true, static_cast<double>(value), QString()});
 }
 
 bool RegSetString(RegKey key, const std::wstring& name, const std::wstring& text, size_t bytes) {
@@ -315,9 +371,7 @@ bool RegSetString(RegKey key, const std::wstring& name, const std::wstring& text
     qsizetype zero = value.indexOf(QChar(0));
     if (zero >= 0) value.truncate(zero);
     if (static_cast<size_t>(value.size()) > bytes / 2) value.truncate(bytes / 2);
-    QJsonObject stored{
-        {Member(0), TypeName(false)}, {Member(1), value}, {Member(2), static_cast<double>(bytes)}};
-    return SetValue(key, name, stored);
+    return SetValue(key, name, {false, static_cast<double>(bytes), value});
 }
 
 bool RegCreateKey(const std::wstring& path, RegKey& key) {
@@ -376,6 +430,7 @@ void RegRemoveStaleTemporaries() {
 void RegInstallerWrites() { gInstaller = true; }
 
 bool RegParseStore(const std::string& bytes) {
+    gParsed = Parsed{};  // parsed afresh: the fuzzer checks with it what the saves left
     QJsonObject root;
     return ParseStore(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())),
                       root) == StoreState::Ok;
@@ -384,6 +439,16 @@ bool RegParseStore(const std::string& bytes) {
 void RegUseMemoryStore(std::string* bytes) {
     gMemory = bytes;
     gParsed = Parsed{};
+    gMemoryRoot = QJsonObject();
+    gMemoryPending = false;
+}
+
+void RegSyncMemoryStore() {
+    if (!gMemory || !gMemoryPending) return;
+    const QByteArray data = QJsonDocument(gMemoryRoot).toJson(QJsonDocument::Indented);
+    gMemory->assign(data.constData(), static_cast<size_t>(data.size()));
+    gMemoryRoot = QJsonObject();
+    gMemoryPending = false;
 }
 
 }  // namespace plat

@@ -143,6 +143,124 @@ TEST_F(RegistryStore, UnparsableStoreIsNeverWritten) {
     plat::RegCloseKey(key);
 }
 
+// A broken store's parse serves while its bytes stay: mended or broken again
+// from outside, it is read afresh.
+TEST_F(RegistryStore, AStoreChangedOutsideIsReadAgain) {
+    for (int round = 0; round < 2; ++round) {
+        WriteStore("{\"Software\\\\Kalvora\": {");
+        plat::RegKey key = nullptr;
+        EXPECT_FALSE(plat::RegOpenKey(L"Software\\Kalvora", key));
+        EXPECT_FALSE(plat::RegOpenKey(L"Software\\Kalvora", key));
+        WriteStore(R"({"Software\\Kalvora": {}})");
+        ASSERT_TRUE(plat::RegOpenKey(L"Software\\Kalvora", key));
+        plat::RegCloseKey(key);
+    }
+}
+
+// A write that would store what is there leaves the file alone; anything else
+// about the stored value (its type, its members, its length) is rewritten whole.
+TEST_F(RegistryStore, OnlyAValueThatDiffersIsRewritten) {
+    struct Case {
+        const char* stored;
+        bool dword;
+        bool rewritten;
+    } cases[] = {
+        {R"({"type": "dword", "value": 5})", true, false},
+        {R"({"value": 5.0, "type": "dword"})", true, false},
+        {R"({"type": "dword", "value": 6})", true, true},
+        {R"({"type": "dword", "value": "5"})", true, true},
+        {R"({"type": "string", "value": 5})", true, true},
+        {R"({"type": "dword", "value": 5, "bytes": 100})", true, true},
+        {R"({"type": "dword"})", true, true},
+        {R"([5])", true, true},
+        {R"({"type": "string", "value": "abc", "bytes": 100})", false, false},
+        {R"({"type": "string", "value": "abc", "bytes": 98})", false, true},
+        {R"({"type": "string", "value": "abC", "bytes": 100})", false, true},
+        {R"({"type": "string", "value": "abc"})", false, true},
+        {R"({"type": "string", "value": "abc", "bytes": 100, "x": 1})", false, true},
+        {R"({"type": "dword", "value": "abc", "bytes": 100})", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const std::string store = std::string(R"({"Software\\Kalvora": {"v": )") + c.stored + "}}";
+        WriteStore(store);
+        plat::RegKey key = Open(L"Software\\Kalvora");
+        ASSERT_TRUE(c.dword ? plat::RegSetDword(key, L"v", 5)
+                            : plat::RegSetString(key, L"v", L"abc", 100));
+        EXPECT_EQ(ReadStore() != store, c.rewritten);
+        uint32_t value = 0;
+        std::wstring text;
+        if (c.dword) {
+            EXPECT_TRUE(plat::RegQueryDword(key, L"v", value));
+            EXPECT_EQ(value, 5u);
+        } else {
+            EXPECT_TRUE(plat::RegQueryString(key, L"v", 100, text));
+            EXPECT_EQ(text, L"abc");
+            EXPECT_EQ(plat::RegStringBytes(key, L"v"), 100);
+        }
+        if (c.rewritten) {
+            const std::string written = ReadStore();
+            EXPECT_EQ(written.find("\"x\""), std::string::npos);
+            EXPECT_EQ(written.find("\"bytes\"") == std::string::npos, c.dword);
+        }
+        plat::RegCloseKey(key);
+    }
+}
+
+// The fuzzer's store in memory: reads take its bytes through the file's parser,
+// a broken one is never written, and the bytes a sync leaves are those the same
+// writes leave in the file.
+TEST_F(RegistryStore, TheMemoryStoreEndsAsTheFileWould) {
+    const std::string start = R"({"Software\\Kalvora": {"Screen": {"type": "dword", "value": 1}},
+ "Software\\Kalvora\\1": {}})";
+    const auto writes = [] {
+        plat::RegBeginWrites();
+        plat::RegKey key = Open(L"Software\\Kalvora\\1");
+        EXPECT_TRUE(plat::RegSetString(key, L"equ", L"sin(x)", 100));
+        EXPECT_TRUE(plat::RegSetDword(key, L"color", 3));
+        plat::RegCloseKey(key);
+        EXPECT_TRUE(plat::RegEndWrites());
+        key = Open(L"Software\\Kalvora");
+        EXPECT_TRUE(plat::RegSetDword(key, L"screen", 2));
+        uint32_t value = 0;
+        EXPECT_TRUE(plat::RegQueryDword(key, L"Screen", value));  // the write reads back
+        EXPECT_EQ(value, 2u);
+        plat::RegCloseKey(key);
+    };
+    WriteStore(start);
+    writes();
+    const std::string file = ReadStore();
+
+    std::string memory = start;
+    plat::RegUseMemoryStore(&memory);
+    EXPECT_TRUE(plat::RegParseStore(memory));
+    writes();
+    EXPECT_EQ(memory, start) << "bytes replaced before the sync";
+    // A batch left open and abandoned changes nothing of what the sync writes.
+    plat::RegBeginWrites();
+    plat::RegKey key = Open(L"Software\\Kalvora");
+    EXPECT_TRUE(plat::RegSetDword(key, L"Screen", 9));
+    plat::RegCloseKey(key);
+    EXPECT_TRUE(plat::RegEndWrites(false));
+    plat::RegSyncMemoryStore();
+    EXPECT_EQ(memory, file);
+    EXPECT_TRUE(plat::RegParseStore(memory));
+
+    for (const char* broken : {"{\"Software\\\\Kalvora\": {", "[]", ""}) {
+        SCOPED_TRACE(broken);
+        memory = broken;
+        plat::RegUseMemoryStore(&memory);
+        EXPECT_FALSE(plat::RegParseStore(memory));
+        plat::RegKey none = nullptr;
+        EXPECT_FALSE(plat::RegOpenKey(L"Software\\Kalvora", none));
+        EXPECT_FALSE(plat::RegCreateKey(L"Software\\Kalvora", none));
+        plat::RegSyncMemoryStore();
+        EXPECT_EQ(memory, broken);
+    }
+    plat::RegUseMemoryStore(nullptr);
+    EXPECT_EQ(ReadStore(), file);  // the file was never touched meanwhile
+}
+
 TEST_F(RegistryStore, FailedWriteLeavesTheOldFile) {
     CreateAllKeys();
     plat::RegKey key = Open(L"Software\\Kalvora\\1");

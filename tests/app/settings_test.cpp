@@ -374,6 +374,13 @@ TEST_F(SettingsStore, NumberStringsRoundTripTinyAndHugeValues) {
         {1e250, L"1e+250"},
         {-1.7976931348623157e308, L"-1.7976931348623157e+308"},
         {123456789012345678.0, L"123456789012345680.000000"},
+        {-0.015625, L"-0.015625"},
+        {-0.0, L"-0.000000"},
+        // The widest fixed form that fits, and the first values too wide for it.
+        {1.5e41, L"149999999999999991258606410644134081593344.000000"},
+        {1e42, L"1e+42"},
+        {-9.5e42, L"-9.5e+42"},
+        {1e43, L"1e+43"},
     };
     CreateAllKeys();
     for (const auto& c : cases) {
