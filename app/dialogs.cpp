@@ -25,8 +25,8 @@ struct OptionCheck {
     bool AppStateRec::*option;
 };
 const OptionCheck kOptionChecks[] = {
-    {kCtlAxex, &AppStateRec::Axex},     {kCtlLabel, &AppStateRec::Label},
-    {kCtlSetka, &AppStateRec::Setka},   {kCtlCoord, &AppStateRec::Coord},
+    {kCtlAxes, &AppStateRec::Axex},     {kCtlLabel, &AppStateRec::Label},
+    {kCtlGrid, &AppStateRec::Setka},    {kCtlCoord, &AppStateRec::Coord},
     {kCtlDiff, &AppStateRec::Diff},     {kCtlColorText, &AppStateRec::ColorText},
     {kCtlSmooth, &AppStateRec::Smooth},
 };
@@ -54,7 +54,8 @@ int AngleIndex(double maxAngle) {
 
 void FillOptionLists(plat::Window dialog) {
     const uint32_t w = AppState.Wight;
-    FillList(dialog, kCtlWight, kStrWight1, kStrWight2, w == 1 || w == 2 ? int(w) - 1 : -1);
+    FillList(dialog, kCtlLineWidth, kStrLineWidth1, kStrLineWidth2,
+             w == 1 || w == 2 ? int(w) - 1 : -1);
     FillList(dialog, kCtlMaxAngle, kStrAngle2Pi, kStrAngle8Pi, AngleIndex(AppState.MaxAngle));
     const uint32_t it = AppState.InterpolationType;
     FillList(dialog, kCtlInterpolation, kStrLinear, kStrQuadratic, it <= 1 ? int(it) : -1);
@@ -79,9 +80,9 @@ void LayoutOptions(plat::Window dialog) {
         int label, field, y;
     };
     const Row rows[] = {
-        {kCtlWightLabel, kCtlWight, 2},        {kCtlMaxAngleLabel, kCtlMaxAngle, 24},
-        {kCtlTextSizeLabel, kCtlTextSize, 46}, {kCtlMinParamLabel, kCtlMinParam, 68},
-        {kCtlMaxParamLabel, kCtlMaxParam, 90}, {kCtlInterpolationLabel, kCtlInterpolation, 272}};
+        {kCtlLineWidthLabel, kCtlLineWidth, 2}, {kCtlMaxAngleLabel, kCtlMaxAngle, 24},
+        {kCtlTextSizeLabel, kCtlTextSize, 46},  {kCtlMinParamLabel, kCtlMinParam, 68},
+        {kCtlMaxParamLabel, kCtlMaxParam, 90},  {kCtlInterpolationLabel, kCtlInterpolation, 272}};
     for (const Row& r : rows) {
         plat::MoveWindow(plat::GetDlgItem(dialog, r.label), 4, top + r.y + 2, labelW, 16);
         plat::MoveWindow(plat::GetDlgItem(dialog, r.field), listX, top + r.y, listW,
@@ -90,7 +91,7 @@ void LayoutOptions(plat::Window dialog) {
     plat::MoveWindow(plat::GetDlgItem(dialog, kCtlColorText), 4, top + 114, w - 8, 18);
     plat::MoveWindow(plat::GetDlgItem(dialog, kCtlSmooth), 4, top + 250, w - 8, 18);
     plat::MoveWindow(plat::GetDlgItem(dialog, kCtlShowGroup), 2, top + 136, w - 4, 110);
-    const int shown[] = {kCtlLabel, kCtlCoord, kCtlSetka, kCtlDiff, kCtlAxex};
+    const int shown[] = {kCtlLabel, kCtlCoord, kCtlGrid, kCtlDiff, kCtlAxes};
     for (int i = 0; i < 5; ++i)
         plat::MoveWindow(plat::GetDlgItem(dialog, shown[i]), 10, top + 152 + 18 * i, w - 20, 18);
 }
@@ -106,7 +107,7 @@ bool OnOptionsInit(plat::Window dialog) {
     dlg::SetFieldNumber(dialog, kCtlMaxParam, AppState.MaxParam);
     dlg::LimitNumberFields(dialog, {kCtlMinParam, kCtlMaxParam});
     LayoutOptions(dialog);
-    plat::SetFocus(plat::GetDlgItem(dialog, kCtlWight));
+    plat::SetFocus(plat::GetDlgItem(dialog, kCtlLineWidth));
     return true;
 }
 
@@ -119,9 +120,9 @@ std::wstring SelectedText(plat::Window dialog, int id) {
 void OnOptionsSave(plat::Window dialog) {
     for (const OptionCheck& c : kOptionChecks)
         AppState.*c.option = plat::IsChecked(plat::GetDlgItem(dialog, c.control));
-    const std::wstring wight = SelectedText(dialog, kCtlWight);
-    if (wight == LoadStr(kStrWight1)) AppState.Wight = 1;
-    if (wight == LoadStr(kStrWight2)) AppState.Wight = 2;
+    const std::wstring width = SelectedText(dialog, kCtlLineWidth);
+    if (width == LoadStr(kStrLineWidth1)) AppState.Wight = 1;
+    if (width == LoadStr(kStrLineWidth2)) AppState.Wight = 2;
     const std::wstring interpolation = SelectedText(dialog, kCtlInterpolation);
     if (interpolation == LoadStr(kStrLinear)) AppState.InterpolationType = 0;
     if (interpolation == LoadStr(kStrQuadratic)) AppState.InterpolationType = 1;

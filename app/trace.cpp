@@ -427,7 +427,7 @@ void DrawTraceScene(plat::Surface screen, plat::Window window) {
 void AnalyzeAndReport(plat::Window window) {
     const FunctionSlot* slot = Graph().TracedSlot();
     // Only what the analysis can read: sampled Cartesian and data curves.
-    if (!slot || (slot->type != Decart && slot->type != File)) return;
+    if (!slot || (slot->type != Cartesian && slot->type != File)) return;
     // A slow function or a large file: past 300 ms the analysis shows its
     // progress, and a stop leaves trace mode as it was, without a report.
     plat::BeginLongWork(window, kCmdCancelWork, ShowWorkProgress);

@@ -132,7 +132,7 @@ bool PrepareRepaint() {
         if (!parsed.accepted()) return false;
         slot.expr = parsed.normalized;
         slot.tree = parsed.compiled.release();
-        slot.type = Decart;
+        slot.type = Cartesian;
         slot.color = static_cast<uint32_t>(i + 1);
         slot.selected = 1;
     }
@@ -150,6 +150,6 @@ void ComposeRepaint(int width, int height) {
     if (AppState.Axex) DrawAxes(view, Graph().ClientSize(), s);
     if (AppState.Coord) DrawCoordinates(view, Graph().ClientSize(), s);
     for (int i = 0; i < SLOT_COUNT; ++i)
-        if (AppState.Slots[i].selected) PlotDecart(Graph(), view, i, s);
+        if (AppState.Slots[i].selected) PlotCartesian(Graph(), view, i, s);
     if (AppState.Label) DrawNames(Graph().ClientSize(), s);
 }

@@ -65,7 +65,7 @@ bool OpenSoakWindow() {
         if (CheckExpression(text, CheckMode::Explicit).code != 0) return false;
         slot.expr = text;
         slot.tree = CompileExpression(text);
-        slot.type = Decart;
+        slot.type = Cartesian;
         slot.color = static_cast<uint32_t>(i + 1);
         slot.selected = 1;
     }

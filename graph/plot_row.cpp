@@ -59,9 +59,9 @@ void ResetPointerToCurve(GraphViewState& g, const FunctionSlot& slot) {
     g.pointer.error = slot.samples[i].error;
 }
 
-void PlotDecart(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surface surface) {
+void PlotCartesian(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surface surface) {
     FunctionSlot& slot = ClearedSlot(slotIndex);
-    DrawAndKeep(g, slot, surface, SampleDecart(slot.tree, view, g.ClientSize()));
+    DrawAndKeep(g, slot, surface, SampleCartesian(slot.tree, view, g.ClientSize()));
 }
 
 void PlotPolar(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surface surface) {
@@ -100,11 +100,11 @@ int PlotImplicit(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surfac
 void PlotRow(GraphViewState& g, ViewWindow view, int slot, plat::Surface surface,
              const Progress& progress) {
     const int32_t type = AppState.Slots[slot].type;
-    switch (type < Polar ? Decart : type) {
+    switch (type < Polar ? Cartesian : type) {
         case Polar:
             return PlotPolar(g, view, slot, surface);
-        case Decart:
-            return PlotDecart(g, view, slot, surface);
+        case Cartesian:
+            return PlotCartesian(g, view, slot, surface);
         case Parametric:
             return PlotParametric(g, view, slot, surface);
         case File:

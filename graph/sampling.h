@@ -54,7 +54,7 @@ int PolarSampleCount(double turns);
 // Each samples `tree` over `view` (its derived fields as UpdateViewScale left
 // them) for a picture of `size`. A view that is not drawable, no tree or an empty
 // picture give no samples.
-CurveSamples SampleDecart(const CompiledExpr* tree, const ViewWindow& view, PictureSize size);
+CurveSamples SampleCartesian(const CompiledExpr* tree, const ViewWindow& view, PictureSize size);
 CurveSamples SamplePolar(const CompiledExpr* tree, const ViewWindow& view, PictureSize size,
                          double turns);
 CurveSamples SampleParametric(const CompiledExpr* x, const CompiledExpr* y, const ViewWindow& view,

@@ -132,7 +132,7 @@ bool ExactSample(const FunctionSlot& slot, double t, CurveSample& out) {
         return r.kind == 0;
     };
     switch (slot.type) {
-        case Decart:
+        case Cartesian:
             if (!slot.tree) return false;
             out.x = t;
             at(slot.tree, out.y);

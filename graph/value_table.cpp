@@ -44,7 +44,7 @@ std::vector<TableColumn> TableColumns() {
         const FunctionSlot& s = AppState.Slots[i];
         if (!s.selected || !s.tree) continue;
         const std::wstring row = WFormat(L"%d: ", i + 1);
-        if (s.type == Decart || s.type == Polar) {
+        if (s.type == Cartesian || s.type == Polar) {
             columns.push_back({i, false, row + s.text});
         } else if (s.type == Parametric && s.tree2) {
             const size_t semicolon = s.text.find(L';');

@@ -14,7 +14,7 @@ struct CompiledExpr;
 // Graph kinds of a slot.
 enum EquationType : int32_t {
     Polar = 1,
-    Decart = 2,
+    Cartesian = 2,
     Parametric = 3,
     File = 4,
     Implicit = 5,

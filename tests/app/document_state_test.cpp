@@ -100,7 +100,7 @@ TEST(DocumentState, ARowsTextIsWhatDrawStores) {
     slot.expr = L"/data/points.txt";
     slot.type = File;
     EXPECT_EQ(StateRow(slot).text, L"/data/points.txt");
-    slot.type = Decart;
+    slot.type = Cartesian;
     EXPECT_EQ(StateRow(slot).text, L"points.txt");
     // Applying a document leaves the drawn texts: they are the fields' to show.
     AppStateRec state;

@@ -50,7 +50,7 @@ protected:
     // A selected curve whose every sample sits at row 200 with value y.
     void Curve(int slot, double y) {
         FunctionSlot& s = AppState.Slots[slot];
-        s.type = Decart;
+        s.type = Cartesian;
         s.selected = 1;
         s.samples.resize(W);
         for (int i = 0; i < W; ++i) {

@@ -46,7 +46,7 @@ protected:
         FunctionSlot& s = AppState.Slots[i];
         ParsedText parsed = Parse(text, RowKind::Cartesian);
         ASSERT_TRUE(parsed.accepted());
-        s.type = Decart;
+        s.type = Cartesian;
         s.color = 1;
         s.selected = 1;
         s.text = text;

@@ -43,7 +43,7 @@ void SetUpSlots() {
     AppState.MaxAngle = 1;
     AppState.MaxParam = 6.283185;
     const wchar_t* texts[] = {L"sin(x)", L"1/x", L"x^2+y^2-4", L"x", L"sin(x);cos(x)"};
-    const int types[] = {Decart, Decart, Implicit, Polar, Parametric};
+    const int types[] = {Cartesian, Cartesian, Implicit, Polar, Parametric};
     for (int i = 0; i < 5; ++i) {
         FunctionSlot& s = AppState.Slots[i];
         s.text = texts[i];

@@ -62,7 +62,7 @@ void SetExitVersion(long n) {
     const double v = static_cast<double>(n);
     for (int i = 0; i < SLOT_COUNT; ++i) {
         FunctionSlot& slot = AppState.Slots[i];
-        slot.type = Decart;
+        slot.type = Cartesian;
         slot.text = L"x+" + std::to_wstring(n);
         slot.color = static_cast<uint32_t>(n % 9 + 1);
         slot.beta1 = slot.beta2 = v;
