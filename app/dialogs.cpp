@@ -25,10 +25,10 @@ struct OptionCheck {
     bool AppStateRec::*option;
 };
 const OptionCheck kOptionChecks[] = {
-    {kCtlAxes, &AppStateRec::Axex},     {kCtlLabel, &AppStateRec::Label},
-    {kCtlGrid, &AppStateRec::Setka},    {kCtlCoord, &AppStateRec::Coord},
-    {kCtlDiff, &AppStateRec::Diff},     {kCtlColorText, &AppStateRec::ColorText},
-    {kCtlSmooth, &AppStateRec::Smooth},
+    {kCtlAxes, &AppStateRec::showAxes},        {kCtlLabel, &AppStateRec::showNames},
+    {kCtlGrid, &AppStateRec::showGrid},        {kCtlCoord, &AppStateRec::showCoordinates},
+    {kCtlDiff, &AppStateRec::traceDerivative}, {kCtlColorText, &AppStateRec::coloredTexts},
+    {kCtlSmooth, &AppStateRec::smooth},
 };
 
 constexpr int kFirstTextSize = 8;
@@ -53,17 +53,17 @@ int AngleIndex(double maxAngle) {
 }
 
 void FillOptionLists(plat::Window dialog) {
-    const uint32_t w = AppState.Wight;
+    const uint32_t w = AppState.lineWidth;
     FillList(dialog, kCtlLineWidth, kStrLineWidth1, kStrLineWidth2,
              w == 1 || w == 2 ? int(w) - 1 : -1);
-    FillList(dialog, kCtlMaxAngle, kStrAngle2Pi, kStrAngle8Pi, AngleIndex(AppState.MaxAngle));
-    const uint32_t it = AppState.InterpolationType;
+    FillList(dialog, kCtlMaxAngle, kStrAngle2Pi, kStrAngle8Pi, AngleIndex(AppState.polarTurns));
+    const uint32_t it = AppState.interpolation;
     FillList(dialog, kCtlInterpolation, kStrLinear, kStrQuadratic, it <= 1 ? int(it) : -1);
     plat::Window sizes = plat::GetDlgItem(dialog, kCtlTextSize);
     plat::ListReset(sizes);
     for (int n = kFirstTextSize; n <= kLastTextSize; ++n)
         plat::ListAddString(sizes, TextSizeText(n));
-    const uint32_t ts = AppState.TextSize;
+    const uint32_t ts = AppState.textSize;
     plat::ListSetCurSel(
         sizes, ts >= kFirstTextSize && ts <= kLastTextSize ? int(ts) - kFirstTextSize : -1);
 }
@@ -103,8 +103,8 @@ bool OnOptionsInit(plat::Window dialog) {
     for (const OptionCheck& c : kOptionChecks)
         plat::SetChecked(plat::GetDlgItem(dialog, c.control), AppState.*c.option);
     FillOptionLists(dialog);
-    dlg::SetFieldNumber(dialog, kCtlMinParam, AppState.MinParam);
-    dlg::SetFieldNumber(dialog, kCtlMaxParam, AppState.MaxParam);
+    dlg::SetFieldNumber(dialog, kCtlMinParam, AppState.parameterMin);
+    dlg::SetFieldNumber(dialog, kCtlMaxParam, AppState.parameterMax);
     dlg::LimitNumberFields(dialog, {kCtlMinParam, kCtlMaxParam});
     LayoutOptions(dialog);
     plat::SetFocus(plat::GetDlgItem(dialog, kCtlLineWidth));
@@ -121,20 +121,20 @@ void OnOptionsSave(plat::Window dialog) {
     for (const OptionCheck& c : kOptionChecks)
         AppState.*c.option = plat::IsChecked(plat::GetDlgItem(dialog, c.control));
     const std::wstring width = SelectedText(dialog, kCtlLineWidth);
-    if (width == LoadStr(kStrLineWidth1)) AppState.Wight = 1;
-    if (width == LoadStr(kStrLineWidth2)) AppState.Wight = 2;
+    if (width == LoadStr(kStrLineWidth1)) AppState.lineWidth = 1;
+    if (width == LoadStr(kStrLineWidth2)) AppState.lineWidth = 2;
     const std::wstring interpolation = SelectedText(dialog, kCtlInterpolation);
-    if (interpolation == LoadStr(kStrLinear)) AppState.InterpolationType = 0;
-    if (interpolation == LoadStr(kStrQuadratic)) AppState.InterpolationType = 1;
+    if (interpolation == LoadStr(kStrLinear)) AppState.interpolation = 0;
+    if (interpolation == LoadStr(kStrQuadratic)) AppState.interpolation = 1;
     const std::wstring size = SelectedText(dialog, kCtlTextSize);
     for (int n = kFirstTextSize; n <= kLastTextSize; ++n)
         if (size == TextSizeText(n)) {
-            AppState.TextSize = n;
+            AppState.textSize = n;
             break;
         }
     const std::wstring angle = SelectedText(dialog, kCtlMaxAngle);
     for (int i = 0; i < 4; ++i)
-        if (angle == LoadStr(kStrAngle2Pi + i)) AppState.MaxAngle = i + 1.0;
+        if (angle == LoadStr(kStrAngle2Pi + i)) AppState.polarTurns = i + 1.0;
     // The options apply all the same.
     if (!SaveOptionValues()) ReportSaveFailure(dialog, plat::MbIconStop);
     const double a = dlg::FieldNumber(dialog, kCtlMinParam);
@@ -143,8 +143,8 @@ void OnOptionsSave(plat::Window dialog) {
         plat::MessageBox(dialog, LoadStr(kStrMaxParamError), LoadStr(kStrError), plat::MbIconStop);
         return;
     }
-    AppState.MinParam = a;
-    AppState.MaxParam = b;
+    AppState.parameterMin = a;
+    AppState.parameterMax = b;
     plat::EndDialog(dialog, plat::IdOk);
 }
 

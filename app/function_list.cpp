@@ -387,7 +387,7 @@ bool OnColorRequest(plat::Message& msg) {
     const FunctionSlot& slot = AppState.Slots[row];
     if (msg.control == AppState.RowEdits[row]) {
         plat::InvalidateRect(AppState.RowLabels[row], false);
-        if (AppState.ColorText) msg.textColor = SlotColor(slot);
+        if (AppState.coloredTexts) msg.textColor = SlotColor(slot);
     }
     msg.bkColor = slot.selected ? SelectedColor : UnselectedColor;
     msg.brush = slot.selected ? SelectedBrush : UnselectedBrush;

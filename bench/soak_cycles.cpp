@@ -55,7 +55,7 @@ bool OpenSoakWindow() {
     FillColorTable();
     AppState.ViewWindow.Xmin = AppState.ViewWindow.Ymin = -10;
     AppState.ViewWindow.Xmax = AppState.ViewWindow.Ymax = 10;
-    AppState.Setka = AppState.Axex = AppState.Coord = AppState.Label = true;
+    AppState.showGrid = AppState.showAxes = AppState.showCoordinates = AppState.showNames = true;
     for (int i = 0; i < SLOT_COUNT; ++i) {
         FunctionSlot& slot = AppState.Slots[i];
         ReleaseSlotData(slot);

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SaveSlotSettings();
         SaveView();
     }
-    WriteOptionValue(L"Screen", AppState.Screen + 1);
+    WriteOptionValue(L"Screen", AppState.pictureCounter + 1);
     if (g_store != before) {
         if (!parsed) abort();                        // a store that did not parse was overwritten
         if (!plat::RegParseStore(g_store)) abort();  // a save left a store that does not parse

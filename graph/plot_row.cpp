@@ -44,7 +44,7 @@ void ResetPointerImplicit(GraphViewState& g) {
 }  // namespace
 
 CurveSettings DocumentCurveSettings() {
-    return {AppState.MaxAngle, AppState.MinParam, AppState.MaxParam};
+    return {AppState.polarTurns, AppState.parameterMin, AppState.parameterMax};
 }
 
 void ResetPointerToCurve(GraphViewState& g, const FunctionSlot& slot) {
@@ -66,14 +66,15 @@ void PlotCartesian(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surf
 
 void PlotPolar(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surface surface) {
     FunctionSlot& slot = ClearedSlot(slotIndex);
-    DrawAndKeep(g, slot, surface, SamplePolar(slot.tree, view, g.ClientSize(), AppState.MaxAngle));
+    DrawAndKeep(g, slot, surface,
+                SamplePolar(slot.tree, view, g.ClientSize(), AppState.polarTurns));
 }
 
 void PlotParametric(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surface surface) {
     FunctionSlot& slot = ClearedSlot(slotIndex);
     DrawAndKeep(g, slot, surface,
-                SampleParametric(slot.tree, slot.tree2, view, g.ClientSize(), AppState.MinParam,
-                                 AppState.MaxParam));
+                SampleParametric(slot.tree, slot.tree2, view, g.ClientSize(), AppState.parameterMin,
+                                 AppState.parameterMax));
 }
 
 ApproxFailure DrawFileFunction(GraphViewState& g, ViewWindow view, int slotIndex,

@@ -48,7 +48,7 @@ struct CurveSamples {
     ApproxFailure failure = ApproxFailure::None;  // File: why the method gave no curve
 };
 
-// Number of polar samples for `turns` (the MaxAngle option).
+// Number of polar samples for `turns` (the polarTurns option).
 int PolarSampleCount(double turns);
 
 // Each samples `tree` over `view` (its derived fields as UpdateViewScale left

@@ -31,7 +31,8 @@ bool Quotient(double num, double den, double& out) {
 double StepOf(const FunctionSlot& slot, int width) {
     const ViewWindow& v = AppState.ViewWindow;
     const int n = std::max(width, 1);
-    if (slot.type == Parametric) return 4 * std::fabs(AppState.MaxParam - AppState.MinParam) / n;
+    if (slot.type == Parametric)
+        return 4 * std::fabs(AppState.parameterMax - AppState.parameterMin) / n;
     if (slot.type == Polar) return 0.01;
     return 4 * std::fabs(v.Xmax - v.Xmin) / n;
 }

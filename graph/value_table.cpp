@@ -65,8 +65,8 @@ TableRange DefaultTableRange() {
         any = true;
         onlyParametric = onlyParametric && AppState.Slots[c.slot].type == Parametric;
     }
-    const double from = any && onlyParametric ? AppState.MinParam : AppState.ViewWindow.Xmin;
-    const double to = any && onlyParametric ? AppState.MaxParam : AppState.ViewWindow.Xmax;
+    const double from = any && onlyParametric ? AppState.parameterMin : AppState.ViewWindow.Xmin;
+    const double to = any && onlyParametric ? AppState.parameterMax : AppState.ViewWindow.Xmax;
     r.start = std::isfinite(from) ? from : 0;
     r.step = std::isfinite(to - from) && to != from ? (to - from) / 20 : 1;
     r.count = 21;

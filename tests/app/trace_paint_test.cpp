@@ -24,8 +24,8 @@ protected:
         for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
         Graph().clientWidth = W, Graph().clientHeight = H;
         StripSize = 24, StripMarginRight = 9, StripMarginBottom = 9;
-        AppState.TextSize = 12;
-        AppState.Diff = false;
+        AppState.textSize = 12;
+        AppState.traceDerivative = false;
         AppState.ViewWindow.Xmin = -10, AppState.ViewWindow.Xmax = 10;
         AppState.ViewWindow.Ymin = -10, AppState.ViewWindow.Ymax = 10;
         Graph().keepTrace = false, Graph().firstCornerSet = false;

@@ -29,10 +29,11 @@ protected:
         char tmpl[] = "/tmp/kalvora_export_XXXXXX";
         dir = mkdtemp(tmpl);
         FillColorTable();
-        AppState.Setka = AppState.Axex = AppState.Coord = AppState.Label = false;
-        AppState.TextSize = 12;
-        AppState.Wight = 1;
-        AppState.Smooth = true;
+        AppState.showGrid = AppState.showAxes = AppState.showCoordinates = AppState.showNames =
+            false;
+        AppState.textSize = 12;
+        AppState.lineWidth = 1;
+        AppState.smooth = true;
         for (FunctionSlot& s : AppState.Slots) ReleaseSlotData(s), s.selected = 0;
         ViewWindow& v = AppState.ViewWindow;
         v.Xmin = -10, v.Xmax = 10, v.Ymin = -10, v.Ymax = 10;

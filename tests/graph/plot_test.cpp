@@ -82,8 +82,8 @@ TEST_F(PlotTest, CartesianPolesAreBrokenAndSteepCurvesJoined) {
 
 // Poles of parametric curves are broken the same way.
 TEST_F(PlotTest, ParametricPolesAreBroken) {
-    AppState.MinParam = -3.01;
-    AppState.MaxParam = 3;
+    AppState.parameterMin = -3.01;
+    AppState.parameterMax = 3;
     SetSlot(0, Parametric, L"x", L"1/x");  // T = -0.005 and 0.020 around the pole
     PlotParametric(g, View(), 0, picture);
     EXPECT_LE(ColumnCount(120, kRed), 6);
@@ -173,7 +173,7 @@ TEST_F(PlotTest, PolarSamplesTwoDegreesApart) {
     } cases[] = {{1, 180}, {4, 720}};
     for (const Case& c : cases) {
         SetUp();
-        AppState.MaxAngle = c.turns;
+        AppState.polarTurns = c.turns;
         FunctionSlot& s = SetSlot(0, Polar, L"1");
         PlotPolar(g, View(), 0, picture);
         ASSERT_EQ(s.sampleCount, c.n);
@@ -205,7 +205,7 @@ TEST_F(PlotTest, ParametricCircleStopsOneStepShort) {
     ASSERT_EQ(s.sampleCount, 240);
     const double dT = 6.283185307179586 / 240;
     EXPECT_DOUBLE_EQ(s.samples[239].param, 239 * dT);
-    EXPECT_LT(s.samples[239].param, AppState.MaxParam);
+    EXPECT_LT(s.samples[239].param, AppState.parameterMax);
     EXPECT_EQ(s.samples[0].screenX, 132);
     EXPECT_EQ(s.samples[0].screenY, 134);
     EXPECT_EQ(s.samples[60].screenX, 120);  // T = pi/2

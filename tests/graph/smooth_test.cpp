@@ -159,7 +159,7 @@ TEST_F(SmoothTest, ImplicitCurvesHonourTheLineWidth) {
     int counts[2] = {};
     for (uint32_t width : {1u, 2u}) {
         Smooth(240, 268, -10, 10, -10, 10);
-        AppState.Wight = width;
+        AppState.lineWidth = width;
         SetSlot(0, Implicit, L"x^2+y^2-16");
         PlotImplicit(g, AppState.ViewWindow, 0, picture);
         counts[width - 1] = Count(kRed);

@@ -68,8 +68,8 @@ void SetExitVersion(long n) {
         slot.beta1 = slot.beta2 = v;
     }
     ViewWindow& view = AppState.ViewWindow;
-    view.Xmin = view.Ymin = view.Xfactor = AppState.MinParam = v;
-    view.Xmax = view.Ymax = view.Yfactor = AppState.MaxParam = v + 1;
+    view.Xmin = view.Ymin = view.Xfactor = AppState.parameterMin = v;
+    view.Xmax = view.Ymax = view.Yfactor = AppState.parameterMax = v + 1;
 }
 
 bool SaveExit() {
