@@ -25,10 +25,10 @@ struct OptionCheck {
     bool AppStateRec::*option;
 };
 const OptionCheck kOptionChecks[] = {
-    {kCtlAxex, &AppStateRec::Axex},     {kCtlLabel, &AppStateRec::Label},
-    {kCtlSetka, &AppStateRec::Setka},   {kCtlCoord, &AppStateRec::Coord},
-    {kCtlDiff, &AppStateRec::Diff},     {kCtlColorText, &AppStateRec::ColorText},
-    {kCtlSmooth, &AppStateRec::Smooth},
+    {kCtlAxes, &AppStateRec::showAxes},        {kCtlLabel, &AppStateRec::showNames},
+    {kCtlGrid, &AppStateRec::showGrid},        {kCtlCoord, &AppStateRec::showCoordinates},
+    {kCtlDiff, &AppStateRec::traceDerivative}, {kCtlColorText, &AppStateRec::coloredTexts},
+    {kCtlSmooth, &AppStateRec::smooth},
 };
 
 constexpr int kFirstTextSize = 8;
@@ -53,16 +53,17 @@ int AngleIndex(double maxAngle) {
 }
 
 void FillOptionLists(plat::Window dialog) {
-    const uint32_t w = AppState.Wight;
-    FillList(dialog, kCtlWight, kStrWight1, kStrWight2, w == 1 || w == 2 ? int(w) - 1 : -1);
-    FillList(dialog, kCtlMaxAngle, kStrAngle2Pi, kStrAngle8Pi, AngleIndex(AppState.MaxAngle));
-    const uint32_t it = AppState.InterpolationType;
+    const uint32_t w = AppState.lineWidth;
+    FillList(dialog, kCtlLineWidth, kStrLineWidth1, kStrLineWidth2,
+             w == 1 || w == 2 ? int(w) - 1 : -1);
+    FillList(dialog, kCtlMaxAngle, kStrAngle2Pi, kStrAngle8Pi, AngleIndex(AppState.polarTurns));
+    const uint32_t it = AppState.interpolation;
     FillList(dialog, kCtlInterpolation, kStrLinear, kStrQuadratic, it <= 1 ? int(it) : -1);
     plat::Window sizes = plat::GetDlgItem(dialog, kCtlTextSize);
     plat::ListReset(sizes);
     for (int n = kFirstTextSize; n <= kLastTextSize; ++n)
         plat::ListAddString(sizes, TextSizeText(n));
-    const uint32_t ts = AppState.TextSize;
+    const uint32_t ts = AppState.textSize;
     plat::ListSetCurSel(
         sizes, ts >= kFirstTextSize && ts <= kLastTextSize ? int(ts) - kFirstTextSize : -1);
 }
@@ -79,9 +80,9 @@ void LayoutOptions(plat::Window dialog) {
         int label, field, y;
     };
     const Row rows[] = {
-        {kCtlWightLabel, kCtlWight, 2},        {kCtlMaxAngleLabel, kCtlMaxAngle, 24},
-        {kCtlTextSizeLabel, kCtlTextSize, 46}, {kCtlMinParamLabel, kCtlMinParam, 68},
-        {kCtlMaxParamLabel, kCtlMaxParam, 90}, {kCtlInterpolationLabel, kCtlInterpolation, 272}};
+        {kCtlLineWidthLabel, kCtlLineWidth, 2}, {kCtlMaxAngleLabel, kCtlMaxAngle, 24},
+        {kCtlTextSizeLabel, kCtlTextSize, 46},  {kCtlMinParamLabel, kCtlMinParam, 68},
+        {kCtlMaxParamLabel, kCtlMaxParam, 90},  {kCtlInterpolationLabel, kCtlInterpolation, 272}};
     for (const Row& r : rows) {
         plat::MoveWindow(plat::GetDlgItem(dialog, r.label), 4, top + r.y + 2, labelW, 16);
         plat::MoveWindow(plat::GetDlgItem(dialog, r.field), listX, top + r.y, listW,
@@ -90,7 +91,7 @@ void LayoutOptions(plat::Window dialog) {
     plat::MoveWindow(plat::GetDlgItem(dialog, kCtlColorText), 4, top + 114, w - 8, 18);
     plat::MoveWindow(plat::GetDlgItem(dialog, kCtlSmooth), 4, top + 250, w - 8, 18);
     plat::MoveWindow(plat::GetDlgItem(dialog, kCtlShowGroup), 2, top + 136, w - 4, 110);
-    const int shown[] = {kCtlLabel, kCtlCoord, kCtlSetka, kCtlDiff, kCtlAxex};
+    const int shown[] = {kCtlLabel, kCtlCoord, kCtlGrid, kCtlDiff, kCtlAxes};
     for (int i = 0; i < 5; ++i)
         plat::MoveWindow(plat::GetDlgItem(dialog, shown[i]), 10, top + 152 + 18 * i, w - 20, 18);
 }
@@ -102,11 +103,11 @@ bool OnOptionsInit(plat::Window dialog) {
     for (const OptionCheck& c : kOptionChecks)
         plat::SetChecked(plat::GetDlgItem(dialog, c.control), AppState.*c.option);
     FillOptionLists(dialog);
-    dlg::SetFieldNumber(dialog, kCtlMinParam, AppState.MinParam);
-    dlg::SetFieldNumber(dialog, kCtlMaxParam, AppState.MaxParam);
+    dlg::SetFieldNumber(dialog, kCtlMinParam, AppState.parameterMin);
+    dlg::SetFieldNumber(dialog, kCtlMaxParam, AppState.parameterMax);
     dlg::LimitNumberFields(dialog, {kCtlMinParam, kCtlMaxParam});
     LayoutOptions(dialog);
-    plat::SetFocus(plat::GetDlgItem(dialog, kCtlWight));
+    plat::SetFocus(plat::GetDlgItem(dialog, kCtlLineWidth));
     return true;
 }
 
@@ -119,21 +120,21 @@ std::wstring SelectedText(plat::Window dialog, int id) {
 void OnOptionsSave(plat::Window dialog) {
     for (const OptionCheck& c : kOptionChecks)
         AppState.*c.option = plat::IsChecked(plat::GetDlgItem(dialog, c.control));
-    const std::wstring wight = SelectedText(dialog, kCtlWight);
-    if (wight == LoadStr(kStrWight1)) AppState.Wight = 1;
-    if (wight == LoadStr(kStrWight2)) AppState.Wight = 2;
+    const std::wstring width = SelectedText(dialog, kCtlLineWidth);
+    if (width == LoadStr(kStrLineWidth1)) AppState.lineWidth = 1;
+    if (width == LoadStr(kStrLineWidth2)) AppState.lineWidth = 2;
     const std::wstring interpolation = SelectedText(dialog, kCtlInterpolation);
-    if (interpolation == LoadStr(kStrLinear)) AppState.InterpolationType = 0;
-    if (interpolation == LoadStr(kStrQuadratic)) AppState.InterpolationType = 1;
+    if (interpolation == LoadStr(kStrLinear)) AppState.interpolation = 0;
+    if (interpolation == LoadStr(kStrQuadratic)) AppState.interpolation = 1;
     const std::wstring size = SelectedText(dialog, kCtlTextSize);
     for (int n = kFirstTextSize; n <= kLastTextSize; ++n)
         if (size == TextSizeText(n)) {
-            AppState.TextSize = n;
+            AppState.textSize = n;
             break;
         }
     const std::wstring angle = SelectedText(dialog, kCtlMaxAngle);
     for (int i = 0; i < 4; ++i)
-        if (angle == LoadStr(kStrAngle2Pi + i)) AppState.MaxAngle = i + 1.0;
+        if (angle == LoadStr(kStrAngle2Pi + i)) AppState.polarTurns = i + 1.0;
     // The options apply all the same.
     if (!SaveOptionValues()) ReportSaveFailure(dialog, plat::MbIconStop);
     const double a = dlg::FieldNumber(dialog, kCtlMinParam);
@@ -142,8 +143,8 @@ void OnOptionsSave(plat::Window dialog) {
         plat::MessageBox(dialog, LoadStr(kStrMaxParamError), LoadStr(kStrError), plat::MbIconStop);
         return;
     }
-    AppState.MinParam = a;
-    AppState.MaxParam = b;
+    AppState.parameterMin = a;
+    AppState.parameterMax = b;
     plat::EndDialog(dialog, plat::IdOk);
 }
 

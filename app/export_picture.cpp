@@ -122,7 +122,7 @@ bool ExportPicture(const std::wstring& path, int width, int height) {
                                 ? plat::CreateVectorSurface(path, width, height, LoadStr(kStrTitle))
                                 : plat::CreateSurface(width, height);
     if (picture == nullptr) return false;
-    if (kind == PictureKind::Png) plat::SetSmooth(picture, AppState.Smooth);
+    if (kind == PictureKind::Png) plat::SetSmooth(picture, AppState.smooth);
     ComposeOffWindow(picture, width, height);
     if (kind == PictureKind::Svg) return plat::DestroySurfaceChecked(picture);
     const bool written = plat::SaveSurfacePng(picture, path);

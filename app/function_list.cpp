@@ -133,7 +133,7 @@ bool ApplyRowCommand(int row, int id) {
         RepaintRow(row);
         return true;
     }
-    if (id == kCmdPolar || id == kCmdDecart || id == kCmdParametric) {
+    if (id == kCmdPolar || id == kCmdCartesian || id == kCmdParametric) {
         SetRowType(row, id - kCmdTypeBase);
         return true;
     }
@@ -170,7 +170,7 @@ void CheckType(plat::Menu menu, int32_t type) {
     int chosen = kCmdImplicit;
     if (type >= Polar && type <= Parametric) chosen = kCmdTypeBase + type;
     if (type == File) chosen = kCmdFile;
-    for (int id : {kCmdPolar, kCmdDecart, kCmdParametric, kCmdFile, kCmdImplicit})
+    for (int id : {kCmdPolar, kCmdCartesian, kCmdParametric, kCmdFile, kCmdImplicit})
         plat::CheckMenuItem(menu, id, id == chosen);
 }
 
@@ -387,7 +387,7 @@ bool OnColorRequest(plat::Message& msg) {
     const FunctionSlot& slot = AppState.Slots[row];
     if (msg.control == AppState.RowEdits[row]) {
         plat::InvalidateRect(AppState.RowLabels[row], false);
-        if (AppState.ColorText) msg.textColor = SlotColor(slot);
+        if (AppState.coloredTexts) msg.textColor = SlotColor(slot);
     }
     msg.bkColor = slot.selected ? SelectedColor : UnselectedColor;
     msg.brush = slot.selected ? SelectedBrush : UnselectedBrush;

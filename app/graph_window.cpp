@@ -538,12 +538,12 @@ void ComposeOffWindow(plat::Surface picture, int width, int height) {
     UpdateViewScale(Graph(), width, height);
     plat::FillRectColor(picture, plat::Rect{0, 0, width, height}, kWhite);
     const ViewWindow scaled = AppState.ViewWindow;
-    if (AppState.Setka) DrawGrid(scaled, Graph().ClientSize(), picture);
-    if (AppState.Axex) DrawAxes(scaled, Graph().ClientSize(), picture);
-    if (AppState.Coord) DrawCoordinates(scaled, Graph().ClientSize(), picture);
+    if (AppState.showGrid) DrawGrid(scaled, Graph().ClientSize(), picture);
+    if (AppState.showAxes) DrawAxes(scaled, Graph().ClientSize(), picture);
+    if (AppState.showCoordinates) DrawCoordinates(scaled, Graph().ClientSize(), picture);
     for (int i = 0; i < SLOT_COUNT; ++i)
         if (AppState.Slots[i].selected) PlotSlot(i, picture, nullptr);
-    if (AppState.Label) DrawNames(Graph().ClientSize(), picture);
+    if (AppState.showNames) DrawNames(Graph().ClientSize(), picture);
     UpdateViewScale(Graph(), oldWidth, oldHeight);
     AppState.ViewWindow = view;
     for (int i = 0; i < SLOT_COUNT; ++i) {
@@ -565,14 +565,14 @@ void DrawScene(plat::Window window, plat::Surface screen) {
         plat::TransparentBlt(screen, W - kBallSize, 0, kBallSize, kBallSize, IDB_BALL, 0, 0,
                              kBallSize, kBallSize, kBallTransparent);
     // 3. Smooth pictures have the screen's device pixels; pixel-exact ones its client pixels.
-    BackBuffer = TakeBuffer(AppState.Smooth ? screen : nullptr, W, H);
-    plat::SetSmooth(BackBuffer, AppState.Smooth);
+    BackBuffer = TakeBuffer(AppState.smooth ? screen : nullptr, W, H);
+    plat::SetSmooth(BackBuffer, AppState.smooth);
     plat::FillRectColor(BackBuffer, plat::Rect{0, 0, W, H}, kWhite);
     // 4.
     const ViewWindow view = AppState.ViewWindow;
-    if (AppState.Setka) DrawGrid(view, Graph().ClientSize(), BackBuffer);
-    if (AppState.Axex) DrawAxes(view, Graph().ClientSize(), BackBuffer);
-    if (AppState.Coord) DrawCoordinates(view, Graph().ClientSize(), BackBuffer);
+    if (AppState.showGrid) DrawGrid(view, Graph().ClientSize(), BackBuffer);
+    if (AppState.showAxes) DrawAxes(view, Graph().ClientSize(), BackBuffer);
+    if (AppState.showCoordinates) DrawCoordinates(view, Graph().ClientSize(), BackBuffer);
     // 5.
     if (!PlotSelected(window, screen)) {
         RestoreScene(before);
@@ -583,7 +583,7 @@ void DrawScene(plat::Window window, plat::Surface screen) {
     KeepSpare(before.picture);
     DrawnView = view;
     // 6.
-    if (AppState.Label) DrawNames(Graph().ClientSize(), BackBuffer);
+    if (AppState.showNames) DrawNames(Graph().ClientSize(), BackBuffer);
     // 7. One copy to the screen.
     plat::BitBlt(screen, 0, 0, W, H, BackBuffer, 0, 0);
 }

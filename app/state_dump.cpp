@@ -42,10 +42,10 @@ void DumpState() {
         std::wstring(L"state: options Axex=%d ColorText=%d Diff=%d Coord=%d Setka=%d Label=%d "
                      L"Screen=%u TextSize=%u InterpolationType=%u Wight=%u MaxAngle=%.17g "
                      L"MinParam=%.17g MaxParam=%.17g"),
-        int(AppState.Axex), int(AppState.ColorText), int(AppState.Diff), int(AppState.Coord),
-        int(AppState.Setka), int(AppState.Label), AppState.Screen, AppState.TextSize,
-        AppState.InterpolationType, AppState.Wight, AppState.MaxAngle, AppState.MinParam,
-        AppState.MaxParam));
+        int(AppState.showAxes), int(AppState.coloredTexts), int(AppState.traceDerivative),
+        int(AppState.showCoordinates), int(AppState.showGrid), int(AppState.showNames),
+        AppState.pictureCounter, AppState.textSize, AppState.interpolation, AppState.lineWidth,
+        AppState.polarTurns, AppState.parameterMin, AppState.parameterMax));
     if (Graph().mode == Trace || Graph().mode == Box || Graph().mode == ZoomCentre)
         plat::LogLine(L"state: readout=" + TraceReadoutShown());
     DumpWindowState();

@@ -107,10 +107,11 @@ void DrawReadout(plat::Surface surface, int W, int H) {
     const FunctionSlot* slot = Graph().TracedSlot();
     TraceReadout r;
     if (Graph().mode == Trace && slot && Tracer().exactPointer) {
-        r = ExactReadout(*slot, Tracer().exactPoint, AppState.Diff, Graph().clientWidth);
+        r = ExactReadout(*slot, Tracer().exactPoint, AppState.traceDerivative, Graph().clientWidth);
     } else if (Graph().mode == Trace) {
         if (slot)
-            r = SampleReadout(*slot, Graph().pointer.index, AppState.Diff, Graph().clientWidth);
+            r = SampleReadout(*slot, Graph().pointer.index, AppState.traceDerivative,
+                              Graph().clientWidth);
     } else {
         const WorldPoint p =
             ScreenToWorld(Graph(), Graph().pointer.screenX, Graph().pointer.screenY);
@@ -119,7 +120,7 @@ void DrawReadout(plat::Surface surface, int W, int H) {
         r = PointReadout(p.x, p.y, 0);
     }
     ShownReadout = ReadoutLines(r);
-    plat::Font font = CreateGraphFont(static_cast<int>(AppState.TextSize));
+    plat::Font font = CreateGraphFont(static_cast<int>(AppState.textSize));
     plat::Font oldFont = plat::SelectFont(surface, font);
     plat::SetTextColor(surface, kBlack);
     plat::SetBkMode(surface, plat::BkMode::Opaque);
@@ -392,7 +393,7 @@ void DrawTraceScene(plat::Surface screen, plat::Window window) {
     if (W <= 0 || H <= 0) return;
     // 1. and 2. An off-screen picture; after a pan the scene is composed anew.
     plat::Surface surface = plat::CreateCompatibleSurface(screen, W, H);
-    plat::SetSmooth(surface, AppState.Smooth);
+    plat::SetSmooth(surface, AppState.smooth);
     if (Graph().keepTrace) DrawScene(window, surface);
     plat::SetBkColor(surface, kWhite);
     // 3. Background.
@@ -427,7 +428,7 @@ void DrawTraceScene(plat::Surface screen, plat::Window window) {
 void AnalyzeAndReport(plat::Window window) {
     const FunctionSlot* slot = Graph().TracedSlot();
     // Only what the analysis can read: sampled Cartesian and data curves.
-    if (!slot || (slot->type != Decart && slot->type != File)) return;
+    if (!slot || (slot->type != Cartesian && slot->type != File)) return;
     // A slow function or a large file: past 300 ms the analysis shows its
     // progress, and a stop leaves trace mode as it was, without a report.
     plat::BeginLongWork(window, kCmdCancelWork, ShowWorkProgress);

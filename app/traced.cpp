@@ -68,10 +68,10 @@ CurveValues FileCurve(const FunctionSlot& slot) {
     };
 }
 
-// The curve of a drawn Decart or File row; empty for other kinds or when it has none.
+// The curve of a drawn Cartesian or File row; empty for other kinds or when it has none.
 CurveValues SlotCurve(const FunctionSlot& slot) {
     if (StoredSamples(slot) == 0) return {};
-    if (slot.type == Decart) {
+    if (slot.type == Cartesian) {
         const CompiledExpr* tree = slot.tree;
         if (!tree) return {};
         return [tree](const double* xs, int n, double* ys) {

@@ -3,6 +3,6 @@
 #pragma once
 
 // Analyses slot TraceSlot into AnalysisResult, refined on its expression or its
-// approximated curve, with its intersections with the other drawn Decart and File
+// approximated curve, with its intersections with the other drawn Cartesian and File
 // rows; false when no valid slot is traced.
 bool AnalyzeTracedFunction();

@@ -119,9 +119,9 @@ const wchar_t* const kRepaintCurves[] = {L"sin(x)",
 
 bool PrepareRepaint() {
     FillColorTable();
-    AppState.Wight = 1;
-    AppState.TextSize = 12;
-    AppState.Setka = AppState.Axex = AppState.Coord = AppState.Label = true;
+    AppState.lineWidth = 1;
+    AppState.textSize = 12;
+    AppState.showGrid = AppState.showAxes = AppState.showCoordinates = AppState.showNames = true;
     Graph().keepTrace = false;
     SetView(-10, 10, -10, 10);
     for (int i = 0; i < SLOT_COUNT; ++i) {
@@ -132,7 +132,7 @@ bool PrepareRepaint() {
         if (!parsed.accepted()) return false;
         slot.expr = parsed.normalized;
         slot.tree = parsed.compiled.release();
-        slot.type = Decart;
+        slot.type = Cartesian;
         slot.color = static_cast<uint32_t>(i + 1);
         slot.selected = 1;
     }
@@ -146,10 +146,10 @@ void ComposeRepaint(int width, int height) {
     }
     plat::Surface s = Picture(width, height);
     const ViewWindow& view = AppState.ViewWindow;
-    if (AppState.Setka) DrawGrid(view, Graph().ClientSize(), s);
-    if (AppState.Axex) DrawAxes(view, Graph().ClientSize(), s);
-    if (AppState.Coord) DrawCoordinates(view, Graph().ClientSize(), s);
+    if (AppState.showGrid) DrawGrid(view, Graph().ClientSize(), s);
+    if (AppState.showAxes) DrawAxes(view, Graph().ClientSize(), s);
+    if (AppState.showCoordinates) DrawCoordinates(view, Graph().ClientSize(), s);
     for (int i = 0; i < SLOT_COUNT; ++i)
-        if (AppState.Slots[i].selected) PlotDecart(Graph(), view, i, s);
-    if (AppState.Label) DrawNames(Graph().ClientSize(), s);
+        if (AppState.Slots[i].selected) PlotCartesian(Graph(), view, i, s);
+    if (AppState.showNames) DrawNames(Graph().ClientSize(), s);
 }

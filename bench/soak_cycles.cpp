@@ -55,7 +55,7 @@ bool OpenSoakWindow() {
     FillColorTable();
     AppState.ViewWindow.Xmin = AppState.ViewWindow.Ymin = -10;
     AppState.ViewWindow.Xmax = AppState.ViewWindow.Ymax = 10;
-    AppState.Setka = AppState.Axex = AppState.Coord = AppState.Label = true;
+    AppState.showGrid = AppState.showAxes = AppState.showCoordinates = AppState.showNames = true;
     for (int i = 0; i < SLOT_COUNT; ++i) {
         FunctionSlot& slot = AppState.Slots[i];
         ReleaseSlotData(slot);
@@ -65,7 +65,7 @@ bool OpenSoakWindow() {
         if (CheckExpression(text, CheckMode::Explicit).code != 0) return false;
         slot.expr = text;
         slot.tree = CompileExpression(text);
-        slot.type = Decart;
+        slot.type = Cartesian;
         slot.color = static_cast<uint32_t>(i + 1);
         slot.selected = 1;
     }

@@ -88,7 +88,7 @@ constexpr Command kGraphCommands[] = {
     {kCmdQuickExp, L"exp(X)", 0, nullptr, Always, Quick<PresetExp>},
     {kCmdQuickSquare, L"X^2", 0, nullptr, Always, Quick<PresetSquare>},
     {kCmdQuickNegSquare, L"-X^2", 0, nullptr, Always, Quick<PresetMinusSquare>},
-    {kCmdQuickStandart, L"Standart", 0, nullptr, Always, Quick<PresetStandart>},
+    {kCmdQuickStandard, L"Standart", 0, nullptr, Always, Quick<PresetStandard>},
     {kCmdFullScreen, L"Full Screen (#)", 0, L"#", Always, FullScreen},
     {kCmdViewWindow, L"View Window", 0, nullptr, Always, RunDialog<Dialog::ViewWindow, true>},
     {kCmdGraphOptions, L"Options", 0, nullptr, Always, RunDialog<Dialog::Options, true>},

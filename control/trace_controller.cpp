@@ -46,7 +46,7 @@ void TraceController::RefindPointer(int width) {
     const FunctionSlot* slot = graph_.TracedSlot();
     if (!slot) return;
     PointerRec& p = graph_.pointer;
-    if (slot->type == Decart || slot->type == File) {
+    if (slot->type == Cartesian || slot->type == File) {
         p.index = RefindTracedIndex(*slot, width, graph_.tracedX, p.index);
         if (CopySampleToPointer(*slot, p.index, p)) graph_.tracedX = p.x;
     } else {

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SaveSlotSettings();
         SaveView();
     }
-    WriteOptionValue(L"Screen", AppState.Screen + 1);
+    WriteOptionValue(L"Screen", AppState.pictureCounter + 1);
     plat::RegSyncMemoryStore();  // the bytes the last save leaves, serialised once
     if (g_store != before) {
         if (!parsed) abort();  // a store that did not parse was overwritten

@@ -74,7 +74,7 @@ constexpr int kLabelBackAlpha = 170;        // label boxes let what is under the
 constexpr double kMaxLabelMantissa = 9e15;  // beyond, n x step is no longer exact
 
 int SmoothLabelPixels() {
-    const uint32_t t = AppState.TextSize;
+    const uint32_t t = AppState.textSize;
     return t >= 8 && t <= 29 ? static_cast<int>(t) : kLabelFontPixels;
 }
 
@@ -415,7 +415,7 @@ void DrawCoordinates(ViewWindow v, PictureSize size, plat::Surface s) {
 }
 
 void DrawNames(PictureSize size, plat::Surface s) {
-    FontScope font(s, static_cast<int>(AppState.TextSize));
+    FontScope font(s, static_cast<int>(AppState.textSize));
     plat::Rect r{5, 5, size.width, size.height};
     const bool smooth = plat::IsSmooth(s);
     // Smooth pictures put the list on a translucent box: curves under it stay visible.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the graph window as uncompressed 24-bit BMP files, numbered by the
-// persistent counter Screen.
+// persistent picture counter.
 #pragma once
 #include <cstdint>
 #include <string>

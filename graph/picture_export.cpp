@@ -27,13 +27,13 @@ uint32_t NextPictureCounter(uint32_t counter) { return counter == UINT32_MAX ? 1
 PictureSaved OnPictureTimer(plat::Window window) {
     // 1.
     plat::KillTimer(window, kPictureTimer);
-    // 2. to 4. The first free name from Screen on, in the user's documents folder.
+    // 2. to 4. The first free name from the picture counter on, in the user's documents folder.
     plat::Surface picture = CapturePicture(window);
     PictureSaved result;
     result.saved = SaveNumberedPicture(picture, result.path);
     plat::DestroySurface(picture);
     // 5. A counter that is not kept would number the next run's pictures over these.
-    result.counterStored = WriteOptionValue(L"Screen", AppState.Screen);
+    result.counterStored = WriteOptionValue(L"Screen", AppState.pictureCounter);
     // 6. is the graph window's box.
     return result;
 }
@@ -53,7 +53,7 @@ plat::Surface CapturePicture(plat::Window window) {
 }
 
 bool SaveNumberedPicture(plat::Surface picture, std::wstring& path) {
-    const uint32_t first = AppState.Screen;
+    const uint32_t first = AppState.pictureCounter;
     path = plat::MapDevicePath(PictureDevicePath(first));
     std::string bytes;
     bool written = false;
@@ -67,11 +67,11 @@ bool SaveNumberedPicture(plat::Surface picture, std::wstring& path) {
             const uint32_t next = NextPictureCounter(n);
             if (next == first) break;
             n = next;
-            AppState.Screen = n;
+            AppState.pictureCounter = n;
             path = plat::MapDevicePath(PictureDevicePath(n));
         }
     }
     // The number is used up whether or not the file could be written.
-    AppState.Screen = NextPictureCounter(AppState.Screen);
+    AppState.pictureCounter = NextPictureCounter(AppState.pictureCounter);
     return written;
 }

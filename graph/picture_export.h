@@ -24,13 +24,13 @@ struct PictureSaved {
     bool counterStored = true;  // false: the store did not take the counter
 };
 // Captures the window and saves it under the first free number from the
-// counter Screen on and stores the counter; the graph window tells the user.
+// picture counter on and stores the counter; the graph window tells the user.
 PictureSaved OnPictureTimer(plat::Window window);
 // The client area as shown; nullptr when there is none. The caller destroys it.
 plat::Surface CapturePicture(plat::Window window);
-// Writes `picture` as a new file named by the first number from Screen on whose
+// Writes `picture` as a new file named by the first number from the picture counter on whose
 // name is free (an existing file of that name is never replaced, also when
-// another writer takes it meanwhile) and moves Screen past the number used, also
+// another writer takes it meanwhile) and moves the counter past the number used, also
 // when the file could not be written. `path` receives that file's name; false
 // when it was not written. A null picture uses up the number unwritten.
 bool SaveNumberedPicture(plat::Surface picture, std::wstring& path);

@@ -82,14 +82,14 @@ void DrawZeroSpots(plat::Surface s, const ViewWindow& v, std::vector<double>& xy
         xy[k] = v.ScaleX * xy[k] + v.OriginX;
         xy[k + 1] = v.OriginY - v.ScaleY * xy[k + 1];
     }
-    const double width = std::clamp<uint32_t>(AppState.Wight, 1, 16);
+    const double width = std::clamp<uint32_t>(AppState.lineWidth, 1, 16);
     plat::FillDots(s, xy.data(), static_cast<int>(xy.size() / 2), width + 0.15, color);
 }
 
 }  // namespace
 
 plat::Pen CreateCurvePen(const FunctionSlot& slot) {
-    const int width = static_cast<int>(std::clamp<uint32_t>(AppState.Wight, 1, 16));
+    const int width = static_cast<int>(std::clamp<uint32_t>(AppState.lineWidth, 1, 16));
     return plat::CreatePen(plat::PenStyle::Solid, width, SlotColor(slot));
 }
 

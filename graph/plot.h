@@ -7,7 +7,7 @@
 #include "state/app_state.h"
 #include "state/graph_records.h"
 
-// Draws the curve of `row` (its colour, Wight pixels wide; a File row's markers
+// Draws the curve of `row` (its colour, lineWidth pixels wide; a File row's markers
 // first) from its samples on a picture of `size`.
 void DrawCurve(plat::Surface s, const CurveSamples& curve, const FunctionSlot& row,
                PictureSize size);
@@ -20,7 +20,7 @@ void DrawImplicit(plat::Surface s, const ImplicitSamples& curve, const FunctionS
 // rows at a time, the same pixels), in the current pen.
 void DrawImplicitProgress(plat::Surface screen, PictureSize size, int from, int to);
 
-// The curve's pen: solid, Wight pixels wide, in the slot's colour.
+// The curve's pen: solid, lineWidth pixels wide, in the slot's colour.
 plat::Pen CreateCurvePen(const FunctionSlot& slot);
 // Draws a polyline, clipped to a margin around the picture so that saturated
 // coordinates of steep branches are drawn to the edge of a picture of `size`.

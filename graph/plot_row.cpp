@@ -44,7 +44,7 @@ void ResetPointerImplicit(GraphViewState& g) {
 }  // namespace
 
 CurveSettings DocumentCurveSettings() {
-    return {AppState.MaxAngle, AppState.MinParam, AppState.MaxParam};
+    return {AppState.polarTurns, AppState.parameterMin, AppState.parameterMax};
 }
 
 void ResetPointerToCurve(GraphViewState& g, const FunctionSlot& slot) {
@@ -59,21 +59,22 @@ void ResetPointerToCurve(GraphViewState& g, const FunctionSlot& slot) {
     g.pointer.error = slot.samples[i].error;
 }
 
-void PlotDecart(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surface surface) {
+void PlotCartesian(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surface surface) {
     FunctionSlot& slot = ClearedSlot(slotIndex);
-    DrawAndKeep(g, slot, surface, SampleDecart(slot.tree, view, g.ClientSize()));
+    DrawAndKeep(g, slot, surface, SampleCartesian(slot.tree, view, g.ClientSize()));
 }
 
 void PlotPolar(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surface surface) {
     FunctionSlot& slot = ClearedSlot(slotIndex);
-    DrawAndKeep(g, slot, surface, SamplePolar(slot.tree, view, g.ClientSize(), AppState.MaxAngle));
+    DrawAndKeep(g, slot, surface,
+                SamplePolar(slot.tree, view, g.ClientSize(), AppState.polarTurns));
 }
 
 void PlotParametric(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surface surface) {
     FunctionSlot& slot = ClearedSlot(slotIndex);
     DrawAndKeep(g, slot, surface,
-                SampleParametric(slot.tree, slot.tree2, view, g.ClientSize(), AppState.MinParam,
-                                 AppState.MaxParam));
+                SampleParametric(slot.tree, slot.tree2, view, g.ClientSize(), AppState.parameterMin,
+                                 AppState.parameterMax));
 }
 
 ApproxFailure DrawFileFunction(GraphViewState& g, ViewWindow view, int slotIndex,
@@ -100,11 +101,11 @@ int PlotImplicit(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surfac
 void PlotRow(GraphViewState& g, ViewWindow view, int slot, plat::Surface surface,
              const Progress& progress) {
     const int32_t type = AppState.Slots[slot].type;
-    switch (type < Polar ? Decart : type) {
+    switch (type < Polar ? Cartesian : type) {
         case Polar:
             return PlotPolar(g, view, slot, surface);
-        case Decart:
-            return PlotDecart(g, view, slot, surface);
+        case Cartesian:
+            return PlotCartesian(g, view, slot, surface);
         case Parametric:
             return PlotParametric(g, view, slot, surface);
         case File:

@@ -14,7 +14,7 @@
 // Each plots slot `slot` over `view` (its derived fields as UpdateViewScale left
 // them) on a picture of the client size of `g`, and puts the pointer of `g` on the
 // curve. A view that is not drawable leaves the slot without samples and draws nothing.
-void PlotDecart(GraphViewState& g, ViewWindow view, int slot, plat::Surface surface);
+void PlotCartesian(GraphViewState& g, ViewWindow view, int slot, plat::Surface surface);
 void PlotPolar(GraphViewState& g, ViewWindow view, int slot, plat::Surface surface);
 void PlotParametric(GraphViewState& g, ViewWindow view, int slot, plat::Surface surface);
 // Markers at the data points, then the method's curve; `progress` watches the

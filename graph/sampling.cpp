@@ -58,7 +58,7 @@ int PolarSampleCount(double turns) {
     return static_cast<int>(std::min(turns, kMaxPolarTurns) * 180);
 }
 
-CurveSamples SampleDecart(const CompiledExpr* tree, const ViewWindow& view, PictureSize size) {
+CurveSamples SampleCartesian(const CompiledExpr* tree, const ViewWindow& view, PictureSize size) {
     CurveSamples out;
     if (!Samplable(view, tree, size)) return out;
     // 1. One sample per pixel column.
@@ -192,9 +192,9 @@ CurveSamples SampleParametric(const CompiledExpr* x, const CompiledExpr* y, cons
 
 CurveSamples SampleCurve(const FunctionSlot& row, const ViewWindow& view, PictureSize size,
                          const CurveSettings& settings) {
-    switch (row.type < Polar ? Decart : row.type) {
-        case Decart:
-            return SampleDecart(row.tree, view, size);
+    switch (row.type < Polar ? Cartesian : row.type) {
+        case Cartesian:
+            return SampleCartesian(row.tree, view, size);
         case Polar:
             return SamplePolar(row.tree, view, size, settings.maxAngle);
         case Parametric:

@@ -48,13 +48,13 @@ struct CurveSamples {
     ApproxFailure failure = ApproxFailure::None;  // File: why the method gave no curve
 };
 
-// Number of polar samples for `turns` (the MaxAngle option).
+// Number of polar samples for `turns` (the polarTurns option).
 int PolarSampleCount(double turns);
 
 // Each samples `tree` over `view` (its derived fields as UpdateViewScale left
 // them) for a picture of `size`. A view that is not drawable, no tree or an empty
 // picture give no samples.
-CurveSamples SampleDecart(const CompiledExpr* tree, const ViewWindow& view, PictureSize size);
+CurveSamples SampleCartesian(const CompiledExpr* tree, const ViewWindow& view, PictureSize size);
 CurveSamples SamplePolar(const CompiledExpr* tree, const ViewWindow& view, PictureSize size,
                          double turns);
 CurveSamples SampleParametric(const CompiledExpr* x, const CompiledExpr* y, const ViewWindow& view,

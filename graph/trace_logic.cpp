@@ -31,7 +31,8 @@ bool Quotient(double num, double den, double& out) {
 double StepOf(const FunctionSlot& slot, int width) {
     const ViewWindow& v = AppState.ViewWindow;
     const int n = std::max(width, 1);
-    if (slot.type == Parametric) return 4 * std::fabs(AppState.MaxParam - AppState.MinParam) / n;
+    if (slot.type == Parametric)
+        return 4 * std::fabs(AppState.parameterMax - AppState.parameterMin) / n;
     if (slot.type == Polar) return 0.01;
     return 4 * std::fabs(v.Xmax - v.Xmin) / n;
 }
@@ -132,7 +133,7 @@ bool ExactSample(const FunctionSlot& slot, double t, CurveSample& out) {
         return r.kind == 0;
     };
     switch (slot.type) {
-        case Decart:
+        case Cartesian:
             if (!slot.tree) return false;
             out.x = t;
             at(slot.tree, out.y);

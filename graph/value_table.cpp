@@ -44,7 +44,7 @@ std::vector<TableColumn> TableColumns() {
         const FunctionSlot& s = AppState.Slots[i];
         if (!s.selected || !s.tree) continue;
         const std::wstring row = WFormat(L"%d: ", i + 1);
-        if (s.type == Decart || s.type == Polar) {
+        if (s.type == Cartesian || s.type == Polar) {
             columns.push_back({i, false, row + s.text});
         } else if (s.type == Parametric && s.tree2) {
             const size_t semicolon = s.text.find(L';');
@@ -65,8 +65,8 @@ TableRange DefaultTableRange() {
         any = true;
         onlyParametric = onlyParametric && AppState.Slots[c.slot].type == Parametric;
     }
-    const double from = any && onlyParametric ? AppState.MinParam : AppState.ViewWindow.Xmin;
-    const double to = any && onlyParametric ? AppState.MaxParam : AppState.ViewWindow.Xmax;
+    const double from = any && onlyParametric ? AppState.parameterMin : AppState.ViewWindow.Xmin;
+    const double to = any && onlyParametric ? AppState.parameterMax : AppState.ViewWindow.Xmax;
     r.start = std::isfinite(from) ? from : 0;
     r.step = std::isfinite(to - from) && to != from ? (to - from) / 20 : 1;
     r.count = 21;

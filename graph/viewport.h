@@ -32,7 +32,7 @@ enum QuickPresetCode : int {
     PresetExp,
     PresetSquare,
     PresetMinusSquare,
-    PresetStandart,
+    PresetStandard,
     PresetCount
 };
 

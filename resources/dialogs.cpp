@@ -55,10 +55,10 @@ DialogTemplate Options() {
     return FullScreen(
         kDlgOptions, L"Options", kMenuOptions,
         {
-            Ctl(K::TooltipLabel, kCtlWightLabel,
+            Ctl(K::TooltipLabel, kCtlLineWidthLabel,
                 L"Wight of graph line:~~You can choose the width of the line graphs of functions",
                 4, 4, kLabelW, 16),
-            Ctl(K::DropDown, kCtlWight, L"", kListX, 2, kListW, 80, StyleTabStop),
+            Ctl(K::DropDown, kCtlLineWidth, L"", kListX, 2, kListW, 80, StyleTabStop),
             Ctl(K::TooltipLabel, kCtlMaxAngleLabel,
                 L"Max angle in polar mode:~~You can choose the value of the maximum angle in the "
                 L"construction of graph of the function in polar coordinates",
@@ -91,13 +91,13 @@ DialogTemplate Options() {
                 L"Coords~~Determine whether to show the signature of coordinates on the axis on "
                 L"the screen",
                 10, 170, 220, 18, StyleTabStop),
-            Ctl(K::TooltipCheckBox, kCtlSetka,
+            Ctl(K::TooltipCheckBox, kCtlGrid,
                 L"Grid~~Determine whether to display the grid on the screen", 10, 188, 220, 18,
                 StyleTabStop),
             Ctl(K::TooltipCheckBox, kCtlDiff,
                 L"Deriv.~~Determine whether to show the derivative on the screen in Trace mjde", 10,
                 206, 220, 18, StyleTabStop),
-            Ctl(K::TooltipCheckBox, kCtlAxex,
+            Ctl(K::TooltipCheckBox, kCtlAxes,
                 L"Axes~~Determine whether to show the coordinate axes on the screen", 10, 224, 220,
                 18, StyleTabStop),
             Ctl(K::TooltipCheckBox, kCtlSmooth,

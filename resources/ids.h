@@ -35,9 +35,9 @@ constexpr int kCmdMagenta = 32782;
 constexpr int kCmdCyan = 32783;
 constexpr int kCmdBlack = 32784;
 constexpr int kCmdGrey = 32785;      // the item reads "Great"
-constexpr int kCmdTypeBase = 32786;  // type code = id - base for Polar, Decart, Parametric
+constexpr int kCmdTypeBase = 32786;  // type code = id - base for Polar, Cartesian, Parametric
 constexpr int kCmdPolar = 32787;
-constexpr int kCmdDecart = 32788;
+constexpr int kCmdCartesian = 32788;
 constexpr int kCmdParametric = 32789;
 constexpr int kCmdOptions = 32790;
 constexpr int kCmdAbout = 32791;
@@ -123,7 +123,7 @@ constexpr int kCmdQuickLog = 33009;
 constexpr int kCmdQuickExp = 33010;
 constexpr int kCmdQuickSquare = 33011;
 constexpr int kCmdQuickNegSquare = 33012;
-constexpr int kCmdQuickStandart = 33013;
+constexpr int kCmdQuickStandard = 33013;
 constexpr int kCmdFullScreen = 33014;
 constexpr int kCmdViewWindow = 33015;
 constexpr int kCmdGraphOptions = 33016;
@@ -171,8 +171,8 @@ constexpr int kCtlRowEditBase = 1000;   // row i: 1000 + i
 constexpr int kCtlRowLabelBase = 2000;  // row i: 2000 + i
 
 // Options (139)
-constexpr int kCtlWight = 1036;
-constexpr int kCtlWightLabel = 1038;
+constexpr int kCtlLineWidth = 1036;
+constexpr int kCtlLineWidthLabel = 1038;
 constexpr int kCtlMaxAngle = 1037;
 constexpr int kCtlMaxAngleLabel = 1039;
 constexpr int kCtlTextSize = 1071;
@@ -184,8 +184,8 @@ constexpr int kCtlMaxParamLabel = 1041;
 constexpr int kCtlColorText = 1049;
 constexpr int kCtlShowGroup = 1069;
 constexpr int kCtlLabel = 1019;
-constexpr int kCtlAxex = 1020;
-constexpr int kCtlSetka = 1021;
+constexpr int kCtlAxes = 1020;
+constexpr int kCtlGrid = 1021;
 constexpr int kCtlCoord = 1022;
 constexpr int kCtlDiff = 1023;
 constexpr int kCtlInterpolation = 1052;
@@ -266,7 +266,7 @@ constexpr int kStrEvalErrorTitle = 56;  // "%s error"
 constexpr int kStrApproxType = 78;
 
 constexpr int kStrPrefixPolar = 300;
-constexpr int kStrPrefixDecart = 301;
+constexpr int kStrPrefixCartesian = 301;
 constexpr int kStrPrefixParametric = 302;
 constexpr int kStrPrefixFile = 303;
 constexpr int kStrPrefixImplicit = 304;
@@ -279,8 +279,8 @@ constexpr int kStrPatternTxt = 310;
 constexpr int kStrFilterKv = 311;
 constexpr int kStrPatternKv = 312;
 
-constexpr int kStrWight1 = 320;  // "1 pix"
-constexpr int kStrWight2 = 321;
+constexpr int kStrLineWidth1 = 320;  // "1 pix"
+constexpr int kStrLineWidth2 = 321;
 constexpr int kStrAngle2Pi = 322;  // "2 pi" ... "8 pi"
 constexpr int kStrAngle4Pi = 323;
 constexpr int kStrAngle6Pi = 324;

@@ -45,7 +45,7 @@ Items ColourItems() {
 
 Items TypeItems() {
     return {
-        Item(kCmdPolar, L"Polar"),           Item(kCmdDecart, L"Decart"),
+        Item(kCmdPolar, L"Polar"),           Item(kCmdCartesian, L"Decart"),
         Item(kCmdParametric, L"Parametric"), Item(kCmdFile, L"File"),
         Item(kCmdImplicit, L"Implicit"),
     };
@@ -140,7 +140,7 @@ MenuTemplate GraphMenu() {
         Item(kCmdQuickExp, L"exp(X)"),
         Item(kCmdQuickSquare, L"X^2"),
         Item(kCmdQuickNegSquare, L"-X^2"),
-        Item(kCmdQuickStandart, L"Standart"),
+        Item(kCmdQuickStandard, L"Standart"),
     };
     // clang-format on
     Items zoom = {

@@ -24,7 +24,7 @@ const wchar_t* TypePrefix(int32_t type) {
     switch (type) {
         case Polar:
             return L" r(x)=";
-        case Decart:
+        case Cartesian:
             return L" Y(x)=";
         case Parametric:
             return L" X;Y=";

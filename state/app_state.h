@@ -14,7 +14,7 @@ struct CompiledExpr;
 // Graph kinds of a slot.
 enum EquationType : int32_t {
     Polar = 1,
-    Decart = 2,
+    Cartesian = 2,
     Parametric = 3,
     File = 4,
     Implicit = 5,
@@ -68,20 +68,20 @@ struct AppStateRec {
     FunctionSlot Slots[SLOT_COUNT];
     plat::Color ColorTable[SLOT_COUNT] = {};
     ::ViewWindow ViewWindow;
-    bool Label = false;      // names of the drawn functions
-    bool Diff = false;       // derivative in trace mode
-    bool Axex = false;       // axes
-    bool Setka = false;      // grid
-    bool ColorText = false;  // row texts in their slot colour
-    bool Coord = false;      // coordinate labels
-    bool Smooth = false;     // anti-aliased, HiDPI pictures with readable labels; off: pixel-exact
-    uint32_t Screen = 0;     // number of the next saved picture
-    uint32_t Wight = 0;      // curve line width, 1 or 2
-    double MaxAngle = 0;     // largest polar angle in whole turns
-    double MinParam = 0;
-    double MaxParam = 0;
-    uint32_t TextSize = 0;           // font size of names and trace texts
-    uint32_t InterpolationType = 0;  // 0 Linear, 1 Quadratic
+    bool showNames = false;        // names of the drawn functions
+    bool traceDerivative = false;  // derivative in trace mode
+    bool showAxes = false;
+    bool showGrid = false;
+    bool coloredTexts = false;     // row texts in their slot colour
+    bool showCoordinates = false;  // coordinate labels
+    bool smooth = false;  // anti-aliased, HiDPI pictures with readable labels; off: pixel-exact
+    uint32_t pictureCounter = 0;  // number of the next saved picture
+    uint32_t lineWidth = 0;       // curve line width, 1 or 2
+    double polarTurns = 0;        // largest polar angle in whole turns
+    double parameterMin = 0;
+    double parameterMax = 0;
+    uint32_t textSize = 0;       // font size of names and trace texts
+    uint32_t interpolation = 0;  // 0 Linear, 1 Quadratic
     plat::Instance hInstance = nullptr;
     int ShowCommand = 0;
     plat::Lock InstanceMutex = nullptr;

@@ -65,9 +65,9 @@ SettingsOutputRec SettingsOutput = {PlatformSetText, plat::MessageBox};
 void LoadSettings(plat::Window dialog) {
     plat::RegRemoveStaleTemporaries();  // of a save killed midway in an earlier run
     RegistryStore store;
-    const LoadResult loaded = LoadDocument(store, StateDocument(AppState), AppState.Screen);
+    const LoadResult loaded = LoadDocument(store, StateDocument(AppState), AppState.pictureCounter);
     ApplyDocument(loaded.document, AppState);
-    AppState.Screen = loaded.pictureCounter;
+    AppState.pictureCounter = loaded.pictureCounter;
     ShowRowTexts(loaded);
     ShowRowPrefixes();
     ReportGaps(loaded.status, dialog);
@@ -92,9 +92,10 @@ void LoadSlotSettings(plat::Window dialog) {
 
 void LoadOptions(plat::Window dialog) {
     RegistryStore store;
-    const LoadResult loaded = LoadOptionsAndView(store, StateDocument(AppState), AppState.Screen);
+    const LoadResult loaded =
+        LoadOptionsAndView(store, StateDocument(AppState), AppState.pictureCounter);
     ApplyDocument(loaded.document, AppState);
-    AppState.Screen = loaded.pictureCounter;
+    AppState.pictureCounter = loaded.pictureCounter;
     ShowRowPrefixes();
     ReportGaps(loaded.status, dialog);
     WarnUnwritableStore(loaded.status, dialog);

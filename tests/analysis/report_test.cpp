@@ -29,7 +29,7 @@ struct ReportFixture : ::testing::Test {
         r.integral = 1.5;
         r.integralError = 2.5e-15;
         slot.text = L"x^2";
-        slot.type = Decart;
+        slot.type = Cartesian;
     }
 };
 

@@ -53,31 +53,31 @@ TEST(DocumentState, EachFieldHasItsPlace) {
          [](const Document& d) { return d.view.xFactor == 1; }},
         {"Yfactor", [](AppStateRec& s) { s.ViewWindow.Yfactor = 1; },
          [](const Document& d) { return d.view.yFactor == 1; }},
-        {"Label", [](AppStateRec& s) { s.Label = true; },
+        {"Label", [](AppStateRec& s) { s.showNames = true; },
          [](const Document& d) { return d.options.showNames; }},
-        {"Diff", [](AppStateRec& s) { s.Diff = true; },
+        {"Diff", [](AppStateRec& s) { s.traceDerivative = true; },
          [](const Document& d) { return d.options.traceDerivative; }},
-        {"Axex", [](AppStateRec& s) { s.Axex = true; },
+        {"Axex", [](AppStateRec& s) { s.showAxes = true; },
          [](const Document& d) { return d.options.showAxes; }},
-        {"Setka", [](AppStateRec& s) { s.Setka = true; },
+        {"Setka", [](AppStateRec& s) { s.showGrid = true; },
          [](const Document& d) { return d.options.showGrid; }},
-        {"ColorText", [](AppStateRec& s) { s.ColorText = true; },
+        {"ColorText", [](AppStateRec& s) { s.coloredTexts = true; },
          [](const Document& d) { return d.options.coloredTexts; }},
-        {"Coord", [](AppStateRec& s) { s.Coord = true; },
+        {"Coord", [](AppStateRec& s) { s.showCoordinates = true; },
          [](const Document& d) { return d.options.showCoordinates; }},
-        {"Smooth", [](AppStateRec& s) { s.Smooth = true; },
+        {"Smooth", [](AppStateRec& s) { s.smooth = true; },
          [](const Document& d) { return d.options.smooth; }},
-        {"Wight", [](AppStateRec& s) { s.Wight = 2; },
+        {"Wight", [](AppStateRec& s) { s.lineWidth = 2; },
          [](const Document& d) { return d.options.lineWidth == 2; }},
-        {"TextSize", [](AppStateRec& s) { s.TextSize = 12; },
+        {"TextSize", [](AppStateRec& s) { s.textSize = 12; },
          [](const Document& d) { return d.options.textSize == 12; }},
-        {"InterpolationType", [](AppStateRec& s) { s.InterpolationType = 1; },
+        {"InterpolationType", [](AppStateRec& s) { s.interpolation = 1; },
          [](const Document& d) { return d.options.interpolation == Interpolation::Quadratic; }},
-        {"MaxAngle", [](AppStateRec& s) { s.MaxAngle = 3; },
+        {"MaxAngle", [](AppStateRec& s) { s.polarTurns = 3; },
          [](const Document& d) { return d.options.polarTurns == 3; }},
-        {"MinParam", [](AppStateRec& s) { s.MinParam = -1; },
+        {"MinParam", [](AppStateRec& s) { s.parameterMin = -1; },
          [](const Document& d) { return d.options.parameterMin == -1; }},
-        {"MaxParam", [](AppStateRec& s) { s.MaxParam = 9; },
+        {"MaxParam", [](AppStateRec& s) { s.parameterMax = 9; },
          [](const Document& d) { return d.options.parameterMax == 9; }},
     };
     const Document empty = StateDocument(AppStateRec{});
@@ -100,7 +100,7 @@ TEST(DocumentState, ARowsTextIsWhatDrawStores) {
     slot.expr = L"/data/points.txt";
     slot.type = File;
     EXPECT_EQ(StateRow(slot).text, L"/data/points.txt");
-    slot.type = Decart;
+    slot.type = Cartesian;
     EXPECT_EQ(StateRow(slot).text, L"points.txt");
     // Applying a document leaves the drawn texts: they are the fields' to show.
     AppStateRec state;
@@ -178,13 +178,13 @@ TEST_F(WholeLoad, IsItsThreePartsInOne) {
         LoadSlotSettings(FakeWindow(1));
         LoadOptions(FakeWindow(1));
         const Document parts = StateDocument(AppState);
-        const uint32_t partsCounter = AppState.Screen;
+        const uint32_t partsCounter = AppState.pictureCounter;
         const Shown partsShown = g_shown;
 
         Fresh();
         LoadSettings(FakeWindow(1));
         EXPECT_EQ(StateDocument(AppState), parts);
-        EXPECT_EQ(AppState.Screen, partsCounter);
+        EXPECT_EQ(AppState.pictureCounter, partsCounter);
         EXPECT_EQ(g_shown.texts, partsShown.texts);
         EXPECT_EQ(g_shown.boxes, partsShown.boxes);
     }

@@ -125,14 +125,15 @@ void ExpectAllFieldsZero() {
         EXPECT_EQ(s.beta1, 0.0);
         EXPECT_EQ(s.beta2, 0.0);
     }
-    EXPECT_FALSE(AppState.Axex || AppState.ColorText || AppState.Diff || AppState.Coord ||
-                 AppState.Setka || AppState.Label);
-    EXPECT_EQ(AppState.Screen + AppState.TextSize + AppState.InterpolationType + AppState.Wight,
-              0u);
+    EXPECT_FALSE(AppState.showAxes || AppState.coloredTexts || AppState.traceDerivative ||
+                 AppState.showCoordinates || AppState.showGrid || AppState.showNames);
+    EXPECT_EQ(
+        AppState.pictureCounter + AppState.textSize + AppState.interpolation + AppState.lineWidth,
+        0u);
     const ViewWindow& v = AppState.ViewWindow;
     EXPECT_EQ(v.Xmin == 0 && v.Xmax == 0 && v.Ymin == 0 && v.Ymax == 0 && v.Xfactor == 0 &&
-                  v.Yfactor == 0 && AppState.MaxAngle == 0 && AppState.MinParam == 0 &&
-                  AppState.MaxParam == 0,
+                  v.Yfactor == 0 && AppState.polarTurns == 0 && AppState.parameterMin == 0 &&
+                  AppState.parameterMax == 0,
               true);
 }
 
@@ -178,8 +179,8 @@ TEST_F(SettingsStore, SavedSettingsLoadBack) {
     AppState.Slots[3].expr = L"/home/user/data files/points.txt";  // a File row: its full path
     AppState.Slots[3].text = L"points.txt";
     AppState.ViewWindow = {0, 0, 0, 0, -10.5, 12.25, -3, 1e60, 1.5, 4};
-    AppState.MinParam = -3.141593;
-    AppState.MaxParam = 6.283185;
+    AppState.parameterMin = -3.141593;
+    AppState.parameterMax = 6.283185;
     for (int i = 0; i < SLOT_COUNT; ++i) ASSERT_TRUE(SaveEquation(i));
     ASSERT_TRUE(SaveSlotSettings());
     ASSERT_TRUE(SaveView());
@@ -220,15 +221,16 @@ TEST_F(SettingsStore, SavedSettingsLoadBack) {
     EXPECT_EQ(v.Ymax, 1e60);
     EXPECT_EQ(v.Xfactor, 1.5);
     EXPECT_EQ(v.Yfactor, 4);
-    EXPECT_EQ(AppState.MinParam, -3.141593);
-    EXPECT_EQ(AppState.MaxParam, 6.283185);
-    EXPECT_TRUE(AppState.Axex && AppState.Diff && AppState.Setka);
-    EXPECT_FALSE(AppState.ColorText || AppState.Coord || AppState.Label);  // low byte only
-    EXPECT_EQ(AppState.Screen, 7u);
-    EXPECT_EQ(AppState.TextSize, 29u);
-    EXPECT_EQ(AppState.InterpolationType, 1u);
-    EXPECT_EQ(AppState.Wight, 2u);
-    EXPECT_EQ(AppState.MaxAngle, 3.0);
+    EXPECT_EQ(AppState.parameterMin, -3.141593);
+    EXPECT_EQ(AppState.parameterMax, 6.283185);
+    EXPECT_TRUE(AppState.showAxes && AppState.traceDerivative && AppState.showGrid);
+    EXPECT_FALSE(AppState.coloredTexts || AppState.showCoordinates ||
+                 AppState.showNames);  // low byte only
+    EXPECT_EQ(AppState.pictureCounter, 7u);
+    EXPECT_EQ(AppState.textSize, 29u);
+    EXPECT_EQ(AppState.interpolation, 1u);
+    EXPECT_EQ(AppState.lineWidth, 2u);
+    EXPECT_EQ(AppState.polarTurns, 3.0);
 }
 
 TEST_F(SettingsStore, StoredFormsOfValues) {

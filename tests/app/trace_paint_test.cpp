@@ -24,8 +24,8 @@ protected:
         for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
         Graph().clientWidth = W, Graph().clientHeight = H;
         StripSize = 24, StripMarginRight = 9, StripMarginBottom = 9;
-        AppState.TextSize = 12;
-        AppState.Diff = false;
+        AppState.textSize = 12;
+        AppState.traceDerivative = false;
         AppState.ViewWindow.Xmin = -10, AppState.ViewWindow.Xmax = 10;
         AppState.ViewWindow.Ymin = -10, AppState.ViewWindow.Ymax = 10;
         Graph().keepTrace = false, Graph().firstCornerSet = false;
@@ -50,7 +50,7 @@ protected:
     // A selected curve whose every sample sits at row 200 with value y.
     void Curve(int slot, double y) {
         FunctionSlot& s = AppState.Slots[slot];
-        s.type = Decart;
+        s.type = Cartesian;
         s.selected = 1;
         s.samples.resize(W);
         for (int i = 0; i < W; ++i) {

@@ -85,7 +85,7 @@ TEST(AnalysisTraced, IntersectionsWithTheOtherDrawnRows) {
     for (int k = 0; k < 3; ++k) {
         FunctionSlot& s = AppState.Slots[k];
         s = FunctionSlot{};
-        s.type = Decart;
+        s.type = Cartesian;
         s.text = texts[k];
         s.selected = k != 2 ? 1 : 0;  // the third row is not drawn
         s.tree = CompileExpression(texts[k]);

@@ -132,7 +132,7 @@ TEST_F(CommandTable, EveryCommandIsEnabledWhenItShouldBeInEveryMode) {
     struct Scene {
         const char* name;
         int tracedType;  // of slot 0, selected; -1: no row selected
-    } scenes[] = {{"Cartesian", Decart},
+    } scenes[] = {{"Cartesian", Cartesian},
                   {"polar", Polar},
                   {"parametric", Parametric},
                   {"implicit only", Implicit},
@@ -210,7 +210,7 @@ TEST_F(CommandTable, CommandsAskTheScreenInTheWindowsOrder) {
     // are "Trig"'s with other bounds.
     for (const Command& c : control::GraphCommands())
         if (!covered.count(c.id)) {
-            EXPECT_TRUE(c.id >= kCmdQuickInit && c.id <= kCmdQuickStandart) << c.id;
+            EXPECT_TRUE(c.id >= kCmdQuickInit && c.id <= kCmdQuickStandard) << c.id;
             EXPECT_EQ(Run(c.id, Box), std::vector<std::string>{"view " + n}) << c.id;
         }
     // The context menu's zooms act about the held pixel, here the middle.

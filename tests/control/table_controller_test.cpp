@@ -34,7 +34,7 @@ protected:
     }
     void Row(int i, const wchar_t* text) {
         FunctionSlot& s = AppState.Slots[i];
-        s.type = Decart;
+        s.type = Cartesian;
         s.text = text;
         s.selected = 1;
         s.tree = Parse(text, RowKind::Cartesian).compiled.release();

@@ -31,7 +31,7 @@ protected:
     // The traced row with `count` samples: sample i at x = i, column i + 1.
     void Samples(int count) {
         FunctionSlot& s = AppState.Slots[graph.traceSlot];
-        s.type = Decart;
+        s.type = Cartesian;
         s.selected = 1;
         s.samples.assign(count, CurveSample{});
         for (int i = 0; i < count; ++i) s.samples[i] = CurveSample{i + 1, 10, double(i), 0, 0, 0};

@@ -29,10 +29,11 @@ protected:
         char tmpl[] = "/tmp/kalvora_export_XXXXXX";
         dir = mkdtemp(tmpl);
         FillColorTable();
-        AppState.Setka = AppState.Axex = AppState.Coord = AppState.Label = false;
-        AppState.TextSize = 12;
-        AppState.Wight = 1;
-        AppState.Smooth = true;
+        AppState.showGrid = AppState.showAxes = AppState.showCoordinates = AppState.showNames =
+            false;
+        AppState.textSize = 12;
+        AppState.lineWidth = 1;
+        AppState.smooth = true;
         for (FunctionSlot& s : AppState.Slots) ReleaseSlotData(s), s.selected = 0;
         ViewWindow& v = AppState.ViewWindow;
         v.Xmin = -10, v.Xmax = 10, v.Ymin = -10, v.Ymax = 10;
@@ -46,7 +47,7 @@ protected:
         FunctionSlot& s = AppState.Slots[i];
         ParsedText parsed = Parse(text, RowKind::Cartesian);
         ASSERT_TRUE(parsed.accepted());
-        s.type = Decart;
+        s.type = Cartesian;
         s.color = 1;
         s.selected = 1;
         s.text = text;

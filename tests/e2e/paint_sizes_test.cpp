@@ -37,13 +37,13 @@ const PaintCase kCases[] = {
 
 void SetUpSlots() {
     FillColorTable();
-    AppState.Setka = AppState.Axex = AppState.Coord = AppState.Label = true;
-    AppState.TextSize = 12;
-    AppState.Wight = 2;
-    AppState.MaxAngle = 1;
-    AppState.MaxParam = 6.283185;
+    AppState.showGrid = AppState.showAxes = AppState.showCoordinates = AppState.showNames = true;
+    AppState.textSize = 12;
+    AppState.lineWidth = 2;
+    AppState.polarTurns = 1;
+    AppState.parameterMax = 6.283185;
     const wchar_t* texts[] = {L"sin(x)", L"1/x", L"x^2+y^2-4", L"x", L"sin(x);cos(x)"};
-    const int types[] = {Decart, Decart, Implicit, Polar, Parametric};
+    const int types[] = {Cartesian, Cartesian, Implicit, Polar, Parametric};
     for (int i = 0; i < 5; ++i) {
         FunctionSlot& s = AppState.Slots[i];
         s.text = texts[i];

@@ -99,7 +99,7 @@ TEST(WalkTest, TinyUnitsVisitEachColumnOnce) {
     for (int col = 0; col < 120; ++col) EXPECT_TRUE(columns.count(col)) << col;
 }
 
-TEST_F(DecorTest, GridOnTheStandartView) {
+TEST_F(DecorTest, GridOnTheStandardView) {
     DrawGrid(View(), g.ClientSize(), picture);
     EXPECT_EQ(At(120, 2), kGrey);
     EXPECT_EQ(At(132, 2), kGrey);
@@ -249,7 +249,7 @@ TEST_F(DecorTest, EquationNames) {
     EXPECT_EQ(CurveName(polar), L"sin(x) (r)");
     EXPECT_EQ(CurveName(param), L"cos(x);sin(x)");
 
-    SetSlot(4, Decart, L"x", L"", 3);
+    SetSlot(4, Cartesian, L"x", L"", 3);
     const plat::Color orange = plat::Rgb(255, 165, 0), violet = plat::Rgb(138, 43, 226);
     DrawNames(g.ClientSize(), picture);
     auto rows = [&](plat::Color c, int& lo, int& hi) {

@@ -24,11 +24,11 @@ protected:
 
     void SetUp() override {
         FillColorTable();
-        AppState.Wight = 1;
-        AppState.MaxAngle = 1;
-        AppState.MinParam = 0;
-        AppState.MaxParam = 6.283185307179586;
-        AppState.TextSize = 12;
+        AppState.lineWidth = 1;
+        AppState.polarTurns = 1;
+        AppState.parameterMin = 0;
+        AppState.parameterMax = 6.283185307179586;
+        AppState.textSize = 12;
         g.keepTrace = false;
         for (FunctionSlot& s : AppState.Slots) ReleaseSlotData(s), s.selected = 0;
         Resize(240, 268, -10, 10, -10, 10);

@@ -21,7 +21,7 @@ protected:
     GraphViewState g;
     void SetUp() override {
         FillColorTable();
-        AppState.Wight = 1;
+        AppState.lineWidth = 1;
         g.clientWidth = W;
         g.clientHeight = H;
         g.keepTrace = false;

@@ -24,9 +24,9 @@ protected:
     int ColumnCount(int col, plat::Color c) const { return Count(c, col, 0, col + 1); }
 };
 
-TEST_F(PlotTest, DecartOneOverXIsBrokenAtThePole) {
-    FunctionSlot& s = SetSlot(0, Decart, L"1/x");
-    PlotDecart(g, View(), 0, picture);
+TEST_F(PlotTest, CartesianOneOverXIsBrokenAtThePole) {
+    FunctionSlot& s = SetSlot(0, Cartesian, L"1/x");
+    PlotCartesian(g, View(), 0, picture);
     ASSERT_EQ(s.sampleCount, 240);
     ASSERT_EQ(s.samples.size(), 240u);
     for (const CurveSample& c : s.samples) {
@@ -49,7 +49,7 @@ TEST_F(PlotTest, DecartOneOverXIsBrokenAtThePole) {
 
 // No column holds a line from the top to the bottom band of the picture where
 // the curve has a pole; continuous steep curves are one line.
-TEST_F(PlotTest, DecartPolesAreBrokenAndSteepCurvesJoined) {
+TEST_F(PlotTest, CartesianPolesAreBrokenAndSteepCurvesJoined) {
     struct Case {
         const char* name;
         const wchar_t* text;
@@ -68,8 +68,8 @@ TEST_F(PlotTest, DecartPolesAreBrokenAndSteepCurvesJoined) {
     for (const Case& c : cases) {
         SetUp();
         Resize(240, 268, c.xmin, c.xmax, c.ymin, c.ymax);
-        SetSlot(0, Decart, c.text);
-        PlotDecart(g, View(), 0, picture);
+        SetSlot(0, Cartesian, c.text);
+        PlotCartesian(g, View(), 0, picture);
         // A line between two neighbouring columns is split between them.
         bool bridged = false;
         for (int col = 0; col + 1 < 240; ++col)
@@ -82,15 +82,15 @@ TEST_F(PlotTest, DecartPolesAreBrokenAndSteepCurvesJoined) {
 
 // Poles of parametric curves are broken the same way.
 TEST_F(PlotTest, ParametricPolesAreBroken) {
-    AppState.MinParam = -3.01;
-    AppState.MaxParam = 3;
+    AppState.parameterMin = -3.01;
+    AppState.parameterMax = 3;
     SetSlot(0, Parametric, L"x", L"1/x");  // T = -0.005 and 0.020 around the pole
     PlotParametric(g, View(), 0, picture);
     EXPECT_LE(ColumnCount(120, kRed), 6);
     EXPECT_GT(Count(kRed), 200);
 }
 
-TEST_F(PlotTest, DecartUndefinedSamples) {
+TEST_F(PlotTest, CartesianUndefinedSamples) {
     struct Case {
         const char* name;
         const wchar_t* text;
@@ -101,8 +101,8 @@ TEST_F(PlotTest, DecartUndefinedSamples) {
     };
     for (const Case& c : cases) {
         SetUp();
-        FunctionSlot& s = SetSlot(0, Decart, c.text);
-        PlotDecart(g, View(), 0, picture);
+        FunctionSlot& s = SetSlot(0, Cartesian, c.text);
+        PlotCartesian(g, View(), 0, picture);
         const int first = c.firstDefined;
         for (int i = 0; i < first; ++i) {
             EXPECT_EQ(s.samples[i].screenX, 0) << c.name << i;
@@ -119,9 +119,9 @@ TEST_F(PlotTest, DecartUndefinedSamples) {
 }
 
 TEST_F(PlotTest, EverythingUndefinedDrawsNothing) {
-    FunctionSlot& s = SetSlot(0, Decart, L"ln(-1-x^2)");
+    FunctionSlot& s = SetSlot(0, Cartesian, L"ln(-1-x^2)");
     g.pointer.screenX = g.pointer.screenY = 9;
-    PlotDecart(g, View(), 0, picture);
+    PlotCartesian(g, View(), 0, picture);
     EXPECT_EQ(s.sampleCount, 240);
     EXPECT_EQ(Count(kRed), 0);
     EXPECT_EQ(g.pointer.index, 120);
@@ -134,10 +134,10 @@ TEST_F(PlotTest, EverythingUndefinedDrawsNothing) {
 TEST_F(PlotTest, NotANumberHasNoPixel) {
     // A call to an unknown name (unchecked text) evaluates to NaN, which is not an error.
     FunctionSlot& s = AppState.Slots[0];
-    s.type = Decart, s.color = 1, s.selected = 1;
+    s.type = Cartesian, s.color = 1, s.selected = 1;
     s.tree = CompileExpression(L"foo(x)");
     s.tree2 = CompileExpression(L"foo(x)");
-    PlotDecart(g, View(), 0, picture);
+    PlotCartesian(g, View(), 0, picture);
     ASSERT_EQ(s.sampleCount, 240);
     for (const CurveSample& c : s.samples) {
         EXPECT_TRUE(std::isnan(c.y));
@@ -151,8 +151,8 @@ TEST_F(PlotTest, NotANumberHasNoPixel) {
 }
 
 TEST_F(PlotTest, PointerResetUnlessKeepTrace) {
-    FunctionSlot& s = SetSlot(0, Decart, L"x");
-    PlotDecart(g, View(), 0, picture);
+    FunctionSlot& s = SetSlot(0, Cartesian, L"x");
+    PlotCartesian(g, View(), 0, picture);
     EXPECT_EQ(g.pointer.index, 120);
     EXPECT_EQ(g.pointer.screenX, s.samples[120].screenX);
     EXPECT_EQ(g.pointer.screenY, s.samples[120].screenY);
@@ -160,7 +160,7 @@ TEST_F(PlotTest, PointerResetUnlessKeepTrace) {
     g.pointer = PointerRec{};
     g.pointer.index = 7;
     g.keepTrace = true;
-    PlotDecart(g, View(), 0, picture);
+    PlotCartesian(g, View(), 0, picture);
     PlotImplicit(g, View(), 0, picture);
     EXPECT_EQ(g.pointer.index, 7);
     EXPECT_EQ(g.pointer.screenX, 0);
@@ -173,7 +173,7 @@ TEST_F(PlotTest, PolarSamplesTwoDegreesApart) {
     } cases[] = {{1, 180}, {4, 720}};
     for (const Case& c : cases) {
         SetUp();
-        AppState.MaxAngle = c.turns;
+        AppState.polarTurns = c.turns;
         FunctionSlot& s = SetSlot(0, Polar, L"1");
         PlotPolar(g, View(), 0, picture);
         ASSERT_EQ(s.sampleCount, c.n);
@@ -205,7 +205,7 @@ TEST_F(PlotTest, ParametricCircleStopsOneStepShort) {
     ASSERT_EQ(s.sampleCount, 240);
     const double dT = 6.283185307179586 / 240;
     EXPECT_DOUBLE_EQ(s.samples[239].param, 239 * dT);
-    EXPECT_LT(s.samples[239].param, AppState.MaxParam);
+    EXPECT_LT(s.samples[239].param, AppState.parameterMax);
     EXPECT_EQ(s.samples[0].screenX, 132);
     EXPECT_EQ(s.samples[0].screenY, 134);
     EXPECT_EQ(s.samples[60].screenX, 120);  // T = pi/2
@@ -374,8 +374,8 @@ TEST_F(PlotTest, ViewsThatCannotBeDrawn) {
     for (const Case& c : cases) {
         SetUp();
         Resize(c.w, c.h, c.xmin, c.xmax, c.ymin, c.ymax);
-        FunctionSlot& s = SetSlot(0, Decart, L"x");
-        PlotDecart(g, View(), 0, picture);
+        FunctionSlot& s = SetSlot(0, Cartesian, L"x");
+        PlotCartesian(g, View(), 0, picture);
         EXPECT_EQ(s.sampleCount, c.samples) << c.name;
         EXPECT_EQ(static_cast<int>(s.samples.size()), c.samples) << c.name;
         if (c.samples == 0) EXPECT_EQ(Count(kRed), 0) << c.name;

@@ -79,11 +79,11 @@ protected:
 };
 
 TEST_F(SamplingTest, CartesianFromItsArgumentsAlone) {
-    FunctionSlot& s = SetSlot(0, Decart, L"x");
+    FunctionSlot& s = SetSlot(0, Cartesian, L"x");
     s.samples.assign(3, CurveSample{7, 8, 9, 10, 11, 12});
     s.sampleCount = 3;
     const DocumentMarks before = DocumentMarks::Now(g);
-    const CurveSamples c = SampleDecart(s.tree, other, size);
+    const CurveSamples c = SampleCartesian(s.tree, other, size);
     before.ExpectNow(g);
     ASSERT_EQ(c.samples.size(), 100u);
     const double dx = 4.0 / 99;
@@ -132,13 +132,13 @@ TEST_F(SamplingTest, EveryKindFromItsArgumentsAlone) {
 }
 
 TEST_F(SamplingTest, WhatCannotBeSampledHasNoSamples) {
-    FunctionSlot& s = SetSlot(0, Decart, L"x");
+    FunctionSlot& s = SetSlot(0, Cartesian, L"x");
     ViewWindow reversed = other;
     std::swap(reversed.Xmin, reversed.Xmax);
     ComputeViewScale(reversed, size.width, size.height);
-    EXPECT_TRUE(SampleDecart(s.tree, reversed, size).samples.empty());
-    EXPECT_TRUE(SampleDecart(s.tree, other, {0, 50}).samples.empty());
-    EXPECT_TRUE(SampleDecart(nullptr, other, size).samples.empty());
+    EXPECT_TRUE(SampleCartesian(s.tree, reversed, size).samples.empty());
+    EXPECT_TRUE(SampleCartesian(s.tree, other, {0, 50}).samples.empty());
+    EXPECT_TRUE(SampleCartesian(nullptr, other, size).samples.empty());
     EXPECT_TRUE(SampleParametric(s.tree, nullptr, other, size, 0, 1).samples.empty());
     EXPECT_TRUE(SampleImplicit(nullptr, other, size, {}, kNoProgress).pixels.empty());
 }
@@ -150,8 +150,8 @@ TEST_F(SamplingTest, DrawingTheSamplesIsThePlot) {
         int type;
         const wchar_t *text, *text2;
     } cases[] = {
-        {"tg", Decart, L"tg(x)", L""},
-        {"1/x", Decart, L"1/x", L""},
+        {"tg", Cartesian, L"tg(x)", L""},
+        {"1/x", Cartesian, L"1/x", L""},
         {"polar", Polar, L"5*sin(3*x)", L""},
         {"parametric", Parametric, L"4*cos(x)", L"1/sin(x)"},
         {"implicit", Implicit, L"x^2-y^2-4", L""},

@@ -140,8 +140,8 @@ TEST_F(SmoothTest, CurvesHaveIntermediateColoursAlongThem) {
     for (bool smooth : {false, true}) {
         Resize(240, 268, -10, 10, -10, 10);
         plat::SetSmooth(picture, smooth);
-        SetSlot(0, Decart, L"x/3");
-        PlotDecart(g, AppState.ViewWindow, 0, picture);
+        SetSlot(0, Cartesian, L"x/3");
+        PlotCartesian(g, AppState.ViewWindow, 0, picture);
         int blends = 0;
         for (int y = 0; y < 268; ++y)
             for (int x = 0; x < 240; ++x) {
@@ -159,7 +159,7 @@ TEST_F(SmoothTest, ImplicitCurvesHonourTheLineWidth) {
     int counts[2] = {};
     for (uint32_t width : {1u, 2u}) {
         Smooth(240, 268, -10, 10, -10, 10);
-        AppState.Wight = width;
+        AppState.lineWidth = width;
         SetSlot(0, Implicit, L"x^2+y^2-16");
         PlotImplicit(g, AppState.ViewWindow, 0, picture);
         counts[width - 1] = Count(kRed);

@@ -79,11 +79,11 @@ protected:
 };
 
 TEST_F(TraceSlots, UpAndDownFollowTheValuesAtThePointer) {
-    FillSlot(AppState.Slots[0], Decart, 240, -10, 0.1, [](double x) { return -x; });
+    FillSlot(AppState.Slots[0], Cartesian, 240, -10, 0.1, [](double x) { return -x; });
     FillSlot(AppState.Slots[1], Implicit, 240, -10, 0.1, [](double) { return 50.0; });
     FillSlot(
-        AppState.Slots[2], Decart, 240, -10, 0.1, [](double) { return 40.0; }, false);
-    FillSlot(AppState.Slots[3], Decart, 240, -10, 0.1, [](double x) { return x; });
+        AppState.Slots[2], Cartesian, 240, -10, 0.1, [](double) { return 40.0; }, false);
+    FillSlot(AppState.Slots[3], Cartesian, 240, -10, 0.1, [](double x) { return x; });
     g.pointer.index = 150;  // x = 5: y = x is above y = -x
     g.traceSlot = 0;
     SelectCurveAbove(g);
@@ -101,8 +101,8 @@ TEST_F(TraceSlots, UpAndDownFollowTheValuesAtThePointer) {
 
 TEST_F(TraceSlots, SelectionClampsTheIndexAndSurvivesEmptyCurves) {
     FillSlot(AppState.Slots[0], Polar, 10, 0, 1, [](double) { return 1.0; });
-    FillSlot(AppState.Slots[1], Decart, 240, 0, 1, [](double) { return 2.0; });
-    FillSlot(AppState.Slots[2], Decart, 0, 0, 1, [](double) { return 0.0; });
+    FillSlot(AppState.Slots[1], Cartesian, 240, 0, 1, [](double) { return 2.0; });
+    FillSlot(AppState.Slots[2], Cartesian, 0, 0, 1, [](double) { return 0.0; });
     g.pointer.index = 120;  // beyond the polar curve's samples: its last one counts
     g.traceSlot = 0;
     SelectCurveAbove(g);
@@ -142,19 +142,19 @@ constexpr int kNoClient = 0;
 
 TEST(TraceReadoutText, SampleTexts) {
     const ReadoutCase cases[] = {
-        {"y = x at the middle of the Standart view", Decart, -10, 20.0 / 239, L"x", nullptr, 120,
+        {"y = x at the middle of the Standart view", Cartesian, -10, 20.0 / 239, L"x", nullptr, 120,
          L"x=0.041841", L"y=0.041841", L"", L"dy/dx=1.000000"},
-        {"a sign and three integer digits round, never cut", Decart, -123.456789, 1, L"1000*x",
+        {"a sign and three integer digits round, never cut", Cartesian, -123.456789, 1, L"1000*x",
          nullptr, 0, L"x=-123.457", L"y=-123457", L"", L"dy/dx=1000.000000"},
-        {"too long for fixed notation", Decart, 527511.91375, 1, L"1000*x", nullptr, 0,
+        {"too long for fixed notation", Cartesian, 527511.91375, 1, L"1000*x", nullptr, 0,
          L"x=527511.9", L"y=5.2751e8", L"", L"dy/dx=1000.000000"},
-        {"a view 3e-7 wide", Decart, 3e-7, 1e-9, L"x^2", nullptr, 0, L"x=3.000e-7", L"y=9.00e-14",
-         L"", L"dy/dx=6.00000e-7"},
-        {"the derivative at the sample, not over a pixel", Decart, -1.97286, 0.08, L"sin(x)*x",
+        {"a view 3e-7 wide", Cartesian, 3e-7, 1e-9, L"x^2", nullptr, 0, L"x=3.000e-7",
+         L"y=9.00e-14", L"", L"dy/dx=6.00000e-7"},
+        {"the derivative at the sample, not over a pixel", Cartesian, -1.97286, 0.08, L"sin(x)*x",
          nullptr, 0, L"x=-1.97286", L"y=1.815535", L"", L"dy/dx=-0.148239"},
-        {"x^2 near 0", Decart, 0.020877, 0.08, L"x^2", nullptr, 0, L"x=0.020877", L"y=4.358e-4",
+        {"x^2 near 0", Cartesian, 0.020877, 0.08, L"x^2", nullptr, 0, L"x=0.020877", L"y=4.358e-4",
          L"", L"dy/dx=0.04175400"},
-        {"ln at the first sample", Decart, 0.01, 0.08, L"ln(x)", nullptr, 0, L"x=0.010000",
+        {"ln at the first sample", Cartesian, 0.01, 0.08, L"ln(x)", nullptr, 0, L"x=0.010000",
          L"y=-4.60517", L"", L"dy/dx=100.000000"},
         {"parametric: T and three derivatives", Parametric, 0, 1, L"10*x", L"20*x", 2,
          L"x=2.000000", L"y=4.000000", L"T=0.200000",
@@ -163,10 +163,10 @@ TEST(TraceReadoutText, SampleTexts) {
          L"y=0.000000", L"T=0.000000", L"dy/dx=1.000000\ndx/dT=10.000000\ndy/dT=10.000000"},
         {"a data curve has no derivative", File, 0, 1, L"x", nullptr, 2, L"x=2.000000",
          L"y=2.000000", L"", L""},
-        {"an index past the end reads the last sample", Decart, 0, 1, L"x", nullptr, 900,
+        {"an index past the end reads the last sample", Cartesian, 0, 1, L"x", nullptr, 900,
          L"x=239.0000", L"y=239.0000", L"", L"dy/dx=1.000000"},
-        {"abs has no derivative at its corner", Decart, 0, 1, L"abs(x)", nullptr, 0, L"x=0.000000",
-         L"y=0.000000", L"", L"dy/dx: error"},
+        {"abs has no derivative at its corner", Cartesian, 0, 1, L"abs(x)", nullptr, 0,
+         L"x=0.000000", L"y=0.000000", L"", L"dy/dx: error"},
     };
     for (const ReadoutCase& c : cases) {
         FunctionSlot s;
@@ -195,7 +195,7 @@ TEST(TraceReadoutText, SampleTexts) {
 
 TEST(TraceReadoutText, NanIsAValueWithoutDerivative) {
     FunctionSlot s;
-    FillSlot(s, Decart, 10, 0, 1, [](double) { return kNaN; });
+    FillSlot(s, Cartesian, 10, 0, 1, [](double) { return kNaN; });
     const TraceReadout r = SampleReadout(s, 3, true, kNoClient);
     EXPECT_EQ(r.x, L"x=3.000000");
     EXPECT_EQ(r.y, L"y=nan");
@@ -204,7 +204,7 @@ TEST(TraceReadoutText, NanIsAValueWithoutDerivative) {
 
 TEST(TraceReadoutText, UndefinedPointShowsTheErrorAndItsExplanation) {
     FunctionSlot s;
-    FillSlot(s, Decart, 10, -5, 1, [](double x) { return x < 0 ? 1e30 : std::sqrt(x); });
+    FillSlot(s, Cartesian, 10, -5, 1, [](double x) { return x < 0 ? 1e30 : std::sqrt(x); });
     for (CurveSample& c : s.samples) c.error = c.y == 1e30 ? kPowError : 0;
     TraceReadout r = SampleReadout(s, 2, true, kNoClient);
     EXPECT_TRUE(r.undefined);
@@ -218,14 +218,14 @@ TEST(TraceReadoutText, UndefinedPointShowsTheErrorAndItsExplanation) {
     EXPECT_EQ(SampleReadout(s, 6, false, kNoClient).derivatives, L"");
 
     FunctionSlot empty;
-    empty.type = Decart;
+    empty.type = Cartesian;
     const TraceReadout none = SampleReadout(empty, 0, true, kNoClient);
     EXPECT_TRUE(none.x.empty() && none.y.empty() && none.derivatives.empty());
 }
 
 TEST(TracePan, RefindKeepsThePointerClearOfTheEnds) {
     FunctionSlot s;
-    FillSlot(s, Decart, 240, 0, 1, [](double x) { return x; });
+    FillSlot(s, Cartesian, 240, 0, 1, [](double x) { return x; });
     EXPECT_EQ(RefindTracedIndex(s, 240, 3, 50), 6);
     EXPECT_EQ(RefindTracedIndex(s, 240, 239, 50), 234);
     EXPECT_EQ(RefindTracedIndex(s, 240, 100.5, 50), 100);

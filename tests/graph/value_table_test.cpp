@@ -42,9 +42,9 @@ struct TableRows : ::testing::Test {
 };
 
 TEST_F(TableRows, ColumnsCellsAndCsv) {
-    Row(0, Decart, L"J(0,x)", L"J(0,x)");
+    Row(0, Cartesian, L"J(0,x)", L"J(0,x)");
     Row(1, Parametric, L"cos(x);sin(x)", L"cos(x)", L"sin(x)");
-    Row(2, Decart, L"1/x", L"1/x", nullptr, false);  // not selected: no column
+    Row(2, Cartesian, L"1/x", L"1/x", nullptr, false);  // not selected: no column
     Row(3, Polar, L"ln(x)", L"ln(x)");
     const std::vector<TableColumn> columns = TableColumns();
     ASSERT_EQ(columns.size(), 4u);
@@ -62,7 +62,7 @@ TEST_F(TableRows, ColumnsCellsAndCsv) {
 }
 
 TEST_F(TableRows, CountIsKeptInRange) {
-    Row(0, Decart, L"x", L"x");
+    Row(0, Cartesian, L"x", L"x");
     const std::vector<TableColumn> columns = TableColumns();
     EXPECT_EQ(TableText(columns, {5, 1, 0}), L"5\t5");
     const std::wstring many = TableText(columns, {0, 1, kMaxTableRows + 50});

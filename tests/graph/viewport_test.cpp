@@ -77,7 +77,7 @@ void ExpectError(const ViewAction& a, const std::wstring& text) {
     EXPECT_EQ(LoadStr(a.error), text);
 }
 
-TEST_F(ViewTest, StandartOn240x268) {
+TEST_F(ViewTest, StandardOn240x268) {
     const ViewWindow& v = View();
     EXPECT_DOUBLE_EQ(v.ScaleX, 12);
     EXPECT_DOUBLE_EQ(v.ScaleY, 13.4);

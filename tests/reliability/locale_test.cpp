@@ -91,7 +91,7 @@ TEST_F(CommaLocale, SettingsStoreWritesAndReadsAPoint) {
     AppState = AppStateRec{};
     AppState.ViewWindow.Xmin = -10.5;
     AppState.ViewWindow.Xfactor = 1.25;
-    AppState.MaxParam = 6.283185;
+    AppState.parameterMax = 6.283185;
     ASSERT_TRUE(SaveView());
     const std::string file = ReadBytes(dir / "settings.json");
     EXPECT_NE(file.find("\"-10.500000\""), std::string::npos) << file;
@@ -102,7 +102,7 @@ TEST_F(CommaLocale, SettingsStoreWritesAndReadsAPoint) {
     LoadOptions(nullptr);
     EXPECT_EQ(AppState.ViewWindow.Xmin, -10.5);
     EXPECT_EQ(AppState.ViewWindow.Xfactor, 1.25);
-    EXPECT_EQ(AppState.MaxParam, 6.283185);
+    EXPECT_EQ(AppState.parameterMax, 6.283185);
     EXPECT_EQ(StoredNumber(L"2.5"), 2.5);
     EXPECT_EQ(StoredNumber(L"2,5"), 2.0);  // the comma ends the number
 }

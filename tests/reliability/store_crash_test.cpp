@@ -62,14 +62,14 @@ void SetExitVersion(long n) {
     const double v = static_cast<double>(n);
     for (int i = 0; i < SLOT_COUNT; ++i) {
         FunctionSlot& slot = AppState.Slots[i];
-        slot.type = Decart;
+        slot.type = Cartesian;
         slot.text = L"x+" + std::to_wstring(n);
         slot.color = static_cast<uint32_t>(n % 9 + 1);
         slot.beta1 = slot.beta2 = v;
     }
     ViewWindow& view = AppState.ViewWindow;
-    view.Xmin = view.Ymin = view.Xfactor = AppState.MinParam = v;
-    view.Xmax = view.Ymax = view.Yfactor = AppState.MaxParam = v + 1;
+    view.Xmin = view.Ymin = view.Xfactor = AppState.parameterMin = v;
+    view.Xmax = view.Ymax = view.Yfactor = AppState.parameterMax = v + 1;
 }
 
 bool SaveExit() {

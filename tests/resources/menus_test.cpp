@@ -104,7 +104,7 @@ TEST(Menus, StructureTheHandlersRelyOn) {
         {224, {L"Approx. type", L"Largange"}, kCmdApproxBase + 12},
         {131, {L"Functions", L"Function", L"Spec", L"Trig", L"Chi"}, kCmdFnChi},
         {132, {L"Menu", L"Zoom", L" Factor"}, kCmdFactor},
-        {132, {L"Menu", L"Zoom", L"QUICK", L"Standart"}, kCmdQuickStandart},
+        {132, {L"Menu", L"Zoom", L"QUICK", L"Standart"}, kCmdQuickStandard},
         {132, {L"Trace"}, kCmdTrace},
         {136, {L"Analyze"}, kCmdAnalyze},
         {150, {L"Context", L"Full Screen"}, kCmdCtxFullScreen},
