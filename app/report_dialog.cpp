@@ -9,6 +9,7 @@
 #include "analysis/export.h"
 #include "analysis/report.h"
 #include "app/controllers.h"
+#include "app/device.h"
 #include "app/export_dialog.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"

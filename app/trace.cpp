@@ -9,6 +9,7 @@
 
 #include "analysis/analysis.h"
 #include "app/controllers.h"
+#include "app/device.h"
 #include "app/dialogs.h"
 #include "app/graph_window.h"
 #include "app/report_dialog.h"

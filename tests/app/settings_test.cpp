@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "app/store_messages.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "resources/ids.h"
@@ -56,7 +57,8 @@ struct SettingsStore : StoreFixture {
             AppState.RowEdits[i] = RowEdit(i);
             AppState.RowLabels[i] = RowLabel(i);
         }
-        SettingsOutput = {RecordText, RecordBox};
+        StoreMessagesOutput = {RecordText, RecordBox};
+        StoreMessagesSaid = {};
         g_boxes.clear();
         g_texts.clear();
     }
@@ -140,7 +142,7 @@ TEST_F(SettingsStore, StoreWithoutMainKeyShowsOneMessageAndLeavesEverythingZero)
     for (const char* store : {"", R"({"Software\\Other": {}})"}) {
         SCOPED_TRACE(store);
         if (*store) WriteStore(store);
-        AppState.RegistryErrorShown = false;
+        StoreMessagesSaid.loadFailure = false;
         g_boxes.clear();
         LoadAll();
         ASSERT_EQ(g_boxes.size(), 1u);
@@ -148,7 +150,7 @@ TEST_F(SettingsStore, StoreWithoutMainKeyShowsOneMessageAndLeavesEverythingZero)
         EXPECT_EQ(g_boxes[0].text, LoadStr(29));
         EXPECT_EQ(g_boxes[0].caption, LoadStr(30));
         EXPECT_EQ(g_boxes[0].flags, static_cast<unsigned>(plat::MbIconInformation));
-        EXPECT_TRUE(AppState.RegistryErrorShown);
+        EXPECT_TRUE(StoreMessagesSaid.loadFailure);
         EXPECT_TRUE(g_texts.empty());
         ExpectAllFieldsZero();
         // "Draw" stops at the first row: nothing can be written.
