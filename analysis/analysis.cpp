@@ -9,8 +9,6 @@
 #include "analysis/scan.h"
 #include "expr/eval.h"
 
-AnalysisResultRec AnalysisResult;
-
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -195,20 +193,4 @@ void AnalyzeIntersections(const CurveSample* s, int n, const CurveValues& values
                          return ka < kb || (ka == kb && a.slot < b.slot);
                      });
     r.intersectionCount = static_cast<int>(r.intersections.size());
-}
-
-void ReleaseAnalysis() {
-    // Swapped out, since assigning an empty list keeps the capacity.
-    std::vector<double>().swap(AnalysisResult.roots);
-    std::vector<CurveSample>().swap(AnalysisResult.minima);
-    std::vector<CurveSample>().swap(AnalysisResult.maxima);
-    std::vector<IntersectionRec>().swap(AnalysisResult.intersections);
-    std::vector<CoincidenceRec>().swap(AnalysisResult.coincidences);
-    std::vector<double>().swap(AnalysisResult.tangentRoots);
-    std::vector<double>().swap(AnalysisResult.poles);
-    std::vector<std::pair<double, double>>().swap(AnalysisResult.zeroRuns);
-    AnalysisResult.rootCount = 0;
-    AnalysisResult.minimumCount = 0;
-    AnalysisResult.maximumCount = 0;
-    AnalysisResult.intersectionCount = 0;
 }

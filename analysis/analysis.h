@@ -58,9 +58,6 @@ struct AnalysisResultRec {
     int otherCurveCount = 0;  // curves the intersections were sought with
 };
 
-// The one result, from "Analyze" until its report closes.
-extern AnalysisResultRec AnalysisResult;
-
 // Analyses the n samples of a curve over the view Xmin..Xmax, refining on `values`.
 // n <= 0 gives an empty result whose integral is not defined.
 void AnalyzeFunction(const CurveSample* samples, int n, double Xmin, double Xmax,
@@ -74,6 +71,3 @@ struct OtherCurve {
 // Where the curve of `samples` and `values` meets each of `others` on its abscissas.
 void AnalyzeIntersections(const CurveSample* samples, int n, const CurveValues& values,
                           const std::vector<OtherCurve>& others, AnalysisResultRec& result);
-
-// Frees the arrays of AnalysisResult.
-void ReleaseAnalysis();

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "app/device.h"
 #include "app/dialog_common.h"
 #include "app/dialogs.h"
+#include "app/store_messages.h"
 #include "expr/calcformat.h"
 #include "expr/eval.h"
 #include "model/parse.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/device.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/device.h"
 #include "app/dialog_common.h"
 #include "app/dialogs.h"
 #include "expr/calcformat.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/dialog_common.h"
+#include "app/store_messages.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/device.h"
 #include "app/function_list.h"
 #include "platform/controls.h"
 #include "platform/menu.h"

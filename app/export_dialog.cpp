@@ -11,7 +11,7 @@
 #include "resources/ids.h"
 #include "resources/strings.h"
 
-bool ExportAnalysis(plat::Window page, int slotIndex, int mode) {
+bool ExportAnalysis(plat::Window page, int slotIndex, int mode, const AnalysisResultRec& result) {
     if (slotIndex < 0 || slotIndex >= SLOT_COUNT) return false;
     if (mode != ExportFunction && mode != ExportReport) return false;
 
@@ -35,10 +35,9 @@ bool ExportAnalysis(plat::Window page, int slotIndex, int mode) {
 
     // 2. to 5. Create the file and write it whole.
     const FunctionSlot& slot = AppState.Slots[slotIndex];
-    const bool written =
-        mode == ExportReport
-            ? WriteReportFile(dlg.fileName, ReportSinglePageText(AnalysisResult, slot))
-            : WriteFunctionFile(dlg.fileName, slot);
+    const bool written = mode == ExportReport
+                             ? WriteReportFile(dlg.fileName, ReportSinglePageText(result, slot))
+                             : WriteFunctionFile(dlg.fileName, slot);
     if (!written) {
         plat::MessageBox(nullptr, LoadStr(kStrFileError), LoadStr(kStrFileErrorCaption),
                          plat::MbOk);

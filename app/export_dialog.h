@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The export command of the analysis report pages.
 #pragma once
+#include "analysis/analysis.h"
 #include "platform/handles.h"
 
 enum ExportMode : int {
@@ -9,6 +10,6 @@ enum ExportMode : int {
 };
 
 // Asks for a file name (owner `page`) and writes the function file or the report
-// file of slot `slotIndex` and the current analysis; tells the user the outcome.
+// file of slot `slotIndex` and its analysis `result`; tells the user the outcome.
 // True when a file was written; false on cancel or failure.
-bool ExportAnalysis(plat::Window page, int slotIndex, int mode);
+bool ExportAnalysis(plat::Window page, int slotIndex, int mode, const AnalysisResultRec& result);

@@ -7,6 +7,7 @@
 #include "app/controllers.h"
 #include "app/dialog_common.h"
 #include "app/graph_window.h"
+#include "app/store_messages.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/filedlg.h"
@@ -163,4 +164,23 @@ void TellPictureSaved(plat::Window window, const PictureSaved& picture) {
     else
         plat::MessageBox(window, WFormat(LoadStr(kStrPictureNotSaved), picture.path),
                          LoadStr(kStrError), plat::MbIconStop);
+}
+
+void StartPictureTimer(plat::Window window) {
+    plat::SetTimer(window, kPictureTimer, kPictureDelayMs);
+}
+
+PictureSaved OnPictureTimer(plat::Window window) {
+    // 1.
+    plat::KillTimer(window, kPictureTimer);
+    // 2. to 4. The first free name from Screen on, in the user's documents folder.
+    const plat::Rect client = plat::GetClientRect(window);
+    plat::Surface picture = CapturePicture(window, client.Width(), client.Height());
+    PictureSaved result;
+    result.saved = SaveNumberedPicture(picture, result.path);
+    plat::DestroySurface(picture);
+    // 5. A counter that is not kept would number the next run's pictures over these.
+    result.counterStored = WriteOptionValue(L"Screen", AppState.pictureCounter);
+    // 6. is the graph window's box.
+    return result;
 }

@@ -5,10 +5,12 @@
 #include <functional>
 
 #include "app/controllers.h"
+#include "app/device.h"
 #include "app/dialogs.h"
 #include "app/entry.h"
 #include "app/file_checks.h"
 #include "app/graph_window.h"
+#include "app/store_messages.h"
 #include "expr/compiler.h"
 #include "model/parse.h"
 #include "platform/app.h"

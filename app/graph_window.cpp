@@ -13,6 +13,7 @@
 #include "app/file_checks.h"
 #include "app/function_list.h"
 #include "app/graph_window_input.h"
+#include "app/store_messages.h"
 #include "app/trace.h"
 #include "control/commands.h"
 #include "graph/decorations.h"

@@ -9,6 +9,7 @@
 #include "analysis/export.h"
 #include "analysis/report.h"
 #include "app/controllers.h"
+#include "app/device.h"
 #include "app/export_dialog.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -42,8 +43,11 @@ const FunctionSlot& TracedSlot() {
                : none;
 }
 
+// The result the open report shows; its caller owns it.
+const AnalysisResultRec* ShownResult = nullptr;
+
 std::wstring PageText(ReportPage page) {
-    const AnalysisResultRec& r = AnalysisResult;
+    const AnalysisResultRec& r = *ShownResult;
     const FunctionSlot& slot = TracedSlot();
     switch (page) {
         case PageGeneral:
@@ -170,10 +174,10 @@ bool SheetProc(plat::Window sheet, plat::Message& m) {
             plat::EndDialog(sheet, m.id == plat::IdCancel ? plat::IdCancel : plat::IdOk);
             return true;
         case kCmdExportFunction:
-            ExportAnalysis(page ? page : sheet, Graph().traceSlot, ExportFunction);
+            ExportAnalysis(page ? page : sheet, Graph().traceSlot, ExportFunction, *ShownResult);
             return true;
         case kCmdExportReport:
-            ExportAnalysis(page ? page : sheet, Graph().traceSlot, ExportReport);
+            ExportAnalysis(page ? page : sheet, Graph().traceSlot, ExportReport, *ShownResult);
             return true;
         default:
             return false;
@@ -209,9 +213,11 @@ bool SingleProc(plat::Window d, plat::Message& m) {
 
 }  // namespace
 
-void ShowAnalysisReport(plat::Window owner) {
+void ShowAnalysisReport(plat::Window owner, const AnalysisResultRec& result) {
+    ShownResult = &result;
     if (!IsPocketPC()) {
         plat::DialogBox(kDlgReportSingle, owner, SingleProc);
+        ShownResult = nullptr;
         return;
     }
     plat::PropertySheet sheet;
@@ -226,4 +232,5 @@ void ShowAnalysisReport(plat::Window owner) {
     sheet.onCreate = SheetCreated;
     sheet.proc = SheetProc;
     plat::PropertySheetBox(sheet);
+    ShownResult = nullptr;
 }

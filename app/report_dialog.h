@@ -2,7 +2,9 @@
 // The analysis report: a tabbed sheet on touch-screen devices, one scrolling page
 // elsewhere, with the export commands.
 #pragma once
+#include "analysis/analysis.h"
 #include "platform/handles.h"
 
-// Shows the report of AnalysisResult for slot TraceSlot and returns when it closes.
-void ShowAnalysisReport(plat::Window owner);
+// Shows the report of `result` for slot TraceSlot and returns when it closes;
+// `result` must live until then.
+void ShowAnalysisReport(plat::Window owner, const AnalysisResultRec& result);

@@ -9,6 +9,7 @@
 
 #include "analysis/analysis.h"
 #include "app/controllers.h"
+#include "app/device.h"
 #include "app/dialogs.h"
 #include "app/graph_window.h"
 #include "app/report_dialog.h"
@@ -432,7 +433,8 @@ void AnalyzeAndReport(plat::Window window) {
     // A slow function or a large file: past 300 ms the analysis shows its
     // progress, and a stop leaves trace mode as it was, without a report.
     plat::BeginLongWork(window, kCmdCancelWork, ShowWorkProgress);
-    bool analyzed = false, memory = true;
+    std::optional<AnalysisResultRec> analyzed;  // the report's, until it closes
+    bool memory = true;
     try {
         analyzed = AnalyzeTracedFunction();
     } catch (const std::bad_alloc&) {
@@ -442,7 +444,6 @@ void AnalyzeAndReport(plat::Window window) {
     plat::EndLongWork();
     HideWorkBar();
     if (!memory) {
-        ReleaseAnalysis();
         const int points = slot->type == File ? slot->pointCount : slot->sampleCount;
         plat::MessageBox(window, WFormat(LoadStr(kStrNoMemory), points), LoadStr(kStrError),
                          plat::MbIconStop);
@@ -450,12 +451,12 @@ void AnalyzeAndReport(plat::Window window) {
     }
     if (!analyzed) return;
     if (stopped) {
-        ReleaseAnalysis();
+        analyzed.reset();
         Repaint(window);
         return;
     }
-    ShowAnalysisReport(window);
-    ReleaseAnalysis();
+    ShowAnalysisReport(window, *analyzed);
+    analyzed.reset();
     // The keys move the pointer again, not a control of the closed report.
     plat::SetFocus(window);
     Repaint(window);

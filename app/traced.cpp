@@ -97,16 +97,17 @@ CurveValues Polled(CurveValues values) {
 
 }  // namespace
 
-bool AnalyzeTracedFunction() {
-    if (Graph().traceSlot < 0 || Graph().traceSlot >= SLOT_COUNT) return false;
+std::optional<AnalysisResultRec> AnalyzeTracedFunction() {
+    if (Graph().traceSlot < 0 || Graph().traceSlot >= SLOT_COUNT) return std::nullopt;
     const FunctionSlot& slot = AppState.Slots[Graph().traceSlot];
     const int n = StoredSamples(slot);
     CurveValues values = SlotCurve(slot);
     if (!values) values = SampledCurve(slot);
     values = Polled(std::move(values));
     plat::SetLongWorkPart(0, 0.8);
+    AnalysisResultRec result;
     AnalyzeFunction(slot.samples.data(), n, AppState.ViewWindow.Xmin, AppState.ViewWindow.Xmax,
-                    values, AnalysisResult);
+                    values, result);
     std::vector<OtherCurve> others;
     for (int k = 0; k < SLOT_COUNT; ++k) {
         const FunctionSlot& other = AppState.Slots[k];
@@ -115,6 +116,6 @@ bool AnalyzeTracedFunction() {
     }
     plat::SetLongWorkPart(0.8, 1);
     plat::PollLongWork(0);
-    AnalyzeIntersections(slot.samples.data(), n, values, others, AnalysisResult);
-    return true;
+    AnalyzeIntersections(slot.samples.data(), n, values, others, result);
+    return result;
 }

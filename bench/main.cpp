@@ -236,9 +236,8 @@ void Analysis(benchmark::State& state) {
     ComposeRepaint();
     Graph().traceSlot = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        AnalyzeTracedFunction();
-        benchmark::DoNotOptimize(AnalysisResult.rootCount);
-        ReleaseAnalysis();
+        const std::optional<AnalysisResultRec> result = AnalyzeTracedFunction();
+        benchmark::DoNotOptimize(result->rootCount);
     }
 }
 

@@ -33,14 +33,10 @@ Seen& SeenSlot(const std::string& bytes, Seen& key) {
     return g_parsedOutputs[key.hash % std::size(g_parsedOutputs)];
 }
 
-void NoText(plat::Window, const std::wstring&) {}
-int NoBox(plat::Window, const std::wstring&, const std::wstring&, unsigned) { return 1; }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::RegUseMemoryStore(&g_store);
-    SettingsOutput = {NoText, NoBox};
     return 0;
 }
 
@@ -48,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view before(reinterpret_cast<const char*>(data), size);
     g_store = before;
     const bool parsed = plat::RegParseStore(g_store);  // the loads below take this parse
-    LoadEquations(nullptr);
-    LoadSlotSettings(nullptr);
-    LoadOptions(nullptr);
+    ReadEquations();
+    ReadSlotSettings();
+    ReadOptions();
     AppState.Slots[0].text = L"sin(x)";
     AppState.ViewWindow.Xmin += 1;
     {

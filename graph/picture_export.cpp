@@ -11,11 +11,6 @@
 #include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
-#include "state/settings.h"
-
-void StartPictureTimer(plat::Window window) {
-    plat::SetTimer(window, kPictureTimer, kPictureDelayMs);
-}
 
 std::wstring PictureDevicePath(uint32_t counter) {
     // "%d" of a wider signed type: the counter never prints negative.
@@ -24,23 +19,7 @@ std::wstring PictureDevicePath(uint32_t counter) {
 
 uint32_t NextPictureCounter(uint32_t counter) { return counter == UINT32_MAX ? 1 : counter + 1; }
 
-PictureSaved OnPictureTimer(plat::Window window) {
-    // 1.
-    plat::KillTimer(window, kPictureTimer);
-    // 2. to 4. The first free name from the picture counter on, in the user's documents folder.
-    plat::Surface picture = CapturePicture(window);
-    PictureSaved result;
-    result.saved = SaveNumberedPicture(picture, result.path);
-    plat::DestroySurface(picture);
-    // 5. A counter that is not kept would number the next run's pictures over these.
-    result.counterStored = WriteOptionValue(L"Screen", AppState.pictureCounter);
-    // 6. is the graph window's box.
-    return result;
-}
-
-plat::Surface CapturePicture(plat::Window window) {
-    const plat::Rect client = plat::GetClientRect(window);
-    const int W = client.Width(), H = client.Height();
+plat::Surface CapturePicture(plat::Window window, int W, int H) {
     if (W <= 0 || H <= 0) return nullptr;
     plat::Surface screen = plat::WindowSurface(window);
     plat::Surface copy = plat::CreateSurface(W, H);

@@ -6,13 +6,7 @@
 #include <string>
 
 #include "platform/handles.h"
-#include "platform/window.h"
 
-// The one-shot timer that delays the capture until the menu has closed.
-constexpr int kPictureTimer = 2;
-constexpr int kPictureDelayMs = 200;
-
-void StartPictureTimer(plat::Window window);
 // "\My Documents\Kalvora_N.bmp" for the counter value N, counted unsigned.
 std::wstring PictureDevicePath(uint32_t counter);
 // The counter after one picture: past the largest value it starts again at 1.
@@ -23,11 +17,9 @@ struct PictureSaved {
     std::wstring path;
     bool counterStored = true;  // false: the store did not take the counter
 };
-// Captures the window and saves it under the first free number from the
-// picture counter on and stores the counter; the graph window tells the user.
-PictureSaved OnPictureTimer(plat::Window window);
-// The client area as shown; nullptr when there is none. The caller destroys it.
-plat::Surface CapturePicture(plat::Window window);
+// The window's client area of width x height as shown; nullptr when there is
+// none. The caller destroys it.
+plat::Surface CapturePicture(plat::Window window, int width, int height);
 // Writes `picture` as a new file named by the first number from the picture counter on whose
 // name is free (an existing file of that name is never replaced, also when
 // another writer takes it meanwhile) and moves the counter past the number used, also

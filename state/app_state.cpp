@@ -2,7 +2,6 @@
 #include "state/app_state.h"
 
 #include "expr/compiler.h"
-#include "platform/shell.h"
 
 AppStateRec AppState;
 
@@ -42,8 +41,6 @@ bool AnySelected() {
         if (s.selected == 1) return true;
     return false;
 }
-
-bool IsPocketPC() { return plat::PlatformType() == L"PocketPC"; }
 
 void ReleaseSlotData(FunctionSlot& slot) {
     ReleaseExpression(slot.tree);

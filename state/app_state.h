@@ -89,8 +89,6 @@ struct AppStateRec {
     plat::Window RowEdits[SLOT_COUNT] = {};
     plat::Window RowLabels[SLOT_COUNT] = {};
     uint32_t EditSlot = 0;
-    bool RegistryErrorShown = false;
-    bool SaveErrorShown = false;  // a failed save was reported in this run
 };
 
 extern AppStateRec AppState;
@@ -103,7 +101,5 @@ plat::Color SlotColor(const FunctionSlot& slot);
 const wchar_t* TypePrefix(int32_t type);
 // True when at least one slot is selected.
 bool AnySelected();
-// True on a touch-screen device (the platform type is "PocketPC").
-bool IsPocketPC();
 // Releases what "Draw" prepared for a slot: trees, samples, points, working texts.
 void ReleaseSlotData(FunctionSlot& slot);

@@ -3,108 +3,90 @@
 
 #include <algorithm>
 
-#include "platform/msgbox.h"
 #include "platform/registry.h"
-#include "platform/window.h"
-#include "resources/ids.h"
-#include "resources/strings.h"
 #include "state/app_state.h"
 #include "state/document_state.h"
 #include "state/registry_store.h"
 
 namespace {
 
-void PlatformSetText(plat::Window w, const std::wstring& text) { plat::SetWindowText(w, text); }
-
-void ReportLoadFailure(plat::Window owner) {
-    if (AppState.RegistryErrorShown) return;
-    SettingsOutput.messageBox(owner, LoadStr(29), LoadStr(30), plat::MbIconInformation);
-    AppState.RegistryErrorShown = true;
-}
-
-// The first value a load could not read is said, once per run. A missing key
-// and a row's text and codes are the function list's; number strings and the
-// main key's values have no owner.
-void ReportGaps(const LoadStatus& status, plat::Window dialog) {
-    if (status.complete()) return;
+// A missing key and a row's text and codes are the function list's; number
+// strings and the main key's values have no owner.
+LoadGap FirstGap(const LoadStatus& status) {
+    if (status.complete()) return LoadGap::None;
     const StoreGap& first = status.gaps.front();
-    const bool owned = first.value.empty() || (first.row >= 0 && !first.number);
-    ReportLoadFailure(owned ? dialog : nullptr);
+    return first.value.empty() || (first.row >= 0 && !first.number) ? LoadGap::Owned
+                                                                    : LoadGap::Unowned;
 }
 
-void ShowRowTexts(const LoadResult& loaded) {
+void AddRowTexts(const LoadResult& loaded, SettingsLoaded& out) {
     for (int i = 0; i < SLOT_COUNT; ++i)
-        if (loaded.status.textRead[i])
-            SettingsOutput.setWindowText(AppState.RowEdits[i], loaded.document.rows[i].text);
+        if (loaded.status.textRead[i]) out.rowTexts.push_back({i, loaded.document.rows[i].text});
 }
 
-void ShowRowPrefixes() {
+void AddRowPrefixes(SettingsLoaded& out) {
     for (int i = 0; i < SLOT_COUNT; ++i) {
         int32_t type = AppState.Slots[i].type;
-        if (type >= Polar && type <= Implicit)
-            SettingsOutput.setWindowText(AppState.RowLabels[i], TypePrefix(type));
+        if (type >= Polar && type <= Implicit) out.rowPrefixes.push_back({i, TypePrefix(type)});
     }
 }
 
 // Run as another user (root, say) or on a folder that cannot be written: the
 // settings are used but never written back.
-void WarnUnwritableStore(const LoadStatus& status, plat::Window dialog) {
-    if (!status.mainKeyRead) return;
-    if (plat::RegStoreForeign())
-        SettingsOutput.messageBox(dialog, LoadStr(kStrForeignStore), LoadStr(kStrWarning),
-                                  plat::MbIconExclamation);
-    else if (plat::RegStoreReadOnly())
-        SettingsOutput.messageBox(dialog, LoadStr(kStrReadOnlyStore), LoadStr(kStrWarning),
-                                  plat::MbIconExclamation);
+StoreWriteBack WriteBack(const LoadStatus& status) {
+    if (!status.mainKeyRead) return StoreWriteBack::Written;
+    if (plat::RegStoreForeign()) return StoreWriteBack::Foreign;
+    if (plat::RegStoreReadOnly()) return StoreWriteBack::ReadOnly;
+    return StoreWriteBack::Written;
 }
 
 }  // namespace
 
-SettingsOutputRec SettingsOutput = {PlatformSetText, plat::MessageBox};
-
-void LoadSettings(plat::Window dialog) {
+SettingsLoaded ReadSettings() {
     plat::RegRemoveStaleTemporaries();  // of a save killed midway in an earlier run
     RegistryStore store;
     const LoadResult loaded = LoadDocument(store, StateDocument(AppState), AppState.pictureCounter);
     ApplyDocument(loaded.document, AppState);
     AppState.pictureCounter = loaded.pictureCounter;
-    ShowRowTexts(loaded);
-    ShowRowPrefixes();
-    ReportGaps(loaded.status, dialog);
-    WarnUnwritableStore(loaded.status, dialog);
+    SettingsLoaded out;
+    AddRowTexts(loaded, out);
+    AddRowPrefixes(out);
+    out.gap = FirstGap(loaded.status);
+    out.writeBack = WriteBack(loaded.status);
+    return out;
 }
 
-void LoadEquations(plat::Window dialog) {
+SettingsLoaded ReadEquations() {
     plat::RegRemoveStaleTemporaries();
     RegistryStore store;
     const LoadResult loaded = LoadRowTexts(store, StateDocument(AppState));
     ApplyDocument(loaded.document, AppState);
-    ShowRowTexts(loaded);
-    ReportGaps(loaded.status, dialog);
+    SettingsLoaded out;
+    AddRowTexts(loaded, out);
+    out.gap = FirstGap(loaded.status);
+    return out;
 }
 
-void LoadSlotSettings(plat::Window dialog) {
+SettingsLoaded ReadSlotSettings() {
     RegistryStore store;
     const LoadResult loaded = LoadRowSettings(store, StateDocument(AppState));
     ApplyDocument(loaded.document, AppState);
-    ReportGaps(loaded.status, dialog);
+    SettingsLoaded out;
+    out.gap = FirstGap(loaded.status);
+    return out;
 }
 
-void LoadOptions(plat::Window dialog) {
+SettingsLoaded ReadOptions() {
     RegistryStore store;
     const LoadResult loaded =
         LoadOptionsAndView(store, StateDocument(AppState), AppState.pictureCounter);
     ApplyDocument(loaded.document, AppState);
     AppState.pictureCounter = loaded.pictureCounter;
-    ShowRowPrefixes();
-    ReportGaps(loaded.status, dialog);
-    WarnUnwritableStore(loaded.status, dialog);
-}
-
-void ReportSaveFailure(plat::Window owner, unsigned flags) {
-    if (AppState.SaveErrorShown) return;
-    AppState.SaveErrorShown = true;
-    SettingsOutput.messageBox(owner, LoadStr(kStrSaveRegistryError), LoadStr(kStrError), flags);
+    SettingsLoaded out;
+    AddRowPrefixes(out);
+    out.gap = FirstGap(loaded.status);
+    out.writeBack = WriteBack(loaded.status);
+    return out;
 }
 
 bool SaveEquation(int i) {

@@ -1,26 +1,42 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's use of the settings store, whose format is model/store.h's: the
 // equation texts and per-slot settings under "Software\Kalvora\1" to "\9", the
-// options and the view under "Software\Kalvora". Loads report a failure once
-// per run with the "Registry error" message; saves return false and leave the
-// reporting to the caller, which reports through ReportSaveFailure.
+// options and the view under "Software\Kalvora". Loads and saves show nothing:
+// they return what the screens then show or say (app/store_messages.h).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "model/store.h"
-#include "platform/handles.h"
 
-// Start-up, while the function list `dialog` initialises: the document
-// (model/store.h's LoadDocument) into the state and the row fields, then the
-// message of the first value missing and the warning of a store that is not
-// written back.
-void LoadSettings(plat::Window dialog);
-// Its three parts, in this order, each with its own message.
-void LoadEquations(plat::Window dialog);
-void LoadSlotSettings(plat::Window dialog);
-void LoadOptions(plat::Window dialog);
+// What a load leaves the screens to do, in this order: set the row fields'
+// texts and the prefixes of the rows' kinds, then say the first value the load
+// could not read and warn of a store that is not written back.
+struct RowFieldText {
+    int row = 0;
+    std::wstring text;
+    bool operator==(const RowFieldText&) const = default;
+};
+enum class LoadGap {
+    None,
+    Owned,    // a missing key or a row's text or codes: the function list's message
+    Unowned,  // a number string or a main-key value: a message without owner
+};
+enum class StoreWriteBack { Written, Foreign, ReadOnly };
+struct SettingsLoaded {
+    std::vector<RowFieldText> rowTexts;     // the rows whose text was read
+    std::vector<RowFieldText> rowPrefixes;  // the polar to implicit rows
+    LoadGap gap = LoadGap::None;
+    StoreWriteBack writeBack = StoreWriteBack::Written;
+};
+
+// Start-up: the document (model/store.h's LoadDocument) into the state.
+SettingsLoaded ReadSettings();
+// Its three parts, in this order.
+SettingsLoaded ReadEquations();
+SettingsLoaded ReadSlotSettings();
+SettingsLoaded ReadOptions();
 
 // Stores row i's text ("equ"): a File slot's expr (the full path), otherwise its
 // text; false when it does not fit (EquationFitsStore) or cannot be written.
@@ -49,10 +65,6 @@ std::vector<HistoryEntry> LoadHistory();
 // The last kHistoryEntries entries; false when the key is missing or unwritable.
 bool SaveHistory(const std::vector<HistoryEntry>& entries);
 
-// Says "Error save value into registry!" once per run, whichever save failed
-// first; later failures of the same run stay silent. `flags` are the box's.
-void ReportSaveFailure(plat::Window owner, unsigned flags);
-
 // The saves of one user action ("Draw", "Exit", a dialog's "Save") inside one
 // of these replace the store once with all their values, so a crash leaves the
 // old values or the new ones, never a mix. The saves themselves then only
@@ -66,12 +78,3 @@ struct StoreTransaction {
     bool End();
     bool ended = false;
 };
-
-// Where the loads send row texts, row prefixes and their message; the platform's
-// by default, replaced by tests.
-struct SettingsOutputRec {
-    void (*setWindowText)(plat::Window, const std::wstring&);
-    int (*messageBox)(plat::Window owner, const std::wstring& text, const std::wstring& caption,
-                      unsigned flags);
-};
-extern SettingsOutputRec SettingsOutput;

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "app/store_messages.h"
 #include "platform/msgbox.h"
 #include "state/app_state.h"
 #include "state/settings.h"
@@ -133,7 +134,8 @@ struct WholeLoad : StoreFixture {
             AppState.RowLabels[i] = FakeWindow(200 + i);
         }
         AppState.Slots[3].beta1 = 0.25;  // kept where the store lacks it
-        SettingsOutput = {RecordText, RecordBox};
+        StoreMessagesOutput = {RecordText, RecordBox};
+        StoreMessagesSaid = {};
         g_shown = {};
     }
 };

@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "app/store_messages.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "resources/ids.h"
@@ -56,7 +57,8 @@ struct SettingsStore : StoreFixture {
             AppState.RowEdits[i] = RowEdit(i);
             AppState.RowLabels[i] = RowLabel(i);
         }
-        SettingsOutput = {RecordText, RecordBox};
+        StoreMessagesOutput = {RecordText, RecordBox};
+        StoreMessagesSaid = {};
         g_boxes.clear();
         g_texts.clear();
     }
@@ -141,7 +143,7 @@ TEST_F(SettingsStore, StoreWithoutMainKeyShowsOneMessageAndLeavesEverythingZero)
     for (const char* store : {"", R"({"Software\\Other": {}})"}) {
         SCOPED_TRACE(store);
         if (*store) WriteStore(store);
-        AppState.RegistryErrorShown = false;
+        StoreMessagesSaid.loadFailure = false;
         g_boxes.clear();
         LoadAll();
         ASSERT_EQ(g_boxes.size(), 1u);
@@ -149,7 +151,7 @@ TEST_F(SettingsStore, StoreWithoutMainKeyShowsOneMessageAndLeavesEverythingZero)
         EXPECT_EQ(g_boxes[0].text, LoadStr(29));
         EXPECT_EQ(g_boxes[0].caption, LoadStr(30));
         EXPECT_EQ(g_boxes[0].flags, static_cast<unsigned>(plat::MbIconInformation));
-        EXPECT_TRUE(AppState.RegistryErrorShown);
+        EXPECT_TRUE(StoreMessagesSaid.loadFailure);
         EXPECT_TRUE(g_texts.empty());
         ExpectAllFieldsZero();
         // "Draw" stops at the first row: nothing can be written.
@@ -305,6 +307,80 @@ TEST_F(SettingsStore, EachReadFailureHasItsOwnerAndOnlyTheFirstIsShown) {
             std::string(c.key).back() == '4' && (!*c.value || c.value == std::string("beta1"));
         EXPECT_EQ(AppState.Slots[3].beta1, kept ? 0.25 : 1.0);
     }
+}
+
+// The loads themselves show nothing: they return the row texts, the first gap
+// with its owner and the store's write-back, which the function list then shows.
+TEST_F(SettingsStore, LoadsReturnWhatTheFunctionListShows) {
+    struct Case {
+        const char* key;
+        const char* value;
+        SettingsLoaded (*read)();
+        LoadGap gap;
+        bool readOnly;
+    } cases[] = {
+        {"", "", ReadEquations, LoadGap::None, false},
+        {"Software\\\\Kalvora\\\\4", "equ", ReadEquations, LoadGap::Owned, false},
+        {"Software\\\\Kalvora\\\\4", "beta1", ReadSlotSettings, LoadGap::Unowned, false},
+        {"Software\\\\Kalvora", "Ymax", ReadOptions, LoadGap::Unowned, false},
+        {"Software\\\\Kalvora", "", ReadOptions, LoadGap::Owned, false},
+        {"", "", ReadOptions, LoadGap::None, true},
+        {"", "", ReadSettings, LoadGap::None, true},
+        {"Software\\\\Kalvora\\\\4", "equ", ReadSettings, LoadGap::Owned, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " " << c.value << " " << c.readOnly);
+        WriteStore(StoreWithout(c.key, c.value));
+        ResetState();
+        plat::RegSetReadOnly(c.readOnly);
+        const SettingsLoaded loaded = c.read();
+        plat::RegSetReadOnly(false);
+        EXPECT_TRUE(g_boxes.empty());
+        EXPECT_TRUE(g_texts.empty());
+        EXPECT_EQ(loaded.gap, c.gap);
+        const bool mainRead = c.read == ReadOptions || c.read == ReadSettings;
+        EXPECT_EQ(loaded.writeBack,
+                  c.readOnly && mainRead ? StoreWriteBack::ReadOnly : StoreWriteBack::Written);
+        std::vector<RowFieldText> texts, prefixes;
+        if (c.read == ReadEquations || c.read == ReadSettings)
+            for (int i = 0; i < SLOT_COUNT; ++i)
+                if (i != 3 || std::string(c.value) != "equ") texts.push_back({i, L"x"});
+        if (mainRead)
+            for (int i = 0; i < SLOT_COUNT; ++i) {
+                const int32_t type = AppState.Slots[i].type;
+                if (type >= Polar && type <= Implicit) prefixes.push_back({i, TypePrefix(type)});
+            }
+        EXPECT_EQ(loaded.rowTexts, texts);
+        EXPECT_EQ(loaded.rowPrefixes, prefixes);
+        // Shown, they are the fields' texts and the one message the loads used to show.
+        ShowSettingsLoaded(loaded, kDialog);
+        EXPECT_EQ(g_boxes.size(), (c.gap != LoadGap::None) + (c.readOnly && mainRead));
+        for (const RowFieldText& t : texts) EXPECT_EQ(g_texts[RowEdit(t.row)], t.text);
+        for (const RowFieldText& t : prefixes) EXPECT_EQ(g_texts[RowLabel(t.row)], t.text);
+    }
+}
+
+// "Error save value into registry!" is said at the first failed save of a run,
+// whichever it is and whatever the loads said; later failures stay silent.
+TEST_F(SettingsStore, ASaveFailureIsSaidOncePerRun) {
+    WriteStore(StoreWithout("Software\\\\Kalvora", ""));
+    LoadAll();
+    ASSERT_EQ(g_boxes.size(), 1u);  // the load's own message
+    ReportSaveFailure(kDialog, plat::MbIconStop);
+    ReportSaveFailure(nullptr, plat::MbOk);
+    ASSERT_EQ(g_boxes.size(), 2u);
+    EXPECT_EQ(g_boxes[1].owner, kDialog);
+    EXPECT_EQ(g_boxes[1].text, LoadStr(kStrSaveRegistryError));
+    EXPECT_EQ(g_boxes[1].caption, LoadStr(kStrError));
+    EXPECT_EQ(g_boxes[1].flags, static_cast<unsigned>(plat::MbIconStop));
+    EXPECT_TRUE(StoreMessagesSaid.saveFailure);
+
+    ResetState();  // the next run says it again
+    ReportSaveFailure(nullptr, plat::MbOk);
+    ReportSaveFailure(kDialog, plat::MbIconStop);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].owner, nullptr);
+    EXPECT_EQ(g_boxes[0].flags, static_cast<unsigned>(plat::MbOk));
 }
 
 TEST_F(SettingsStore, UnparsableStoreIsReportedOnceAndKept) {

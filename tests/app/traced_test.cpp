@@ -20,19 +20,25 @@ TEST(AnalysisTraced, ReadsTheTracedSlot) {
     Graph().clientHeight = 268;
     AppState.ViewWindow.Xmin = -1;
     AppState.ViewWindow.Xmax = 1;
-    ASSERT_TRUE(AnalyzeTracedFunction());
-    EXPECT_EQ(AnalysisResult.rootCount, 2);
-    EXPECT_EQ(AnalysisResult.minimumCount, 1);
-    EXPECT_EQ(AnalysisResult.low, -1);
+    const std::optional<AnalysisResultRec> first = AnalyzeTracedFunction();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->rootCount, 2);
+    EXPECT_EQ(first->minimumCount, 1);
+    EXPECT_EQ(first->low, -1);
 
     slot.sampleCount = 50;  // more than stored: only the stored ones count
-    ASSERT_TRUE(AnalyzeTracedFunction());
-    EXPECT_EQ(AnalysisResult.rootCount, 2);
+    std::optional<AnalysisResultRec> again = AnalyzeTracedFunction();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->rootCount, 2);
 
-    ReleaseAnalysis();
-    EXPECT_EQ(AnalysisResult.rootCount, 0);
-    EXPECT_EQ(AnalysisResult.roots.capacity(), 0u);
-    EXPECT_EQ(AnalysisResult.minima.capacity(), 0u);
+    // Each result is its caller's: a later analysis leaves an earlier one as it was.
+    slot.samples = RawSamples({-1, 0, 1}, {1, 1, 1});
+    again = AnalyzeTracedFunction();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->rootCount, 0);
+    EXPECT_EQ(first->rootCount, 2);
+    EXPECT_EQ(first->roots.size(), 2u);
+    EXPECT_EQ(first->minimumCount, 1);
 
     Graph().traceSlot = 9;
     EXPECT_FALSE(AnalyzeTracedFunction());
@@ -61,8 +67,9 @@ TEST(AnalysisTraced, FileFunctionOnItsApproximatedCurve) {
     Graph().traceSlot = 3;
     AppState.ViewWindow.Xmin = v.Xmin;
     AppState.ViewWindow.Xmax = v.Xmax;
-    ASSERT_TRUE(AnalyzeTracedFunction());
-    const AnalysisResultRec& r = AnalysisResult;
+    const std::optional<AnalysisResultRec> result = AnalyzeTracedFunction();
+    ASSERT_TRUE(result);
+    const AnalysisResultRec& r = *result;
     ASSERT_EQ(r.rootCount, 2);
     EXPECT_NEAR(r.roots[0], 0.5, 1e-15);
     EXPECT_NEAR(r.roots[1], 3, 1e-14);
@@ -72,7 +79,6 @@ TEST(AnalysisTraced, FileFunctionOnItsApproximatedCurve) {
     ASSERT_FALSE(r.integralUndefined);
     EXPECT_NEAR(r.integral, -1.25, 1e-12);
     EXPECT_NEAR(r.mean, -0.25, 1e-12);
-    ReleaseAnalysis();
     Graph().traceSlot = 0;
     slot = FunctionSlot{};
 }
@@ -95,15 +101,15 @@ TEST(AnalysisTraced, IntersectionsWithTheOtherDrawnRows) {
     Graph().traceSlot = 0;
     AppState.ViewWindow.Xmin = v.Xmin;
     AppState.ViewWindow.Xmax = v.Xmax;
-    ASSERT_TRUE(AnalyzeTracedFunction());
-    const AnalysisResultRec& r = AnalysisResult;
+    const std::optional<AnalysisResultRec> result = AnalyzeTracedFunction();
+    ASSERT_TRUE(result);
+    const AnalysisResultRec& r = *result;
     EXPECT_EQ(r.otherCurveCount, 1);
     ASSERT_EQ(r.intersectionCount, 2);
     EXPECT_NEAR(r.intersections[0].x, 0, 1e-300);
     EXPECT_NEAR(r.intersections[1].x, 1, 1e-15);
     EXPECT_NEAR(r.intersections[1].y, 1, 1e-15);
     EXPECT_EQ(r.intersections[1].slot, 1);
-    ReleaseAnalysis();
     for (int k = 0; k < 3; ++k) {
         ReleaseExpression(AppState.Slots[k].tree);
         AppState.Slots[k] = FunctionSlot{};

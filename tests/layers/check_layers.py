@@ -49,7 +49,9 @@ ALLOWED = {
     },
 }
 # Headers of an allowed layer that a folder still may not read, with the reason:
-# the numerics of approx/ return what they found instead of asking or polling windows;
+# the numerics of approx/ and analysis/, the records and store access of state/ and
+# the sampling and painting of graph/ return what they found instead of asking or
+# polling windows (painting draws on the platform's surfaces and writes its files);
 # the controllers leave the windows to the screens that implement their interface.
 ASKS = "shows or asks in a window; it returns what it found"
 POLLS = "polls the window system; it takes a Progress"
@@ -63,8 +65,10 @@ WINDOWS = {
     "platform/work.h": POLLS,
 }
 FORBIDDEN = {
+    "state": WINDOWS,
     "approx": WINDOWS,
-    "graph": {"platform/msgbox.h": ASKS},
+    "analysis": WINDOWS,
+    "graph": WINDOWS,
     "control": WINDOWS,
 }
 PROGRAMS = {"cli", "tests", "bench", "fuzz"}

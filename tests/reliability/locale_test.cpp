@@ -19,7 +19,6 @@
 #include "expr/compiler.h"
 #include "expr/eval.h"
 #include "model/parse.h"
-#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "resources/format.h"
@@ -31,9 +30,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kCommaLocale[] = "de_DE.UTF-8";
-
-void NoText(plat::Window, const std::wstring&) {}
-int NoBox(plat::Window, const std::wstring&, const std::wstring&, unsigned) { return plat::IdOk; }
 
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -87,7 +83,6 @@ TEST_F(CommaLocale, SettingsStoreWritesAndReadsAPoint) {
         ASSERT_TRUE(plat::RegCreateKey(path, key));
         plat::RegCloseKey(key);
     }
-    SettingsOutput = {NoText, NoBox};
     AppState = AppStateRec{};
     AppState.ViewWindow.Xmin = -10.5;
     AppState.ViewWindow.Xfactor = 1.25;
@@ -99,7 +94,7 @@ TEST_F(CommaLocale, SettingsStoreWritesAndReadsAPoint) {
     EXPECT_EQ(file.find("10,5"), std::string::npos) << file;
 
     AppState = AppStateRec{};
-    LoadOptions(nullptr);
+    ReadOptions();
     EXPECT_EQ(AppState.ViewWindow.Xmin, -10.5);
     EXPECT_EQ(AppState.ViewWindow.Xfactor, 1.25);
     EXPECT_EQ(AppState.parameterMax, 6.283185);
