@@ -10,6 +10,7 @@
 #include "app/entry.h"
 #include "app/file_checks.h"
 #include "app/graph_window.h"
+#include "app/screens.h"
 #include "app/store_messages.h"
 #include "expr/compiler.h"
 #include "model/parse.h"
@@ -58,8 +59,8 @@ void LayoutRowsForWidth(int w, int scrolled = 0) {
     const int labelW = std::max(fieldX - 5, 1);
     for (int i = 0; i < SLOT_COUNT; ++i) {
         int y = 3 + (i - scrolled) * (RowH - 1);
-        plat::MoveWindow(AppState.RowLabels[i], 5, y, labelW, RowH - 3);
-        plat::MoveWindow(AppState.RowEdits[i], fieldX, y, fieldW, RowH - 3);
+        plat::MoveWindow(Screens().RowLabels[i], 5, y, labelW, RowH - 3);
+        plat::MoveWindow(Screens().RowEdits[i], fieldX, y, fieldW, RowH - 3);
     }
 }
 
@@ -72,13 +73,13 @@ void MeasureDialog(plat::Window dialog) {
 
 void CreateRows(plat::Window dialog) {
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        AppState.RowLabels[i] = plat::CreateControl(dialog, ControlKind::Static,
-                                                    kCtlRowLabelBase + i, L" Y(x)=", 0, 0, 1, 1);
-        AppState.RowEdits[i] =
+        Screens().RowLabels[i] = plat::CreateControl(dialog, ControlKind::Static,
+                                                     kCtlRowLabelBase + i, L" Y(x)=", 0, 0, 1, 1);
+        Screens().RowEdits[i] =
             plat::CreateControl(dialog, ControlKind::Edit, kCtlRowEditBase + i, L"", 0, 0, 1, 1,
                                 StyleRightAlign | StyleAutoHScroll | StyleTabStop);
         // A row takes what the store keeps of it.
-        plat::SetEditLimit(AppState.RowEdits[i], static_cast<int>(kEquationChars));
+        plat::SetEditLimit(Screens().RowEdits[i], static_cast<int>(kEquationChars));
     }
     LayoutRowsForWidth(DialogW);
 }
@@ -86,14 +87,14 @@ void CreateRows(plat::Window dialog) {
 int RowOfControl(plat::Window control) {
     for (int i = 0; i < SLOT_COUNT; ++i)
         if (control != nullptr &&
-            (control == AppState.RowEdits[i] || control == AppState.RowLabels[i]))
+            (control == Screens().RowEdits[i] || control == Screens().RowLabels[i]))
             return i;
     return -1;
 }
 
 void RepaintRow(int row) {
-    plat::InvalidateRect(AppState.RowEdits[row], true);
-    plat::InvalidateRect(AppState.RowLabels[row], true);
+    plat::InvalidateRect(Screens().RowEdits[row], true);
+    plat::InvalidateRect(Screens().RowLabels[row], true);
 }
 
 // A modal dialog over the list; the field that had the focus has it again afterwards.
@@ -106,7 +107,7 @@ void KeepingFocus(const std::function<void()>& show) {
 // --- the open-file dialog of "File" ---
 void ChooseDataFile(int row) {
     plat::FileDialog dlg;
-    dlg.owner = AppState.MainDialog;
+    dlg.owner = Screens().MainDialog;
     dlg.title = LoadStr(kStrOpenFileTitle);
     dlg.filters = {{LoadStr(kStrFilterAll), LoadStr(kStrPatternAll)},
                    {LoadStr(kStrFilterTxt), LoadStr(kStrPatternTxt)},
@@ -115,16 +116,16 @@ void ChooseDataFile(int row) {
     dlg.maxLength = kEquationChars + 1;
     bool chosen = false;
     KeepingFocus([&] { chosen = plat::GetOpenFileName(dlg); });
-    if (chosen) plat::SetWindowText(AppState.RowEdits[row], dlg.fileName);
+    if (chosen) plat::SetWindowText(Screens().RowEdits[row], dlg.fileName);
     if (dlg.tooLong)
-        plat::MessageBox(AppState.MainDialog,
+        plat::MessageBox(Screens().MainDialog,
                          WFormat(LoadStr(kStrPathTooLong), static_cast<int>(kEquationChars)),
                          LoadStr(kStrError), plat::MbIconStop);
 }
 
 void SetRowType(int row, int32_t type) {
     AppState.Slots[row].type = type;
-    plat::SetWindowText(AppState.RowLabels[row], TypePrefix(type));
+    plat::SetWindowText(Screens().RowLabels[row], TypePrefix(type));
 }
 
 // The commands that act on one row: kinds, colours, methods. True when `id` is one.
@@ -150,14 +151,14 @@ bool ApplyRowCommand(int row, int id) {
     }
     if (id >= kCmdLeastSquares && id <= kCmdLagrange) {
         slot.approx = static_cast<uint32_t>(id - kCmdApproxBase);
-        AppState.EditSlot = static_cast<uint32_t>(row);
+        Screens().EditSlot = static_cast<uint32_t>(row);
         const int templateId = id == kCmdLeastSquares  ? kDlgLeastSquares
                                : id == kCmdBetaSplines ? kDlgBetaSpline
                                : id == kCmdSplineCubic ? kDlgCubicSpline
                                                        : 0;
         if (templateId != 0)
             KeepingFocus(
-                [templateId] { ShowApproxOptionsDialog(templateId, AppState.MainDialog); });
+                [templateId] { ShowApproxOptionsDialog(templateId, Screens().MainDialog); });
         return true;
     }
     return false;
@@ -199,7 +200,7 @@ void UpdateMenuPopup(plat::Menu menu, bool topLevel) {
                   kCmdApproxBase + static_cast<int>(slot.approx));
         CheckType(menu, slot.type);
         plat::EnableMenuItem(menu, kCmdDelete,
-                             !plat::GetWindowText(AppState.RowEdits[row]).empty());
+                             !plat::GetWindowText(Screens().RowEdits[row]).empty());
         plat::SetMenuItemText(menu, kCmdSelect, LoadStr(slot.selected ? kStrUnselect : kStrSelect));
         UpdateApproxSubmenu(menu, slot, topLevel);
     }
@@ -215,10 +216,10 @@ void ShowRowTypeMenu(int row, plat::Window label, int x, int y) {
     if (menu != nullptr) {
         CheckType(menu, AppState.Slots[row].type);
         if (!IsPocketPC()) plat::EnableMenuItem(menu, kCmdFile, false);
-        plat::Point p = plat::ScreenToClient(AppState.MainDialog,
+        plat::Point p = plat::ScreenToClient(Screens().MainDialog,
                                              plat::ClientToScreen(label, plat::Point{x, y}));
         int id = plat::TrackPopupMenu(menu, p.x, p.y, plat::AlignCenter | plat::AlignBottom,
-                                      AppState.MainDialog);
+                                      Screens().MainDialog);
         if (id != 0) ApplyRowCommand(row, id);
     }
     plat::DestroyMenu(resource);
@@ -241,7 +242,7 @@ void ShowRejection(int row, const Rejection& rejection) {
         text += L"\n" + WFormat(LoadStr(kStrAtCharacter), rejection.position + 1);
     plat::MessageBox(nullptr, text, LoadStr(kStrError), plat::MbIconStop);
     if (rejection.position < 0) return;
-    plat::Window field = AppState.RowEdits[row];
+    plat::Window field = Screens().RowEdits[row];
     plat::SetFocus(field);
     plat::SetEditSelection(field, rejection.position, rejection.position + rejection.length);
 }
@@ -262,7 +263,7 @@ bool CompileHalf(int row, ParsedText& parsed, const Rejection& rejection, Compil
 bool PrepareRow(int i, bool& stored) {
     stored = false;
     FunctionSlot& slot = AppState.Slots[i];
-    std::wstring typed = plat::GetWindowText(AppState.RowEdits[i]);
+    std::wstring typed = plat::GetWindowText(Screens().RowEdits[i]);
     if (!EquationFitsStore(typed)) {
         plat::MessageBox(nullptr, WFormat(LoadStr(kStrRowTooLong), i + 1), LoadStr(kStrError),
                          plat::MbIconStop);
@@ -327,15 +328,15 @@ void DrawSequence(plat::Window dialog) {
                             ? Graph().clientWidth
                             : plat::GetSystemMetric(plat::SysMetric::ScreenWidth);
     if (!ReadAndTellDataFiles(dialog) || !DrawCheckFileFunctions(columns)) return;
-    CreateGraphWindow(AppState.hInstance, AppState.ShowCommand);
+    CreateGraphWindow(Screens().hInstance, Screens().ShowCommand);
 }
 
 void ExitProgram(plat::Window dialog) {
     // The program ends all the same; the user learns that the settings are not kept.
     if (!SaveAtExit()) ReportSaveFailure(dialog, plat::MbIconStop);
     ReleaseRowBrushes();
-    plat::CloseInstanceLock(AppState.InstanceMutex);
-    AppState.InstanceMutex = nullptr;
+    plat::CloseInstanceLock(Screens().InstanceMutex);
+    Screens().InstanceMutex = nullptr;
     plat::EndDialog(dialog, 0);
     plat::PostQuitMessage(0);
 }
@@ -387,8 +388,8 @@ bool OnColorRequest(plat::Message& msg) {
     }
     if (row < 0) return false;
     const FunctionSlot& slot = AppState.Slots[row];
-    if (msg.control == AppState.RowEdits[row]) {
-        plat::InvalidateRect(AppState.RowLabels[row], false);
+    if (msg.control == Screens().RowEdits[row]) {
+        plat::InvalidateRect(Screens().RowLabels[row], false);
         if (AppState.coloredTexts) msg.textColor = SlotColor(slot);
     }
     msg.bkColor = slot.selected ? SelectedColor : UnselectedColor;
@@ -512,7 +513,7 @@ bool OnInit(plat::Window dialog) {
     UnselectedColor = plat::GetSysColor(plat::SysColor::ScrollBar);
     SelectedBrush = plat::CreateSolidBrush(SelectedColor);
     UnselectedBrush = plat::CreateSolidBrush(UnselectedColor);
-    AppState.MainDialog = dialog;
+    Screens().MainDialog = dialog;
     for (FunctionSlot& slot : AppState.Slots) slot.selected = 0;
     if (plat::CreateSoftKeyBar(dialog, kMenuFunctionList) == nullptr) {
         plat::EndDialog(dialog, -1);
@@ -522,10 +523,10 @@ bool OnInit(plat::Window dialog) {
     MeasureDialog(dialog);
     CreateRows(dialog);
     LoadSettings(dialog);
-    plat::SetFocus(AppState.RowEdits[0]);
+    plat::SetFocus(Screens().RowEdits[0]);
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        AttachEntryBehaviour(AppState.RowEdits[i]);
-        plat::SetControlHandler(AppState.RowLabels[i], LabelProc);
+        AttachEntryBehaviour(Screens().RowEdits[i]);
+        plat::SetControlHandler(Screens().RowLabels[i], LabelProc);
     }
     plat::SetScrollInfo(dialog, plat::ScrollInfo{});
     return true;
@@ -542,8 +543,8 @@ void ReleaseRowBrushes() {
 bool SaveAtExit() {
     Document doc = StateDocument(AppState);
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        if (AppState.RowEdits[i] == nullptr) continue;
-        const std::wstring typed = plat::GetWindowText(AppState.RowEdits[i]);
+        if (Screens().RowEdits[i] == nullptr) continue;
+        const std::wstring typed = plat::GetWindowText(Screens().RowEdits[i]);
         doc.rows[i].text = typed;                 // one too long is not stored
         if (!EquationFitsStore(typed)) continue;  // and the stored text stays
         FunctionSlot& slot = AppState.Slots[i];
@@ -552,7 +553,7 @@ bool SaveAtExit() {
     return SaveDocumentAtExit(doc);
 }
 
-int FocusedRow() { return List().RowOfField(plat::GetFocus()); }
+int FocusedRow() { return List().RowOfField(plat::GetFocus(), Screens().RowEdits); }
 
 void ToggleRowSelection() {
     const int row = FocusedRow();
@@ -596,7 +597,7 @@ bool FunctionListProc(plat::Window dialog, plat::Message& msg) {
             }
             if (msg.id == kCtlPicker && msg.code == plat::NotifySelChange) {
                 int row = FocusedRow();
-                if (row >= 0) InsertPickedName(AppState.RowEdits[row]);
+                if (row >= 0) InsertPickedName(Screens().RowEdits[row]);
                 return true;
             }
             return false;
