@@ -12,6 +12,7 @@
 #include "app/graph_window.h"
 #include "app/screens.h"
 #include "app/store_messages.h"
+#include "control/commands.h"
 #include "expr/compiler.h"
 #include "model/parse.h"
 #include "platform/app.h"
@@ -123,45 +124,48 @@ void ChooseDataFile(int row) {
                          LoadStr(kStrError), plat::MbIconStop);
 }
 
-void SetRowType(int row, int32_t type) {
-    AppState.Slots[row].type = type;
-    plat::SetWindowText(Screens().RowLabels[row], TypePrefix(type));
-}
+void DrawSequence(plat::Window dialog);
+void ExitProgram(plat::Window dialog);
 
-// The commands that act on one row: kinds, colours, methods. True when `id` is one.
-bool ApplyRowCommand(int row, int id) {
-    FunctionSlot& slot = AppState.Slots[row];
-    if (id >= kCmdRed && id <= kCmdGrey) {
-        slot.color = static_cast<uint32_t>(id - kCmdColourBase);
-        RepaintRow(row);
-        return true;
+// The function list as its commands see it; `dialog` is the list's dialog.
+class ListScreen final : public control::FunctionListScreen {
+public:
+    explicit ListScreen(plat::Window dialog) : dialog_(dialog) {}
+    void RunDialog(Dialog d) override {
+        plat::Window dialog = dialog_;
+        if (d == Dialog::Options) KeepingFocus([dialog] { ShowOptionsDialog(dialog); });
+        if (d == Dialog::Help) KeepingFocus([dialog] { ShowHelp(dialog); });
+        if (d == Dialog::About) KeepingFocus([dialog] { ShowAbout(dialog); });
     }
-    if (id == kCmdPolar || id == kCmdCartesian || id == kCmdParametric) {
-        SetRowType(row, id - kCmdTypeBase);
-        return true;
-    }
-    if (id == kCmdFile) {
-        SetRowType(row, File);
-        ChooseDataFile(row);
-        return true;
-    }
-    if (id == kCmdImplicit) {
-        SetRowType(row, Implicit);
-        return true;
-    }
-    if (id >= kCmdLeastSquares && id <= kCmdLagrange) {
-        slot.approx = static_cast<uint32_t>(id - kCmdApproxBase);
+    void EditApproxOptions(int row, int templateId) override {
         Screens().EditSlot = static_cast<uint32_t>(row);
-        const int templateId = id == kCmdLeastSquares  ? kDlgLeastSquares
-                               : id == kCmdBetaSplines ? kDlgBetaSpline
-                               : id == kCmdSplineCubic ? kDlgCubicSpline
-                                                       : 0;
         if (templateId != 0)
             KeepingFocus(
                 [templateId] { ShowApproxOptionsDialog(templateId, Screens().MainDialog); });
-        return true;
     }
-    return false;
+    void RepaintRow(int row) override { ::RepaintRow(row); }
+    void ShowRowKind(int row) override {
+        plat::SetWindowText(Screens().RowLabels[row], TypePrefix(AppState.Slots[row].type));
+    }
+    void ChooseDataFile(int row) override { ::ChooseDataFile(row); }
+    void ClearFocusedField() override {
+        plat::Window focus = plat::GetFocus();
+        if (focus != nullptr) plat::SetWindowText(focus, L"");
+    }
+    void Draw() override { DrawSequence(dialog_); }
+    void Exit() override { ExitProgram(dialog_); }
+    bool RowHasText(int row) const override {
+        return !plat::GetWindowText(Screens().RowEdits[row]).empty();
+    }
+    bool PicksFiles() const override { return IsPocketPC(); }
+
+private:
+    plat::Window dialog_;
+};
+
+bool ListEnabled(int id, const control::ListCommandContext& context) {
+    const control::ListCommand* command = control::FindListCommand(id);
+    return command != nullptr && command->enabled(context);
 }
 
 // --- the "Menu" popup, updated for the focused row as it opens ---
@@ -193,19 +197,20 @@ void UpdateApproxSubmenu(plat::Menu menu, const FunctionSlot& slot, bool topLeve
 void UpdateMenuPopup(plat::Menu menu, bool topLevel) {
     MenuJustOpened = true;
     int row = FocusedRow();
+    ListScreen screen(Screens().MainDialog);
+    const control::ListCommandContext context{List(), screen, row};
     if (row >= 0) {
         const FunctionSlot& slot = AppState.Slots[row];
         CheckOnly(menu, kCmdRed, kCmdGrey, kCmdColourBase + static_cast<int>(slot.color));
         CheckOnly(menu, kCmdLeastSquares, kCmdLagrange,
                   kCmdApproxBase + static_cast<int>(slot.approx));
         CheckType(menu, slot.type);
-        plat::EnableMenuItem(menu, kCmdDelete,
-                             !plat::GetWindowText(Screens().RowEdits[row]).empty());
+        plat::EnableMenuItem(menu, kCmdDelete, ListEnabled(kCmdDelete, context));
         plat::SetMenuItemText(menu, kCmdSelect, LoadStr(slot.selected ? kStrUnselect : kStrSelect));
         UpdateApproxSubmenu(menu, slot, topLevel);
     }
-    if (!IsPocketPC()) plat::EnableMenuItem(menu, kCmdFile, false);
-    plat::EnableMenuItem(menu, kCmdUnselectAll, List().AnySelected());
+    if (!ListEnabled(kCmdFile, context)) plat::EnableMenuItem(menu, kCmdFile, false);
+    plat::EnableMenuItem(menu, kCmdUnselectAll, ListEnabled(kCmdUnselectAll, context));
 }
 
 // --- the row type menu of a label tap ---
@@ -213,14 +218,18 @@ void ShowRowTypeMenu(int row, plat::Window label, int x, int y) {
     plat::Menu resource = plat::LoadMenu(kMenuRowType);
     if (resource == nullptr) return;
     plat::Menu menu = plat::GetSubMenu(resource, 0);
+    ListScreen screen(Screens().MainDialog);
+    control::ListCommandContext context{List(), screen, row};
     if (menu != nullptr) {
         CheckType(menu, AppState.Slots[row].type);
-        if (!IsPocketPC()) plat::EnableMenuItem(menu, kCmdFile, false);
+        if (!ListEnabled(kCmdFile, context)) plat::EnableMenuItem(menu, kCmdFile, false);
         plat::Point p = plat::ScreenToClient(Screens().MainDialog,
                                              plat::ClientToScreen(label, plat::Point{x, y}));
         int id = plat::TrackPopupMenu(menu, p.x, p.y, plat::AlignCenter | plat::AlignBottom,
                                       Screens().MainDialog);
-        if (id != 0) ApplyRowCommand(row, id);
+        // Only the row's own commands act on the tapped row.
+        const control::ListCommand* command = control::FindListCommand(id);
+        if (command != nullptr && command->onRow) control::RunListCommand(id, context);
     }
     plat::DestroyMenu(resource);
 }
@@ -342,40 +351,9 @@ void ExitProgram(plat::Window dialog) {
 }
 
 bool OnCommand(plat::Window dialog, int id) {
-    int row = FocusedRow();
-    switch (id) {
-        case kCmdSelect:
-            ToggleRowSelection();
-            return true;
-        case kCmdUnselectAll:
-            List().UnselectAll();
-            for (int i = 0; i < SLOT_COUNT; ++i) RepaintRow(i);
-            return true;
-        case kCmdDelete: {
-            plat::Window focus = plat::GetFocus();
-            if (focus != nullptr) plat::SetWindowText(focus, L"");
-            return true;
-        }
-        case kCmdOptions:
-            KeepingFocus([dialog] { ShowOptionsDialog(dialog); });
-            return true;
-        case kCmdHelp:
-            KeepingFocus([dialog] { ShowHelp(dialog); });
-            return true;
-        case kCmdAbout:
-            KeepingFocus([dialog] { ShowAbout(dialog); });
-            return true;
-        case kCmdExit:
-            ExitProgram(dialog);
-            return true;
-        case kCmdDraw:
-            DrawSequence(dialog);
-            return true;
-        default:
-            break;
-    }
-    if (row >= 0) return ApplyRowCommand(row, id);
-    return false;
+    ListScreen screen(dialog);
+    control::ListCommandContext context{List(), screen, FocusedRow()};
+    return control::RunListCommand(id, context);
 }
 
 // --- colours of the rows ---

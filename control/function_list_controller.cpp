@@ -25,4 +25,14 @@ void FunctionListController::UnselectAll() {
 
 bool FunctionListController::AnySelected() const { return ::AnySelected(); }
 
+void FunctionListController::SetColour(int row, uint32_t colour) {
+    AppState.Slots[row].color = colour;
+}
+
+void FunctionListController::SetKind(int row, int32_t kind) { AppState.Slots[row].type = kind; }
+
+void FunctionListController::SetMethod(int row, uint32_t method) {
+    AppState.Slots[row].approx = method;
+}
+
 }  // namespace control

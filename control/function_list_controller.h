@@ -2,6 +2,7 @@
 // The function list without its dialog: which row is current (the one whose
 // field has the focus) and which rows are selected for "Draw".
 #pragma once
+#include <cstdint>
 #include <span>
 
 #include "platform/handles.h"
@@ -19,6 +20,11 @@ public:
     void UnselectAll();
     // A row is selected: "Unselect all" is enabled and "Draw" has something to draw.
     bool AnySelected() const;
+    // The row menu's choices for row `row` (0 to 8): colour number 1 to 9, kind
+    // code, approximation method code.
+    void SetColour(int row, uint32_t colour);
+    void SetKind(int row, int32_t kind);
+    void SetMethod(int row, uint32_t method);
 };
 
 }  // namespace control
