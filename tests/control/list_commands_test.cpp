@@ -155,8 +155,10 @@ TEST_F(ListCommands, CommandsChangeTheRowAndAskTheScreenInTheListsOrder) {
     struct KindCase {
         int id;
         Calls calls;
-    } kinds[] = {{kCmdPolar, {"kind 5 1"}},      {kCmdCartesian, {"kind 5 2"}},
-                 {kCmdParametric, {"kind 5 3"}}, {kCmdFile, {"kind 5 4", "file 5"}},
+    } kinds[] = {{kCmdPolar, {"kind 5 1"}},
+                 {kCmdCartesian, {"kind 5 2"}},
+                 {kCmdParametric, {"kind 5 3"}},
+                 {kCmdFile, {"kind 5 4", "file 5"}},
                  {kCmdImplicit, {"kind 5 5"}}};
     for (const KindCase& k : kinds) EXPECT_EQ(Run(k.id, 5), k.calls) << k.id;
     // Methods: the code of the item; three of them have a settings dialog.
