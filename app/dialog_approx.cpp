@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The three "Options" dialogs of a File row's approximation method: terms of
 // the least-squares polynomial, the beta-spline parameters and the boundary
-// conditions of the cubic spline. They work on slot AppState.EditSlot.
+// conditions of the cubic spline. They work on slot Screens().EditSlot.
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "app/dialog_common.h"
 #include "app/dialogs.h"
+#include "app/screens.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
@@ -22,7 +23,7 @@ namespace {
 plat::Brush ApproxBrush = nullptr;
 
 FunctionSlot& EditedSlot() {
-    return AppState.Slots[AppState.EditSlot < SLOT_COUNT ? AppState.EditSlot : 0];
+    return AppState.Slots[Screens().EditSlot < SLOT_COUNT ? Screens().EditSlot : 0];
 }
 
 // The standard wide-string-to-long reading, kept inside the 32-bit range so

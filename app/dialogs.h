@@ -11,7 +11,7 @@ void ShowCalculatorDialog(plat::Window owner);  // template 140
 void ShowTableDialog(plat::Window owner);
 // Asks for the trace pointer's x, showing `x` first; false when cancelled.
 bool AskGoToX(plat::Window owner, double& x);
-// Templates 151 (least squares), 152 (beta spline), 153 (cubic spline) for slot AppState.EditSlot.
+// Templates 151 (least squares), 152 (beta spline), 153 (cubic spline) for slot Screens().EditSlot.
 void ShowApproxOptionsDialog(int templateId, plat::Window owner);
 void ShowHelp(plat::Window owner);   // template 150
 void ShowAbout(plat::Window owner);  // template 107, with Donate (149)

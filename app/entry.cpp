@@ -8,6 +8,7 @@
 
 #include "app/device.h"
 #include "app/function_list.h"
+#include "app/screens.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
@@ -128,7 +129,7 @@ void OpenPicker(plat::Window field, const std::wstring& prefix) {
             matches.push_back(entry);
     }
     if (matches.empty()) return;
-    plat::Window dialog = AppState.MainDialog;
+    plat::Window dialog = Screens().MainDialog;
     int widest = 0;
     for (const std::wstring& m : matches)
         widest = std::max(widest, plat::MeasureText(dialog, m).cx);

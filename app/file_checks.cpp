@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/file_texts.h"
+#include "app/screens.h"
 #include "platform/msgbox.h"
 #include "platform/work.h"
 #include "resources/format.h"
@@ -35,7 +36,7 @@ bool ReadAndTellDataFiles(plat::Window dialog) {
     LeastSetBoxShown = false;  // a new reading may show the box again
     const DataFilesReading reading = ReadDataFiles();
     for (const DataFilesReading::NoMemory& row : reading.noMemory)
-        plat::MessageBox(AppState.MainDialog, WFormat(LoadStr(kStrNoMemory), row.points),
+        plat::MessageBox(Screens().MainDialog, WFormat(LoadStr(kStrNoMemory), row.points),
                          LoadStr(kStrError), plat::MbIconStop);
     if (!reading) {
         plat::MessageBox(dialog, ERROR_IN_FILE_TEXT, LoadStr(kStrWarning), plat::MbIconExclamation);
@@ -80,7 +81,7 @@ bool DrawCheckFileFunctions(int columns) {
         const std::wstring text =
             problem.badTerms ? WFormat(LEAST_TERMS_TEXT, problem.row)
                              : WFormat(METHOD_DATA_TEXT, problem.row, MethodDataText(problem.data));
-        plat::MessageBox(AppState.MainDialog, text, LoadStr(kStrWarning), plat::MbIconExclamation);
+        plat::MessageBox(Screens().MainDialog, text, LoadStr(kStrWarning), plat::MbIconExclamation);
         return false;
     }
     // Every file is asked about, also after a No.

@@ -10,7 +10,9 @@
 #include "app/entry.h"
 #include "app/file_checks.h"
 #include "app/graph_window.h"
+#include "app/screens.h"
 #include "app/store_messages.h"
+#include "control/commands.h"
 #include "expr/compiler.h"
 #include "model/parse.h"
 #include "platform/app.h"
@@ -58,8 +60,8 @@ void LayoutRowsForWidth(int w, int scrolled = 0) {
     const int labelW = std::max(fieldX - 5, 1);
     for (int i = 0; i < SLOT_COUNT; ++i) {
         int y = 3 + (i - scrolled) * (RowH - 1);
-        plat::MoveWindow(AppState.RowLabels[i], 5, y, labelW, RowH - 3);
-        plat::MoveWindow(AppState.RowEdits[i], fieldX, y, fieldW, RowH - 3);
+        plat::MoveWindow(Screens().RowLabels[i], 5, y, labelW, RowH - 3);
+        plat::MoveWindow(Screens().RowEdits[i], fieldX, y, fieldW, RowH - 3);
     }
 }
 
@@ -72,13 +74,13 @@ void MeasureDialog(plat::Window dialog) {
 
 void CreateRows(plat::Window dialog) {
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        AppState.RowLabels[i] = plat::CreateControl(dialog, ControlKind::Static,
-                                                    kCtlRowLabelBase + i, L" Y(x)=", 0, 0, 1, 1);
-        AppState.RowEdits[i] =
+        Screens().RowLabels[i] = plat::CreateControl(dialog, ControlKind::Static,
+                                                     kCtlRowLabelBase + i, L" Y(x)=", 0, 0, 1, 1);
+        Screens().RowEdits[i] =
             plat::CreateControl(dialog, ControlKind::Edit, kCtlRowEditBase + i, L"", 0, 0, 1, 1,
                                 StyleRightAlign | StyleAutoHScroll | StyleTabStop);
         // A row takes what the store keeps of it.
-        plat::SetEditLimit(AppState.RowEdits[i], static_cast<int>(kEquationChars));
+        plat::SetEditLimit(Screens().RowEdits[i], static_cast<int>(kEquationChars));
     }
     LayoutRowsForWidth(DialogW);
 }
@@ -86,14 +88,14 @@ void CreateRows(plat::Window dialog) {
 int RowOfControl(plat::Window control) {
     for (int i = 0; i < SLOT_COUNT; ++i)
         if (control != nullptr &&
-            (control == AppState.RowEdits[i] || control == AppState.RowLabels[i]))
+            (control == Screens().RowEdits[i] || control == Screens().RowLabels[i]))
             return i;
     return -1;
 }
 
 void RepaintRow(int row) {
-    plat::InvalidateRect(AppState.RowEdits[row], true);
-    plat::InvalidateRect(AppState.RowLabels[row], true);
+    plat::InvalidateRect(Screens().RowEdits[row], true);
+    plat::InvalidateRect(Screens().RowLabels[row], true);
 }
 
 // A modal dialog over the list; the field that had the focus has it again afterwards.
@@ -106,7 +108,7 @@ void KeepingFocus(const std::function<void()>& show) {
 // --- the open-file dialog of "File" ---
 void ChooseDataFile(int row) {
     plat::FileDialog dlg;
-    dlg.owner = AppState.MainDialog;
+    dlg.owner = Screens().MainDialog;
     dlg.title = LoadStr(kStrOpenFileTitle);
     dlg.filters = {{LoadStr(kStrFilterAll), LoadStr(kStrPatternAll)},
                    {LoadStr(kStrFilterTxt), LoadStr(kStrPatternTxt)},
@@ -115,52 +117,55 @@ void ChooseDataFile(int row) {
     dlg.maxLength = kEquationChars + 1;
     bool chosen = false;
     KeepingFocus([&] { chosen = plat::GetOpenFileName(dlg); });
-    if (chosen) plat::SetWindowText(AppState.RowEdits[row], dlg.fileName);
+    if (chosen) plat::SetWindowText(Screens().RowEdits[row], dlg.fileName);
     if (dlg.tooLong)
-        plat::MessageBox(AppState.MainDialog,
+        plat::MessageBox(Screens().MainDialog,
                          WFormat(LoadStr(kStrPathTooLong), static_cast<int>(kEquationChars)),
                          LoadStr(kStrError), plat::MbIconStop);
 }
 
-void SetRowType(int row, int32_t type) {
-    AppState.Slots[row].type = type;
-    plat::SetWindowText(AppState.RowLabels[row], TypePrefix(type));
-}
+void DrawSequence(plat::Window dialog);
+void ExitProgram(plat::Window dialog);
 
-// The commands that act on one row: kinds, colours, methods. True when `id` is one.
-bool ApplyRowCommand(int row, int id) {
-    FunctionSlot& slot = AppState.Slots[row];
-    if (id >= kCmdRed && id <= kCmdGrey) {
-        slot.color = static_cast<uint32_t>(id - kCmdColourBase);
-        RepaintRow(row);
-        return true;
+// The function list as its commands see it; `dialog` is the list's dialog.
+class ListScreen final : public control::FunctionListScreen {
+public:
+    explicit ListScreen(plat::Window dialog) : dialog_(dialog) {}
+    void RunDialog(Dialog d) override {
+        plat::Window dialog = dialog_;
+        if (d == Dialog::Options) KeepingFocus([dialog] { ShowOptionsDialog(dialog); });
+        if (d == Dialog::Help) KeepingFocus([dialog] { ShowHelp(dialog); });
+        if (d == Dialog::About) KeepingFocus([dialog] { ShowAbout(dialog); });
     }
-    if (id == kCmdPolar || id == kCmdCartesian || id == kCmdParametric) {
-        SetRowType(row, id - kCmdTypeBase);
-        return true;
-    }
-    if (id == kCmdFile) {
-        SetRowType(row, File);
-        ChooseDataFile(row);
-        return true;
-    }
-    if (id == kCmdImplicit) {
-        SetRowType(row, Implicit);
-        return true;
-    }
-    if (id >= kCmdLeastSquares && id <= kCmdLagrange) {
-        slot.approx = static_cast<uint32_t>(id - kCmdApproxBase);
-        AppState.EditSlot = static_cast<uint32_t>(row);
-        const int templateId = id == kCmdLeastSquares  ? kDlgLeastSquares
-                               : id == kCmdBetaSplines ? kDlgBetaSpline
-                               : id == kCmdSplineCubic ? kDlgCubicSpline
-                                                       : 0;
+    void EditApproxOptions(int row, int templateId) override {
+        Screens().EditSlot = static_cast<uint32_t>(row);
         if (templateId != 0)
             KeepingFocus(
-                [templateId] { ShowApproxOptionsDialog(templateId, AppState.MainDialog); });
-        return true;
+                [templateId] { ShowApproxOptionsDialog(templateId, Screens().MainDialog); });
     }
-    return false;
+    void RepaintRow(int row) override { ::RepaintRow(row); }
+    void ShowRowKind(int row) override {
+        plat::SetWindowText(Screens().RowLabels[row], TypePrefix(AppState.Slots[row].type));
+    }
+    void ChooseDataFile(int row) override { ::ChooseDataFile(row); }
+    void ClearFocusedField() override {
+        plat::Window focus = plat::GetFocus();
+        if (focus != nullptr) plat::SetWindowText(focus, L"");
+    }
+    void Draw() override { DrawSequence(dialog_); }
+    void Exit() override { ExitProgram(dialog_); }
+    bool RowHasText(int row) const override {
+        return !plat::GetWindowText(Screens().RowEdits[row]).empty();
+    }
+    bool PicksFiles() const override { return IsPocketPC(); }
+
+private:
+    plat::Window dialog_;
+};
+
+bool ListEnabled(int id, const control::ListCommandContext& context) {
+    const control::ListCommand* command = control::FindListCommand(id);
+    return command != nullptr && command->enabled(context);
 }
 
 // --- the "Menu" popup, updated for the focused row as it opens ---
@@ -192,19 +197,20 @@ void UpdateApproxSubmenu(plat::Menu menu, const FunctionSlot& slot, bool topLeve
 void UpdateMenuPopup(plat::Menu menu, bool topLevel) {
     MenuJustOpened = true;
     int row = FocusedRow();
+    ListScreen screen(Screens().MainDialog);
+    const control::ListCommandContext context{List(), screen, row};
     if (row >= 0) {
         const FunctionSlot& slot = AppState.Slots[row];
         CheckOnly(menu, kCmdRed, kCmdGrey, kCmdColourBase + static_cast<int>(slot.color));
         CheckOnly(menu, kCmdLeastSquares, kCmdLagrange,
                   kCmdApproxBase + static_cast<int>(slot.approx));
         CheckType(menu, slot.type);
-        plat::EnableMenuItem(menu, kCmdDelete,
-                             !plat::GetWindowText(AppState.RowEdits[row]).empty());
+        plat::EnableMenuItem(menu, kCmdDelete, ListEnabled(kCmdDelete, context));
         plat::SetMenuItemText(menu, kCmdSelect, LoadStr(slot.selected ? kStrUnselect : kStrSelect));
         UpdateApproxSubmenu(menu, slot, topLevel);
     }
-    if (!IsPocketPC()) plat::EnableMenuItem(menu, kCmdFile, false);
-    plat::EnableMenuItem(menu, kCmdUnselectAll, List().AnySelected());
+    if (!ListEnabled(kCmdFile, context)) plat::EnableMenuItem(menu, kCmdFile, false);
+    plat::EnableMenuItem(menu, kCmdUnselectAll, ListEnabled(kCmdUnselectAll, context));
 }
 
 // --- the row type menu of a label tap ---
@@ -212,14 +218,18 @@ void ShowRowTypeMenu(int row, plat::Window label, int x, int y) {
     plat::Menu resource = plat::LoadMenu(kMenuRowType);
     if (resource == nullptr) return;
     plat::Menu menu = plat::GetSubMenu(resource, 0);
+    ListScreen screen(Screens().MainDialog);
+    control::ListCommandContext context{List(), screen, row};
     if (menu != nullptr) {
         CheckType(menu, AppState.Slots[row].type);
-        if (!IsPocketPC()) plat::EnableMenuItem(menu, kCmdFile, false);
-        plat::Point p = plat::ScreenToClient(AppState.MainDialog,
+        if (!ListEnabled(kCmdFile, context)) plat::EnableMenuItem(menu, kCmdFile, false);
+        plat::Point p = plat::ScreenToClient(Screens().MainDialog,
                                              plat::ClientToScreen(label, plat::Point{x, y}));
         int id = plat::TrackPopupMenu(menu, p.x, p.y, plat::AlignCenter | plat::AlignBottom,
-                                      AppState.MainDialog);
-        if (id != 0) ApplyRowCommand(row, id);
+                                      Screens().MainDialog);
+        // Only the row's own commands act on the tapped row.
+        const control::ListCommand* command = control::FindListCommand(id);
+        if (command != nullptr && command->onRow) control::RunListCommand(id, context);
     }
     plat::DestroyMenu(resource);
 }
@@ -241,7 +251,7 @@ void ShowRejection(int row, const Rejection& rejection) {
         text += L"\n" + WFormat(LoadStr(kStrAtCharacter), rejection.position + 1);
     plat::MessageBox(nullptr, text, LoadStr(kStrError), plat::MbIconStop);
     if (rejection.position < 0) return;
-    plat::Window field = AppState.RowEdits[row];
+    plat::Window field = Screens().RowEdits[row];
     plat::SetFocus(field);
     plat::SetEditSelection(field, rejection.position, rejection.position + rejection.length);
 }
@@ -262,7 +272,7 @@ bool CompileHalf(int row, ParsedText& parsed, const Rejection& rejection, Compil
 bool PrepareRow(int i, bool& stored) {
     stored = false;
     FunctionSlot& slot = AppState.Slots[i];
-    std::wstring typed = plat::GetWindowText(AppState.RowEdits[i]);
+    std::wstring typed = plat::GetWindowText(Screens().RowEdits[i]);
     if (!EquationFitsStore(typed)) {
         plat::MessageBox(nullptr, WFormat(LoadStr(kStrRowTooLong), i + 1), LoadStr(kStrError),
                          plat::MbIconStop);
@@ -327,54 +337,23 @@ void DrawSequence(plat::Window dialog) {
                             ? Graph().clientWidth
                             : plat::GetSystemMetric(plat::SysMetric::ScreenWidth);
     if (!ReadAndTellDataFiles(dialog) || !DrawCheckFileFunctions(columns)) return;
-    CreateGraphWindow(AppState.hInstance, AppState.ShowCommand);
+    CreateGraphWindow(Screens().hInstance, Screens().ShowCommand);
 }
 
 void ExitProgram(plat::Window dialog) {
     // The program ends all the same; the user learns that the settings are not kept.
     if (!SaveAtExit()) ReportSaveFailure(dialog, plat::MbIconStop);
     ReleaseRowBrushes();
-    plat::CloseInstanceLock(AppState.InstanceMutex);
-    AppState.InstanceMutex = nullptr;
+    plat::CloseInstanceLock(Screens().InstanceMutex);
+    Screens().InstanceMutex = nullptr;
     plat::EndDialog(dialog, 0);
     plat::PostQuitMessage(0);
 }
 
 bool OnCommand(plat::Window dialog, int id) {
-    int row = FocusedRow();
-    switch (id) {
-        case kCmdSelect:
-            ToggleRowSelection();
-            return true;
-        case kCmdUnselectAll:
-            List().UnselectAll();
-            for (int i = 0; i < SLOT_COUNT; ++i) RepaintRow(i);
-            return true;
-        case kCmdDelete: {
-            plat::Window focus = plat::GetFocus();
-            if (focus != nullptr) plat::SetWindowText(focus, L"");
-            return true;
-        }
-        case kCmdOptions:
-            KeepingFocus([dialog] { ShowOptionsDialog(dialog); });
-            return true;
-        case kCmdHelp:
-            KeepingFocus([dialog] { ShowHelp(dialog); });
-            return true;
-        case kCmdAbout:
-            KeepingFocus([dialog] { ShowAbout(dialog); });
-            return true;
-        case kCmdExit:
-            ExitProgram(dialog);
-            return true;
-        case kCmdDraw:
-            DrawSequence(dialog);
-            return true;
-        default:
-            break;
-    }
-    if (row >= 0) return ApplyRowCommand(row, id);
-    return false;
+    ListScreen screen(dialog);
+    control::ListCommandContext context{List(), screen, FocusedRow()};
+    return control::RunListCommand(id, context);
 }
 
 // --- colours of the rows ---
@@ -387,8 +366,8 @@ bool OnColorRequest(plat::Message& msg) {
     }
     if (row < 0) return false;
     const FunctionSlot& slot = AppState.Slots[row];
-    if (msg.control == AppState.RowEdits[row]) {
-        plat::InvalidateRect(AppState.RowLabels[row], false);
+    if (msg.control == Screens().RowEdits[row]) {
+        plat::InvalidateRect(Screens().RowLabels[row], false);
         if (AppState.coloredTexts) msg.textColor = SlotColor(slot);
     }
     msg.bkColor = slot.selected ? SelectedColor : UnselectedColor;
@@ -512,7 +491,7 @@ bool OnInit(plat::Window dialog) {
     UnselectedColor = plat::GetSysColor(plat::SysColor::ScrollBar);
     SelectedBrush = plat::CreateSolidBrush(SelectedColor);
     UnselectedBrush = plat::CreateSolidBrush(UnselectedColor);
-    AppState.MainDialog = dialog;
+    Screens().MainDialog = dialog;
     for (FunctionSlot& slot : AppState.Slots) slot.selected = 0;
     if (plat::CreateSoftKeyBar(dialog, kMenuFunctionList) == nullptr) {
         plat::EndDialog(dialog, -1);
@@ -522,10 +501,10 @@ bool OnInit(plat::Window dialog) {
     MeasureDialog(dialog);
     CreateRows(dialog);
     LoadSettings(dialog);
-    plat::SetFocus(AppState.RowEdits[0]);
+    plat::SetFocus(Screens().RowEdits[0]);
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        AttachEntryBehaviour(AppState.RowEdits[i]);
-        plat::SetControlHandler(AppState.RowLabels[i], LabelProc);
+        AttachEntryBehaviour(Screens().RowEdits[i]);
+        plat::SetControlHandler(Screens().RowLabels[i], LabelProc);
     }
     plat::SetScrollInfo(dialog, plat::ScrollInfo{});
     return true;
@@ -542,8 +521,8 @@ void ReleaseRowBrushes() {
 bool SaveAtExit() {
     Document doc = StateDocument(AppState);
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        if (AppState.RowEdits[i] == nullptr) continue;
-        const std::wstring typed = plat::GetWindowText(AppState.RowEdits[i]);
+        if (Screens().RowEdits[i] == nullptr) continue;
+        const std::wstring typed = plat::GetWindowText(Screens().RowEdits[i]);
         doc.rows[i].text = typed;                 // one too long is not stored
         if (!EquationFitsStore(typed)) continue;  // and the stored text stays
         FunctionSlot& slot = AppState.Slots[i];
@@ -552,7 +531,7 @@ bool SaveAtExit() {
     return SaveDocumentAtExit(doc);
 }
 
-int FocusedRow() { return List().RowOfField(plat::GetFocus()); }
+int FocusedRow() { return List().RowOfField(plat::GetFocus(), Screens().RowEdits); }
 
 void ToggleRowSelection() {
     const int row = FocusedRow();
@@ -596,7 +575,7 @@ bool FunctionListProc(plat::Window dialog, plat::Message& msg) {
             }
             if (msg.id == kCtlPicker && msg.code == plat::NotifySelChange) {
                 int row = FocusedRow();
-                if (row >= 0) InsertPickedName(AppState.RowEdits[row]);
+                if (row >= 0) InsertPickedName(Screens().RowEdits[row]);
                 return true;
             }
             return false;

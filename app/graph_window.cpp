@@ -13,6 +13,7 @@
 #include "app/file_checks.h"
 #include "app/function_list.h"
 #include "app/graph_window_input.h"
+#include "app/screens.h"
 #include "app/store_messages.h"
 #include "app/trace.h"
 #include "control/commands.h"
@@ -303,15 +304,15 @@ void BackToFunctionList(plat::Window window) {
     ApplyViewAction(window, EscapeChoice(Graph()));
     ClearSampleCounts();
     ReleaseDrawData();
-    plat::SetForegroundWindow(AppState.MainDialog);
+    plat::SetForegroundWindow(Screens().MainDialog);
     Repaint(window);
 }
 
 void ExitFromGraph(plat::Window window) {
     ReleaseRowBrushes();
     if (!SaveAtExit()) ReportSaveFailure(window, plat::MbOk);
-    plat::CloseInstanceLock(AppState.InstanceMutex);
-    AppState.InstanceMutex = nullptr;
+    plat::CloseInstanceLock(Screens().InstanceMutex);
+    Screens().InstanceMutex = nullptr;
     ReleaseDrawData();
     plat::PostQuitMessage(0);
 }

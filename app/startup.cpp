@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/function_list.h"
+#include "app/screens.h"
 #include "platform/app.h"
 #include "platform/dialog.h"
 #include "platform/lock.h"
@@ -21,7 +22,7 @@ namespace {
 
 // Another start asked this one to come to the front.
 void RaiseFunctionList() {
-    if (AppState.MainDialog != nullptr) plat::SetForegroundWindow(AppState.MainDialog);
+    if (Screens().MainDialog != nullptr) plat::SetForegroundWindow(Screens().MainDialog);
 }
 
 // A running instance answers the raise request: one look-up, one retry after 500 ms.
@@ -56,7 +57,7 @@ int ProgramMain() {
     const std::wstring store = plat::SettingsFilePath();
     const std::wstring lockName = plat::StoreLockName(LoadStr(kStrInstanceLock), store);
     plat::LockState lock = plat::LockState::Unlocked;
-    AppState.InstanceMutex = plat::CreateInstanceLock(lockName, store, lock);
+    Screens().InstanceMutex = plat::CreateInstanceLock(lockName, store, lock);
     if (lock == plat::LockState::Taken) {
         if (plat::ScriptRunning()) return StoreTaken(store);
         if (!RaiseRunningInstance(lockName)) return StoreHeldElsewhere(store);
@@ -67,7 +68,7 @@ int ProgramMain() {
     if (lock == plat::LockState::ReadOnly) plat::RegSetReadOnly(true);
     plat::SetRaiseHandler(RaiseFunctionList);
     FillColorTable();
-    AppState.ShowCommand = 1;
+    Screens().ShowCommand = 1;
     plat::SetStateDumper(DumpState);
     if (plat::DialogBox(kDlgFunctionList, nullptr, FunctionListProc) < 0) return 1;
     return plat::RunMessageLoop();

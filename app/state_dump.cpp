@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/controllers.h"
 #include "app/graph_window.h"
+#include "app/screens.h"
 #include "app/startup.h"
 #include "app/trace.h"
 #include "platform/app.h"
@@ -32,7 +33,7 @@ void DumpState() {
     for (int i = 0; i < SLOT_COUNT; ++i) {
         const FunctionSlot& s = AppState.Slots[i];
         std::wstring text =
-            AppState.RowEdits[i] != nullptr ? plat::GetWindowText(AppState.RowEdits[i]) : L"";
+            Screens().RowEdits[i] != nullptr ? plat::GetWindowText(Screens().RowEdits[i]) : L"";
         plat::LogLine(WFormat(std::wstring(L"state: slot=%d type=%d color=%u selected=%d "
                                            L"approx=%u samples=%d points=%d text=%s"),
                               i + 1, s.type, s.color, static_cast<int>(s.selected), s.approx,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/store_messages.h"
 
+#include "app/screens.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "resources/ids.h"
@@ -24,9 +25,9 @@ StoreMessagesOutputRec StoreMessagesOutput = {PlatformSetText, plat::MessageBox}
 
 void ShowSettingsLoaded(const SettingsLoaded& loaded, plat::Window dialog) {
     for (const RowFieldText& t : loaded.rowTexts)
-        StoreMessagesOutput.setWindowText(AppState.RowEdits[t.row], t.text);
+        StoreMessagesOutput.setWindowText(Screens().RowEdits[t.row], t.text);
     for (const RowFieldText& t : loaded.rowPrefixes)
-        StoreMessagesOutput.setWindowText(AppState.RowLabels[t.row], t.text);
+        StoreMessagesOutput.setWindowText(Screens().RowLabels[t.row], t.text);
     if (loaded.gap != LoadGap::None)
         ReportLoadFailure(loaded.gap == LoadGap::Owned ? dialog : nullptr);
     if (loaded.writeBack == StoreWriteBack::Foreign)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/entry.h"
+#include "app/screens.h"
 #include "platform/controls.h"
 #include "platform/window.h"
 #include "resources/ids.h"
@@ -25,7 +26,7 @@ std::wstring RowText() {
 // opened and closed by letters, so a key that costs more as the text grows shows.
 void TypeRow(benchmark::State& state) {
     static plat::Window window = plat::CreateMainWindow(L"BenchRows", L"Kalvora", Quiet);
-    AppState.MainDialog = window;
+    Screens().MainDialog = window;
     plat::Window field =
         plat::CreateControl(window, ControlKind::Edit, kCtlRowEditBase, L"", 0, 0, 200, 24,
                             StyleRightAlign | StyleAutoHScroll | StyleTabStop);
@@ -46,7 +47,7 @@ void TypeRow(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
     DestroyPickerList();
     plat::DestroyWindow(field);
-    AppState.MainDialog = nullptr;
+    Screens().MainDialog = nullptr;
 }
 
 }  // namespace

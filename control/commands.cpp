@@ -132,4 +132,107 @@ bool RunCommand(int id, CommandContext& context) {
     return true;
 }
 
+namespace {
+
+using ListDialog = FunctionListScreen::Dialog;
+
+bool ListAlways(const ListCommandContext&) { return true; }
+bool RowHasText(const ListCommandContext& c) { return c.row >= 0 && c.screen.RowHasText(c.row); }
+bool AnyRowSelected(const ListCommandContext& c) { return c.list.AnySelected(); }
+bool PicksFiles(const ListCommandContext& c) { return c.screen.PicksFiles(); }
+
+void Select(ListCommandContext& c) {
+    if (c.list.ToggleSelection(c.row)) c.screen.RepaintRow(c.row);
+}
+void UnselectAll(ListCommandContext& c) {
+    c.list.UnselectAll();
+    for (int i = 0; i < SLOT_COUNT; ++i) c.screen.RepaintRow(i);
+}
+void Delete(ListCommandContext& c) { c.screen.ClearFocusedField(); }
+template <ListDialog D>
+void ListDialogCommand(ListCommandContext& c) {
+    c.screen.RunDialog(D);
+}
+void ListExit(ListCommandContext& c) { c.screen.Exit(); }
+void Draw(ListCommandContext& c) { c.screen.Draw(); }
+
+template <int Id>
+void Colour(ListCommandContext& c) {
+    c.list.SetColour(c.row, static_cast<uint32_t>(Id - kCmdColourBase));
+    c.screen.RepaintRow(c.row);
+}
+template <int32_t K>
+void Kind(ListCommandContext& c) {
+    c.list.SetKind(c.row, K);
+    c.screen.ShowRowKind(c.row);
+    if (K == File) c.screen.ChooseDataFile(c.row);
+}
+template <int Id>
+void Method(ListCommandContext& c) {
+    c.list.SetMethod(c.row, static_cast<uint32_t>(Id - kCmdApproxBase));
+    c.screen.EditApproxOptions(c.row, Id == kCmdLeastSquares  ? kDlgLeastSquares
+                                      : Id == kCmdBetaSplines ? kDlgBetaSpline
+                                      : Id == kCmdSplineCubic ? kDlgCubicSpline
+                                                              : 0);
+}
+
+// clang-format off
+constexpr ListCommand kListCommands[] = {
+    {kCmdSelect, L"Select", nullptr, false, ListAlways, Select},
+    {kCmdUnselectAll, L"Unselect All", nullptr, false, AnyRowSelected, UnselectAll},
+    {kCmdDelete, L"Delete", nullptr, false, RowHasText, Delete},
+    {kCmdOptions, L"Options", nullptr, false, ListAlways, ListDialogCommand<ListDialog::Options>},
+    {kCmdHelp, L"Help", nullptr, false, ListAlways, ListDialogCommand<ListDialog::Help>},
+    {kCmdAbout, L"About", nullptr, false, ListAlways, ListDialogCommand<ListDialog::About>},
+    {kCmdExit, L"Exit", nullptr, false, ListAlways, ListExit},
+    {kCmdDraw, L"Draw", L"F2", false, ListAlways, Draw},
+    // The row menu: "Colour", "Equ. type" (also a label's tap) and "Approx. type".
+    {kCmdRed, L"Red", nullptr, true, ListAlways, Colour<kCmdRed>},
+    {kCmdOrange, L"Orange", nullptr, true, ListAlways, Colour<kCmdOrange>},
+    {kCmdViolet, L"Violet", nullptr, true, ListAlways, Colour<kCmdViolet>},
+    {kCmdGreen, L"Green", nullptr, true, ListAlways, Colour<kCmdGreen>},
+    {kCmdBlue, L"Blue", nullptr, true, ListAlways, Colour<kCmdBlue>},
+    {kCmdMagenta, L"Magenta", nullptr, true, ListAlways, Colour<kCmdMagenta>},
+    {kCmdCyan, L"Cyan", nullptr, true, ListAlways, Colour<kCmdCyan>},
+    {kCmdBlack, L"Black", nullptr, true, ListAlways, Colour<kCmdBlack>},
+    {kCmdGrey, L"Great", nullptr, true, ListAlways, Colour<kCmdGrey>},
+    {kCmdPolar, L"Polar", nullptr, true, ListAlways, Kind<Polar>},
+    {kCmdCartesian, L"Decart", nullptr, true, ListAlways, Kind<Cartesian>},
+    {kCmdParametric, L"Parametric", nullptr, true, ListAlways, Kind<Parametric>},
+    {kCmdFile, L"File", nullptr, true, PicksFiles, Kind<File>},
+    {kCmdImplicit, L"Implicit", nullptr, true, ListAlways, Kind<Implicit>},
+    {kCmdLeastSquares, L"Least squares polyn.", nullptr, true, ListAlways, Method<kCmdLeastSquares>},
+    {kCmdDividedDiff, L"Divided differ. polyn.", nullptr, true, ListAlways, Method<kCmdDividedDiff>},
+    {kCmdBSplines, L"B splines", nullptr, true, ListAlways, Method<kCmdBSplines>},
+    {kCmdBetaSplines, L"Beta splines", nullptr, true, ListAlways, Method<kCmdBetaSplines>},
+    {kCmdOverhauserNonuniform, L"nonuniform spline", nullptr, true, ListAlways, Method<kCmdOverhauserNonuniform>},
+    {kCmdOverhauserUniform, L"uniform spline", nullptr, true, ListAlways, Method<kCmdOverhauserUniform>},
+    {kCmdOverhauser, L"Overhauser spline", nullptr, true, ListAlways, Method<kCmdOverhauser>},
+    {kCmdSplineConstant, L"constant spline", nullptr, true, ListAlways, Method<kCmdSplineConstant>},
+    {kCmdSplineLinear, L"linear spline", nullptr, true, ListAlways, Method<kCmdSplineLinear>},
+    {kCmdSplineQuadratic, L"quadratic spline", nullptr, true, ListAlways, Method<kCmdSplineQuadratic>},
+    {kCmdSplineCubic, L"cubic spline", nullptr, true, ListAlways, Method<kCmdSplineCubic>},
+    {kCmdCubicHermite, L"cubic Hermite", nullptr, true, ListAlways, Method<kCmdCubicHermite>},
+    {kCmdLagrange, L"Largange", nullptr, true, ListAlways, Method<kCmdLagrange>},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const ListCommand> FunctionListCommands() { return kListCommands; }
+
+const ListCommand* FindListCommand(int id) {
+    for (const ListCommand& c : kListCommands)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+bool RunListCommand(int id, ListCommandContext& context) {
+    const ListCommand* command = FindListCommand(id);
+    if (command == nullptr) return false;
+    if (command->onRow && (context.row < 0 || context.row >= SLOT_COUNT)) return false;
+    command->run(context);
+    return true;
+}
+
 }  // namespace control

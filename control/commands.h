@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The one command table of the graph window: what each menu id, soft key and
-// shortcut does, its fixed text and when it is enabled. The soft-key menus run
-// it; a menubar, a toolbar and shortcuts read the same rows.
+// The one command table of the graph window and of the function list: what each
+// menu id, soft key and shortcut does, its fixed text and when it is enabled.
+// The soft-key menus run it; a menubar, a toolbar and shortcuts read the same rows.
 #pragma once
 #include <span>
 
+#include "control/function_list_controller.h"
 #include "control/graph_controller.h"
 #include "graph/viewport.h"
 
@@ -62,5 +63,56 @@ const Command* FindCommand(int id);
 // Runs command `id` as the menus deliver it; false when there is no such command.
 // A command delivered by id runs whether or not its menu item is shown.
 bool RunCommand(int id, CommandContext& context);
+
+// What the function list's commands need of its screen, which owns the rows'
+// fields and labels, the dialogs and the boxes.
+class FunctionListScreen {
+public:
+    enum class Dialog { Options, Help, About };
+    virtual ~FunctionListScreen() = default;
+    // A dialog over the list; the field that had the focus has it again afterwards.
+    virtual void RunDialog(Dialog dialog) = 0;
+    // The settings of row `row`'s approximation method: `templateId` names the
+    // dialog of resources/ids.h, 0 when the method has none.
+    virtual void EditApproxOptions(int row, int templateId) = 0;
+    virtual void RepaintRow(int row) = 0;
+    // The row's label shows the prefix of its kind.
+    virtual void ShowRowKind(int row) = 0;
+    // The open-file dialog of "File" for row `row`.
+    virtual void ChooseDataFile(int row) = 0;
+    // "Delete": the field with the focus is emptied.
+    virtual void ClearFocusedField() = 0;
+    virtual void Draw() = 0;
+    virtual void Exit() = 0;
+    virtual bool RowHasText(int row) const = 0;
+    // Data files can be chosen on this device.
+    virtual bool PicksFiles() const = 0;
+};
+
+// What a function-list command acts on: the list's controller, its screen and
+// the row, the current one or the one whose label was tapped; -1 for none.
+struct ListCommandContext {
+    FunctionListController& list;
+    FunctionListScreen& screen;
+    int row = -1;
+};
+
+struct ListCommand {
+    int id;                   // the menu command id of resources/ids.h
+    const wchar_t* text;      // the menu's fixed text
+    const wchar_t* shortcut;  // the key that gives it as the user names it; nullptr: none
+    bool onRow;               // acts on the context's row; not run without one
+    bool (*enabled)(const ListCommandContext& context);  // enabled now
+    void (*run)(ListCommandContext& context);
+};
+
+// Every command of the function list, its row menu and its approximation menu.
+std::span<const ListCommand> FunctionListCommands();
+// The row of `id`, nullptr when the function list has no such command.
+const ListCommand* FindListCommand(int id);
+// Runs command `id` as the menus deliver it; false when there is no such command
+// or it acts on a row and there is none. A command runs whether or not its menu
+// item is enabled.
+bool RunListCommand(int id, ListCommandContext& context);
 
 }  // namespace control

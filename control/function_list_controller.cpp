@@ -5,10 +5,11 @@
 
 namespace control {
 
-int FunctionListController::RowOfField(plat::Window focus) const {
+int FunctionListController::RowOfField(plat::Window focus,
+                                       std::span<const plat::Window> fields) const {
     if (focus == nullptr) return -1;
-    for (int i = 0; i < SLOT_COUNT; ++i)
-        if (focus == AppState.RowEdits[i]) return i;
+    for (size_t i = 0; i < fields.size() && i < SLOT_COUNT; ++i)
+        if (focus == fields[i]) return static_cast<int>(i);
     return -1;
 }
 
@@ -23,5 +24,15 @@ void FunctionListController::UnselectAll() {
 }
 
 bool FunctionListController::AnySelected() const { return ::AnySelected(); }
+
+void FunctionListController::SetColour(int row, uint32_t colour) {
+    AppState.Slots[row].color = colour;
+}
+
+void FunctionListController::SetKind(int row, int32_t kind) { AppState.Slots[row].type = kind; }
+
+void FunctionListController::SetMethod(int row, uint32_t method) {
+    AppState.Slots[row].approx = method;
+}
 
 }  // namespace control

@@ -2,6 +2,7 @@
 #include "state/app_state.h"
 
 #include "expr/compiler.h"
+#include "platform/handles.h"
 
 AppStateRec AppState;
 
@@ -14,7 +15,7 @@ void FillColorTable() {
     for (int i = 0; i < SLOT_COUNT; ++i) AppState.ColorTable[i] = colors[i];
 }
 
-plat::Color SlotColor(const FunctionSlot& slot) {
+uint32_t SlotColor(const FunctionSlot& slot) {
     if (slot.color < 1 || slot.color > SLOT_COUNT) return plat::Rgb(0, 0, 0);
     return AppState.ColorTable[slot.color - 1];
 }

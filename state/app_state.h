@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one global application state: the nine equation slots, the colour table,
-// the view, the display options and the handles of the running program.
+// the view and the display options. The screens' windows are in app/screens.h.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/handles.h"
 #include "state/graph_records.h"
 
 struct CompiledExpr;
@@ -66,7 +65,7 @@ struct FunctionSlot {
 
 struct AppStateRec {
     FunctionSlot Slots[SLOT_COUNT];
-    plat::Color ColorTable[SLOT_COUNT] = {};
+    uint32_t ColorTable[SLOT_COUNT] = {};  // 0x00BBGGRR, as the platform's colours
     ::ViewWindow ViewWindow;
     bool showNames = false;        // names of the drawn functions
     bool traceDerivative = false;  // derivative in trace mode
@@ -82,13 +81,6 @@ struct AppStateRec {
     double parameterMax = 0;
     uint32_t textSize = 0;       // font size of names and trace texts
     uint32_t interpolation = 0;  // 0 Linear, 1 Quadratic
-    plat::Instance hInstance = nullptr;
-    int ShowCommand = 0;
-    plat::Lock InstanceMutex = nullptr;
-    plat::Window MainDialog = nullptr;
-    plat::Window RowEdits[SLOT_COUNT] = {};
-    plat::Window RowLabels[SLOT_COUNT] = {};
-    uint32_t EditSlot = 0;
 };
 
 extern AppStateRec AppState;
@@ -96,7 +88,7 @@ extern AppStateRec AppState;
 // Fills ColorTable with the nine colours in menu order.
 void FillColorTable();
 // The colour of a slot; slots with a colour number outside 1..9 draw black.
-plat::Color SlotColor(const FunctionSlot& slot);
+uint32_t SlotColor(const FunctionSlot& slot);
 // The row prefix of a kind; kinds outside 1..5 keep " Y(x)=".
 const wchar_t* TypePrefix(int32_t type);
 // True when at least one slot is selected.

@@ -11,6 +11,7 @@
 #include "app/entry.h"
 #include "app/function_list.h"
 #include "app/help.h"
+#include "app/screens.h"
 #include "expr/checker.h"
 #include "expr/lexicon.h"
 #include "platform/app.h"
@@ -136,7 +137,7 @@ TEST(EntryNames, EveryOfferedNameIsAccepted) {
 TEST(EntryEnter, AfterAPopupOnlyTheClosingPressIsSwallowed) {
     plat::Window field =
         plat::CreateControl(TestWindow(), ControlKind::Edit, 1000, L"x", 0, 0, 100, 20);
-    AppState.RowEdits[0] = field;
+    Screens().RowEdits[0] = field;
     AppState.Slots[0].selected = 0;
     AttachEntryBehaviour(field);
     plat::SetFocus(field);
@@ -157,6 +158,6 @@ TEST(EntryEnter, AfterAPopupOnlyTheClosingPressIsSwallowed) {
     key(plat::MessageKind::KeyDown);
     key(plat::MessageKind::KeyUp);
     EXPECT_EQ(AppState.Slots[0].selected, 0);
-    AppState.RowEdits[0] = nullptr;
+    Screens().RowEdits[0] = nullptr;
     plat::DestroyWindow(field);
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "app/screens.h"
 #include "app/store_messages.h"
 #include "platform/msgbox.h"
 #include "state/app_state.h"
@@ -130,8 +131,8 @@ struct WholeLoad : StoreFixture {
     static void Fresh() {
         AppState = AppStateRec{};
         for (int i = 0; i < SLOT_COUNT; ++i) {
-            AppState.RowEdits[i] = FakeWindow(100 + i);
-            AppState.RowLabels[i] = FakeWindow(200 + i);
+            Screens().RowEdits[i] = FakeWindow(100 + i);
+            Screens().RowLabels[i] = FakeWindow(200 + i);
         }
         AppState.Slots[3].beta1 = 0.25;  // kept where the store lacks it
         StoreMessagesOutput = {RecordText, RecordBox};

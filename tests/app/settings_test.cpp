@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "app/screens.h"
 #include "app/store_messages.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
@@ -54,8 +55,8 @@ struct SettingsStore : StoreFixture {
     static void ResetState() {
         AppState = AppStateRec{};
         for (int i = 0; i < SLOT_COUNT; ++i) {
-            AppState.RowEdits[i] = RowEdit(i);
-            AppState.RowLabels[i] = RowLabel(i);
+            Screens().RowEdits[i] = RowEdit(i);
+            Screens().RowLabels[i] = RowLabel(i);
         }
         StoreMessagesOutput = {RecordText, RecordBox};
         StoreMessagesSaid = {};

@@ -13,28 +13,26 @@ protected:
     control::FunctionListController list;
     // Stand-ins for the rows' fields: only their addresses are compared.
     char fields[SLOT_COUNT + 1] = {};
+    plat::Window rowEdits[SLOT_COUNT] = {};
 
     plat::Window Field(int i) { return reinterpret_cast<plat::Window>(&fields[i]); }
     void SetUp() override {
         for (int i = 0; i < SLOT_COUNT; ++i) {
             AppState.Slots[i] = FunctionSlot{};
-            AppState.RowEdits[i] = Field(i);
+            rowEdits[i] = Field(i);
         }
     }
     void TearDown() override {
-        for (int i = 0; i < SLOT_COUNT; ++i) {
-            AppState.Slots[i] = FunctionSlot{};
-            AppState.RowEdits[i] = nullptr;
-        }
+        for (FunctionSlot& slot : AppState.Slots) slot = FunctionSlot{};
     }
 };
 
 TEST_F(ListSelection, TheCurrentRowIsTheOneWhoseFieldHasTheFocus) {
-    for (int i = 0; i < SLOT_COUNT; ++i) EXPECT_EQ(list.RowOfField(Field(i)), i);
-    EXPECT_EQ(list.RowOfField(nullptr), -1);
-    EXPECT_EQ(list.RowOfField(Field(SLOT_COUNT)), -1);  // a control that is no row's field
-    AppState.RowEdits[4] = nullptr;                     // a row without a field is never current
-    EXPECT_EQ(list.RowOfField(nullptr), -1);
+    for (int i = 0; i < SLOT_COUNT; ++i) EXPECT_EQ(list.RowOfField(Field(i), rowEdits), i);
+    EXPECT_EQ(list.RowOfField(nullptr, rowEdits), -1);
+    EXPECT_EQ(list.RowOfField(Field(SLOT_COUNT), rowEdits), -1);  // no row's field
+    rowEdits[4] = nullptr;  // a row without a field is never current
+    EXPECT_EQ(list.RowOfField(nullptr, rowEdits), -1);
 }
 
 TEST_F(ListSelection, SelectToggleOnlyTheRowAndUnselectAllClearsEveryRow) {

@@ -71,6 +71,9 @@ FORBIDDEN = {
     "graph": WINDOWS,
     "control": WINDOWS,
 }
+# The document's declarations hold plain values: window handles and the other
+# platform types are the screens' (app/screens.h).
+PLAIN_HEADERS = {"state"}
 PROGRAMS = {"cli", "tests", "bench", "fuzz"}
 SOURCES = {".h", ".hpp", ".cpp", ".cc", ".inc"}
 
@@ -108,6 +111,8 @@ def problems(root):
                 continue
             if target not in ALLOWED[layer]:
                 found.append(f'{where}: {layer}/ includes "{name}" of a layer above it')
+            elif target == "platform" and layer in PLAIN_HEADERS and path.suffix == ".h":
+                found.append(f'{where}: {layer}/ headers hold plain values, not "{name}"')
             elif name in FORBIDDEN.get(layer, {}):
                 found.append(f'{where}: {layer}/ {FORBIDDEN[layer][name]} ("{name}")')
             elif target == "platform" and name.startswith("platform/qt/") and not in_qt:

@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/screens.h"
+
+HandheldScreens& Screens() {
+    static HandheldScreens screens;
+    return screens;
+}
