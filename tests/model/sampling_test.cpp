@@ -119,8 +119,10 @@ TEST(ModelSampling, ImplicitOnThePoolAsOnOneThread) {
     const ViewWindow view = ViewOf(Stored());
     ImplicitOptions alone;
     alone.oneThread = true;
-    const ImplicitSamples one = SampleImplicit(circle.compiled.get(), view, kSize, alone, kNoProgress);
-    const ImplicitSamples pooled = SampleImplicit(circle.compiled.get(), view, kSize, {}, kNoProgress);
+    const ImplicitSamples one =
+        SampleImplicit(circle.compiled.get(), view, kSize, alone, kNoProgress);
+    const ImplicitSamples pooled =
+        SampleImplicit(circle.compiled.get(), view, kSize, {}, kNoProgress);
     ASSERT_EQ(pooled.pixels.size(), one.pixels.size());
     for (size_t i = 0; i < one.pixels.size(); ++i) {
         EXPECT_EQ(pooled.pixels[i].x, one.pixels[i].x) << i;
