@@ -8,7 +8,7 @@
 
 #include "approx/curve.h"
 #include "expr/progress.h"
-#include "platform/surface.h"
+#include "platform/handles.h"
 #include "state/app_state.h"
 #include "state/graph_records.h"
 

@@ -74,6 +74,23 @@ FORBIDDEN = {
 # The document's declarations hold plain values: window handles and the other
 # platform types are the screens' (app/screens.h).
 PLAIN_HEADERS = {"state"}
+# The sampling (kalvora_sampling) and the pool of threads (kalvora_parallel) link
+# no platform library: of the platform they read only the plain types and the
+# pool's interface, and the sampling reads no other source of graph/.
+SAMPLING = {
+    "graph/sampling.h",
+    "graph/sampling.cpp",
+    "graph/sample_file.cpp",
+    "graph/view_state.h",
+    "graph/viewport.h",
+    "graph/viewport.cpp",
+    "graph/implicit_zero.h",
+    "graph/implicit_zero.cpp",
+    "graph/pole_break.h",
+    "graph/pole_break.cpp",
+}
+POOL = {"platform/parallel.h", "platform/parallel.cpp"}
+PLATFORM_FREE = {"platform/handles.h", "platform/parallel.h"}
 PROGRAMS = {"cli", "tests", "bench", "fuzz"}
 SOURCES = {".h", ".hpp", ".cpp", ".cc", ".inc"}
 
@@ -107,6 +124,13 @@ def problems(root):
             if layer in PROGRAMS or "/" not in name:
                 continue
             target = name.split("/")[0]
+            own = rel.as_posix()
+            if own in SAMPLING | POOL and target == "platform" and name not in PLATFORM_FREE:
+                found.append(f'{where}: {own} links no platform library, not "{name}"')
+                continue
+            if own in SAMPLING and target == "graph" and name not in SAMPLING:
+                found.append(f'{where}: the sampling does not read the painting ("{name}")')
+                continue
             if target == layer or target not in ALLOWED:
                 continue
             if target not in ALLOWED[layer]:

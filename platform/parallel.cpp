@@ -4,7 +4,6 @@
 // or one that is slow to wake) runs on the calling thread all the same.
 #include "platform/parallel.h"
 
-#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +13,10 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace plat {
 
@@ -101,7 +104,15 @@ std::shared_ptr<Pool> NewPool(int wanted, const ThreadStarter& start) {
 }
 
 // The cores this process may run on (its affinity), less the calling thread's.
-int WantedThreads() { return std::max(QThread::idealThreadCount() - 1, 0); }
+int WantedThreads() {
+    int cores = 0;
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
+#endif
+    if (cores <= 0) cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::max(std::max(cores, 1) - 1, 0);
+}
 
 // Lives as long as the program: its threads are never joined at exit.
 std::shared_ptr<Pool>& CurrentPool() {
