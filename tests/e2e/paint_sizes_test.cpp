@@ -70,9 +70,9 @@ TEST_P(PaintSizes, PictureHasTheClientSizeAndSamplesOnlyDrawableViews) {
     ASSERT_NE(BackBuffer, nullptr);
     EXPECT_EQ(plat::SurfaceWidth(BackBuffer), c.w);
     EXPECT_EQ(plat::SurfaceHeight(BackBuffer), c.h);
-    EXPECT_EQ(AppState.Slots[0].sampleCount, c.drawable ? c.w : 0);
+    EXPECT_EQ(Graph().rows[0].count, c.drawable ? c.w : 0);
     if (!c.drawable)
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(AppState.Slots[i].sampleCount, 0) << i;
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(Graph().rows[i].count, 0) << i;
     ShowCachedPicture(screen);
     plat::DestroySurface(screen);
     ReleaseDrawData();
