@@ -77,6 +77,11 @@ TEST_P(PaintSizes, PictureHasTheClientSizeAndSamplesOnlyDrawableViews) {
     plat::DestroySurface(screen);
     ReleaseDrawData();
     EXPECT_EQ(BackBuffer, nullptr);
+    // Leaving the graph window lets go of the picture's samples with it.
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        EXPECT_EQ(Graph().rows[i].count, 0) << i;
+        EXPECT_TRUE(Graph().rows[i].samples.empty()) << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(GraphWindow, PaintSizes, testing::ValuesIn(kCases),
