@@ -47,14 +47,15 @@ bool WriteReportFile(const std::wstring& path, const std::wstring& text) {
     return plat::WriteFileWhole(path, bytes);
 }
 
-bool WriteFunctionFile(const std::wstring& path, const FunctionSlot& slot) {
-    const int n = std::clamp(slot.sampleCount, 0, static_cast<int>(slot.samples.size()));
+bool WriteFunctionFile(const std::wstring& path, const RowSamples& row) {
+    const std::vector<CurveSample>& samples = row.samples;
+    const int n = row.Used();
     std::string bytes;
     for (int i = 0; i < n; ++i) {
-        const double x = slot.samples[i].x;
+        const double x = samples[i].x;
         if (!std::isfinite(x)) continue;  // no line can say where it is
         // Infinite and undefined values are written as the undefined mark.
-        const double y = std::isfinite(slot.samples[i].y) ? slot.samples[i].y : ERROR_VALUE;
+        const double y = std::isfinite(samples[i].y) ? samples[i].y : ERROR_VALUE;
         std::string line = NFormat("%.17f %.17f\n", x, y);
         // Tiny values would lose their digits and huge ones make lines longer than a
         // data file line may be: those are written with an exponent, which the

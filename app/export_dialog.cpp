@@ -5,6 +5,7 @@
 #include "analysis/analysis.h"
 #include "analysis/export.h"
 #include "analysis/report.h"
+#include "app/controllers.h"
 #include "platform/filedlg.h"
 #include "platform/msgbox.h"
 #include "resources/format.h"
@@ -37,7 +38,7 @@ bool ExportAnalysis(plat::Window page, int slotIndex, int mode, const AnalysisRe
     const FunctionSlot& slot = AppState.Slots[slotIndex];
     const bool written = mode == ExportReport
                              ? WriteReportFile(dlg.fileName, ReportSinglePageText(result, slot))
-                             : WriteFunctionFile(dlg.fileName, slot);
+                             : WriteFunctionFile(dlg.fileName, Graph().rows[slotIndex]);
     if (!written) {
         plat::MessageBox(nullptr, LoadStr(kStrFileError), LoadStr(kStrFileErrorCaption),
                          plat::MbOk);

@@ -3,7 +3,9 @@
 // picture and the commands of its soft-key menus.
 #include "app/graph_window.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -65,8 +67,7 @@ constexpr int kProgressHeight = 4;
 // was replacing, and the view that picture shows.
 struct SceneBefore {
     plat::Surface picture = nullptr;
-    std::vector<CurveSample> samples[SLOT_COUNT];
-    int sampleCounts[SLOT_COUNT] = {};
+    RowSamples rows[SLOT_COUNT];
     PointerRec pointer;
     int traceSlot = 0;
 };
@@ -82,10 +83,7 @@ SceneBefore KeepScene() {
     SceneBefore before;
     before.picture = BackBuffer;
     BackBuffer = nullptr;
-    for (int i = 0; i < SLOT_COUNT; ++i) {
-        before.samples[i] = AppState.Slots[i].samples;
-        before.sampleCounts[i] = AppState.Slots[i].sampleCount;
-    }
+    std::copy(std::begin(Graph().rows), std::end(Graph().rows), std::begin(before.rows));
     before.pointer = Graph().pointer;
     before.traceSlot = Graph().traceSlot;
     return before;
@@ -114,10 +112,7 @@ plat::Surface TakeBuffer(plat::Surface like, int W, int H) {
 void RestoreScene(SceneBefore& before) {
     KeepSpare(BackBuffer);
     BackBuffer = before.picture;
-    for (int i = 0; i < SLOT_COUNT; ++i) {
-        AppState.Slots[i].samples = std::move(before.samples[i]);
-        AppState.Slots[i].sampleCount = before.sampleCounts[i];
-    }
+    std::move(std::begin(before.rows), std::end(before.rows), std::begin(Graph().rows));
     Graph().pointer = before.pointer;
     Graph().traceSlot = before.traceSlot;
     if (BackBuffer != nullptr) AppState.ViewWindow = DrawnView;
@@ -132,8 +127,8 @@ void PlotSlotInMemory(int i, plat::Surface picture, plat::Surface screen) {
     try {
         PlotSlot(i, picture, screen);
     } catch (const std::bad_alloc&) {
-        std::vector<CurveSample>().swap(slot.samples);
-        slot.sampleCount = 0;
+        std::vector<CurveSample>().swap(Graph().rows[i].samples);
+        Graph().rows[i].count = 0;
         const int points = slot.type == File ? slot.pointCount : Graph().clientWidth;
         MemoryShortRows.push_back({i, points});
     }
@@ -172,7 +167,7 @@ void DeleteBackBuffer() {
 }
 
 void ClearSampleCounts() {
-    for (FunctionSlot& slot : AppState.Slots) slot.sampleCount = 0;
+    for (RowSamples& row : Graph().rows) row.count = 0;
 }
 
 constexpr int kBarRows = 8;  // rows of an implicit scan between two updates of its bar
@@ -519,6 +514,7 @@ void ReleaseDrawData() {
         // Trees of rows selected in an earlier "Draw" go as well: nothing else frees them.
         ReleaseSlotData(slot);
     }
+    Graph().ClearSamples();
     DeleteBackBuffer();
     KeepPicture = false;
 }
@@ -527,12 +523,8 @@ void ComposeOffWindow(plat::Surface picture, int width, int height) {
     // What the window's own picture rests on, put back afterwards.
     const int oldWidth = Graph().clientWidth, oldHeight = Graph().clientHeight;
     const ViewWindow view = AppState.ViewWindow;
-    std::vector<CurveSample> samples[SLOT_COUNT];
-    int counts[SLOT_COUNT] = {};
-    for (int i = 0; i < SLOT_COUNT; ++i) {
-        samples[i] = AppState.Slots[i].samples;
-        counts[i] = AppState.Slots[i].sampleCount;
-    }
+    RowSamples rows[SLOT_COUNT];
+    std::copy(std::begin(Graph().rows), std::end(Graph().rows), std::begin(rows));
     const PointerRec pointer = Graph().pointer;
     const int traceSlot = Graph().traceSlot;
     const bool keepTrace = Graph().keepTrace;
@@ -548,10 +540,7 @@ void ComposeOffWindow(plat::Surface picture, int width, int height) {
     if (AppState.showNames) DrawNames(Graph().ClientSize(), picture);
     UpdateViewScale(Graph(), oldWidth, oldHeight);
     AppState.ViewWindow = view;
-    for (int i = 0; i < SLOT_COUNT; ++i) {
-        AppState.Slots[i].samples = std::move(samples[i]);
-        AppState.Slots[i].sampleCount = counts[i];
-    }
+    std::move(std::begin(rows), std::end(rows), std::begin(Graph().rows));
     Graph().pointer = pointer;
     Graph().traceSlot = traceSlot;
     Graph().keepTrace = keepTrace;

@@ -37,7 +37,7 @@ void DumpState() {
         plat::LogLine(WFormat(std::wstring(L"state: slot=%d type=%d color=%u selected=%d "
                                            L"approx=%u samples=%d points=%d text=%s"),
                               i + 1, s.type, s.color, static_cast<int>(s.selected), s.approx,
-                              s.sampleCount, s.pointCount, text));
+                              Graph().rows[i].count, s.pointCount, text));
     }
     plat::LogLine(WFormat(
         std::wstring(L"state: options Axex=%d ColorText=%d Diff=%d Coord=%d Setka=%d Label=%d "

@@ -63,10 +63,10 @@ int CountSelected() {
 void Repaint(plat::Window window) { plat::InvalidateRect(window, false); }
 
 // The pointer has nothing to point at on an undefined sample or one without a pixel.
-bool SampleHasPointer(const FunctionSlot& slot, int index) {
-    const int i = ClampSampleIndex(slot, index);
+bool SampleHasPointer(const RowSamples& row, int index) {
+    const int i = ClampSampleIndex(row, index);
     if (i < 0) return false;
-    const CurveSample& s = slot.samples[i];
+    const CurveSample& s = row.samples[i];
     if (std::isnan(s.y) || s.y >= 1e29) return false;
     return s.screenX != 0 || s.screenY != 0;
 }
@@ -111,8 +111,8 @@ void DrawReadout(plat::Surface surface, int W, int H) {
         r = ExactReadout(*slot, Tracer().exactPoint, AppState.traceDerivative, Graph().clientWidth);
     } else if (Graph().mode == Trace) {
         if (slot)
-            r = SampleReadout(*slot, Graph().pointer.index, AppState.traceDerivative,
-                              Graph().clientWidth);
+            r = SampleReadout(*slot, Graph().TracedSamples(), Graph().pointer.index,
+                              AppState.traceDerivative, Graph().clientWidth);
     } else {
         const WorldPoint p =
             ScreenToWorld(Graph(), Graph().pointer.screenX, Graph().pointer.screenY);
@@ -198,10 +198,11 @@ void PlaceExactPointer() {
 int NearestIndex(const FunctionSlot& slot, double t) {
     int best = Graph().pointer.index;
     double distance = HUGE_VAL;
-    const int n = std::min<int>(slot.sampleCount, static_cast<int>(slot.samples.size()));
+    const std::vector<CurveSample>& samples = Graph().TracedSamples().samples;
+    const int n = Graph().TracedSamples().Used();
     const bool byParam = slot.type == Polar || slot.type == Parametric;
     for (int i = 0; i < n; ++i) {
-        const double d = std::fabs((byParam ? slot.samples[i].param : slot.samples[i].x) - t);
+        const double d = std::fabs((byParam ? samples[i].param : samples[i].x) - t);
         if (d < distance) distance = d, best = i;
     }
     return best;
@@ -237,8 +238,8 @@ void GoToX(plat::Window window) {
     if (Tracer().exactPointer) {
         t = Tracer().exactPoint.param;
     } else if (slot->type == Polar || slot->type == Parametric) {
-        const int i = ClampSampleIndex(*slot, Graph().pointer.index);
-        t = i < 0 ? 0 : slot->samples[i].param;
+        const int i = ClampSampleIndex(Graph().TracedSamples(), Graph().pointer.index);
+        t = i < 0 ? 0 : Graph().TracedSamples().samples[i].param;
     }
     if (!AskGoToX(window, t)) return plat::SetFocus(window);
     plat::SetFocus(window);
@@ -287,7 +288,7 @@ void LeaveExactPointer() { Tracer().exactPointer = false; }
 void UpdateTracedFunction(plat::Window window) {
     const FunctionSlot* slot = Graph().TracedSlot();
     if (!slot) return;
-    CopySampleToPointer(*slot, Graph().pointer.index, Graph().pointer);
+    CopySampleToPointer(Graph().TracedSamples(), Graph().pointer.index, Graph().pointer);
     plat::SetWindowText(window, slot->text);
     if (TraceMenuBar)
         plat::ShowSoftKey(TraceMenuBar, kCmdAnalyze,
@@ -403,14 +404,15 @@ void DrawTraceScene(plat::Surface screen, plat::Window window) {
     const FunctionSlot* slot = Graph().TracedSlot();
     if (Graph().mode == Trace && Graph().keepTrace) Tracer().RefindPointer(W);
     if (!Graph().keepTrace) {
-        const int i = slot ? ClampSampleIndex(*slot, Graph().pointer.index) : -1;
-        Graph().tracedX = (i < 0 || slot->type == Implicit) ? 0 : slot->samples[i].x;
+        const int i = slot ? ClampSampleIndex(Graph().TracedSamples(), Graph().pointer.index) : -1;
+        Graph().tracedX =
+            (i < 0 || slot->type == Implicit) ? 0 : Graph().TracedSamples().samples[i].x;
     }
     if (Graph().mode == Trace && Tracer().exactPointer) PlaceExactPointer();
     // 6. The pointer.
     const bool pointer = Graph().mode != Trace ||
                          (Tracer().exactPointer && Graph().pointer.error == 0) ||
-                         (slot && SampleHasPointer(*slot, Graph().pointer.index));
+                         (slot && SampleHasPointer(Graph().TracedSamples(), Graph().pointer.index));
     if (pointer && IDB_CURSOR)
         plat::TransparentBlt(surface, AddSaturated(Graph().pointer.screenX, -7),
                              AddSaturated(Graph().pointer.screenY, -8), kCursorSize, kCursorSize,
@@ -444,7 +446,7 @@ void AnalyzeAndReport(plat::Window window) {
     plat::EndLongWork();
     HideWorkBar();
     if (!memory) {
-        const int points = slot->type == File ? slot->pointCount : slot->sampleCount;
+        const int points = slot->type == File ? slot->pointCount : Graph().TracedSamples().count;
         plat::MessageBox(window, WFormat(LoadStr(kStrNoMemory), points), LoadStr(kStrError),
                          plat::MbIconStop);
         return;

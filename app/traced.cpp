@@ -17,15 +17,10 @@
 
 namespace {
 
-int StoredSamples(const FunctionSlot& slot) {
-    return std::clamp(slot.sampleCount, 0, static_cast<int>(slot.samples.size()));
-}
-
 // Straight lines between the stored samples: the curve of a row that has nothing
 // else to evaluate.
-CurveValues SampledCurve(const FunctionSlot& slot) {
-    const std::vector<CurveSample> s(slot.samples.begin(),
-                                     slot.samples.begin() + StoredSamples(slot));
+CurveValues SampledCurve(const RowSamples& row) {
+    const std::vector<CurveSample> s(row.samples.begin(), row.samples.begin() + row.Used());
     return [s](const double* xs, int n, double* ys) {
         for (int k = 0; k < n; ++k) {
             ys[k] = ERROR_VALUE;
@@ -68,9 +63,10 @@ CurveValues FileCurve(const FunctionSlot& slot) {
     };
 }
 
-// The curve of a drawn Cartesian or File row; empty for other kinds or when it has none.
-CurveValues SlotCurve(const FunctionSlot& slot) {
-    if (StoredSamples(slot) == 0) return {};
+// The curve of a drawn Cartesian or File row, its samples `row`; empty for other
+// kinds or when it has none.
+CurveValues SlotCurve(const FunctionSlot& slot, const RowSamples& row) {
+    if (row.Used() == 0) return {};
     if (slot.type == Cartesian) {
         const CompiledExpr* tree = slot.tree;
         if (!tree) return {};
@@ -100,22 +96,24 @@ CurveValues Polled(CurveValues values) {
 std::optional<AnalysisResultRec> AnalyzeTracedFunction() {
     if (Graph().traceSlot < 0 || Graph().traceSlot >= SLOT_COUNT) return std::nullopt;
     const FunctionSlot& slot = AppState.Slots[Graph().traceSlot];
-    const int n = StoredSamples(slot);
-    CurveValues values = SlotCurve(slot);
-    if (!values) values = SampledCurve(slot);
+    const RowSamples& row = Graph().rows[Graph().traceSlot];
+    const int n = row.Used();
+    CurveValues values = SlotCurve(slot, row);
+    if (!values) values = SampledCurve(row);
     values = Polled(std::move(values));
     plat::SetLongWorkPart(0, 0.8);
     AnalysisResultRec result;
-    AnalyzeFunction(slot.samples.data(), n, AppState.ViewWindow.Xmin, AppState.ViewWindow.Xmax,
+    AnalyzeFunction(row.samples.data(), n, AppState.ViewWindow.Xmin, AppState.ViewWindow.Xmax,
                     values, result);
     std::vector<OtherCurve> others;
     for (int k = 0; k < SLOT_COUNT; ++k) {
         const FunctionSlot& other = AppState.Slots[k];
         if (k == Graph().traceSlot || !other.selected) continue;
-        if (CurveValues g = SlotCurve(other)) others.push_back({k, Polled(std::move(g))});
+        if (CurveValues g = SlotCurve(other, Graph().rows[k]))
+            others.push_back({k, Polled(std::move(g))});
     }
     plat::SetLongWorkPart(0.8, 1);
     plat::PollLongWork(0);
-    AnalyzeIntersections(slot.samples.data(), n, values, others, result);
+    AnalyzeIntersections(row.samples.data(), n, values, others, result);
     return result;
 }

@@ -10,6 +10,12 @@ FunctionSlot* GraphController::TracedSlot() const {
     return &AppState.Slots[traceSlot];
 }
 
+const RowSamples& GraphController::TracedSamples() const {
+    static const RowSamples kNone;
+    if (traceSlot < 0 || traceSlot >= SLOT_COUNT) return kNone;
+    return rows[traceSlot];
+}
+
 bool GraphController::AnyTraceable() const {
     return std::any_of(std::begin(AppState.Slots), std::end(AppState.Slots),
                        [](const FunctionSlot& s) { return s.selected && s.type != Implicit; });

@@ -12,6 +12,8 @@ class GraphController : public GraphViewState {
 public:
     // The traced row, nullptr when traceSlot names none.
     FunctionSlot* TracedSlot() const;
+    // The traced row's samples; none when traceSlot names no row.
+    const RowSamples& TracedSamples() const;
     // A selected row can be traced (any kind but Implicit): "Trace" is offered.
     bool AnyTraceable() const;
     // The traced curve reads by x: "Analyze" is offered (not polar, not parametric).

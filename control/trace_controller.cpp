@@ -17,8 +17,7 @@ bool TraceController::StepLeft() {
 }
 
 bool TraceController::StepRight() {
-    const FunctionSlot* slot = graph_.TracedSlot();
-    const int count = slot ? slot->sampleCount : 0;
+    const int count = graph_.TracedSamples().count;
     if (graph_.pointer.index >= count - kTraceKeyStep) {
         graph_.keepTrace = true;
         PanByKey(PanDirection::Right);
@@ -34,8 +33,8 @@ void TraceController::PointerToColumn(int column) {
 }
 
 void TraceController::CopyTracedSample() {
-    if (const FunctionSlot* slot = graph_.TracedSlot())
-        CopySampleToPointer(*slot, graph_.pointer.index, graph_.pointer);
+    if (graph_.TracedSlot())
+        CopySampleToPointer(graph_.TracedSamples(), graph_.pointer.index, graph_.pointer);
 }
 
 void TraceController::SelectAbove() { SelectCurveAbove(graph_); }
@@ -46,11 +45,12 @@ void TraceController::RefindPointer(int width) {
     const FunctionSlot* slot = graph_.TracedSlot();
     if (!slot) return;
     PointerRec& p = graph_.pointer;
+    const RowSamples& row = graph_.TracedSamples();
     if (slot->type == Cartesian || slot->type == File) {
-        p.index = RefindTracedIndex(*slot, width, graph_.tracedX, p.index);
-        if (CopySampleToPointer(*slot, p.index, p)) graph_.tracedX = p.x;
+        p.index = RefindTracedIndex(row, width, graph_.tracedX, p.index);
+        if (CopySampleToPointer(row, p.index, p)) graph_.tracedX = p.x;
     } else {
-        CopySampleToPointer(*slot, p.index, p);
+        CopySampleToPointer(row, p.index, p);
     }
 }
 

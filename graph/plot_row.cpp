@@ -10,11 +10,11 @@ namespace {
 
 bool g_oneThread = false;
 
-// The samples go to the row, where trace and the others read them; a File row's
-// data points learn their pixels.
-void KeepSamples(FunctionSlot& slot, CurveSamples& curve) {
-    slot.samples = std::move(curve.samples);
-    slot.sampleCount = static_cast<int>(slot.samples.size());
+// The samples go to the graph window's state, where trace and the others read
+// them; a File row's data points learn their pixels.
+void KeepSamples(RowSamples& row, FunctionSlot& slot, CurveSamples& curve) {
+    row.samples = std::move(curve.samples);
+    row.count = static_cast<int>(row.samples.size());
     for (size_t k = 0; k < curve.markers.size() && k < slot.points.size(); ++k) {
         slot.points[k].screenX = curve.markers[k].x;
         slot.points[k].screenY = curve.markers[k].y;
@@ -22,17 +22,16 @@ void KeepSamples(FunctionSlot& slot, CurveSamples& curve) {
 }
 
 // A row's samples go before it is sampled again.
-FunctionSlot& ClearedSlot(int slotIndex) {
-    FunctionSlot& slot = AppState.Slots[slotIndex];
-    slot.samples.clear();
-    slot.sampleCount = 0;
-    return slot;
+FunctionSlot& ClearedSlot(GraphViewState& g, int slotIndex) {
+    g.rows[slotIndex].Clear();
+    return AppState.Slots[slotIndex];
 }
 
-void DrawAndKeep(GraphViewState& g, FunctionSlot& slot, plat::Surface surface, CurveSamples curve) {
+void DrawAndKeep(GraphViewState& g, int slotIndex, plat::Surface surface, CurveSamples curve) {
+    FunctionSlot& slot = AppState.Slots[slotIndex];
     DrawCurve(surface, curve, slot, g.ClientSize());
-    KeepSamples(slot, curve);
-    ResetPointerToCurve(g, slot);
+    KeepSamples(g.rows[slotIndex], slot, curve);
+    ResetPointerToCurve(g, g.rows[slotIndex]);
 }
 
 void ResetPointerImplicit(GraphViewState& g) {
@@ -47,42 +46,43 @@ CurveSettings DocumentCurveSettings() {
     return {AppState.polarTurns, AppState.parameterMin, AppState.parameterMax};
 }
 
-void ResetPointerToCurve(GraphViewState& g, const FunctionSlot& slot) {
+void ResetPointerToCurve(GraphViewState& g, const RowSamples& row) {
     if (g.keepTrace) return;
     g.pointer.index = g.clientWidth / 2;
     g.pointer.screenX = g.pointer.screenY = g.pointer.error = 0;
-    if (slot.samples.empty()) return;
+    const std::vector<CurveSample>& samples = row.samples;
+    if (samples.empty()) return;
     // Curves with fewer samples than half the width (polar) use their last one.
-    const size_t i = std::min<size_t>(g.pointer.index, slot.samples.size() - 1);
-    g.pointer.screenX = slot.samples[i].screenX;
-    g.pointer.screenY = slot.samples[i].screenY;
-    g.pointer.error = slot.samples[i].error;
+    const size_t i = std::min<size_t>(g.pointer.index, samples.size() - 1);
+    g.pointer.screenX = samples[i].screenX;
+    g.pointer.screenY = samples[i].screenY;
+    g.pointer.error = samples[i].error;
 }
 
 void PlotCartesian(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surface surface) {
-    FunctionSlot& slot = ClearedSlot(slotIndex);
-    DrawAndKeep(g, slot, surface, SampleCartesian(slot.tree, view, g.ClientSize()));
+    FunctionSlot& slot = ClearedSlot(g, slotIndex);
+    DrawAndKeep(g, slotIndex, surface, SampleCartesian(slot.tree, view, g.ClientSize()));
 }
 
 void PlotPolar(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surface surface) {
-    FunctionSlot& slot = ClearedSlot(slotIndex);
-    DrawAndKeep(g, slot, surface,
+    FunctionSlot& slot = ClearedSlot(g, slotIndex);
+    DrawAndKeep(g, slotIndex, surface,
                 SamplePolar(slot.tree, view, g.ClientSize(), AppState.polarTurns));
 }
 
 void PlotParametric(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surface surface) {
-    FunctionSlot& slot = ClearedSlot(slotIndex);
-    DrawAndKeep(g, slot, surface,
+    FunctionSlot& slot = ClearedSlot(g, slotIndex);
+    DrawAndKeep(g, slotIndex, surface,
                 SampleParametric(slot.tree, slot.tree2, view, g.ClientSize(), AppState.parameterMin,
                                  AppState.parameterMax));
 }
 
 ApproxFailure DrawFileFunction(GraphViewState& g, ViewWindow view, int slotIndex,
                                plat::Surface surface, const Progress& progress) {
-    FunctionSlot& slot = ClearedSlot(slotIndex);
+    FunctionSlot& slot = ClearedSlot(g, slotIndex);
     CurveSamples curve = SampleFile(slot, view, g.ClientSize(), progress);
     const ApproxFailure failure = curve.failure;
-    DrawAndKeep(g, slot, surface, std::move(curve));
+    DrawAndKeep(g, slotIndex, surface, std::move(curve));
     return failure;
 }
 
@@ -90,7 +90,7 @@ void ScanImplicitOnOneThread(bool on) { g_oneThread = on; }
 
 int PlotImplicit(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surface surface,
                  const Progress& progress) {
-    FunctionSlot& slot = ClearedSlot(slotIndex);
+    FunctionSlot& slot = ClearedSlot(g, slotIndex);
     const ImplicitSamples curve = SampleImplicit(slot.tree, view, g.ClientSize(),
                                                  {plat::IsSmooth(surface), g_oneThread}, progress);
     DrawImplicit(surface, curve, slot, view);

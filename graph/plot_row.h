@@ -13,7 +13,7 @@
 
 // Each plots slot `slot` over `view` (its derived fields as UpdateViewScale left
 // them) on a picture of the client size of `g`, and puts the pointer of `g` on the
-// curve. A view that is not drawable leaves the slot without samples and draws nothing.
+// curve. A view that is not drawable leaves the row without samples and draws nothing.
 void PlotCartesian(GraphViewState& g, ViewWindow view, int slot, plat::Surface surface);
 void PlotPolar(GraphViewState& g, ViewWindow view, int slot, plat::Surface surface);
 void PlotParametric(GraphViewState& g, ViewWindow view, int slot, plat::Surface surface);
@@ -35,5 +35,5 @@ void ScanImplicitOnOneThread(bool on);
 // The curve settings plots sample with.
 CurveSettings DocumentCurveSettings();
 
-// Puts the pointer on sample clientWidth/2 of the slot unless keepTrace is set.
-void ResetPointerToCurve(GraphViewState& g, const FunctionSlot& slot);
+// Puts the pointer on sample clientWidth/2 of the row's samples unless keepTrace is set.
+void ResetPointerToCurve(GraphViewState& g, const RowSamples& row);

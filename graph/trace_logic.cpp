@@ -89,16 +89,16 @@ bool Same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)
 
 }  // namespace
 
-int ClampSampleIndex(const FunctionSlot& slot, int index) {
-    const int n = std::min<int>(slot.sampleCount, static_cast<int>(slot.samples.size()));
+int ClampSampleIndex(const RowSamples& row, int index) {
+    const int n = row.Used();
     if (n <= 0) return -1;
     return std::clamp(index, 0, n - 1);
 }
 
-bool CopySampleToPointer(const FunctionSlot& slot, int index, PointerRec& pointer) {
-    const int i = ClampSampleIndex(slot, index);
+bool CopySampleToPointer(const RowSamples& row, int index, PointerRec& pointer) {
+    const int i = ClampSampleIndex(row, index);
     if (i < 0) return false;
-    const CurveSample& s = slot.samples[i];
+    const CurveSample& s = row.samples[i];
     pointer.index = i;
     pointer.screenX = s.screenX;
     pointer.screenY = s.screenY;
@@ -110,11 +110,12 @@ bool CopySampleToPointer(const FunctionSlot& slot, int index, PointerRec& pointe
 
 bool TraceCandidate(const FunctionSlot& slot) { return slot.selected && slot.type != Implicit; }
 
-TraceReadout SampleReadout(const FunctionSlot& slot, int index, bool diff, int width) {
+TraceReadout SampleReadout(const FunctionSlot& slot, const RowSamples& row, int index, bool diff,
+                           int width) {
     TraceReadout r;
-    const int i = ClampSampleIndex(slot, index);
+    const int i = ClampSampleIndex(row, index);
     if (i < 0) return r;
-    const CurveSample& s = slot.samples[i];
+    const CurveSample& s = row.samples[i];
     r.x = Fit(kStrTraceX, s.x);
     SetY(r, s.y, s.error);
     if (slot.type == Polar || slot.type == Parametric) r.t = Fit(kStrTraceT, s.param);
@@ -228,10 +229,10 @@ bool InDragArea(const StripGeometry& g, int column, int row) {
 
 int SlideThreshold(int H) { return static_cast<int>(std::floor(0.4 * H)) / 2; }
 
-int RefindTracedIndex(const FunctionSlot& slot, int W, double tracedX, int index) {
-    const int n = std::min({W, slot.sampleCount, static_cast<int>(slot.samples.size())});
+int RefindTracedIndex(const RowSamples& row, int W, double tracedX, int index) {
+    const int n = std::min(W, row.Used());
     if (n <= 0) return index;
-    auto x = [&](int k) { return slot.samples[std::clamp(k, 0, n - 1)].x; };
+    auto x = [&](int k) { return row.samples[std::clamp(k, 0, n - 1)].x; };
     int chosen = index;
     if (tracedX < x(6)) {
         chosen = 6;
@@ -257,11 +258,11 @@ void SelectCurve(GraphViewState& g, bool ascending) {
     for (int k = 0; k < SLOT_COUNT; ++k) {
         const FunctionSlot& s = AppState.Slots[k];
         if (!TraceCandidate(s)) continue;
-        const int i = ClampSampleIndex(s, g.pointer.index);
-        values.push_back(i < 0 ? ERROR_VALUE : s.samples[i].y);
+        const int i = ClampSampleIndex(g.rows[k], g.pointer.index);
+        values.push_back(i < 0 ? ERROR_VALUE : g.rows[k].samples[i].y);
         slots.push_back(k);
     }
-    const FunctionSlot& traced = AppState.Slots[g.traceSlot];
+    const RowSamples& traced = g.rows[g.traceSlot];
     const int i = ClampSampleIndex(traced, g.pointer.index);
     const double value = i < 0 ? ERROR_VALUE : traced.samples[i].y;
     const int next = NextCurveByValue(values, value, ascending);

@@ -12,10 +12,10 @@
 // Read-out lines of x, y and T fit in this many characters.
 constexpr size_t kReadoutChars = 10;
 
-// `index` clamped to the slot's samples; -1 when it has none.
-int ClampSampleIndex(const FunctionSlot& slot, int index);
-// Puts `pointer` on sample `index` of the slot (clamped); false when it has no samples.
-bool CopySampleToPointer(const FunctionSlot& slot, int index, PointerRec& pointer);
+// `index` clamped to a row's samples; -1 when it has none.
+int ClampSampleIndex(const RowSamples& row, int index);
+// Puts `pointer` on sample `index` of the row (clamped); false when it has no samples.
+bool CopySampleToPointer(const RowSamples& row, int index, PointerRec& pointer);
 // True when the slot is traced with the curves' value order: selected, not Implicit.
 bool TraceCandidate(const FunctionSlot& slot);
 
@@ -29,9 +29,10 @@ struct TraceReadout {
     std::wstring explanation;  // of the error, for the tooltip
 };
 
-// The read-out of sample `index` of a traced slot; `diff` adds the derivatives, whose
-// differences start from a few pixels of a client `width` pixels wide.
-TraceReadout SampleReadout(const FunctionSlot& slot, int index, bool diff, int width);
+// The read-out of sample `index` of a traced slot, its samples `row`; `diff` adds the derivatives,
+// whose differences start from a few pixels of a client `width` pixels wide.
+TraceReadout SampleReadout(const FunctionSlot& slot, const RowSamples& row, int index, bool diff,
+                           int width);
 // The read-out of a chosen point of Box and ZoomCentre.
 TraceReadout PointReadout(double x, double y, int error);
 // The point of a Cartesian, parametric or polar slot at x (or parameter) `t` itself,
@@ -62,4 +63,4 @@ bool InDragArea(const StripGeometry& g, int column, int row);
 int SlideThreshold(int H);
 // Where the pointer goes after a pan: the sample around `tracedX`, kept clear of the
 // six columns at either end; `index` when no sample brackets it.
-int RefindTracedIndex(const FunctionSlot& slot, int W, double tracedX, int index);
+int RefindTracedIndex(const RowSamples& row, int W, double tracedX, int index);

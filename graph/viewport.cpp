@@ -65,17 +65,17 @@ ViewAction BackToNormal(GraphViewState& g, ViewAction a) {
 }
 
 // Highest and lowest sampled value of one curve, in the order Auto scans them.
-bool CurveRange(const FunctionSlot& slot, double& lo, double& hi) {
-    const int n = std::min<int>(slot.sampleCount, static_cast<int>(slot.samples.size()));
+bool CurveRange(const RowSamples& row, double& lo, double& hi) {
+    const std::vector<CurveSample>& samples = row.samples;
+    const int n = row.Used();
     hi = kNoValue;
     int first = 0;
-    while (first < n && (slot.samples[first].y == ERROR_VALUE || std::isnan(slot.samples[first].y)))
-        ++first;
+    while (first < n && (samples[first].y == ERROR_VALUE || std::isnan(samples[first].y))) ++first;
     if (first == n) return false;
-    hi = slot.samples[first].y;
-    lo = std::isnan(slot.samples[0].y) ? ERROR_VALUE : slot.samples[0].y;
+    hi = samples[first].y;
+    lo = std::isnan(samples[0].y) ? ERROR_VALUE : samples[0].y;
     for (int j = 1; j < n; ++j) {
-        const double y = slot.samples[j].y;
+        const double y = samples[j].y;
         if (hi < y && y < 1e29) hi = y;
         if (lo > y) lo = y;
     }
@@ -238,9 +238,9 @@ ViewAction AutoZoom(GraphViewState& g) {
     g.mode = Normal;
     bool seeded = false;
     double lo = 0, hi = kNoValue;
-    for (const FunctionSlot& slot : AppState.Slots) {
+    for (int k = 0; k < SLOT_COUNT; ++k) {
         double fmin, fmax;
-        if (!slot.selected || !CurveRange(slot, fmin, fmax)) continue;
+        if (!AppState.Slots[k].selected || !CurveRange(g.rows[k], fmin, fmax)) continue;
         if (!seeded) {
             lo = fmin;
             hi = fmax;

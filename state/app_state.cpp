@@ -48,8 +48,6 @@ void ReleaseSlotData(FunctionSlot& slot) {
     ReleaseExpression(slot.tree2);
     slot.tree = nullptr;
     slot.tree2 = nullptr;
-    slot.samples.clear();
-    slot.sampleCount = 0;
     slot.points.clear();
     slot.gaps.clear();
     slot.distinctX = -1;

@@ -48,9 +48,7 @@ struct FunctionSlot {
     std::wstring expr;       // normalised working copy; Parametric: X half; File: full path
     std::wstring expr2;      // Parametric: Y half
     std::wstring expr2Text;  // Parametric: kept with expr2
-    std::vector<CurveSample> samples;
     uint8_t selected = 0;
-    int32_t sampleCount = 0;
     int32_t pointCount = 0;
     CompiledExpr* tree = nullptr;   // owned; released with ReleaseExpression
     CompiledExpr* tree2 = nullptr;  // owned; Parametric Y half
@@ -93,5 +91,5 @@ uint32_t SlotColor(const FunctionSlot& slot);
 const wchar_t* TypePrefix(int32_t type);
 // True when at least one slot is selected.
 bool AnySelected();
-// Releases what "Draw" prepared for a slot: trees, samples, points, working texts.
+// Releases what "Draw" prepared for a slot: trees, points, working texts.
 void ReleaseSlotData(FunctionSlot& slot);

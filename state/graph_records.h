@@ -2,7 +2,9 @@
 // Plain records shared by the graph view, trace, analysis and the data files:
 // the visible range, one stored sample of a curve, and the pointer.
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 // Twelve doubles in this order; copied whole as the previous view.
 struct ViewWindow {
@@ -28,6 +30,19 @@ struct CurveSample {
     double y = 0;       // 1e30 when the function has no value there
     double param = 0;   // polar angle or parametric T
     int32_t error = 0;  // EvalError kind; 0 when defined
+};
+
+// The samples of one row in the picture on screen. `count` is how many of them
+// the picture uses: a new graph window uses none until it paints again.
+struct RowSamples {
+    std::vector<CurveSample> samples;
+    int32_t count = 0;
+
+    int Used() const { return std::clamp(count, 0, static_cast<int>(samples.size())); }
+    void Clear() {
+        samples.clear();
+        count = 0;
+    }
 };
 
 // A data point of a File row has the layout of a sample.

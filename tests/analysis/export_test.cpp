@@ -68,36 +68,36 @@ TEST_F(ExportFixture, ReportFileHoldsTheSinglePage) {
 }
 
 TEST_F(ExportFixture, FunctionFileReadsBackAsData) {
-    FunctionSlot slot;
-    slot.samples = PlotSamples([](double x) { return x < 0 ? 1e30 : 1000 * std::sqrt(x) - 7; },
-                               PlotView{-10, 10, -10, 10});
-    slot.sampleCount = static_cast<int>(slot.samples.size());
+    RowSamples row;
+    row.samples = PlotSamples([](double x) { return x < 0 ? 1e30 : 1000 * std::sqrt(x) - 7; },
+                              PlotView{-10, 10, -10, 10});
+    row.count = static_cast<int>(row.samples.size());
     const std::wstring path = Path("f.txt");
-    ASSERT_TRUE(WriteFunctionFile(path, slot));
+    ASSERT_TRUE(WriteFunctionFile(path, row));
 
     std::istringstream in(ReadBytes(path));
     std::string line;
     int i = 0;
     bool sawUndefined = false;
     while (std::getline(in, line)) {
-        ASSERT_LT(i, slot.sampleCount);
+        ASSERT_LT(i, row.count);
         const size_t blank = line.find(' ');
         ASSERT_NE(blank, std::string::npos) << line;
         EXPECT_EQ(line.find(' ', blank + 1), std::string::npos) << line;
         EXPECT_EQ(line.size() - line.find('.', blank) - 1, 17u) << line;
         const double x = std::strtod(line.substr(0, blank).c_str(), nullptr);
         const double y = std::strtod(line.substr(blank + 1).c_str(), nullptr);
-        EXPECT_NEAR(x, slot.samples[i].x, 1e-16) << line;
-        if (std::fabs(slot.samples[i].y) >= 1) {
-            EXPECT_EQ(y, slot.samples[i].y) << line;
+        EXPECT_NEAR(x, row.samples[i].x, 1e-16) << line;
+        if (std::fabs(row.samples[i].y) >= 1) {
+            EXPECT_EQ(y, row.samples[i].y) << line;
         }
-        if (slot.samples[i].y == 1e30) {
+        if (row.samples[i].y == 1e30) {
             EXPECT_EQ(line.substr(blank + 1), "1000000000000000019884624838656.00000000000000000");
             sawUndefined = true;
         }
         ++i;
     }
-    EXPECT_EQ(i, slot.sampleCount);
+    EXPECT_EQ(i, row.count);
     EXPECT_TRUE(sawUndefined);
     EXPECT_EQ(ReadBytes(path).back(), '\n');
 }
@@ -108,11 +108,11 @@ TEST_F(ExportFixture, FunctionFileReadsBackAsTheWrittenCurve) {
     const std::vector<double> xs = {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6};
     const std::vector<double> ys = {
         1e-300, INFINITY, NAN, 1e30, -2.5, 1e300, -INFINITY, -1.7976931348623157e308, 0.1, 7};
-    FunctionSlot slot;
-    slot.samples = RawSamples(xs, ys);
-    slot.sampleCount = static_cast<int>(xs.size());
+    RowSamples row;
+    row.samples = RawSamples(xs, ys);
+    row.count = static_cast<int>(xs.size());
     const std::wstring path = Path("f.txt");
-    ASSERT_TRUE(WriteFunctionFile(path, slot));
+    ASSERT_TRUE(WriteFunctionFile(path, row));
     const std::string bytes = ReadBytes(path);
     EXPECT_EQ(bytes.find("inf"), std::string::npos);
     EXPECT_EQ(bytes.find("nan"), std::string::npos);
@@ -139,33 +139,33 @@ TEST_F(ExportFixture, FunctionFileReadsBackAsTheWrittenCurve) {
 }
 
 TEST_F(ExportFixture, FailedWritesAreReported) {
-    FunctionSlot slot;
-    slot.samples = RawSamples({0, 1}, {2, 3});
-    slot.sampleCount = 2;
+    RowSamples row;
+    row.samples = RawSamples({0, 1}, {2, 3});
+    row.count = 2;
     const std::wstring missing = (dir / "no such folder" / "f.txt").wstring();
-    EXPECT_FALSE(WriteFunctionFile(missing, slot));
+    EXPECT_FALSE(WriteFunctionFile(missing, row));
     EXPECT_FALSE(WriteReportFile(missing, L"text"));
     EXPECT_FALSE(fs::exists(dir / "no such folder"));
     EXPECT_FALSE(WriteReportFile(dir.wstring(), L"text"));  // a folder, not a file
     const std::wstring unencodable = dir.wstring() + L"/" + wchar_t(0x110000) + L".txt";
     EXPECT_FALSE(WriteReportFile(unencodable, L"text"));
     if (fs::exists("/dev/full")) {
-        EXPECT_FALSE(WriteFunctionFile(L"/dev/full", slot));
+        EXPECT_FALSE(WriteFunctionFile(L"/dev/full", row));
         EXPECT_FALSE(WriteReportFile(L"/dev/full", L"text"));
     }
     if (geteuid() != 0) {
         fs::permissions(dir, fs::perms::owner_write, fs::perm_options::remove);
-        EXPECT_FALSE(WriteFunctionFile(Path("ro.txt"), slot));
+        EXPECT_FALSE(WriteFunctionFile(Path("ro.txt"), row));
     }
 }
 
 TEST_F(ExportFixture, ExistingFileIsReplaced) {
     const std::wstring path = Path("f.kv");
     std::ofstream(fs::path(path)) << std::string(5000, 'z');
-    FunctionSlot slot;
-    slot.samples = RawSamples({1}, {-2});
-    slot.sampleCount = 1;
-    ASSERT_TRUE(WriteFunctionFile(path, slot));
+    RowSamples row;
+    row.samples = RawSamples({1}, {-2});
+    row.count = 1;
+    ASSERT_TRUE(WriteFunctionFile(path, row));
     EXPECT_EQ(ReadBytes(path), "1.00000000000000000 -2.00000000000000000\n");
 }
 

@@ -97,8 +97,8 @@ TEST_F(MemoryShort, DrawingReportsTheRowAndDrawsTheOthers) {
     ASSERT_EQ(MemoryShortRows.size(), 1u);
     EXPECT_EQ(MemoryShortRows[0].row, 0);
     EXPECT_EQ(MemoryShortRows[0].points, kBigPoints);
-    EXPECT_EQ(AppState.Slots[0].sampleCount, 0);
-    EXPECT_EQ(AppState.Slots[1].sampleCount, W);
+    EXPECT_EQ(Graph().rows[0].count, 0);
+    EXPECT_EQ(Graph().rows[1].count, W);
     EXPECT_NE(BackBuffer, nullptr);
     plat::DestroySurface(screen);
 }

@@ -52,15 +52,16 @@ protected:
         FunctionSlot& s = AppState.Slots[slot];
         s.type = Cartesian;
         s.selected = 1;
-        s.samples.resize(W);
+        RowSamples& row = Graph().rows[slot];
+        row.samples.resize(W);
         for (int i = 0; i < W; ++i) {
-            s.samples[i].x = i;
-            s.samples[i].y = y;
-            s.samples[i].screenX = y == 1e30 ? 0 : i;
-            s.samples[i].screenY = y == 1e30 ? 0 : 200;
-            s.samples[i].error = y == 1e30 ? 2 : 0;
+            row.samples[i].x = i;
+            row.samples[i].y = y;
+            row.samples[i].screenX = y == 1e30 ? 0 : i;
+            row.samples[i].screenY = y == 1e30 ? 0 : 200;
+            row.samples[i].error = y == 1e30 ? 2 : 0;
         }
-        s.sampleCount = W;
+        row.count = W;
     }
     plat::Color At(int x, int y) const { return plat::GetPixel(screen, x, y); }
     bool AnyBlackAround(int x, int y, int r) const {

@@ -14,8 +14,9 @@ namespace {
 
 TEST(AnalysisTraced, ReadsTheTracedSlot) {
     FunctionSlot& slot = AppState.Slots[4];
-    slot.samples = RawSamples({-1, 0, 1}, {1, -1, 1});
-    slot.sampleCount = 3;
+    RowSamples& row = Graph().rows[4];
+    row.samples = RawSamples({-1, 0, 1}, {1, -1, 1});
+    row.count = 3;
     Graph().traceSlot = 4;
     Graph().clientHeight = 268;
     AppState.ViewWindow.Xmin = -1;
@@ -26,13 +27,13 @@ TEST(AnalysisTraced, ReadsTheTracedSlot) {
     EXPECT_EQ(first->minimumCount, 1);
     EXPECT_EQ(first->low, -1);
 
-    slot.sampleCount = 50;  // more than stored: only the stored ones count
+    row.count = 50;  // more than stored: only the stored ones count
     std::optional<AnalysisResultRec> again = AnalyzeTracedFunction();
     ASSERT_TRUE(again);
     EXPECT_EQ(again->rootCount, 2);
 
     // Each result is its caller's: a later analysis leaves an earlier one as it was.
-    slot.samples = RawSamples({-1, 0, 1}, {1, 1, 1});
+    row.samples = RawSamples({-1, 0, 1}, {1, 1, 1});
     again = AnalyzeTracedFunction();
     ASSERT_TRUE(again);
     EXPECT_EQ(again->rootCount, 0);
@@ -62,8 +63,9 @@ TEST(AnalysisTraced, FileFunctionOnItsApproximatedCurve) {
     }
     slot.pointCount = 3;
     const PlotView v{-1, 4, -5, 5};
-    slot.samples = PlotSamples([](double x) { return x < 1 ? 2 * x - 1 : 1.5 - 0.5 * x; }, v);
-    slot.sampleCount = static_cast<int>(slot.samples.size());
+    RowSamples& row = Graph().rows[3];
+    row.samples = PlotSamples([](double x) { return x < 1 ? 2 * x - 1 : 1.5 - 0.5 * x; }, v);
+    row.count = static_cast<int>(row.samples.size());
     Graph().traceSlot = 3;
     AppState.ViewWindow.Xmin = v.Xmin;
     AppState.ViewWindow.Xmax = v.Xmax;
@@ -95,8 +97,9 @@ TEST(AnalysisTraced, IntersectionsWithTheOtherDrawnRows) {
         s.text = texts[k];
         s.selected = k != 2 ? 1 : 0;  // the third row is not drawn
         s.tree = CompileExpression(texts[k]);
-        s.samples = PlotSamples([k](double x) { return k == 1 ? x : x * x + (k == 2); }, v);
-        s.sampleCount = static_cast<int>(s.samples.size());
+        RowSamples& row = Graph().rows[k];
+        row.samples = PlotSamples([k](double x) { return k == 1 ? x : x * x + (k == 2); }, v);
+        row.count = static_cast<int>(row.samples.size());
     }
     Graph().traceSlot = 0;
     AppState.ViewWindow.Xmin = v.Xmin;

@@ -33,9 +33,10 @@ protected:
         FunctionSlot& s = AppState.Slots[graph.traceSlot];
         s.type = Cartesian;
         s.selected = 1;
-        s.samples.assign(count, CurveSample{});
-        for (int i = 0; i < count; ++i) s.samples[i] = CurveSample{i + 1, 10, double(i), 0, 0, 0};
-        s.sampleCount = count;
+        RowSamples& row = graph.rows[graph.traceSlot];
+        row.samples.assign(count, CurveSample{});
+        for (int i = 0; i < count; ++i) row.samples[i] = CurveSample{i + 1, 10, double(i), 0, 0, 0};
+        row.count = count;
     }
 };
 

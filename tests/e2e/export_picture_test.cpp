@@ -86,7 +86,7 @@ TEST_F(ExportTest, PngHasTheChosenSizeAndTheCurve) {
         }
     EXPECT_GT(red, 300);
     // The window's own samples are left as they were.
-    EXPECT_EQ(AppState.Slots[0].sampleCount, 0);
+    EXPECT_EQ(Graph().rows[0].count, 0);
     EXPECT_EQ(Graph().clientWidth, 240);
 }
 

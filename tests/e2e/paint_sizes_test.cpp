@@ -70,13 +70,18 @@ TEST_P(PaintSizes, PictureHasTheClientSizeAndSamplesOnlyDrawableViews) {
     ASSERT_NE(BackBuffer, nullptr);
     EXPECT_EQ(plat::SurfaceWidth(BackBuffer), c.w);
     EXPECT_EQ(plat::SurfaceHeight(BackBuffer), c.h);
-    EXPECT_EQ(AppState.Slots[0].sampleCount, c.drawable ? c.w : 0);
+    EXPECT_EQ(Graph().rows[0].count, c.drawable ? c.w : 0);
     if (!c.drawable)
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(AppState.Slots[i].sampleCount, 0) << i;
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(Graph().rows[i].count, 0) << i;
     ShowCachedPicture(screen);
     plat::DestroySurface(screen);
     ReleaseDrawData();
     EXPECT_EQ(BackBuffer, nullptr);
+    // Leaving the graph window lets go of the picture's samples with it.
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        EXPECT_EQ(Graph().rows[i].count, 0) << i;
+        EXPECT_TRUE(Graph().rows[i].samples.empty()) << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(GraphWindow, PaintSizes, testing::ValuesIn(kCases),

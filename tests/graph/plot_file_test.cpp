@@ -64,26 +64,27 @@ protected:
 TEST_F(FileCurve, SamplesLikeACartesianCurve) {
     DrawFileFunction(g, view_, 0, surface_);
     const FunctionSlot& s = AppState.Slots[0];
-    ASSERT_EQ(s.sampleCount, W);
-    ASSERT_EQ(s.samples.size(), size_t(W));
+    const RowSamples& row = g.rows[0];
+    ASSERT_EQ(row.count, W);
+    ASSERT_EQ(row.samples.size(), size_t(W));
     const double step = 4.0 / (W - 1);
     for (int i = 0; i < W; ++i) {
-        const CurveSample& c = s.samples[i];
+        const CurveSample& c = row.samples[i];
         EXPECT_EQ(c.x, 0 + i * step) << i;  // the abscissa the method was evaluated at
         EXPECT_EQ(c.error, 0);
         const plat::Point p = WorldToScreen(view_, c.x, c.y);
         EXPECT_EQ(c.screenX, p.x) << i;
         EXPECT_EQ(c.screenY, p.y) << i;
     }
-    EXPECT_NEAR(s.samples[W - 1].y, 10.0, 1e-12);  // the last segment continued
+    EXPECT_NEAR(row.samples[W - 1].y, 10.0, 1e-12);  // the last segment continued
     // Markers: pixel fields of the points, outlined in the curve's colour.
     EXPECT_EQ(s.points[1].screenX, 25);
     EXPECT_EQ(s.points[1].screenY, 45);
     EXPECT_TRUE(ColouredNear(25, 45, 3));
-    EXPECT_TRUE(ColouredNear(s.samples[70].screenX, s.samples[70].screenY, 0));
+    EXPECT_TRUE(ColouredNear(row.samples[70].screenX, row.samples[70].screenY, 0));
     EXPECT_EQ(g.pointer.index, W / 2);
-    EXPECT_EQ(g.pointer.screenX, s.samples[W / 2].screenX);
-    EXPECT_EQ(g.pointer.screenY, s.samples[W / 2].screenY);
+    EXPECT_EQ(g.pointer.screenX, row.samples[W / 2].screenX);
+    EXPECT_EQ(g.pointer.screenY, row.samples[W / 2].screenY);
 }
 
 TEST_F(FileCurve, DataTheMethodCannotUseLeavesOnlyMarkers) {
@@ -97,8 +98,8 @@ TEST_F(FileCurve, DataTheMethodCannotUseLeavesOnlyMarkers) {
     DrawFileFunction(g, view_, 0, surface_);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "\nSPLINE_QUADRATIC_VAL - Fatal error!\n  NDATA must be odd.\n");
-    ASSERT_EQ(s.sampleCount, W);
-    for (const CurveSample& c : s.samples) {
+    ASSERT_EQ(g.rows[0].count, W);
+    for (const CurveSample& c : g.rows[0].samples) {
         EXPECT_EQ(c.y, ERROR_VALUE);
         EXPECT_EQ(c.screenX, 0);
         EXPECT_EQ(c.screenY, 0);

@@ -25,26 +25,26 @@ protected:
 };
 
 TEST_F(PlotTest, CartesianOneOverXIsBrokenAtThePole) {
-    FunctionSlot& s = SetSlot(0, Cartesian, L"1/x");
+    SetSlot(0, Cartesian, L"1/x");
     PlotCartesian(g, View(), 0, picture);
-    ASSERT_EQ(s.sampleCount, 240);
-    ASSERT_EQ(s.samples.size(), 240u);
-    for (const CurveSample& c : s.samples) {
+    ASSERT_EQ(g.rows[0].count, 240);
+    ASSERT_EQ(g.rows[0].samples.size(), 240u);
+    for (const CurveSample& c : g.rows[0].samples) {
         EXPECT_NE(c.x, 0);
         EXPECT_NE(c.y, ERROR_VALUE);
         EXPECT_EQ(c.error, 0);
     }
     // Rows 454 and -186 lie on either side of the pole: no line joins them, and
     // both samples keep their pixels for trace mode.
-    EXPECT_EQ(s.samples[119].screenY, 454);
-    EXPECT_EQ(s.samples[120].screenY, -186);
+    EXPECT_EQ(g.rows[0].samples[119].screenY, 454);
+    EXPECT_EQ(g.rows[0].samples[120].screenY, -186);
     EXPECT_LE(ColumnCount(119, kRed) + ColumnCount(120, kRed), 4);
     EXPECT_GT(Count(kRed, 0, 0, 119), 100);  // both branches are drawn
     EXPECT_GT(Count(kRed, 121, 0), 100);
     // The stored x is the evaluated abscissa, so the traced point lies on the curve.
     const double x = -10 + 120 * (20.0 / 239);
-    EXPECT_EQ(s.samples[120].x, x);
-    EXPECT_EQ(s.samples[120].y, 1 / x);
+    EXPECT_EQ(g.rows[0].samples[120].x, x);
+    EXPECT_EQ(g.rows[0].samples[120].y, 1 / x);
 }
 
 // No column holds a line from the top to the bottom band of the picture where
@@ -101,17 +101,17 @@ TEST_F(PlotTest, CartesianUndefinedSamples) {
     };
     for (const Case& c : cases) {
         SetUp();
-        FunctionSlot& s = SetSlot(0, Cartesian, c.text);
+        SetSlot(0, Cartesian, c.text);
         PlotCartesian(g, View(), 0, picture);
         const int first = c.firstDefined;
         for (int i = 0; i < first; ++i) {
-            EXPECT_EQ(s.samples[i].screenX, 0) << c.name << i;
-            EXPECT_EQ(s.samples[i].screenY, 0) << c.name << i;
-            EXPECT_EQ(s.samples[i].y, ERROR_VALUE) << c.name << i;
-            EXPECT_NE(s.samples[i].error, 0) << c.name << i;
+            EXPECT_EQ(g.rows[0].samples[i].screenX, 0) << c.name << i;
+            EXPECT_EQ(g.rows[0].samples[i].screenY, 0) << c.name << i;
+            EXPECT_EQ(g.rows[0].samples[i].y, ERROR_VALUE) << c.name << i;
+            EXPECT_NE(g.rows[0].samples[i].error, 0) << c.name << i;
         }
-        EXPECT_EQ(s.samples[first].screenX, first) << c.name;
-        EXPECT_EQ(s.samples[first].error, 0) << c.name;
+        EXPECT_EQ(g.rows[0].samples[first].screenX, first) << c.name;
+        EXPECT_EQ(g.rows[0].samples[first].error, 0) << c.name;
         // Nothing is drawn left of the first defined column.
         EXPECT_EQ(Count(kRed, 0, 0, first), 0) << c.name;
         EXPECT_GT(Count(kRed, first, 0), 0) << c.name;
@@ -119,15 +119,15 @@ TEST_F(PlotTest, CartesianUndefinedSamples) {
 }
 
 TEST_F(PlotTest, EverythingUndefinedDrawsNothing) {
-    FunctionSlot& s = SetSlot(0, Cartesian, L"ln(-1-x^2)");
+    SetSlot(0, Cartesian, L"ln(-1-x^2)");
     g.pointer.screenX = g.pointer.screenY = 9;
     PlotCartesian(g, View(), 0, picture);
-    EXPECT_EQ(s.sampleCount, 240);
+    EXPECT_EQ(g.rows[0].count, 240);
     EXPECT_EQ(Count(kRed), 0);
     EXPECT_EQ(g.pointer.index, 120);
     EXPECT_EQ(g.pointer.screenX, 0);
     EXPECT_EQ(g.pointer.screenY, 0);
-    EXPECT_EQ(g.pointer.error, s.samples[120].error);
+    EXPECT_EQ(g.pointer.error, g.rows[0].samples[120].error);
     EXPECT_NE(g.pointer.error, 0);
 }
 
@@ -138,8 +138,8 @@ TEST_F(PlotTest, NotANumberHasNoPixel) {
     s.tree = CompileExpression(L"foo(x)");
     s.tree2 = CompileExpression(L"foo(x)");
     PlotCartesian(g, View(), 0, picture);
-    ASSERT_EQ(s.sampleCount, 240);
-    for (const CurveSample& c : s.samples) {
+    ASSERT_EQ(g.rows[0].count, 240);
+    for (const CurveSample& c : g.rows[0].samples) {
         EXPECT_TRUE(std::isnan(c.y));
         EXPECT_EQ(c.screenX, 0);
         EXPECT_EQ(c.screenY, 0);
@@ -151,11 +151,11 @@ TEST_F(PlotTest, NotANumberHasNoPixel) {
 }
 
 TEST_F(PlotTest, PointerResetUnlessKeepTrace) {
-    FunctionSlot& s = SetSlot(0, Cartesian, L"x");
+    SetSlot(0, Cartesian, L"x");
     PlotCartesian(g, View(), 0, picture);
     EXPECT_EQ(g.pointer.index, 120);
-    EXPECT_EQ(g.pointer.screenX, s.samples[120].screenX);
-    EXPECT_EQ(g.pointer.screenY, s.samples[120].screenY);
+    EXPECT_EQ(g.pointer.screenX, g.rows[0].samples[120].screenX);
+    EXPECT_EQ(g.pointer.screenY, g.rows[0].samples[120].screenY);
 
     g.pointer = PointerRec{};
     g.pointer.index = 7;
@@ -174,49 +174,49 @@ TEST_F(PlotTest, PolarSamplesTwoDegreesApart) {
     for (const Case& c : cases) {
         SetUp();
         AppState.polarTurns = c.turns;
-        FunctionSlot& s = SetSlot(0, Polar, L"1");
+        SetSlot(0, Polar, L"1");
         PlotPolar(g, View(), 0, picture);
-        ASSERT_EQ(s.sampleCount, c.n);
-        ASSERT_EQ(static_cast<int>(s.samples.size()), c.n);
-        EXPECT_DOUBLE_EQ(s.samples[c.n - 1].param, (c.n - 1) * kPolarStep);
-        EXPECT_NE(s.samples[c.n - 1].screenX, 0);  // the last sample keeps its point
-        EXPECT_EQ(s.samples[0].screenX, 132);
-        EXPECT_EQ(s.samples[0].screenY, 134);
-        EXPECT_DOUBLE_EQ(s.samples[45].y, std::sin(45 * kPolarStep));
+        ASSERT_EQ(g.rows[0].count, c.n);
+        ASSERT_EQ(static_cast<int>(g.rows[0].samples.size()), c.n);
+        EXPECT_DOUBLE_EQ(g.rows[0].samples[c.n - 1].param, (c.n - 1) * kPolarStep);
+        EXPECT_NE(g.rows[0].samples[c.n - 1].screenX, 0);  // the last sample keeps its point
+        EXPECT_EQ(g.rows[0].samples[0].screenX, 132);
+        EXPECT_EQ(g.rows[0].samples[0].screenY, 134);
+        EXPECT_DOUBLE_EQ(g.rows[0].samples[45].y, std::sin(45 * kPolarStep));
         EXPECT_TRUE(Near(120, 120, 1, kRed));  // the top of the circle
         EXPECT_EQ(At(120, 134), kWhite);
     }
 }
 
 TEST_F(PlotTest, PolarUndefinedRadius) {
-    FunctionSlot& s = SetSlot(0, Polar, L"ln(x)");
+    SetSlot(0, Polar, L"ln(x)");
     PlotPolar(g, View(), 0, picture);
-    EXPECT_EQ(s.samples[0].x, ERROR_VALUE);
-    EXPECT_EQ(s.samples[0].y, ERROR_VALUE);
-    EXPECT_NE(s.samples[0].error, 0);
-    EXPECT_EQ(s.samples[0].screenX, 0);
-    EXPECT_DOUBLE_EQ(s.samples[1].param, kPolarStep);
-    EXPECT_NE(s.samples[1].screenX, 0);
+    EXPECT_EQ(g.rows[0].samples[0].x, ERROR_VALUE);
+    EXPECT_EQ(g.rows[0].samples[0].y, ERROR_VALUE);
+    EXPECT_NE(g.rows[0].samples[0].error, 0);
+    EXPECT_EQ(g.rows[0].samples[0].screenX, 0);
+    EXPECT_DOUBLE_EQ(g.rows[0].samples[1].param, kPolarStep);
+    EXPECT_NE(g.rows[0].samples[1].screenX, 0);
 }
 
 TEST_F(PlotTest, ParametricCircleStopsOneStepShort) {
-    FunctionSlot& s = SetSlot(0, Parametric, L"cos(x)", L"sin(x)");
+    SetSlot(0, Parametric, L"cos(x)", L"sin(x)");
     PlotParametric(g, View(), 0, picture);
-    ASSERT_EQ(s.sampleCount, 240);
+    ASSERT_EQ(g.rows[0].count, 240);
     const double dT = 6.283185307179586 / 240;
-    EXPECT_DOUBLE_EQ(s.samples[239].param, 239 * dT);
-    EXPECT_LT(s.samples[239].param, AppState.parameterMax);
-    EXPECT_EQ(s.samples[0].screenX, 132);
-    EXPECT_EQ(s.samples[0].screenY, 134);
-    EXPECT_EQ(s.samples[60].screenX, 120);  // T = pi/2
+    EXPECT_DOUBLE_EQ(g.rows[0].samples[239].param, 239 * dT);
+    EXPECT_LT(g.rows[0].samples[239].param, AppState.parameterMax);
+    EXPECT_EQ(g.rows[0].samples[0].screenX, 132);
+    EXPECT_EQ(g.rows[0].samples[0].screenY, 134);
+    EXPECT_EQ(g.rows[0].samples[60].screenX, 120);  // T = pi/2
     EXPECT_TRUE(Near(120, 120, 1, kRed));
-    EXPECT_EQ(s.samples[100].error, 0);
+    EXPECT_EQ(g.rows[0].samples[100].error, 0);
 }
 
 TEST_F(PlotTest, ParametricBeyondTheMagnitudeLimitIsUndefined) {
-    FunctionSlot& s = SetSlot(0, Parametric, L"x", L"3000000000");
+    SetSlot(0, Parametric, L"x", L"3000000000");
     PlotParametric(g, View(), 0, picture);
-    for (const CurveSample& c : s.samples) {
+    for (const CurveSample& c : g.rows[0].samples) {
         EXPECT_EQ(c.screenX, 0);
         EXPECT_EQ(c.error, 0);
         EXPECT_EQ(c.y, 3e9);
@@ -225,10 +225,10 @@ TEST_F(PlotTest, ParametricBeyondTheMagnitudeLimitIsUndefined) {
 }
 
 TEST_F(PlotTest, ImplicitRing) {
-    FunctionSlot& s = SetSlot(0, Implicit, L"x^2+y^2-4");
+    SetSlot(0, Implicit, L"x^2+y^2-4");
     PlotImplicit(g, View(), 0, picture);
-    EXPECT_EQ(s.sampleCount, 0);
-    EXPECT_TRUE(s.samples.empty());
+    EXPECT_EQ(g.rows[0].count, 0);
+    EXPECT_TRUE(g.rows[0].samples.empty());
     EXPECT_TRUE(Near(143, 133, 1, kRed));  // (2, 0)
     EXPECT_TRUE(Near(96, 133, 1, kRed));   // (-2, 0)
     EXPECT_TRUE(Near(119, 107, 1, kRed));  // (0, 2)
@@ -374,13 +374,13 @@ TEST_F(PlotTest, ViewsThatCannotBeDrawn) {
     for (const Case& c : cases) {
         SetUp();
         Resize(c.w, c.h, c.xmin, c.xmax, c.ymin, c.ymax);
-        FunctionSlot& s = SetSlot(0, Cartesian, L"x");
+        SetSlot(0, Cartesian, L"x");
         PlotCartesian(g, View(), 0, picture);
-        EXPECT_EQ(s.sampleCount, c.samples) << c.name;
-        EXPECT_EQ(static_cast<int>(s.samples.size()), c.samples) << c.name;
+        EXPECT_EQ(g.rows[0].count, c.samples) << c.name;
+        EXPECT_EQ(static_cast<int>(g.rows[0].samples.size()), c.samples) << c.name;
         if (c.samples == 0) EXPECT_EQ(Count(kRed), 0) << c.name;
         PlotImplicit(g, View(), 0, picture);
-        EXPECT_EQ(s.sampleCount, 0) << c.name;
+        EXPECT_EQ(g.rows[0].count, 0) << c.name;
     }
 }
 

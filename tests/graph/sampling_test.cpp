@@ -37,8 +37,8 @@ struct DocumentMarks {
     static DocumentMarks Now(const GraphViewState& g) {
         DocumentMarks m;
         for (int i = 0; i < SLOT_COUNT; ++i) {
-            m.samples[i] = AppState.Slots[i].samples;
-            m.sampleCounts[i] = AppState.Slots[i].sampleCount;
+            m.samples[i] = g.rows[i].samples;
+            m.sampleCounts[i] = g.rows[i].count;
         }
         m.pointer = g.pointer;
         m.view = AppState.ViewWindow;
@@ -70,9 +70,9 @@ protected:
         other.Xmin = -1, other.Xmax = 3, other.Ymin = -2, other.Ymax = 2;
         ComputeViewScale(other, size.width, size.height);
         // Marks a composition would overwrite.
-        for (FunctionSlot& s : AppState.Slots) {
-            s.samples.assign(3, CurveSample{7, 8, 9, 10, 11, 12});
-            s.sampleCount = 3;
+        for (RowSamples& row : g.rows) {
+            row.samples.assign(3, CurveSample{7, 8, 9, 10, 11, 12});
+            row.count = 3;
         }
         g.pointer = PointerRec{5, 6, 1.5, 2.5, 77, 3};
     }
@@ -80,8 +80,8 @@ protected:
 
 TEST_F(SamplingTest, CartesianFromItsArgumentsAlone) {
     FunctionSlot& s = SetSlot(0, Cartesian, L"x");
-    s.samples.assign(3, CurveSample{7, 8, 9, 10, 11, 12});
-    s.sampleCount = 3;
+    g.rows[0].samples.assign(3, CurveSample{7, 8, 9, 10, 11, 12});
+    g.rows[0].count = 3;
     const DocumentMarks before = DocumentMarks::Now(g);
     const CurveSamples c = SampleCartesian(s.tree, other, size);
     before.ExpectNow(g);
@@ -106,8 +106,8 @@ TEST_F(SamplingTest, EveryKindFromItsArgumentsAlone) {
     FunctionSlot& param = SetSlot(1, Parametric, L"x", L"x*x");
     FunctionSlot& implicit = SetSlot(2, Implicit, L"y-x");
     for (int i = 0; i < 3; ++i) {
-        AppState.Slots[i].samples.assign(3, CurveSample{7, 8, 9, 10, 11, 12});
-        AppState.Slots[i].sampleCount = 3;
+        g.rows[i].samples.assign(3, CurveSample{7, 8, 9, 10, 11, 12});
+        g.rows[i].count = 3;
     }
     const DocumentMarks before = DocumentMarks::Now(g);
     const CurveSamples p = SamplePolar(polar.tree, other, size, 2);
@@ -171,7 +171,7 @@ TEST_F(SamplingTest, DrawingTheSamplesIsThePlot) {
             sampled = curve.samples;
         }
         PlotRow(g, view, 0, picture);
-        EXPECT_TRUE(SameSamples(s.samples, sampled)) << c.name;
+        EXPECT_TRUE(SameSamples(g.rows[0].samples, sampled)) << c.name;
         int differ = 0, drawn = 0;
         for (int y = 0; y < client.height; ++y)
             for (int x = 0; x < client.width; ++x) {

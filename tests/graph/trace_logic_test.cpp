@@ -21,22 +21,23 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kPowError = 2;
 
-// A slot whose sample i has x = x0 + i*dx and y = f(x).
+// A slot whose sample i (in `row`) has x = x0 + i*dx and y = f(x).
 template <typename F>
-void FillSlot(FunctionSlot& s, int type, int n, double x0, double dx, F f, bool selected = true) {
+void FillSlot(FunctionSlot& s, RowSamples& row, int type, int n, double x0, double dx, F f,
+              bool selected = true) {
     s = FunctionSlot{};
     s.type = type;
     s.selected = selected;
-    s.samples.resize(n);
+    row.samples.resize(n);
     for (int i = 0; i < n; ++i) {
-        CurveSample& c = s.samples[i];
+        CurveSample& c = row.samples[i];
         c.x = x0 + i * dx;
         c.y = f(c.x);
         c.param = 0.1 * i;
         c.screenX = i;
         c.screenY = 100;
     }
-    s.sampleCount = n;
+    row.count = n;
 }
 
 struct OrderCase {
@@ -79,11 +80,11 @@ protected:
 };
 
 TEST_F(TraceSlots, UpAndDownFollowTheValuesAtThePointer) {
-    FillSlot(AppState.Slots[0], Cartesian, 240, -10, 0.1, [](double x) { return -x; });
-    FillSlot(AppState.Slots[1], Implicit, 240, -10, 0.1, [](double) { return 50.0; });
+    FillSlot(AppState.Slots[0], g.rows[0], Cartesian, 240, -10, 0.1, [](double x) { return -x; });
+    FillSlot(AppState.Slots[1], g.rows[1], Implicit, 240, -10, 0.1, [](double) { return 50.0; });
     FillSlot(
-        AppState.Slots[2], Cartesian, 240, -10, 0.1, [](double) { return 40.0; }, false);
-    FillSlot(AppState.Slots[3], Cartesian, 240, -10, 0.1, [](double x) { return x; });
+        AppState.Slots[2], g.rows[2], Cartesian, 240, -10, 0.1, [](double) { return 40.0; }, false);
+    FillSlot(AppState.Slots[3], g.rows[3], Cartesian, 240, -10, 0.1, [](double x) { return x; });
     g.pointer.index = 150;  // x = 5: y = x is above y = -x
     g.traceSlot = 0;
     SelectCurveAbove(g);
@@ -100,9 +101,9 @@ TEST_F(TraceSlots, UpAndDownFollowTheValuesAtThePointer) {
 }
 
 TEST_F(TraceSlots, SelectionClampsTheIndexAndSurvivesEmptyCurves) {
-    FillSlot(AppState.Slots[0], Polar, 10, 0, 1, [](double) { return 1.0; });
-    FillSlot(AppState.Slots[1], Cartesian, 240, 0, 1, [](double) { return 2.0; });
-    FillSlot(AppState.Slots[2], Cartesian, 0, 0, 1, [](double) { return 0.0; });
+    FillSlot(AppState.Slots[0], g.rows[0], Polar, 10, 0, 1, [](double) { return 1.0; });
+    FillSlot(AppState.Slots[1], g.rows[1], Cartesian, 240, 0, 1, [](double) { return 2.0; });
+    FillSlot(AppState.Slots[2], g.rows[2], Cartesian, 0, 0, 1, [](double) { return 0.0; });
     g.pointer.index = 120;  // beyond the polar curve's samples: its last one counts
     g.traceSlot = 0;
     SelectCurveAbove(g);
@@ -111,8 +112,8 @@ TEST_F(TraceSlots, SelectionClampsTheIndexAndSurvivesEmptyCurves) {
     EXPECT_EQ(g.traceSlot, 2);  // no samples: undefined, 1e30, the top
     SelectCurveBelow(g);
     EXPECT_EQ(g.traceSlot, 1);
-    EXPECT_FALSE(CopySampleToPointer(AppState.Slots[2], 5, g.pointer));
-    EXPECT_TRUE(CopySampleToPointer(AppState.Slots[0], 120, g.pointer));
+    EXPECT_FALSE(CopySampleToPointer(g.rows[2], 5, g.pointer));
+    EXPECT_TRUE(CopySampleToPointer(g.rows[0], 120, g.pointer));
     EXPECT_EQ(g.pointer.index, 9);
 }
 
@@ -170,18 +171,19 @@ TEST(TraceReadoutText, SampleTexts) {
     };
     for (const ReadoutCase& c : cases) {
         FunctionSlot s;
+        RowSamples row;
         CompiledExpr* fx = Compile(c.fx);
         CompiledExpr* fy = Compile(c.fy);
         const bool parametric = c.type == Parametric;
-        FillSlot(s, c.type, 240, c.x0, c.dx, [&](double x) { return x; });
-        for (CurveSample& sample : s.samples) {
+        FillSlot(s, row, c.type, 240, c.x0, c.dx, [&](double x) { return x; });
+        for (CurveSample& sample : row.samples) {
             const double at = parametric ? sample.param : sample.x;
             sample.x = parametric ? EvaluateAt(&at, 1, fx)[0].value : sample.x;
             sample.y = EvaluateAt(&at, 1, parametric ? fy : fx)[0].value;
         }
         s.tree = fx;
         s.tree2 = fy;
-        const TraceReadout r = SampleReadout(s, c.index, true, kNoClient);
+        const TraceReadout r = SampleReadout(s, row, c.index, true, kNoClient);
         EXPECT_EQ(r.x, c.x) << c.name;
         EXPECT_EQ(r.y, c.y) << c.name;
         EXPECT_EQ(r.t, c.t) << c.name;
@@ -195,8 +197,9 @@ TEST(TraceReadoutText, SampleTexts) {
 
 TEST(TraceReadoutText, NanIsAValueWithoutDerivative) {
     FunctionSlot s;
-    FillSlot(s, Cartesian, 10, 0, 1, [](double) { return kNaN; });
-    const TraceReadout r = SampleReadout(s, 3, true, kNoClient);
+    RowSamples row;
+    FillSlot(s, row, Cartesian, 10, 0, 1, [](double) { return kNaN; });
+    const TraceReadout r = SampleReadout(s, row, 3, true, kNoClient);
     EXPECT_EQ(r.x, L"x=3.000000");
     EXPECT_EQ(r.y, L"y=nan");
     EXPECT_EQ(r.derivatives, L"dy/dx: error");
@@ -204,35 +207,36 @@ TEST(TraceReadoutText, NanIsAValueWithoutDerivative) {
 
 TEST(TraceReadoutText, UndefinedPointShowsTheErrorAndItsExplanation) {
     FunctionSlot s;
-    FillSlot(s, Cartesian, 10, -5, 1, [](double x) { return x < 0 ? 1e30 : std::sqrt(x); });
-    for (CurveSample& c : s.samples) c.error = c.y == 1e30 ? kPowError : 0;
-    TraceReadout r = SampleReadout(s, 2, true, kNoClient);
+    RowSamples row;
+    FillSlot(s, row, Cartesian, 10, -5, 1, [](double x) { return x < 0 ? 1e30 : std::sqrt(x); });
+    for (CurveSample& c : row.samples) c.error = c.y == 1e30 ? kPowError : 0;
+    TraceReadout r = SampleReadout(s, row, 2, true, kNoClient);
     EXPECT_TRUE(r.undefined);
     EXPECT_EQ(r.y, L"Pow error");
     EXPECT_EQ(r.explanation, L"Fractional degree is defined only on nonnegative numbers");
     EXPECT_EQ(r.derivatives, L"dy/dx: error");
     // Next to an undefined point the backward difference has no value either.
-    r = SampleReadout(s, 5, true, kNoClient);
+    r = SampleReadout(s, row, 5, true, kNoClient);
     EXPECT_EQ(r.y, L"y=0.000000");
     EXPECT_EQ(r.derivatives, L"dy/dx: error");
-    EXPECT_EQ(SampleReadout(s, 6, false, kNoClient).derivatives, L"");
+    EXPECT_EQ(SampleReadout(s, row, 6, false, kNoClient).derivatives, L"");
 
     FunctionSlot empty;
     empty.type = Cartesian;
-    const TraceReadout none = SampleReadout(empty, 0, true, kNoClient);
+    const TraceReadout none = SampleReadout(empty, RowSamples{}, 0, true, kNoClient);
     EXPECT_TRUE(none.x.empty() && none.y.empty() && none.derivatives.empty());
 }
 
 TEST(TracePan, RefindKeepsThePointerClearOfTheEnds) {
     FunctionSlot s;
-    FillSlot(s, Cartesian, 240, 0, 1, [](double x) { return x; });
-    EXPECT_EQ(RefindTracedIndex(s, 240, 3, 50), 6);
-    EXPECT_EQ(RefindTracedIndex(s, 240, 239, 50), 234);
-    EXPECT_EQ(RefindTracedIndex(s, 240, 100.5, 50), 100);
-    EXPECT_EQ(RefindTracedIndex(s, 240, 100, 50), 50);  // on a sample: both tests are strict
-    EXPECT_EQ(RefindTracedIndex(s, 240, kNaN, 50), 50);
-    FunctionSlot empty;
-    EXPECT_EQ(RefindTracedIndex(empty, 240, 3, 50), 50);
+    RowSamples row;
+    FillSlot(s, row, Cartesian, 240, 0, 1, [](double x) { return x; });
+    EXPECT_EQ(RefindTracedIndex(row, 240, 3, 50), 6);
+    EXPECT_EQ(RefindTracedIndex(row, 240, 239, 50), 234);
+    EXPECT_EQ(RefindTracedIndex(row, 240, 100.5, 50), 100);
+    EXPECT_EQ(RefindTracedIndex(row, 240, 100, 50), 50);  // on a sample: both tests are strict
+    EXPECT_EQ(RefindTracedIndex(row, 240, kNaN, 50), 50);
+    EXPECT_EQ(RefindTracedIndex(RowSamples{}, 240, 3, 50), 50);
 }
 
 TEST(TraceStrips, EdgesAreStrict) {

@@ -43,24 +43,21 @@ protected:
         g.firstCornerSet = false;
         g.zoomOut = false;
         g.pointer = PointerRec{};
-        for (FunctionSlot& s : AppState.Slots) {
-            s.selected = 0;
-            s.samples.clear();
-            s.sampleCount = 0;
-        }
+        for (FunctionSlot& s : AppState.Slots) s.selected = 0;
+        g.ClearSamples();
     }
     // Fills slot i with W samples of f over the view, as a Cartesian plot would.
     void Sample(int i, const std::function<double(double)>& f) {
-        FunctionSlot& s = AppState.Slots[i];
-        s.selected = 1;
+        AppState.Slots[i].selected = 1;
+        RowSamples& row = g.rows[i];
         const ViewWindow& v = AppState.ViewWindow;
         const double dx = (v.Xmax - v.Xmin) / (g.clientWidth - 1);
-        s.samples.assign(g.clientWidth, CurveSample{});
+        row.samples.assign(g.clientWidth, CurveSample{});
         for (int k = 0; k < g.clientWidth; ++k) {
-            s.samples[k].x = v.Xmin + k * dx;
-            s.samples[k].y = f(s.samples[k].x);
+            row.samples[k].x = v.Xmin + k * dx;
+            row.samples[k].y = f(row.samples[k].x);
         }
-        s.sampleCount = g.clientWidth;
+        row.count = g.clientWidth;
     }
     const ViewWindow& View() { return AppState.ViewWindow; }
 };
@@ -266,7 +263,7 @@ TEST_F(ViewTest, AutoFitsTheSampledValues) {
     EXPECT_EQ(a.error, 0);
     EXPECT_TRUE(a.repaint);
     double lo = 1e30;
-    for (const CurveSample& s : AppState.Slots[0].samples) lo = std::min(lo, s.y);
+    for (const CurveSample& s : g.rows[0].samples) lo = std::min(lo, s.y);
     EXPECT_DOUBLE_EQ(View().Ymin, 1.1 * lo);
     EXPECT_NEAR(View().Ymax, 110, 1e-12);
     EXPECT_DOUBLE_EQ(View().Xmin, -10);
@@ -325,7 +322,7 @@ TEST_F(ViewTest, AutoCombinesCurvesAndSkipsUndefinedOnes) {
     Sample(1, [](double) { return ERROR_VALUE; });
     Sample(3, [](double x) { return x; });
     Sample(5, [](double x) { return x < 0 ? ERROR_VALUE : 2 * x; });
-    AppState.Slots[5].samples[0].y = ERROR_VALUE;
+    g.rows[5].samples[0].y = ERROR_VALUE;
     EXPECT_EQ(AutoZoom(g).error, 0);
     EXPECT_NEAR(View().Ymin, -11, 1e-12);
     EXPECT_NEAR(View().Ymax, 22, 1e-12);

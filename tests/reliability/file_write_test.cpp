@@ -63,21 +63,21 @@ struct FullDisk : ::testing::Test {
     }
 };
 
-FunctionSlot ManySamples() {
-    FunctionSlot slot;
-    slot.samples.resize(2000);
-    for (size_t i = 0; i < slot.samples.size(); ++i) slot.samples[i].x = slot.samples[i].y = i;
-    slot.sampleCount = 2000;
-    return slot;
+RowSamples ManySamples() {
+    RowSamples row;
+    row.samples.resize(2000);
+    for (size_t i = 0; i < row.samples.size(); ++i) row.samples[i].x = row.samples[i].y = i;
+    row.count = 2000;
+    return row;
 }
 
 TEST_F(FullDisk, ReplacedFilesKeepTheirContent) {
     const fs::path target = dir / "old.txt";
     const std::string old = "1 2\n3 4\n";
-    const FunctionSlot slot = ManySamples();
+    const RowSamples row = ManySamples();
     plat::Surface picture = plat::CreateSurface(64, 64);
     const std::function<bool()> writes[] = {
-        [&] { return WriteFunctionFile(target.wstring(), slot); },
+        [&] { return WriteFunctionFile(target.wstring(), row); },
         [&] { return WriteReportFile(target.wstring(), std::wstring(5000, L'r')); },
         [&] { return WriteBmp(target.wstring(), picture); },
     };
@@ -95,9 +95,9 @@ TEST_F(FullDisk, ReplacedFilesKeepTheirContent) {
 }
 
 TEST_F(FullDisk, NoCutFileIsLeft) {
-    const FunctionSlot slot = ManySamples();
+    const RowSamples row = ManySamples();
     plat::Surface picture = plat::CreateSurface(64, 64);
-    EXPECT_EQ(OnFullDisk(4096, [&] { return WriteFunctionFile((dir / "f.txt").wstring(), slot); }),
+    EXPECT_EQ(OnFullDisk(4096, [&] { return WriteFunctionFile((dir / "f.txt").wstring(), row); }),
               0);
     EXPECT_EQ(
         OnFullDisk(4096, [&] { return WriteBmp((dir / "Kalvora_1.bmp").wstring(), picture); }), 0);
@@ -156,7 +156,7 @@ void Prepare(Kind kind, const fs::path& at, const fs::path& victim) {
 // creates nothing), a FIFO or folder is refused at once (no hang, nothing
 // written), and nothing but the destination itself is left.
 TEST_F(FullDisk, DestinationsOfEveryKind) {
-    const FunctionSlot slot = ManySamples();
+    const RowSamples row = ManySamples();
     plat::Surface picture = plat::CreateSurface(16, 16);
     const fs::path victim = dir / "victim.txt";
     const fs::path store = dir / "store.json";
@@ -164,7 +164,7 @@ TEST_F(FullDisk, DestinationsOfEveryKind) {
         const char* name;
         std::function<bool(const fs::path&)> write;
     } writers[] = {
-        {"function file", [&](const fs::path& p) { return WriteFunctionFile(p.wstring(), slot); }},
+        {"function file", [&](const fs::path& p) { return WriteFunctionFile(p.wstring(), row); }},
         {"report file", [&](const fs::path& p) { return WriteReportFile(p.wstring(), L"r"); }},
         {"picture", [&](const fs::path& p) { return WriteBmp(p.wstring(), picture); }},
         {"PNG picture",

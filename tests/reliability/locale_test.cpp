@@ -109,15 +109,15 @@ TEST_F(CommaLocale, DataAndFunctionFilesUseAPoint) {
     EXPECT_EQ(y, -2.25);
     EXPECT_FALSE(ParseDataLine("1,5 2", &x, &y));
 
-    FunctionSlot slot;
-    slot.samples.resize(2);
-    slot.samples[0].x = 0.5;
-    slot.samples[0].y = 1.25;
-    slot.samples[1].x = 0.75;
-    slot.samples[1].y = -3.5;
-    slot.sampleCount = 2;
+    RowSamples row;
+    row.samples.resize(2);
+    row.samples[0].x = 0.5;
+    row.samples[0].y = 1.25;
+    row.samples[1].x = 0.75;
+    row.samples[1].y = -3.5;
+    row.count = 2;
     const fs::path exported = dir / "f.txt";
-    ASSERT_TRUE(WriteFunctionFile(exported.wstring(), slot));
+    ASSERT_TRUE(WriteFunctionFile(exported.wstring(), row));
     EXPECT_EQ(
         ReadBytes(exported),
         "0.50000000000000000 1.25000000000000000\n0.75000000000000000 -3.50000000000000000\n");

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "app/controllers.h"
 #include "app/graph_window.h"
 #include "bench/soak_cycles.h"
 #include "platform/app.h"
@@ -22,7 +23,7 @@ TEST(Soak, RepaintsAndDialogCyclesLeaveTheWindowAsItWas) {
     // Every dialog closed: the graph window is in front and takes the input again.
     EXPECT_EQ(plat::GetActiveWindow(), GraphWindow);
     EXPECT_TRUE(plat::IsWindowEnabled(GraphWindow));
-    for (const FunctionSlot& slot : AppState.Slots) EXPECT_GT(slot.sampleCount, 0);
+    for (const RowSamples& row : Graph().rows) EXPECT_GT(row.count, 0);
     CloseSoakWindow();
     EXPECT_EQ(GraphWindow, nullptr);
 }
