@@ -43,6 +43,32 @@ bool Samplable(const ViewWindow& view, const CompiledExpr* tree, PictureSize siz
 
 void SetUndefined(CurveSample& c) { c.screenX = c.screenY = 0; }
 
+// A curve drawn point to point without a jump test: a sample keeps its pixel
+// (out.points[i]) when the segment it starts is drawn, the last one when it is
+// defined; a segment across a pole keeps its pixels but is not drawn. Returns
+// which samples kept their pixels.
+std::vector<char> JoinSegments(const std::vector<char>& defined, const std::vector<char>& pole,
+                               CurveSamples& out) {
+    const int n = static_cast<int>(defined.size());
+    std::vector<char> kept(n);
+    std::vector<char>& drawn = out.breaks;
+    drawn.resize(n);
+    for (int i = 0; i < n; ++i) {
+        drawn[i] = i + 1 < n ? defined[i] && defined[i + 1] : 0;
+        kept[i] = i + 1 < n ? drawn[i] : defined[i];
+        CurveSample& c = out.samples[i];
+        if (kept[i]) {
+            c.screenX = out.points[i].x;
+            c.screenY = out.points[i].y;
+        } else {
+            SetUndefined(c);
+        }
+        if (i + 1 < n && pole[i]) drawn[i] = 0;
+    }
+    out.join = CurveJoin::Segments;
+    return kept;
+}
+
 // The segments of one evaluation that cross a pole of `tree`.
 std::vector<char> PoleSegments(const std::vector<double>& at, const std::vector<EvalResult>& r,
                                double steep, const CompiledExpr* tree) {
@@ -118,26 +144,9 @@ CurveSamples SamplePolar(const CompiledExpr* tree, const ViewWindow& view, Pictu
         c.error = rs[i].kind;
         defined[i] = r != ERROR_VALUE && PixelOf(view, c.x, c.y, pts[i]);
     }
-    // 4, 5. A sample keeps its pixel when its segment is drawn; the last one when defined.
-    // A segment across a pole of r keeps its pixel but is not drawn.
+    // 4, 5, 6. Segments, none across a pole of r.
     const double extent = std::max(view.Xmax - view.Xmin, view.Ymax - view.Ymin);
-    const std::vector<char> pole = PoleSegments(angles, rs, extent, tree);
-    std::vector<char>& drawn = out.breaks;
-    drawn.resize(n);
-    for (int i = 0; i < n; ++i) {
-        drawn[i] = i + 1 < n ? defined[i] && defined[i + 1] : 0;
-        const bool keep = i + 1 < n ? drawn[i] : defined[i];
-        CurveSample& c = out.samples[i];
-        if (keep) {
-            c.screenX = pts[i].x;
-            c.screenY = pts[i].y;
-        } else {
-            SetUndefined(c);
-        }
-        if (i + 1 < n && pole[i]) drawn[i] = 0;
-    }
-    // 6. Drawn as segments without a jump test.
-    out.join = CurveJoin::Segments;
+    JoinSegments(defined, PoleSegments(angles, rs, extent, tree), out);
     return out;
 }
 
@@ -161,32 +170,19 @@ CurveSamples SampleParametric(const CompiledExpr* x, const CompiledExpr* y, cons
                 std::fabs(std::trunc(Y[i].value)) <= kParametricLimit &&
                 PixelOf(view, X[i].value, Y[i].value, pts[i]);
     }
-    // 3, 4, 5. Samples: drawn segments keep their start pixel, the last one its own.
-    // A segment across a pole of X or Y keeps its pixel but is not drawn.
-    const std::vector<char> poleX = PoleSegments(ts, X, view.Xmax - view.Xmin, x);
-    const std::vector<char> poleY = PoleSegments(ts, Y, view.Ymax - view.Ymin, y);
+    // 3. Samples; 4, 5, 6. segments, none across a pole of X or Y.
     out.samples.resize(n);
-    std::vector<char>& drawn = out.breaks;
-    drawn.resize(n);
+    std::vector<char> pole = PoleSegments(ts, X, view.Xmax - view.Xmin, x);
+    const std::vector<char> poleY = PoleSegments(ts, Y, view.Ymax - view.Ymin, y);
+    for (size_t i = 0; i < pole.size() && i < poleY.size(); ++i) pole[i] = pole[i] || poleY[i];
+    const std::vector<char> kept = JoinSegments(ok, pole, out);
     for (int i = 0; i < n; ++i) {
-        drawn[i] = i + 1 < n ? ok[i] && ok[i + 1] : 0;
-        const bool keep = i + 1 < n ? drawn[i] : ok[i];
         CurveSample& c = out.samples[i];
         c.x = X[i].value;
         c.y = Y[i].value;
         c.param = ts[i];
-        if (keep) {
-            c.screenX = pts[i].x;
-            c.screenY = pts[i].y;
-            c.error = 0;
-        } else {
-            SetUndefined(c);
-            c.error = X[i].value == ERROR_VALUE ? X[i].kind : Y[i].kind;
-        }
-        if (i + 1 < n && (poleX[i] || poleY[i])) drawn[i] = 0;
+        c.error = kept[i] ? 0 : X[i].value == ERROR_VALUE ? X[i].kind : Y[i].kind;
     }
-    // 6. Drawn as segments without a jump test.
-    out.join = CurveJoin::Segments;
     return out;
 }
 
