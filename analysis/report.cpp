@@ -130,9 +130,9 @@ std::vector<std::wstring> RootNotes(const AnalysisResultRec& r, const FunctionSl
 }
 
 // The text of the row an intersection names; nothing for a row that does not exist.
-const std::wstring& RowText(int slot) {
+const std::wstring& RowText(const AppStateRec& doc, int slot) {
     static const std::wstring none;
-    return slot >= 0 && slot < SLOT_COUNT ? AppState.Slots[slot].text : none;
+    return slot >= 0 && slot < SLOT_COUNT ? doc.Slots[slot].text : none;
 }
 
 // Lines after a text that ends with a line end.
@@ -176,23 +176,25 @@ std::wstring ReportMinimumsText(const AnalysisResultRec& r, const FunctionSlot& 
     return ExtremaText(kStrMinimaFound, kStrMinimaNone, r.minima, r.minimumCount, r, slot.text);
 }
 
-std::wstring ReportIntersectionsText(const AnalysisResultRec& r, const FunctionSlot& slot) {
+std::wstring ReportIntersectionsText(const AppStateRec& doc, const AnalysisResultRec& r,
+                                     const FunctionSlot& slot) {
     const int count = r.intersectionCount + static_cast<int>(r.coincidences.size());
     std::wstring out = Header(kStrIntersectionsFound, kStrIntersectionsNone, count, r, slot.text);
     for (int i = 0; i < r.intersectionCount && i < static_cast<int>(r.intersections.size()); ++i) {
         const IntersectionRec& p = r.intersections[i];
         out +=
-            RFormat(LoadStr(kStrIntersectionLine), At{p.x}, Y(r, p.y), p.slot + 1, RowText(p.slot));
+            RFormat(LoadStr(kStrIntersectionLine), At{p.x}, Y(r, p.y), p.slot + 1, RowText(doc, p.slot));
     }
     for (const CoincidenceRec& c : r.coincidences)
-        out += RFormat(LoadStr(kStrCoincidenceLine), c.slot + 1, RowText(c.slot), At{c.from},
+        out += RFormat(LoadStr(kStrCoincidenceLine), c.slot + 1, RowText(doc, c.slot), At{c.from},
                        At{c.to});
     return out;
 }
 
-std::wstring ReportSinglePageText(const AnalysisResultRec& r, const FunctionSlot& slot) {
+std::wstring ReportSinglePageText(const AppStateRec& doc, const AnalysisResultRec& r,
+                                 const FunctionSlot& slot) {
     return Summary(kStrReportSummarySingle, r, slot.text) +
            Lines(SummaryNotes(r, slot, false, kStrIntersectionCountSingle)) +
            ReportRootsText(r, slot) + ReportMaximumsText(r, slot) + ReportMinimumsText(r, slot) +
-           ReportIntersectionsText(r, slot);
+           ReportIntersectionsText(doc, r, slot);
 }

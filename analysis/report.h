@@ -16,6 +16,8 @@ std::wstring ReportMaximumsText(const AnalysisResultRec& r, const FunctionSlot& 
 // Header, then one line per local minimum.
 std::wstring ReportMinimumsText(const AnalysisResultRec& r, const FunctionSlot& slot);
 // Header, then one line per intersection and per stretch where two curves coincide.
-std::wstring ReportIntersectionsText(const AnalysisResultRec& r, const FunctionSlot& slot);
+std::wstring ReportIntersectionsText(const AppStateRec& doc, const AnalysisResultRec& r,
+                                     const FunctionSlot& slot);
 // Summary, roots, maxima, minima and intersections, without the integral.
-std::wstring ReportSinglePageText(const AnalysisResultRec& r, const FunctionSlot& slot);
+std::wstring ReportSinglePageText(const AppStateRec& doc, const AnalysisResultRec& r,
+                                 const FunctionSlot& slot);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/controllers.h"
 
+#include "app/screens.h"
+
 control::Controllers& HandheldControllers() {
-    static control::Controllers controllers;
+    static control::Controllers controllers(Doc());
     return controllers;
 }

@@ -23,7 +23,7 @@ namespace {
 plat::Brush ApproxBrush = nullptr;
 
 FunctionSlot& EditedSlot() {
-    return AppState.Slots[Screens().EditSlot < SLOT_COUNT ? Screens().EditSlot : 0];
+    return Doc().Slots[Screens().EditSlot < SLOT_COUNT ? Screens().EditSlot : 0];
 }
 
 // The standard wide-string-to-long reading, kept inside the 32-bit range so

@@ -4,6 +4,7 @@
 
 #include "app/dialog_common.h"
 #include "app/dialogs.h"
+#include "app/screens.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
@@ -37,7 +38,7 @@ bool OnViewInit(plat::Window dialog) {
     ViewScroll = 0;
     if (!dlg::InitFullScreenDialog(dialog, kMenuViewWindow, LoadStr(kStrViewWindowTitle)))
         return false;
-    const ViewWindow& v = AppState.ViewWindow;
+    const ViewWindow& v = Doc().ViewWindow;
     const double values[] = {v.Xmin, v.Xmax, v.Ymin, v.Ymax};
     for (int i = 0; i < 4; ++i) {
         plat::SetNumericMode(plat::GetDlgItem(dialog, kRangeFields[i]), true);
@@ -63,7 +64,7 @@ void OnViewSave(plat::Window dialog) {
         plat::MessageBox(dialog, LoadStr(error), LoadStr(kStrError), plat::MbIconStop);
         return;
     }
-    ViewWindow& v = AppState.ViewWindow;
+    ViewWindow& v = Doc().ViewWindow;
     v.Xmin = f[0];
     v.Xmax = f[1];
     v.Ymin = f[2];
@@ -94,8 +95,8 @@ bool ViewWindowProc(plat::Window dialog, plat::Message& msg) {
 bool OnFactorInit(plat::Window dialog) {
     FactorBrush = dlg::CreateBackgroundBrush();
     if (!dlg::InitSmallDialog(dialog)) return false;
-    dlg::SetFieldNumber(dialog, kCtlXfactor, AppState.ViewWindow.Xfactor);
-    dlg::SetFieldNumber(dialog, kCtlYfactor, AppState.ViewWindow.Yfactor);
+    dlg::SetFieldNumber(dialog, kCtlXfactor, Doc().ViewWindow.Xfactor);
+    dlg::SetFieldNumber(dialog, kCtlYfactor, Doc().ViewWindow.Yfactor);
     dlg::LimitNumberFields(dialog, {kCtlXfactor, kCtlYfactor});
     dlg::ShowInputPanelAndButton(true);
     return true;
@@ -110,8 +111,8 @@ void OnFactorSave(plat::Window dialog) {
         return;
     }
     dlg::ShowInputPanelAndButton(false);
-    AppState.ViewWindow.Xfactor = x;
-    AppState.ViewWindow.Yfactor = y;
+    Doc().ViewWindow.Xfactor = x;
+    Doc().ViewWindow.Yfactor = y;
     plat::EndDialog(dialog, plat::IdOk);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/dialog_common.h"
+#include "app/screens.h"
 #include "app/store_messages.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -54,17 +55,17 @@ int AngleIndex(double maxAngle) {
 }
 
 void FillOptionLists(plat::Window dialog) {
-    const uint32_t w = AppState.lineWidth;
+    const uint32_t w = Doc().lineWidth;
     FillList(dialog, kCtlLineWidth, kStrLineWidth1, kStrLineWidth2,
              w == 1 || w == 2 ? int(w) - 1 : -1);
-    FillList(dialog, kCtlMaxAngle, kStrAngle2Pi, kStrAngle8Pi, AngleIndex(AppState.polarTurns));
-    const uint32_t it = AppState.interpolation;
+    FillList(dialog, kCtlMaxAngle, kStrAngle2Pi, kStrAngle8Pi, AngleIndex(Doc().polarTurns));
+    const uint32_t it = Doc().interpolation;
     FillList(dialog, kCtlInterpolation, kStrLinear, kStrQuadratic, it <= 1 ? int(it) : -1);
     plat::Window sizes = plat::GetDlgItem(dialog, kCtlTextSize);
     plat::ListReset(sizes);
     for (int n = kFirstTextSize; n <= kLastTextSize; ++n)
         plat::ListAddString(sizes, TextSizeText(n));
-    const uint32_t ts = AppState.textSize;
+    const uint32_t ts = Doc().textSize;
     plat::ListSetCurSel(
         sizes, ts >= kFirstTextSize && ts <= kLastTextSize ? int(ts) - kFirstTextSize : -1);
 }
@@ -102,10 +103,10 @@ bool OnOptionsInit(plat::Window dialog) {
     OptionsScroll = 0;
     if (!dlg::InitFullScreenDialog(dialog, kMenuOptions, LoadStr(kStrOptionsTitle))) return false;
     for (const OptionCheck& c : kOptionChecks)
-        plat::SetChecked(plat::GetDlgItem(dialog, c.control), AppState.*c.option);
+        plat::SetChecked(plat::GetDlgItem(dialog, c.control), Doc().*c.option);
     FillOptionLists(dialog);
-    dlg::SetFieldNumber(dialog, kCtlMinParam, AppState.parameterMin);
-    dlg::SetFieldNumber(dialog, kCtlMaxParam, AppState.parameterMax);
+    dlg::SetFieldNumber(dialog, kCtlMinParam, Doc().parameterMin);
+    dlg::SetFieldNumber(dialog, kCtlMaxParam, Doc().parameterMax);
     dlg::LimitNumberFields(dialog, {kCtlMinParam, kCtlMaxParam});
     LayoutOptions(dialog);
     plat::SetFocus(plat::GetDlgItem(dialog, kCtlLineWidth));
@@ -120,32 +121,32 @@ std::wstring SelectedText(plat::Window dialog, int id) {
 
 void OnOptionsSave(plat::Window dialog) {
     for (const OptionCheck& c : kOptionChecks)
-        AppState.*c.option = plat::IsChecked(plat::GetDlgItem(dialog, c.control));
+        Doc().*c.option = plat::IsChecked(plat::GetDlgItem(dialog, c.control));
     const std::wstring width = SelectedText(dialog, kCtlLineWidth);
-    if (width == LoadStr(kStrLineWidth1)) AppState.lineWidth = 1;
-    if (width == LoadStr(kStrLineWidth2)) AppState.lineWidth = 2;
+    if (width == LoadStr(kStrLineWidth1)) Doc().lineWidth = 1;
+    if (width == LoadStr(kStrLineWidth2)) Doc().lineWidth = 2;
     const std::wstring interpolation = SelectedText(dialog, kCtlInterpolation);
-    if (interpolation == LoadStr(kStrLinear)) AppState.interpolation = 0;
-    if (interpolation == LoadStr(kStrQuadratic)) AppState.interpolation = 1;
+    if (interpolation == LoadStr(kStrLinear)) Doc().interpolation = 0;
+    if (interpolation == LoadStr(kStrQuadratic)) Doc().interpolation = 1;
     const std::wstring size = SelectedText(dialog, kCtlTextSize);
     for (int n = kFirstTextSize; n <= kLastTextSize; ++n)
         if (size == TextSizeText(n)) {
-            AppState.textSize = n;
+            Doc().textSize = n;
             break;
         }
     const std::wstring angle = SelectedText(dialog, kCtlMaxAngle);
     for (int i = 0; i < 4; ++i)
-        if (angle == LoadStr(kStrAngle2Pi + i)) AppState.polarTurns = i + 1.0;
+        if (angle == LoadStr(kStrAngle2Pi + i)) Doc().polarTurns = i + 1.0;
     // The options apply all the same.
-    if (!SaveOptionValues()) ReportSaveFailure(dialog, plat::MbIconStop);
+    if (!SaveOptionValues(Doc())) ReportSaveFailure(dialog, plat::MbIconStop);
     const double a = dlg::FieldNumber(dialog, kCtlMinParam);
     const double b = dlg::FieldNumber(dialog, kCtlMaxParam);
     if (!(a < b)) {
         plat::MessageBox(dialog, LoadStr(kStrMaxParamError), LoadStr(kStrError), plat::MbIconStop);
         return;
     }
-    AppState.parameterMin = a;
-    AppState.parameterMax = b;
+    Doc().parameterMin = a;
+    Doc().parameterMax = b;
     plat::EndDialog(dialog, plat::IdOk);
 }
 

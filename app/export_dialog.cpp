@@ -6,6 +6,7 @@
 #include "analysis/export.h"
 #include "analysis/report.h"
 #include "app/controllers.h"
+#include "app/screens.h"
 #include "platform/filedlg.h"
 #include "platform/msgbox.h"
 #include "resources/format.h"
@@ -35,9 +36,9 @@ bool ExportAnalysis(plat::Window page, int slotIndex, int mode, const AnalysisRe
     }
 
     // 2. to 5. Create the file and write it whole.
-    const FunctionSlot& slot = AppState.Slots[slotIndex];
+    const FunctionSlot& slot = Doc().Slots[slotIndex];
     const bool written = mode == ExportReport
-                             ? WriteReportFile(dlg.fileName, ReportSinglePageText(result, slot))
+                             ? WriteReportFile(dlg.fileName, ReportSinglePageText(Doc(), result, slot))
                              : WriteFunctionFile(dlg.fileName, Graph().rows[slotIndex]);
     if (!written) {
         plat::MessageBox(nullptr, LoadStr(kStrFileError), LoadStr(kStrFileErrorCaption),

@@ -7,6 +7,7 @@
 #include "app/controllers.h"
 #include "app/dialog_common.h"
 #include "app/graph_window.h"
+#include "app/screens.h"
 #include "app/store_messages.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -123,7 +124,7 @@ bool ExportPicture(const std::wstring& path, int width, int height) {
                                 ? plat::CreateVectorSurface(path, width, height, LoadStr(kStrTitle))
                                 : plat::CreateSurface(width, height);
     if (picture == nullptr) return false;
-    if (kind == PictureKind::Png) plat::SetSmooth(picture, AppState.smooth);
+    if (kind == PictureKind::Png) plat::SetSmooth(picture, Doc().smooth);
     ComposeOffWindow(picture, width, height);
     if (kind == PictureKind::Svg) return plat::DestroySurfaceChecked(picture);
     const bool written = plat::SaveSurfacePng(picture, path);
@@ -177,10 +178,10 @@ PictureSaved OnPictureTimer(plat::Window window) {
     const plat::Rect client = plat::GetClientRect(window);
     plat::Surface picture = CapturePicture(window, client.Width(), client.Height());
     PictureSaved result;
-    result.saved = SaveNumberedPicture(picture, result.path);
+    result.saved = SaveNumberedPicture(picture, Doc().pictureCounter, result.path);
     plat::DestroySurface(picture);
     // 5. A counter that is not kept would number the next run's pictures over these.
-    result.counterStored = WriteOptionValue(L"Screen", AppState.pictureCounter);
+    result.counterStored = WriteOptionValue(L"Screen", Doc().pictureCounter);
     // 6. is the graph window's box.
     return result;
 }

@@ -34,7 +34,7 @@ bool PollLongWork(void*, double fraction) { return plat::PollLongWork(fraction);
 
 bool ReadAndTellDataFiles(plat::Window dialog) {
     LeastSetBoxShown = false;  // a new reading may show the box again
-    const DataFilesReading reading = ReadDataFiles();
+    const DataFilesReading reading = ReadDataFiles(Doc());
     for (const DataFilesReading::NoMemory& row : reading.noMemory)
         plat::MessageBox(Screens().MainDialog, WFormat(LoadStr(kStrNoMemory), row.points),
                          LoadStr(kStrError), plat::MbIconStop);
@@ -76,7 +76,7 @@ std::wstring ManyPointsText(const ManyPointsQuestion& question) {
 }
 
 bool DrawCheckFileFunctions(int columns) {
-    const FileRowsProblem problem = FirstFileRowsProblem();
+    const FileRowsProblem problem = FirstFileRowsProblem(Doc());
     if (problem.row != 0) {
         const std::wstring text =
             problem.badTerms ? WFormat(LEAST_TERMS_TEXT, problem.row)
@@ -86,7 +86,7 @@ bool DrawCheckFileFunctions(int columns) {
     }
     // Every file is asked about, also after a No.
     bool go = true;
-    for (const ManyPointsQuestion& question : ManyPointsQuestions(columns)) {
+    for (const ManyPointsQuestion& question : ManyPointsQuestions(Doc(), columns)) {
         const int answer = plat::MessageBox(nullptr, ManyPointsText(question), LoadStr(kStrWarning),
                                             plat::MbYesNo | plat::MbIconInformation);
         if (answer == plat::IdNo) go = false;

@@ -145,7 +145,7 @@ public:
     }
     void RepaintRow(int row) override { ::RepaintRow(row); }
     void ShowRowKind(int row) override {
-        plat::SetWindowText(Screens().RowLabels[row], TypePrefix(AppState.Slots[row].type));
+        plat::SetWindowText(Screens().RowLabels[row], TypePrefix(Doc().Slots[row].type));
     }
     void ChooseDataFile(int row) override { ::ChooseDataFile(row); }
     void ClearFocusedField() override {
@@ -200,7 +200,7 @@ void UpdateMenuPopup(plat::Menu menu, bool topLevel) {
     ListScreen screen(Screens().MainDialog);
     const control::ListCommandContext context{List(), screen, row};
     if (row >= 0) {
-        const FunctionSlot& slot = AppState.Slots[row];
+        const FunctionSlot& slot = Doc().Slots[row];
         CheckOnly(menu, kCmdRed, kCmdGrey, kCmdColourBase + static_cast<int>(slot.color));
         CheckOnly(menu, kCmdLeastSquares, kCmdLagrange,
                   kCmdApproxBase + static_cast<int>(slot.approx));
@@ -221,7 +221,7 @@ void ShowRowTypeMenu(int row, plat::Window label, int x, int y) {
     ListScreen screen(Screens().MainDialog);
     control::ListCommandContext context{List(), screen, row};
     if (menu != nullptr) {
-        CheckType(menu, AppState.Slots[row].type);
+        CheckType(menu, Doc().Slots[row].type);
         if (!ListEnabled(kCmdFile, context)) plat::EnableMenuItem(menu, kCmdFile, false);
         plat::Point p = plat::ScreenToClient(Screens().MainDialog,
                                              plat::ClientToScreen(label, plat::Point{x, y}));
@@ -245,7 +245,7 @@ bool LabelProc(plat::Window label, plat::Message& msg) {
 // The message names where the text went wrong; once it is closed the offending
 // token is selected in the row's field, ready to be typed over.
 void ShowRejection(int row, const Rejection& rejection) {
-    std::wstring text = WFormat(LoadStr(kStrErrorInFunction), row + 1, AppState.Slots[row].text,
+    std::wstring text = WFormat(LoadStr(kStrErrorInFunction), row + 1, Doc().Slots[row].text,
                                 LoadStr(ProblemMessageId(rejection.problem)));
     if (rejection.position >= 0)
         text += L"\n" + WFormat(LoadStr(kStrAtCharacter), rejection.position + 1);
@@ -271,7 +271,7 @@ bool CompileHalf(int row, ParsedText& parsed, const Rejection& rejection, Compil
 // tells whether the row's text reached the store.
 bool PrepareRow(int i, bool& stored) {
     stored = false;
-    FunctionSlot& slot = AppState.Slots[i];
+    FunctionSlot& slot = Doc().Slots[i];
     std::wstring typed = plat::GetWindowText(Screens().RowEdits[i]);
     if (!EquationFitsStore(typed)) {
         plat::MessageBox(nullptr, WFormat(LoadStr(kStrRowTooLong), i + 1), LoadStr(kStrError),
@@ -308,7 +308,7 @@ bool PrepareRow(int i, bool& stored) {
         if (slash == std::wstring::npos) slash = slot.expr.rfind(L'/');
         if (slash != std::wstring::npos) slot.text = slot.expr.substr(slash + 1);
     }
-    stored = SaveEquation(i);
+    stored = SaveEquation(Doc(), i);
     return true;
 }
 
@@ -321,12 +321,12 @@ void DrawSequence(plat::Window dialog) {
         if (!PrepareRow(i, rowStored)) return;
         stored = stored && rowStored;
     }
-    stored = SaveSlotSettings() && stored;
+    stored = SaveSlotSettings(Doc()) && stored;
     stored = store.End() && stored;
     // The rows are read and compiled all the same: say that they were not kept,
     // then draw them.
     if (!stored) ReportSaveFailure(dialog, plat::MbIconStop);
-    if (!AnySelected()) {
+    if (!AnySelected(Doc())) {
         plat::MessageBox(dialog, LoadStr(kStrNoneSelected), LoadStr(kStrWarning),
                          plat::MbIconExclamation);
         return;
@@ -365,10 +365,10 @@ bool OnColorRequest(plat::Message& msg) {
         return true;
     }
     if (row < 0) return false;
-    const FunctionSlot& slot = AppState.Slots[row];
+    const FunctionSlot& slot = Doc().Slots[row];
     if (msg.control == Screens().RowEdits[row]) {
         plat::InvalidateRect(Screens().RowLabels[row], false);
-        if (AppState.coloredTexts) msg.textColor = SlotColor(slot);
+        if (Doc().coloredTexts) msg.textColor = SlotColor(slot);
     }
     msg.bkColor = slot.selected ? SelectedColor : UnselectedColor;
     msg.brush = slot.selected ? SelectedBrush : UnselectedBrush;
@@ -492,7 +492,7 @@ bool OnInit(plat::Window dialog) {
     SelectedBrush = plat::CreateSolidBrush(SelectedColor);
     UnselectedBrush = plat::CreateSolidBrush(UnselectedColor);
     Screens().MainDialog = dialog;
-    for (FunctionSlot& slot : AppState.Slots) slot.selected = 0;
+    for (FunctionSlot& slot : Doc().Slots) slot.selected = 0;
     if (plat::CreateSoftKeyBar(dialog, kMenuFunctionList) == nullptr) {
         plat::EndDialog(dialog, -1);
         return false;
@@ -519,13 +519,13 @@ void ReleaseRowBrushes() {
 }
 
 bool SaveAtExit() {
-    Document doc = StateDocument(AppState);
+    Document doc = StateDocument(Doc());
     for (int i = 0; i < SLOT_COUNT; ++i) {
         if (Screens().RowEdits[i] == nullptr) continue;
         const std::wstring typed = plat::GetWindowText(Screens().RowEdits[i]);
         doc.rows[i].text = typed;                 // one too long is not stored
         if (!EquationFitsStore(typed)) continue;  // and the stored text stays
-        FunctionSlot& slot = AppState.Slots[i];
+        FunctionSlot& slot = Doc().Slots[i];
         slot.text = slot.expr = typed;  // a File row's field holds the full path
     }
     return SaveDocumentAtExit(doc);

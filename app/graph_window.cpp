@@ -115,7 +115,7 @@ void RestoreScene(SceneBefore& before) {
     std::move(std::begin(before.rows), std::end(before.rows), std::begin(Graph().rows));
     Graph().pointer = before.pointer;
     Graph().traceSlot = before.traceSlot;
-    if (BackBuffer != nullptr) AppState.ViewWindow = DrawnView;
+    if (BackBuffer != nullptr) Doc().ViewWindow = DrawnView;
 }
 
 void PlotSlot(int i, plat::Surface picture, plat::Surface screen);
@@ -123,7 +123,7 @@ void PlotSlot(int i, plat::Surface picture, plat::Surface screen);
 // A row whose curve does not fit in memory is left without samples and said
 // after the paint; the other rows still draw.
 void PlotSlotInMemory(int i, plat::Surface picture, plat::Surface screen) {
-    FunctionSlot& slot = AppState.Slots[i];
+    FunctionSlot& slot = Doc().Slots[i];
     try {
         PlotSlot(i, picture, screen);
     } catch (const std::bad_alloc&) {
@@ -138,12 +138,12 @@ void PlotSlotInMemory(int i, plat::Surface picture, plat::Surface screen) {
 // when the user stopped the work.
 bool PlotSelected(plat::Window window, plat::Surface screen) {
     int count = 0;
-    for (const FunctionSlot& slot : AppState.Slots) count += slot.selected ? 1 : 0;
+    for (const FunctionSlot& slot : Doc().Slots) count += slot.selected ? 1 : 0;
     plat::BeginLongWork(window, kCmdCancelWork, ShowWorkProgress);
     bool traceChosen = Graph().keepTrace;
     int k = 0;
     for (int i = 0; i < SLOT_COUNT && !plat::PollLongWork(0); ++i) {
-        const FunctionSlot& slot = AppState.Slots[i];
+        const FunctionSlot& slot = Doc().Slots[i];
         if (!slot.selected) continue;
         if (!traceChosen && slot.type != Implicit) {
             Graph().traceSlot = i;
@@ -195,10 +195,10 @@ void PlotImplicitWithBar(int i, plat::Surface picture, plat::Surface screen) {
     const Progress progress{PollImplicit, &bar};
     plat::Pen pen = nullptr, old = nullptr;
     if (screen) {
-        pen = plat::CreatePen(plat::PenStyle::Solid, 1, SlotColor(AppState.Slots[i]));
+        pen = plat::CreatePen(plat::PenStyle::Solid, 1, SlotColor(Doc().Slots[i]));
         old = plat::SelectPen(screen, pen);
     }
-    const int rows = PlotImplicit(Graph(), AppState.ViewWindow, i, picture, progress);
+    const int rows = PlotImplicit(Graph(), Doc().ViewWindow, i, picture, progress);
     if (screen) {
         DrawImplicitProgress(screen, bar.size, bar.shown, rows);
         plat::SelectPen(screen, old);
@@ -207,13 +207,13 @@ void PlotImplicitWithBar(int i, plat::Surface picture, plat::Surface screen) {
 }
 
 void PlotSlot(int i, plat::Surface picture, plat::Surface screen) {
-    if (AppState.Slots[i].type == Implicit)
+    if (Doc().Slots[i].type == Implicit)
         PlotImplicitWithBar(i, picture, screen);
-    else if (AppState.Slots[i].type == File)
+    else if (Doc().Slots[i].type == File)
         TellApproxFailure(
-            DrawFileFunction(Graph(), AppState.ViewWindow, i, picture, LongWorkProgress()));
+            DrawFileFunction(Graph(), Doc().ViewWindow, i, picture, LongWorkProgress()));
     else
-        PlotRow(Graph(), AppState.ViewWindow, i, picture);
+        PlotRow(Graph(), Doc().ViewWindow, i, picture);
 }
 
 // --- creation ---
@@ -508,7 +508,7 @@ bool CreateGraphWindow(plat::Instance, int) {
 }
 
 void ReleaseDrawData() {
-    for (FunctionSlot& slot : AppState.Slots) {
+    for (FunctionSlot& slot : Doc().Slots) {
         slot.text.clear();
         slot.expr.clear();
         // Trees of rows selected in an earlier "Draw" go as well: nothing else frees them.
@@ -522,7 +522,7 @@ void ReleaseDrawData() {
 void ComposeOffWindow(plat::Surface picture, int width, int height) {
     // What the window's own picture rests on, put back afterwards.
     const int oldWidth = Graph().clientWidth, oldHeight = Graph().clientHeight;
-    const ViewWindow view = AppState.ViewWindow;
+    const ViewWindow view = Doc().ViewWindow;
     RowSamples rows[SLOT_COUNT];
     std::copy(std::begin(Graph().rows), std::end(Graph().rows), std::begin(rows));
     const PointerRec pointer = Graph().pointer;
@@ -531,15 +531,15 @@ void ComposeOffWindow(plat::Surface picture, int width, int height) {
     Graph().keepTrace = true;  // the pointer and the traced curve are the window's
     UpdateViewScale(Graph(), width, height);
     plat::FillRectColor(picture, plat::Rect{0, 0, width, height}, kWhite);
-    const ViewWindow scaled = AppState.ViewWindow;
-    if (AppState.showGrid) DrawGrid(scaled, Graph().ClientSize(), picture);
-    if (AppState.showAxes) DrawAxes(scaled, Graph().ClientSize(), picture);
-    if (AppState.showCoordinates) DrawCoordinates(scaled, Graph().ClientSize(), picture);
+    const ViewWindow scaled = Doc().ViewWindow;
+    if (Doc().showGrid) DrawGrid(scaled, Graph().ClientSize(), picture, Doc().textSize);
+    if (Doc().showAxes) DrawAxes(scaled, Graph().ClientSize(), picture, Doc().textSize);
+    if (Doc().showCoordinates) DrawCoordinates(scaled, Graph().ClientSize(), picture, Doc().textSize);
     for (int i = 0; i < SLOT_COUNT; ++i)
-        if (AppState.Slots[i].selected) PlotSlot(i, picture, nullptr);
-    if (AppState.showNames) DrawNames(Graph().ClientSize(), picture);
+        if (Doc().Slots[i].selected) PlotSlot(i, picture, nullptr);
+    if (Doc().showNames) DrawNames(Doc(), Graph().ClientSize(), picture);
     UpdateViewScale(Graph(), oldWidth, oldHeight);
-    AppState.ViewWindow = view;
+    Doc().ViewWindow = view;
     std::move(std::begin(rows), std::end(rows), std::begin(Graph().rows));
     Graph().pointer = pointer;
     Graph().traceSlot = traceSlot;
@@ -556,14 +556,14 @@ void DrawScene(plat::Window window, plat::Surface screen) {
         plat::TransparentBlt(screen, W - kBallSize, 0, kBallSize, kBallSize, IDB_BALL, 0, 0,
                              kBallSize, kBallSize, kBallTransparent);
     // 3. Smooth pictures have the screen's device pixels; pixel-exact ones its client pixels.
-    BackBuffer = TakeBuffer(AppState.smooth ? screen : nullptr, W, H);
-    plat::SetSmooth(BackBuffer, AppState.smooth);
+    BackBuffer = TakeBuffer(Doc().smooth ? screen : nullptr, W, H);
+    plat::SetSmooth(BackBuffer, Doc().smooth);
     plat::FillRectColor(BackBuffer, plat::Rect{0, 0, W, H}, kWhite);
     // 4.
-    const ViewWindow view = AppState.ViewWindow;
-    if (AppState.showGrid) DrawGrid(view, Graph().ClientSize(), BackBuffer);
-    if (AppState.showAxes) DrawAxes(view, Graph().ClientSize(), BackBuffer);
-    if (AppState.showCoordinates) DrawCoordinates(view, Graph().ClientSize(), BackBuffer);
+    const ViewWindow view = Doc().ViewWindow;
+    if (Doc().showGrid) DrawGrid(view, Graph().ClientSize(), BackBuffer, Doc().textSize);
+    if (Doc().showAxes) DrawAxes(view, Graph().ClientSize(), BackBuffer, Doc().textSize);
+    if (Doc().showCoordinates) DrawCoordinates(view, Graph().ClientSize(), BackBuffer, Doc().textSize);
     // 5.
     if (!PlotSelected(window, screen)) {
         RestoreScene(before);
@@ -574,7 +574,7 @@ void DrawScene(plat::Window window, plat::Surface screen) {
     KeepSpare(before.picture);
     DrawnView = view;
     // 6.
-    if (AppState.showNames) DrawNames(Graph().ClientSize(), BackBuffer);
+    if (Doc().showNames) DrawNames(Doc(), Graph().ClientSize(), BackBuffer);
     // 7. One copy to the screen.
     plat::BitBlt(screen, 0, 0, W, H, BackBuffer, 0, 0);
 }

@@ -6,6 +6,7 @@
 #include "app/controllers.h"
 #include "app/dialogs.h"
 #include "app/graph_window.h"
+#include "app/screens.h"
 #include "app/trace.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
@@ -89,7 +90,7 @@ bool NormalKeyDown(plat::Window window, int key) {
     PanDirection direction;
     if (PanKeyOf(key, direction)) {
         RefreshViewScale(window);
-        PanByKey(direction);
+        PanByKey(Doc().ViewWindow, direction);
         plat::InvalidateRect(window, false);
         return true;
     }
@@ -119,7 +120,7 @@ void NormalStylus(plat::Window window, const plat::Message& msg) {
         case plat::MessageKind::StylusMove:
             StylusDown = false;
             RefreshViewScale(window);
-            PanByDrag(LastStylus.x, LastStylus.y, p.x, p.y);
+            PanByDrag(Doc().ViewWindow, LastStylus.x, LastStylus.y, p.x, p.y);
             LastStylus = p;
             plat::InvalidateRect(window, false);
             break;

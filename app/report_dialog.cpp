@@ -11,6 +11,7 @@
 #include "app/controllers.h"
 #include "app/device.h"
 #include "app/export_dialog.h"
+#include "app/screens.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
@@ -39,7 +40,7 @@ plat::Brush PageBrush[PageCount] = {};
 const FunctionSlot& TracedSlot() {
     static const FunctionSlot none;
     return Graph().traceSlot >= 0 && Graph().traceSlot < SLOT_COUNT
-               ? AppState.Slots[Graph().traceSlot]
+               ? Doc().Slots[Graph().traceSlot]
                : none;
 }
 
@@ -59,9 +60,9 @@ std::wstring PageText(ReportPage page) {
         case PageMinimums:
             return ReportMinimumsText(r, slot);
         case PageIntersections:
-            return ReportIntersectionsText(r, slot);
+            return ReportIntersectionsText(Doc(), r, slot);
         default:
-            return ReportSinglePageText(r, slot);
+            return ReportSinglePageText(Doc(), r, slot);
     }
 }
 

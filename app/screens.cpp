@@ -5,3 +5,8 @@ HandheldScreens& Screens() {
     static HandheldScreens screens;
     return screens;
 }
+
+AppStateRec& Doc() {
+    static AppStateRec doc;
+    return doc;
+}

@@ -20,3 +20,5 @@ struct HandheldScreens {
 
 // The one record of the running program, owned here.
 HandheldScreens& Screens();
+// The document the handheld screens show and edit, owned here.
+AppStateRec& Doc();

@@ -67,7 +67,6 @@ int ProgramMain() {
     // Said once while the settings load (LoadOptions).
     if (lock == plat::LockState::ReadOnly) plat::RegSetReadOnly(true);
     plat::SetRaiseHandler(RaiseFunctionList);
-    FillColorTable();
     Screens().ShowCommand = 1;
     plat::SetStateDumper(DumpState);
     if (plat::DialogBox(kDlgFunctionList, nullptr, FunctionListProc) < 0) return 1;

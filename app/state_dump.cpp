@@ -24,14 +24,14 @@ void DumpWindowState() {
 }  // namespace
 
 void DumpState() {
-    const ViewWindow& v = AppState.ViewWindow;
+    const ViewWindow& v = Doc().ViewWindow;
     const PointerRec& p = Graph().pointer;
     plat::LogLine(WFormat(std::wstring(L"state: mode=%d trace=%d pointer=%d,%d,%d,%.17g,%.17g,%d "
                                        L"view=%.17g,%.17g,%.17g,%.17g,%.17g,%.17g"),
                           Graph().mode, Graph().traceSlot, p.index, p.screenX, p.screenY, p.x, p.y,
                           p.error, v.Xmin, v.Xmax, v.Ymin, v.Ymax, v.Xfactor, v.Yfactor));
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        const FunctionSlot& s = AppState.Slots[i];
+        const FunctionSlot& s = Doc().Slots[i];
         std::wstring text =
             Screens().RowEdits[i] != nullptr ? plat::GetWindowText(Screens().RowEdits[i]) : L"";
         plat::LogLine(WFormat(std::wstring(L"state: slot=%d type=%d color=%u selected=%d "
@@ -43,10 +43,10 @@ void DumpState() {
         std::wstring(L"state: options Axex=%d ColorText=%d Diff=%d Coord=%d Setka=%d Label=%d "
                      L"Screen=%u TextSize=%u InterpolationType=%u Wight=%u MaxAngle=%.17g "
                      L"MinParam=%.17g MaxParam=%.17g"),
-        int(AppState.showAxes), int(AppState.coloredTexts), int(AppState.traceDerivative),
-        int(AppState.showCoordinates), int(AppState.showGrid), int(AppState.showNames),
-        AppState.pictureCounter, AppState.textSize, AppState.interpolation, AppState.lineWidth,
-        AppState.polarTurns, AppState.parameterMin, AppState.parameterMax));
+        int(Doc().showAxes), int(Doc().coloredTexts), int(Doc().traceDerivative),
+        int(Doc().showCoordinates), int(Doc().showGrid), int(Doc().showNames),
+        Doc().pictureCounter, Doc().textSize, Doc().interpolation, Doc().lineWidth,
+        Doc().polarTurns, Doc().parameterMin, Doc().parameterMax));
     if (Graph().mode == Trace || Graph().mode == Box || Graph().mode == ZoomCentre)
         plat::LogLine(L"state: readout=" + TraceReadoutShown());
     DumpWindowState();

@@ -38,10 +38,10 @@ void ShowSettingsLoaded(const SettingsLoaded& loaded, plat::Window dialog) {
                                        plat::MbIconExclamation);
 }
 
-void LoadSettings(plat::Window dialog) { ShowSettingsLoaded(ReadSettings(), dialog); }
-void LoadEquations(plat::Window dialog) { ShowSettingsLoaded(ReadEquations(), dialog); }
-void LoadSlotSettings(plat::Window dialog) { ShowSettingsLoaded(ReadSlotSettings(), dialog); }
-void LoadOptions(plat::Window dialog) { ShowSettingsLoaded(ReadOptions(), dialog); }
+void LoadSettings(plat::Window dialog) { ShowSettingsLoaded(ReadSettings(Doc()), dialog); }
+void LoadEquations(plat::Window dialog) { ShowSettingsLoaded(ReadEquations(Doc()), dialog); }
+void LoadSlotSettings(plat::Window dialog) { ShowSettingsLoaded(ReadSlotSettings(Doc()), dialog); }
+void LoadOptions(plat::Window dialog) { ShowSettingsLoaded(ReadOptions(Doc()), dialog); }
 
 void ReportSaveFailure(plat::Window owner, unsigned flags) {
     if (StoreMessagesSaid.saveFailure) return;

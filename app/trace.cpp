@@ -13,6 +13,7 @@
 #include "app/dialogs.h"
 #include "app/graph_window.h"
 #include "app/report_dialog.h"
+#include "app/screens.h"
 #include "app/traced.h"
 #include "control/commands.h"
 #include "expr/eval.h"
@@ -50,13 +51,13 @@ StripGeometry Strips() {
 
 int CountTraceCandidates() {
     int n = 0;
-    for (const FunctionSlot& s : AppState.Slots) n += TraceCandidate(s) ? 1 : 0;
+    for (const FunctionSlot& s : Doc().Slots) n += TraceCandidate(s) ? 1 : 0;
     return n;
 }
 
 int CountSelected() {
     int n = 0;
-    for (const FunctionSlot& s : AppState.Slots) n += s.selected ? 1 : 0;
+    for (const FunctionSlot& s : Doc().Slots) n += s.selected ? 1 : 0;
     return n;
 }
 
@@ -108,11 +109,11 @@ void DrawReadout(plat::Surface surface, int W, int H) {
     const FunctionSlot* slot = Graph().TracedSlot();
     TraceReadout r;
     if (Graph().mode == Trace && slot && Tracer().exactPointer) {
-        r = ExactReadout(*slot, Tracer().exactPoint, AppState.traceDerivative, Graph().clientWidth);
+        r = ExactReadout(Doc(), *slot, Tracer().exactPoint, Doc().traceDerivative, Graph().clientWidth);
     } else if (Graph().mode == Trace) {
         if (slot)
-            r = SampleReadout(*slot, Graph().TracedSamples(), Graph().pointer.index,
-                              AppState.traceDerivative, Graph().clientWidth);
+            r = SampleReadout(Doc(), *slot, Graph().TracedSamples(), Graph().pointer.index,
+                              Doc().traceDerivative, Graph().clientWidth);
     } else {
         const WorldPoint p =
             ScreenToWorld(Graph(), Graph().pointer.screenX, Graph().pointer.screenY);
@@ -121,7 +122,7 @@ void DrawReadout(plat::Surface surface, int W, int H) {
         r = PointReadout(p.x, p.y, 0);
     }
     ShownReadout = ReadoutLines(r);
-    plat::Font font = CreateGraphFont(static_cast<int>(AppState.textSize));
+    plat::Font font = CreateGraphFont(static_cast<int>(Doc().textSize));
     plat::Font oldFont = plat::SelectFont(surface, font);
     plat::SetTextColor(surface, kBlack);
     plat::SetBkMode(surface, plat::BkMode::Opaque);
@@ -189,7 +190,7 @@ void PlaceExactPointer() {
                          Tracer().exactPoint.y != ERROR_VALUE &&
                          Tracer().exactPoint.x != ERROR_VALUE;
     if (!defined) return;
-    const plat::Point p = WorldToScreen(Tracer().exactPoint.x, Tracer().exactPoint.y);
+    const plat::Point p = WorldToScreen(Doc().ViewWindow, Tracer().exactPoint.x, Tracer().exactPoint.y);
     Graph().pointer.screenX = p.x;
     Graph().pointer.screenY = p.y;
 }
@@ -210,7 +211,7 @@ int NearestIndex(const FunctionSlot& slot, double t) {
 
 // A view that shows (x, y): panned to centre it when it lies outside, same size.
 bool PanToShow(double x, double y, bool bothAxes) {
-    ViewWindow& v = AppState.ViewWindow;
+    ViewWindow& v = Doc().ViewWindow;
     bool moved = false;
     if (std::isfinite(x) && (x < v.Xmin || x > v.Xmax)) {
         const double half = (v.Xmax - v.Xmin) / 2;
@@ -301,7 +302,7 @@ void EnterTraceMode(plat::Window window) {
     const FunctionSlot* kept = Graph().TracedSlot();
     if (!kept || !TraceCandidate(*kept))
         for (int i = 0; i < SLOT_COUNT; ++i)
-            if (TraceCandidate(AppState.Slots[i])) {
+            if (TraceCandidate(Doc().Slots[i])) {
                 Graph().traceSlot = i;
                 break;
             }
@@ -364,7 +365,7 @@ bool TraceStylus(plat::Window window, const plat::Message& msg) {
             if (!strips || InDragArea(g, msg.x, msg.y)) {
                 Graph().keepTrace = true;
                 StylusDown = false;
-                PanByDrag(LastStylus.x, LastStylus.y, msg.x, msg.y);
+                PanByDrag(Doc().ViewWindow, LastStylus.x, LastStylus.y, msg.x, msg.y);
                 LastStylus = plat::Point{msg.x, msg.y};
                 Repaint(window);
             }
@@ -395,7 +396,7 @@ void DrawTraceScene(plat::Surface screen, plat::Window window) {
     if (W <= 0 || H <= 0) return;
     // 1. and 2. An off-screen picture; after a pan the scene is composed anew.
     plat::Surface surface = plat::CreateCompatibleSurface(screen, W, H);
-    plat::SetSmooth(surface, AppState.smooth);
+    plat::SetSmooth(surface, Doc().smooth);
     if (Graph().keepTrace) DrawScene(window, surface);
     plat::SetBkColor(surface, kWhite);
     // 3. Background.

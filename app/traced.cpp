@@ -10,6 +10,7 @@
 #include "analysis/analysis.h"
 #include "app/controllers.h"
 #include "app/file_checks.h"
+#include "app/screens.h"
 #include "approx/curve.h"
 #include "expr/eval.h"
 #include "platform/work.h"
@@ -95,7 +96,7 @@ CurveValues Polled(CurveValues values) {
 
 std::optional<AnalysisResultRec> AnalyzeTracedFunction() {
     if (Graph().traceSlot < 0 || Graph().traceSlot >= SLOT_COUNT) return std::nullopt;
-    const FunctionSlot& slot = AppState.Slots[Graph().traceSlot];
+    const FunctionSlot& slot = Doc().Slots[Graph().traceSlot];
     const RowSamples& row = Graph().rows[Graph().traceSlot];
     const int n = row.Used();
     CurveValues values = SlotCurve(slot, row);
@@ -103,11 +104,11 @@ std::optional<AnalysisResultRec> AnalyzeTracedFunction() {
     values = Polled(std::move(values));
     plat::SetLongWorkPart(0, 0.8);
     AnalysisResultRec result;
-    AnalyzeFunction(row.samples.data(), n, AppState.ViewWindow.Xmin, AppState.ViewWindow.Xmax,
+    AnalyzeFunction(row.samples.data(), n, Doc().ViewWindow.Xmin, Doc().ViewWindow.Xmax,
                     values, result);
     std::vector<OtherCurve> others;
     for (int k = 0; k < SLOT_COUNT; ++k) {
-        const FunctionSlot& other = AppState.Slots[k];
+        const FunctionSlot& other = Doc().Slots[k];
         if (k == Graph().traceSlot || !other.selected) continue;
         if (CurveValues g = SlotCurve(other, Graph().rows[k]))
             others.push_back({k, Polled(std::move(g))});

@@ -48,17 +48,16 @@ bool FindEqualPair(const std::vector<double>& t, int* i, int* j) {
 
 }  // namespace
 
-int FirstBadTermsRow() {
+int FirstBadTermsRow(const AppStateRec& doc) {
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        const FunctionSlot& slot = AppState.Slots[i];
+        const FunctionSlot& slot = doc.Slots[i];
         if (!IsSelectedFile(slot) || slot.approx != LeastSquares) continue;
         if (slot.pointCount < slot.approxVal || slot.approxVal < 1) return i + 1;
     }
     return 0;
 }
 
-MethodDataProblem CheckMethodData(int slotIndex) {
-    const FunctionSlot& slot = AppState.Slots[slotIndex];
+MethodDataProblem CheckMethodData(const FunctionSlot& slot) {
     const int n = slot.pointCount;
     std::vector<double> t(n);
     for (int k = 0; k < n; ++k) t[k] = slot.points[k].x;
@@ -108,11 +107,11 @@ std::wstring DataFilesNoticeText(const DataFilesReading& reading) {
     return text;
 }
 
-FileRowsProblem FirstFileRowsProblem() {
-    if (const int row = FirstBadTermsRow()) return {row, true, {}};
+FileRowsProblem FirstFileRowsProblem(const AppStateRec& doc) {
+    if (const int row = FirstBadTermsRow(doc)) return {row, true, {}};
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        if (!IsSelectedFile(AppState.Slots[i])) continue;
-        const MethodDataProblem problem = CheckMethodData(i);
+        if (!IsSelectedFile(doc.Slots[i])) continue;
+        const MethodDataProblem problem = CheckMethodData(doc.Slots[i]);
         if (problem.issue != MethodDataIssue::None) return {i + 1, false, problem};
     }
     return {};
@@ -132,10 +131,10 @@ double PictureOperations(const FunctionSlot& slot, int columns) {
     }
 }
 
-std::vector<ManyPointsQuestion> ManyPointsQuestions(int columns) {
+std::vector<ManyPointsQuestion> ManyPointsQuestions(const AppStateRec& doc, int columns) {
     std::vector<ManyPointsQuestion> questions;
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        const FunctionSlot& slot = AppState.Slots[i];
+        const FunctionSlot& slot = doc.Slots[i];
         if (!IsSelectedFile(slot) || slot.pointCount <= MANY_POINTS) continue;
         const double operations = PictureOperations(slot, columns);
         questions.push_back({i + 1, slot.text, operations, operations / kOperationsPerSecond});

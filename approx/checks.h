@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+struct AppStateRec;
 struct FunctionSlot;
 struct DataFilesReading;
 
@@ -27,11 +28,11 @@ struct MethodDataProblem {
     int first = 0, second = 0;
 };
 // Checks the data of one File slot against its method.
-MethodDataProblem CheckMethodData(int slotIndex);
+MethodDataProblem CheckMethodData(const FunctionSlot& slot);
 
 // Row (1 to 9) of the first selected least-squares File function whose number of
 // terms is below 1 or above its number of points; 0 when there is none.
-int FirstBadTermsRow();
+int FirstBadTermsRow(const AppStateRec& doc);
 
 // The first File row whose data stops "Draw": least squares needs 1 to pointCount
 // terms (checked first, over all rows), then the data must suit the method.
@@ -40,7 +41,7 @@ struct FileRowsProblem {
     bool badTerms = false;  // the number of terms; otherwise `data` says what
     MethodDataProblem data;
 };
-FileRowsProblem FirstFileRowsProblem();
+FileRowsProblem FirstFileRowsProblem(const AppStateRec& doc);
 
 // Operations one picture of `columns` pixel columns costs a quadratic method;
 // 0 for the others.
@@ -55,4 +56,4 @@ struct ManyPointsQuestion {
     double operations;  // PictureOperations; 0: no estimate
     double seconds;     // those operations at the device's pace
 };
-std::vector<ManyPointsQuestion> ManyPointsQuestions(int columns);
+std::vector<ManyPointsQuestion> ManyPointsQuestions(const AppStateRec& doc, int columns);

@@ -196,10 +196,10 @@ int LeaveOutForMemory(FunctionSlot& slot, size_t wanted) {
 
 }  // namespace
 
-DataFilesReading ReadDataFiles() {
+DataFilesReading ReadDataFiles(AppStateRec& doc) {
     DataFilesReading reading;
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        FunctionSlot& slot = AppState.Slots[i];
+        FunctionSlot& slot = doc.Slots[i];
         if (!slot.selected || slot.type != File) continue;
         std::vector<DataPoint> points;
         std::vector<DataGap> gaps;

@@ -7,6 +7,8 @@
 
 #include "state/graph_records.h"
 
+struct AppStateRec;
+
 enum DataFileStatus : int {
     DataFileOk = 0,
     DataFileCannotOpen = -1,  // missing, not a regular file, no permission
@@ -64,4 +66,4 @@ struct DataFilesReading {
 // whose points do not fit in memory is reported for its row with the number of
 // points (in noMemory, before any row that stopped the reading), which is then
 // left out of this drawing (unselected, no points); the other rows are read on.
-DataFilesReading ReadDataFiles();
+DataFilesReading ReadDataFiles(AppStateRec& doc);

@@ -22,6 +22,7 @@
 
 #include "analysis/analysis.h"
 #include "app/controllers.h"
+#include "app/screens.h"
 #include "app/traced.h"
 #include "approx/curve.h"
 #include "approx/methods.h"
@@ -245,7 +246,7 @@ void Analysis(benchmark::State& state) {
 // repaint, the count of distinct abscissas only when the file is read.
 void FileRepaint(benchmark::State& state, uint32_t method) {
     const int n = static_cast<int>(state.range(0));
-    FunctionSlot& slot = AppState.Slots[0];
+    FunctionSlot& slot = Doc().Slots[0];
     ReleaseSlotData(slot);
     slot.type = File;
     slot.approx = method;
@@ -262,11 +263,11 @@ void FileRepaint(benchmark::State& state, uint32_t method) {
     std::vector<double> t(n);
     for (int k = 0; k < n; ++k) t[k] = slot.points[k].x;
     slot.distinctX = CountDistinct(n, t.data(), 0.0);
-    ViewWindow& v = AppState.ViewWindow;
+    ViewWindow& v = Doc().ViewWindow;
     v.Xmin = -10, v.Xmax = 10, v.Ymin = -10, v.Ymax = 10;
     UpdateViewScale(Graph(), kScreenWidth, kScreenHeight);
     plat::Surface picture = plat::CreateSurface(kScreenWidth, kScreenHeight);
-    for (auto _ : state) DrawFileFunction(Graph(), AppState.ViewWindow, 0, picture);
+    for (auto _ : state) DrawFileFunction(Graph(), Doc().ViewWindow, 0, picture);
     plat::DestroySurface(picture);
     ReleaseSlotData(slot);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/controllers.h"
+#include "app/screens.h"
 #include "expr/compiler.h"
 #include "graph/decorations.h"
 #include "graph/plot.h"
@@ -25,7 +26,7 @@ int g_width = 0, g_height = 0;
 
 void SetView(double xmin, double xmax, double ymin, double ymax, int width = kScreenWidth,
              int height = kScreenHeight) {
-    ViewWindow& v = AppState.ViewWindow;
+    ViewWindow& v = Doc().ViewWindow;
     v.Xmin = xmin, v.Xmax = xmax, v.Ymin = ymin, v.Ymax = ymax;
     UpdateViewScale(Graph(), width, height);
 }
@@ -96,10 +97,10 @@ void DrawImplicitFrame(const CompiledExpr* tree, int pan, int width, int height,
     row.type = Implicit;
     row.color = 1;
     plat::Surface s = Picture(width, height);
-    const ViewWindow& view = AppState.ViewWindow;
+    const ViewWindow& view = Doc().ViewWindow;
     const ImplicitSamples curve =
         SampleImplicit(tree, view, {width, height}, {plat::IsSmooth(s), oneThread}, kNoProgress);
-    DrawImplicit(s, curve, row, view);
+    DrawImplicit(s, curve, row, Doc().lineWidth, view);
 }
 
 namespace {
@@ -118,14 +119,13 @@ const wchar_t* const kRepaintCurves[] = {L"sin(x)",
 }  // namespace
 
 bool PrepareRepaint() {
-    FillColorTable();
-    AppState.lineWidth = 1;
-    AppState.textSize = 12;
-    AppState.showGrid = AppState.showAxes = AppState.showCoordinates = AppState.showNames = true;
+    Doc().lineWidth = 1;
+    Doc().textSize = 12;
+    Doc().showGrid = Doc().showAxes = Doc().showCoordinates = Doc().showNames = true;
     Graph().keepTrace = false;
     SetView(-10, 10, -10, 10);
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        FunctionSlot& slot = AppState.Slots[i];
+        FunctionSlot& slot = Doc().Slots[i];
         ReleaseSlotData(slot);
         slot.text = kRepaintCurves[i];
         ParsedText parsed = Parse(slot.text, RowKind::Cartesian);
@@ -141,15 +141,15 @@ bool PrepareRepaint() {
 
 void ComposeRepaint(int width, int height) {
     if (width != Graph().clientWidth || height != Graph().clientHeight) {
-        const ViewWindow& v = AppState.ViewWindow;
+        const ViewWindow& v = Doc().ViewWindow;
         SetView(v.Xmin, v.Xmax, v.Ymin, v.Ymax, width, height);
     }
     plat::Surface s = Picture(width, height);
-    const ViewWindow& view = AppState.ViewWindow;
-    if (AppState.showGrid) DrawGrid(view, Graph().ClientSize(), s);
-    if (AppState.showAxes) DrawAxes(view, Graph().ClientSize(), s);
-    if (AppState.showCoordinates) DrawCoordinates(view, Graph().ClientSize(), s);
+    const ViewWindow& view = Doc().ViewWindow;
+    if (Doc().showGrid) DrawGrid(view, Graph().ClientSize(), s, Doc().textSize);
+    if (Doc().showAxes) DrawAxes(view, Graph().ClientSize(), s, Doc().textSize);
+    if (Doc().showCoordinates) DrawCoordinates(view, Graph().ClientSize(), s, Doc().textSize);
     for (int i = 0; i < SLOT_COUNT; ++i)
-        if (AppState.Slots[i].selected) PlotCartesian(Graph(), view, i, s);
-    if (AppState.showNames) DrawNames(Graph().ClientSize(), s);
+        if (Doc().Slots[i].selected) PlotCartesian(Graph(), view, i, s);
+    if (Doc().showNames) DrawNames(Doc(), Graph().ClientSize(), s);
 }

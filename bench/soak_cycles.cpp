@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/graph_window.h"
+#include "app/screens.h"
 #include "expr/checker.h"
 #include "expr/compiler.h"
 #include "platform/dialog.h"
@@ -52,12 +53,11 @@ bool CloserProc(plat::Window w, plat::Message& msg) {
 }  // namespace
 
 bool OpenSoakWindow() {
-    FillColorTable();
-    AppState.ViewWindow.Xmin = AppState.ViewWindow.Ymin = -10;
-    AppState.ViewWindow.Xmax = AppState.ViewWindow.Ymax = 10;
-    AppState.showGrid = AppState.showAxes = AppState.showCoordinates = AppState.showNames = true;
+    Doc().ViewWindow.Xmin = Doc().ViewWindow.Ymin = -10;
+    Doc().ViewWindow.Xmax = Doc().ViewWindow.Ymax = 10;
+    Doc().showGrid = Doc().showAxes = Doc().showCoordinates = Doc().showNames = true;
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        FunctionSlot& slot = AppState.Slots[i];
+        FunctionSlot& slot = Doc().Slots[i];
         ReleaseSlotData(slot);
         std::wstring text = kCurves[i];
         slot.text = text;

@@ -8,7 +8,9 @@
 
 namespace control {
 
+// Over one document, which outlives them.
 struct Controllers {
+    explicit Controllers(AppStateRec& doc) : graph(doc), table(doc), list(doc) {}
     GraphController graph;
     TraceController trace{graph};
     TableController table;

@@ -15,24 +15,24 @@ int FunctionListController::RowOfField(plat::Window focus,
 
 bool FunctionListController::ToggleSelection(int row) {
     if (row < 0 || row >= SLOT_COUNT) return false;
-    AppState.Slots[row].selected = AppState.Slots[row].selected ? 0 : 1;
+    doc_.Slots[row].selected = doc_.Slots[row].selected ? 0 : 1;
     return true;
 }
 
 void FunctionListController::UnselectAll() {
-    for (FunctionSlot& slot : AppState.Slots) slot.selected = 0;
+    for (FunctionSlot& slot : doc_.Slots) slot.selected = 0;
 }
 
-bool FunctionListController::AnySelected() const { return ::AnySelected(); }
+bool FunctionListController::AnySelected() const { return ::AnySelected(doc_); }
 
 void FunctionListController::SetColour(int row, uint32_t colour) {
-    AppState.Slots[row].color = colour;
+    doc_.Slots[row].color = colour;
 }
 
-void FunctionListController::SetKind(int row, int32_t kind) { AppState.Slots[row].type = kind; }
+void FunctionListController::SetKind(int row, int32_t kind) { doc_.Slots[row].type = kind; }
 
 void FunctionListController::SetMethod(int row, uint32_t method) {
-    AppState.Slots[row].approx = method;
+    doc_.Slots[row].approx = method;
 }
 
 }  // namespace control

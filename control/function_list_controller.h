@@ -7,10 +7,14 @@
 
 #include "platform/handles.h"
 
+struct AppStateRec;
+
 namespace control {
 
 class FunctionListController {
 public:
+    explicit FunctionListController(AppStateRec& doc) : doc_(doc) {}
+
     // The row whose field, of the screen's `fields` in row order, is `focus`; -1
     // when it is none of them.
     int RowOfField(plat::Window focus, std::span<const plat::Window> fields) const;
@@ -25,6 +29,9 @@ public:
     void SetColour(int row, uint32_t colour);
     void SetKind(int row, int32_t kind);
     void SetMethod(int row, uint32_t method);
+
+private:
+    AppStateRec& doc_;
 };
 
 }  // namespace control

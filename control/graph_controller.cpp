@@ -7,7 +7,7 @@ namespace control {
 
 FunctionSlot* GraphController::TracedSlot() const {
     if (traceSlot < 0 || traceSlot >= SLOT_COUNT) return nullptr;
-    return &AppState.Slots[traceSlot];
+    return &doc().Slots[traceSlot];
 }
 
 const RowSamples& GraphController::TracedSamples() const {
@@ -17,7 +17,7 @@ const RowSamples& GraphController::TracedSamples() const {
 }
 
 bool GraphController::AnyTraceable() const {
-    return std::any_of(std::begin(AppState.Slots), std::end(AppState.Slots),
+    return std::any_of(std::begin(doc().Slots), std::end(doc().Slots),
                        [](const FunctionSlot& s) { return s.selected && s.type != Implicit; });
 }
 

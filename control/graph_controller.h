@@ -10,6 +10,8 @@ namespace control {
 
 class GraphController : public GraphViewState {
 public:
+    explicit GraphController(AppStateRec& doc) { document = &doc; }
+
     // The traced row, nullptr when traceSlot names none.
     FunctionSlot* TracedSlot() const;
     // The traced row's samples; none when traceSlot names no row.

@@ -8,9 +8,9 @@ namespace control {
 
 bool TableController::Open() {
     Close();
-    columns_ = TableColumns();
+    columns_ = TableColumns(doc_);
     if (columns_.empty()) return false;
-    range_ = DefaultTableRange();
+    range_ = DefaultTableRange(doc_);
     return true;
 }
 

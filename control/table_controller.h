@@ -12,6 +12,8 @@ namespace control {
 
 class TableController {
 public:
+    explicit TableController(const AppStateRec& doc) : doc_(doc) {}
+
     // The selected rows and the view's range; false when no row can be tabled.
     bool Open();
     // Start, step and count as typed. A zero or undefined step, or an undefined
@@ -23,12 +25,13 @@ public:
     const std::vector<TableColumn>& Columns() const { return columns_; }
     const TableRange& Range() const { return range_; }
     std::wstring Headings() const { return TableHeadings(columns_); }
-    std::wstring Text() const { return TableText(columns_, range_); }
+    std::wstring Text() const { return TableText(doc_, columns_, range_); }
     // What "Copy" puts on the clipboard: the headings, then the lines.
     std::wstring ClipboardText() const { return Headings() + L"\n" + Text() + L"\n"; }
-    std::string Csv() const { return TableCsv(columns_, range_); }
+    std::string Csv() const { return TableCsv(doc_, columns_, range_); }
 
 private:
+    const AppStateRec& doc_;
     std::vector<TableColumn> columns_;
     TableRange range_;
 };

@@ -9,7 +9,7 @@ namespace control {
 bool TraceController::StepLeft() {
     if (graph_.pointer.index < kTraceKeyStep + 1) {
         graph_.keepTrace = true;
-        PanByKey(PanDirection::Left);
+        PanByKey(graph_.view(), PanDirection::Left);
         return true;
     }
     PointerToColumn(graph_.pointer.index - kTraceKeyStep);
@@ -20,7 +20,7 @@ bool TraceController::StepRight() {
     const int count = graph_.TracedSamples().count;
     if (graph_.pointer.index >= count - kTraceKeyStep) {
         graph_.keepTrace = true;
-        PanByKey(PanDirection::Right);
+        PanByKey(graph_.view(), PanDirection::Right);
         return true;
     }
     PointerToColumn(graph_.pointer.index + kTraceKeyStep);

@@ -44,18 +44,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view before(reinterpret_cast<const char*>(data), size);
     g_store = before;
     const bool parsed = plat::RegParseStore(g_store);  // the loads below take this parse
-    ReadEquations();
-    ReadSlotSettings();
-    ReadOptions();
-    AppState.Slots[0].text = L"sin(x)";
-    AppState.ViewWindow.Xmin += 1;
+    AppStateRec doc;
+    ReadEquations(doc);
+    ReadSlotSettings(doc);
+    ReadOptions(doc);
+    doc.Slots[0].text = L"sin(x)";
+    doc.ViewWindow.Xmin += 1;
     {
         StoreTransaction exit;  // as "Exit" saves: one replacement of the store
-        SaveEquation(0);
-        SaveSlotSettings();
-        SaveView();
+        SaveEquation(doc, 0);
+        SaveSlotSettings(doc);
+        SaveView(doc);
     }
-    WriteOptionValue(L"Screen", AppState.pictureCounter + 1);
+    WriteOptionValue(L"Screen", doc.pictureCounter + 1);
     plat::RegSyncMemoryStore();  // the bytes the last save leaves, serialised once
     if (g_store != before) {
         if (!parsed) abort();  // a store that did not parse was overwritten
@@ -66,10 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             slot = key;
         }
     }
-    // Nothing of this input stays allocated: libFuzzer runs an input again to
-    // look for leaks whenever more was allocated than freed. The next input
-    // starts from this fresh state.
-    AppState = AppStateRec{};
+    // Nothing of this input stays allocated (the document goes with the call):
+    // libFuzzer runs an input again to look for leaks whenever more was
+    // allocated than freed.
     plat::RegUseMemoryStore(&g_store);
     return 0;
 }

@@ -73,8 +73,7 @@ constexpr int kLabelGap = 8;                // pixels between neighbouring label
 constexpr int kLabelBackAlpha = 170;        // label boxes let what is under them show
 constexpr double kMaxLabelMantissa = 9e15;  // beyond, n x step is no longer exact
 
-int SmoothLabelPixels() {
-    const uint32_t t = AppState.textSize;
+int SmoothLabelPixels(uint32_t t) {
     return t >= 8 && t <= 29 ? static_cast<int>(t) : kLabelFontPixels;
 }
 
@@ -120,8 +119,9 @@ std::vector<PlacedLabel> LayoutCoordinates(const ViewWindow& v, PictureSize size
     return out;
 }
 
-void DrawSmoothCoordinates(const ViewWindow& v, PictureSize size, plat::Surface s) {
-    FontScope font(s, SmoothLabelPixels());
+void DrawSmoothCoordinates(const ViewWindow& v, PictureSize size, plat::Surface s,
+                           uint32_t textSize) {
+    FontScope font(s, SmoothLabelPixels(textSize));
     plat::SetTextColor(s, kBlack);
     const plat::BkMode oldMode = plat::SetBkMode(s, plat::BkMode::Transparent);
     for (const PlacedLabel& l : LayoutCoordinates(v, size, s)) {
@@ -135,8 +135,9 @@ void DrawSmoothCoordinates(const ViewWindow& v, PictureSize size, plat::Surface 
 }
 
 // Grid lines at the labels' step, through the axes.
-double SmoothStep(plat::Surface s, double lo, double hi, double scale, int direction) {
-    FontScope font(s, SmoothLabelPixels());
+double SmoothStep(plat::Surface s, double lo, double hi, double scale, int direction,
+                  uint32_t textSize) {
+    FontScope font(s, SmoothLabelPixels(textSize));
     const int height = plat::TextExtent(s, L"0").cy;
     double step = 0;
     if (direction > 0)
@@ -158,10 +159,10 @@ void EachMultiple(double lo, double hi, double step, Visit visit) {
     for (double n = first; n <= last; ++n) visit(n * step);
 }
 
-void DrawSmoothGrid(const ViewWindow& v, PictureSize size, plat::Surface s) {
+void DrawSmoothGrid(const ViewWindow& v, PictureSize size, plat::Surface s, uint32_t textSize) {
     const int W = size.width, H = size.height;
-    const double sx = SmoothStep(s, v.Xmin, v.Xmax, v.ScaleX, +1);
-    const double sy = SmoothStep(s, v.Ymin, v.Ymax, v.ScaleY, -1);
+    const double sx = SmoothStep(s, v.Xmin, v.Xmax, v.ScaleX, +1, textSize);
+    const double sy = SmoothStep(s, v.Ymin, v.Ymax, v.ScaleY, -1, textSize);
     plat::Pen pen = plat::CreatePen(plat::PenStyle::Dash, 1, plat::Rgb(200, 200, 200));
     plat::Pen old = plat::SelectPen(s, pen);
     EachMultiple(v.Xmin, v.Xmax, sx, [&](double x) {
@@ -176,7 +177,7 @@ void DrawSmoothGrid(const ViewWindow& v, PictureSize size, plat::Surface s) {
     plat::DeletePen(pen);
 }
 
-void DrawSmoothAxes(const ViewWindow& v, PictureSize size, plat::Surface s) {
+void DrawSmoothAxes(const ViewWindow& v, PictureSize size, plat::Surface s, uint32_t textSize) {
     const int W = size.width, H = size.height;
     plat::SelectPen(s, plat::StockBlackPen());
     const bool yAxis = v.OriginX >= 0 && v.OriginX < W, xAxis = v.OriginY >= 0 && v.OriginY < H;
@@ -185,12 +186,12 @@ void DrawSmoothAxes(const ViewWindow& v, PictureSize size, plat::Surface s) {
     if (xAxis) Line(s, 0, row, W, row);
     // Ticks where the labels are, so they never run together.
     if (xAxis)
-        EachMultiple(v.Xmin, v.Xmax, SmoothStep(s, v.Xmin, v.Xmax, v.ScaleX, +1), [&](double x) {
+        EachMultiple(v.Xmin, v.Xmax, SmoothStep(s, v.Xmin, v.Xmax, v.ScaleX, +1, textSize), [&](double x) {
             const int c = Pix((x - v.Xmin) * v.ScaleX);
             Line(s, c, row - 3, c, row + 3);
         });
     if (yAxis)
-        EachMultiple(v.Ymin, v.Ymax, SmoothStep(s, v.Ymin, v.Ymax, v.ScaleY, -1), [&](double y) {
+        EachMultiple(v.Ymin, v.Ymax, SmoothStep(s, v.Ymin, v.Ymax, v.ScaleY, -1, textSize), [&](double y) {
             const int r = Pix((v.Ymax - y) * v.ScaleY);
             Line(s, col - 3, r, col + 3, r);
         });
@@ -297,10 +298,10 @@ plat::Rect PlaceLabel(double anchor, int width, int height, bool horizontalAxis,
 }
 
 std::vector<plat::Rect> CoordinateLabelBoxes(ViewWindow view, PictureSize size,
-                                             plat::Surface surface) {
+                                             plat::Surface surface, uint32_t textSize) {
     std::vector<plat::Rect> boxes;
     if (!ViewDrawable(view)) return boxes;
-    FontScope font(surface, SmoothLabelPixels());
+    FontScope font(surface, SmoothLabelPixels(textSize));
     for (const PlacedLabel& l : LayoutCoordinates(view, size, surface)) boxes.push_back(l.box);
     return boxes;
 }
@@ -349,9 +350,9 @@ void WalkOutward(double origin, double units, double scale, int direction, int f
     }
 }
 
-void DrawGrid(ViewWindow v, PictureSize size, plat::Surface s) {
+void DrawGrid(ViewWindow v, PictureSize size, plat::Surface s, uint32_t textSize) {
     if (!ViewDrawable(v)) return;
-    if (plat::IsSmooth(s)) return DrawSmoothGrid(v, size, s);
+    if (plat::IsSmooth(s)) return DrawSmoothGrid(v, size, s, textSize);
     const int W = size.width, H = size.height;
     plat::Pen pen = plat::CreatePen(plat::PenStyle::Dash, 1, kGridColor);
     plat::Pen old = plat::SelectPen(s, pen);
@@ -366,9 +367,9 @@ void DrawGrid(ViewWindow v, PictureSize size, plat::Surface s) {
     plat::DeletePen(pen);
 }
 
-void DrawAxes(ViewWindow v, PictureSize size, plat::Surface s) {
+void DrawAxes(ViewWindow v, PictureSize size, plat::Surface s, uint32_t textSize) {
     if (!ViewDrawable(v)) return;
-    if (plat::IsSmooth(s)) return DrawSmoothAxes(v, size, s);
+    if (plat::IsSmooth(s)) return DrawSmoothAxes(v, size, s, textSize);
     const int W = size.width, H = size.height;
     plat::SelectPen(s, plat::StockBlackPen());
     if (v.OriginX > 0) Line(s, Pix(v.OriginX), 0, Pix(v.OriginX), H);
@@ -388,9 +389,9 @@ void DrawAxes(ViewWindow v, PictureSize size, plat::Surface s) {
     }
 }
 
-void DrawCoordinates(ViewWindow v, PictureSize size, plat::Surface s) {
+void DrawCoordinates(ViewWindow v, PictureSize size, plat::Surface s, uint32_t textSize) {
     if (!ViewDrawable(v)) return;
-    if (plat::IsSmooth(s)) return DrawSmoothCoordinates(v, size, s);
+    if (plat::IsSmooth(s)) return DrawSmoothCoordinates(v, size, s, textSize);
     const int W = size.width, H = size.height;
     FontScope font(s, kLabelFontPixels);
     plat::SetTextColor(s, kBlack);
@@ -414,14 +415,14 @@ void DrawCoordinates(ViewWindow v, PictureSize size, plat::Surface s) {
     }
 }
 
-void DrawNames(PictureSize size, plat::Surface s) {
-    FontScope font(s, static_cast<int>(AppState.textSize));
+void DrawNames(const AppStateRec& doc, PictureSize size, plat::Surface s) {
+    FontScope font(s, static_cast<int>(doc.textSize));
     plat::Rect r{5, 5, size.width, size.height};
     const bool smooth = plat::IsSmooth(s);
     // Smooth pictures put the list on a translucent box: curves under it stay visible.
     const plat::BkMode oldMode =
         plat::SetBkMode(s, smooth ? plat::BkMode::Transparent : plat::BkMode::Opaque);
-    for (const FunctionSlot& slot : AppState.Slots) {
+    for (const FunctionSlot& slot : doc.Slots) {
         if (!slot.selected) continue;
         const std::wstring name = CurveName(slot);
         if (smooth) {

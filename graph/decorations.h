@@ -16,12 +16,16 @@ double LabelStep(double scale);
 // GraphFont: default face, normal weight, sans serif, `pixelHeight` pixels.
 plat::Font CreateGraphFont(int pixelHeight);
 
-// Each draws on a picture of `size`.
-void DrawGrid(ViewWindow view, PictureSize size, plat::Surface surface);
+// Each draws on a picture of `size`; smooth pictures size their labels by
+// `textSize` (8 to 29 pixels; others take the plain labels' size).
+void DrawGrid(ViewWindow view, PictureSize size, plat::Surface surface, uint32_t textSize = 0);
 // Leaves the stock black pen selected.
-void DrawAxes(ViewWindow view, PictureSize size, plat::Surface surface);
-void DrawCoordinates(ViewWindow view, PictureSize size, plat::Surface surface);
-void DrawNames(PictureSize size, plat::Surface surface);
+void DrawAxes(ViewWindow view, PictureSize size, plat::Surface surface, uint32_t textSize = 0);
+void DrawCoordinates(ViewWindow view, PictureSize size, plat::Surface surface,
+                     uint32_t textSize = 0);
+// The names of the document's selected rows, in their colours, in its text size.
+struct AppStateRec;
+void DrawNames(const AppStateRec& doc, PictureSize size, plat::Surface surface);
 
 // How the equation list names a slot: "%s (r)" for polar curves, else the text.
 struct FunctionSlot;
@@ -52,7 +56,7 @@ plat::Rect PlaceLabel(double anchor, int width, int height, bool horizontalAxis,
                       int W, int H);
 // The boxes of the coordinate labels of a smooth picture, as DrawCoordinates places them.
 std::vector<plat::Rect> CoordinateLabelBoxes(ViewWindow view, PictureSize size,
-                                             plat::Surface surface);
+                                             plat::Surface surface, uint32_t textSize = 0);
 
 // Calls visit(k, p) for the positions p = origin + direction*(k*units*scale), k = first,
 // first+1, ... while p > 0 (direction -1) or p < limit (direction +1); with `inclusive`

@@ -31,8 +31,8 @@ plat::Surface CapturePicture(plat::Window window, int W, int H) {
     return copy;
 }
 
-bool SaveNumberedPicture(plat::Surface picture, std::wstring& path) {
-    const uint32_t first = AppState.pictureCounter;
+bool SaveNumberedPicture(plat::Surface picture, uint32_t& counter, std::wstring& path) {
+    const uint32_t first = counter;
     path = plat::MapDevicePath(PictureDevicePath(first));
     std::string bytes;
     bool written = false;
@@ -46,11 +46,11 @@ bool SaveNumberedPicture(plat::Surface picture, std::wstring& path) {
             const uint32_t next = NextPictureCounter(n);
             if (next == first) break;
             n = next;
-            AppState.pictureCounter = n;
+            counter = n;
             path = plat::MapDevicePath(PictureDevicePath(n));
         }
     }
     // The number is used up whether or not the file could be written.
-    AppState.pictureCounter = NextPictureCounter(AppState.pictureCounter);
+    counter = NextPictureCounter(counter);
     return written;
 }

@@ -25,4 +25,4 @@ plat::Surface CapturePicture(plat::Window window, int width, int height);
 // another writer takes it meanwhile) and moves the counter past the number used, also
 // when the file could not be written. `path` receives that file's name; false
 // when it was not written. A null picture uses up the number unwritten.
-bool SaveNumberedPicture(plat::Surface picture, std::wstring& path);
+bool SaveNumberedPicture(plat::Surface picture, uint32_t& counter, std::wstring& path);

@@ -77,19 +77,19 @@ void DrawSegments(plat::Surface s, PictureSize size, const std::vector<Point>& p
 // Smooth pictures draw an implicit curve as round dots as wide as the pen at its
 // zeros (world x, y pairs), filled as one shape so that they read as one line.
 void DrawZeroSpots(plat::Surface s, const ViewWindow& v, std::vector<double>& xy,
-                   plat::Color color) {
+                   plat::Color color, uint32_t lineWidth) {
     for (size_t k = 0; k + 1 < xy.size(); k += 2) {
         xy[k] = v.ScaleX * xy[k] + v.OriginX;
         xy[k + 1] = v.OriginY - v.ScaleY * xy[k + 1];
     }
-    const double width = std::clamp<uint32_t>(AppState.lineWidth, 1, 16);
+    const double width = std::clamp<uint32_t>(lineWidth, 1, 16);
     plat::FillDots(s, xy.data(), static_cast<int>(xy.size() / 2), width + 0.15, color);
 }
 
 }  // namespace
 
-plat::Pen CreateCurvePen(const FunctionSlot& slot) {
-    const int width = static_cast<int>(std::clamp<uint32_t>(AppState.lineWidth, 1, 16));
+plat::Pen CreateCurvePen(const FunctionSlot& slot, uint32_t lineWidth) {
+    const int width = static_cast<int>(std::clamp<uint32_t>(lineWidth, 1, 16));
     return plat::CreatePen(plat::PenStyle::Solid, width, SlotColor(slot));
 }
 
@@ -145,10 +145,10 @@ void DrawImplicitProgress(plat::Surface screen, PictureSize size, int from, int 
 }
 
 void DrawCurve(plat::Surface s, const CurveSamples& curve, const FunctionSlot& row,
-               PictureSize size) {
+               uint32_t lineWidth, PictureSize size) {
     if (curve.samples.empty() && curve.markers.empty()) return;
     if (!curve.markers.empty()) DrawFileMarkers(s, curve.markers, SlotColor(row));
-    PenScope pen(s, CreateCurvePen(row));
+    PenScope pen(s, CreateCurvePen(row, lineWidth));
     if (curve.join == CurveJoin::Segments) return DrawSegments(s, size, curve.points, curve.breaks);
     const int n = static_cast<int>(curve.samples.size());
     std::vector<Point> pts(n);
@@ -158,12 +158,12 @@ void DrawCurve(plat::Surface s, const CurveSamples& curve, const FunctionSlot& r
 }
 
 void DrawImplicit(plat::Surface s, const ImplicitSamples& curve, const FunctionSlot& row,
-                  const ViewWindow& view) {
+                  uint32_t lineWidth, const ViewWindow& view) {
     if (curve.stopped) return;
     const plat::Color color = SlotColor(row);
     for (const Point& p : curve.pixels) plat::SetPixel(s, p.x, p.y, color);
     if (curve.smooth) {
         std::vector<double> xy = curve.spots;
-        DrawZeroSpots(s, view, xy, color);
+        DrawZeroSpots(s, view, xy, color, lineWidth);
     }
 }

@@ -24,12 +24,12 @@ void KeepSamples(RowSamples& row, FunctionSlot& slot, CurveSamples& curve) {
 // A row's samples go before it is sampled again.
 FunctionSlot& ClearedSlot(GraphViewState& g, int slotIndex) {
     g.rows[slotIndex].Clear();
-    return AppState.Slots[slotIndex];
+    return g.doc().Slots[slotIndex];
 }
 
 void DrawAndKeep(GraphViewState& g, int slotIndex, plat::Surface surface, CurveSamples curve) {
-    FunctionSlot& slot = AppState.Slots[slotIndex];
-    DrawCurve(surface, curve, slot, g.ClientSize());
+    FunctionSlot& slot = g.doc().Slots[slotIndex];
+    DrawCurve(surface, curve, slot, g.doc().lineWidth, g.ClientSize());
     KeepSamples(g.rows[slotIndex], slot, curve);
     ResetPointerToCurve(g, g.rows[slotIndex]);
 }
@@ -42,8 +42,8 @@ void ResetPointerImplicit(GraphViewState& g) {
 
 }  // namespace
 
-CurveSettings DocumentCurveSettings() {
-    return {AppState.polarTurns, AppState.parameterMin, AppState.parameterMax};
+CurveSettings DocumentCurveSettings(const AppStateRec& doc) {
+    return {doc.polarTurns, doc.parameterMin, doc.parameterMax};
 }
 
 void ResetPointerToCurve(GraphViewState& g, const RowSamples& row) {
@@ -67,14 +67,14 @@ void PlotCartesian(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surf
 void PlotPolar(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surface surface) {
     FunctionSlot& slot = ClearedSlot(g, slotIndex);
     DrawAndKeep(g, slotIndex, surface,
-                SamplePolar(slot.tree, view, g.ClientSize(), AppState.polarTurns));
+                SamplePolar(slot.tree, view, g.ClientSize(), g.doc().polarTurns));
 }
 
 void PlotParametric(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surface surface) {
     FunctionSlot& slot = ClearedSlot(g, slotIndex);
     DrawAndKeep(g, slotIndex, surface,
-                SampleParametric(slot.tree, slot.tree2, view, g.ClientSize(), AppState.parameterMin,
-                                 AppState.parameterMax));
+                SampleParametric(slot.tree, slot.tree2, view, g.ClientSize(), g.doc().parameterMin,
+                                 g.doc().parameterMax));
 }
 
 ApproxFailure DrawFileFunction(GraphViewState& g, ViewWindow view, int slotIndex,
@@ -93,14 +93,14 @@ int PlotImplicit(GraphViewState& g, ViewWindow view, int slotIndex, plat::Surfac
     FunctionSlot& slot = ClearedSlot(g, slotIndex);
     const ImplicitSamples curve = SampleImplicit(slot.tree, view, g.ClientSize(),
                                                  {plat::IsSmooth(surface), g_oneThread}, progress);
-    DrawImplicit(surface, curve, slot, view);
+    DrawImplicit(surface, curve, slot, g.doc().lineWidth, view);
     ResetPointerImplicit(g);
     return curve.rowsDone;
 }
 
 void PlotRow(GraphViewState& g, ViewWindow view, int slot, plat::Surface surface,
              const Progress& progress) {
-    const int32_t type = AppState.Slots[slot].type;
+    const int32_t type = g.doc().Slots[slot].type;
     switch (type < Polar ? Cartesian : type) {
         case Polar:
             return PlotPolar(g, view, slot, surface);

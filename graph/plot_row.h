@@ -33,7 +33,7 @@ void PlotRow(GraphViewState& g, ViewWindow view, int slot, plat::Surface surface
 void ScanImplicitOnOneThread(bool on);
 
 // The curve settings plots sample with.
-CurveSettings DocumentCurveSettings();
+CurveSettings DocumentCurveSettings(const AppStateRec& doc);
 
 // Puts the pointer on sample clientWidth/2 of the row's samples unless keepTrace is set.
 void ResetPointerToCurve(GraphViewState& g, const RowSamples& row);

@@ -28,18 +28,19 @@ bool Quotient(double num, double den, double& out) {
 }
 
 // The differences of a derivative start from a few pixels' worth of the variable.
-double StepOf(const FunctionSlot& slot, int width) {
-    const ViewWindow& v = AppState.ViewWindow;
+double StepOf(const AppStateRec& doc, const FunctionSlot& slot, int width) {
+    const ViewWindow& v = doc.ViewWindow;
     const int n = std::max(width, 1);
     if (slot.type == Parametric)
-        return 4 * std::fabs(AppState.parameterMax - AppState.parameterMin) / n;
+        return 4 * std::fabs(doc.parameterMax - doc.parameterMin) / n;
     if (slot.type == Polar) return 0.01;
     return 4 * std::fabs(v.Xmax - v.Xmin) / n;
 }
 
 // The derivatives at the sample's own x (or parameter), not between two samples.
-std::wstring DerivativeText(const FunctionSlot& slot, const CurveSample& s, int width) {
-    const double step = StepOf(slot, width);
+std::wstring DerivativeText(const AppStateRec& doc, const FunctionSlot& slot, const CurveSample& s,
+                           int width) {
+    const double step = StepOf(doc, slot, width);
     double d[3] = {0, 0, 0};  // dy/dx, dx/dT, dy/dT
     bool ok = Usable(s.y) && s.error == 0;
     if (slot.type == Parametric) {
@@ -110,7 +111,7 @@ bool CopySampleToPointer(const RowSamples& row, int index, PointerRec& pointer) 
 
 bool TraceCandidate(const FunctionSlot& slot) { return slot.selected && slot.type != Implicit; }
 
-TraceReadout SampleReadout(const FunctionSlot& slot, const RowSamples& row, int index, bool diff,
+TraceReadout SampleReadout(const AppStateRec& doc, const FunctionSlot& slot, const RowSamples& row, int index, bool diff,
                            int width) {
     TraceReadout r;
     const int i = ClampSampleIndex(row, index);
@@ -120,7 +121,7 @@ TraceReadout SampleReadout(const FunctionSlot& slot, const RowSamples& row, int 
     SetY(r, s.y, s.error);
     if (slot.type == Polar || slot.type == Parametric) r.t = Fit(kStrTraceT, s.param);
     if (diff && slot.type != File && slot.type != Implicit)
-        r.derivatives = DerivativeText(slot, s, width);
+        r.derivatives = DerivativeText(doc, slot, s, width);
     return r;
 }
 
@@ -157,12 +158,12 @@ bool ExactSample(const FunctionSlot& slot, double t, CurveSample& out) {
     }
 }
 
-TraceReadout ExactReadout(const FunctionSlot& slot, const CurveSample& s, bool diff, int width) {
+TraceReadout ExactReadout(const AppStateRec& doc, const FunctionSlot& slot, const CurveSample& s, bool diff, int width) {
     TraceReadout r;
     r.x = Fit(kStrTraceX, s.x);
     SetY(r, s.y, s.error);
     if (slot.type == Polar || slot.type == Parametric) r.t = Fit(kStrTraceT, s.param);
-    if (diff) r.derivatives = DerivativeText(slot, s, width);
+    if (diff) r.derivatives = DerivativeText(doc, slot, s, width);
     return r;
 }
 
@@ -256,7 +257,7 @@ void SelectCurve(GraphViewState& g, bool ascending) {
     std::vector<double> values;
     std::vector<int> slots;
     for (int k = 0; k < SLOT_COUNT; ++k) {
-        const FunctionSlot& s = AppState.Slots[k];
+        const FunctionSlot& s = g.doc().Slots[k];
         if (!TraceCandidate(s)) continue;
         const int i = ClampSampleIndex(g.rows[k], g.pointer.index);
         values.push_back(i < 0 ? ERROR_VALUE : g.rows[k].samples[i].y);

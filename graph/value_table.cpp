@@ -19,8 +19,8 @@ std::wstring Cell(const CompiledExpr* tree, double x) {
     return ShortestNumber(r[0].value);
 }
 
-const CompiledExpr* TreeOf(const TableColumn& c) {
-    const FunctionSlot& s = AppState.Slots[c.slot];
+const CompiledExpr* TreeOf(const AppStateRec& doc, const TableColumn& c) {
+    const FunctionSlot& s = doc.Slots[c.slot];
     return c.second ? s.tree2 : s.tree;
 }
 
@@ -38,10 +38,10 @@ std::string CsvField(const std::wstring& text) {
 
 }  // namespace
 
-std::vector<TableColumn> TableColumns() {
+std::vector<TableColumn> TableColumns(const AppStateRec& doc) {
     std::vector<TableColumn> columns;
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        const FunctionSlot& s = AppState.Slots[i];
+        const FunctionSlot& s = doc.Slots[i];
         if (!s.selected || !s.tree) continue;
         const std::wstring row = WFormat(L"%d: ", i + 1);
         if (s.type == Cartesian || s.type == Polar) {
@@ -58,28 +58,28 @@ std::vector<TableColumn> TableColumns() {
     return columns;
 }
 
-TableRange DefaultTableRange() {
+TableRange DefaultTableRange(const AppStateRec& doc) {
     TableRange r;
     bool onlyParametric = true, any = false;
-    for (const TableColumn& c : TableColumns()) {
+    for (const TableColumn& c : TableColumns(doc)) {
         any = true;
-        onlyParametric = onlyParametric && AppState.Slots[c.slot].type == Parametric;
+        onlyParametric = onlyParametric && doc.Slots[c.slot].type == Parametric;
     }
-    const double from = any && onlyParametric ? AppState.parameterMin : AppState.ViewWindow.Xmin;
-    const double to = any && onlyParametric ? AppState.parameterMax : AppState.ViewWindow.Xmax;
+    const double from = any && onlyParametric ? doc.parameterMin : doc.ViewWindow.Xmin;
+    const double to = any && onlyParametric ? doc.parameterMax : doc.ViewWindow.Xmax;
     r.start = std::isfinite(from) ? from : 0;
     r.step = std::isfinite(to - from) && to != from ? (to - from) / 20 : 1;
     r.count = 21;
     return r;
 }
 
-std::wstring TableText(const std::vector<TableColumn>& columns, const TableRange& range) {
+std::wstring TableText(const AppStateRec& doc, const std::vector<TableColumn>& columns, const TableRange& range) {
     std::wstring out;
     const int n = RowCount(range);
     for (int i = 0; i < n; ++i) {
         const double x = range.start + i * range.step;
         out += ShortestNumber(x);
-        for (const TableColumn& c : columns) out += L"\t" + Cell(TreeOf(c), x);
+        for (const TableColumn& c : columns) out += L"\t" + Cell(TreeOf(doc, c), x);
         if (i + 1 < n) out += L"\n";
     }
     return out;
@@ -91,7 +91,7 @@ std::wstring TableHeadings(const std::vector<TableColumn>& columns) {
     return out;
 }
 
-std::string TableCsv(const std::vector<TableColumn>& columns, const TableRange& range) {
+std::string TableCsv(const AppStateRec& doc, const std::vector<TableColumn>& columns, const TableRange& range) {
     std::string out = "x";
     for (const TableColumn& c : columns) out += "," + CsvField(c.heading);
     out += "\r\n";
@@ -99,7 +99,7 @@ std::string TableCsv(const std::vector<TableColumn>& columns, const TableRange& 
     for (int i = 0; i < n; ++i) {
         const double x = range.start + i * range.step;
         out += CsvField(ShortestNumber(x));
-        for (const TableColumn& c : columns) out += "," + CsvField(Cell(TreeOf(c), x));
+        for (const TableColumn& c : columns) out += "," + CsvField(Cell(TreeOf(doc, c), x));
         out += "\r\n";
     }
     return out;

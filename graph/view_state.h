@@ -5,9 +5,11 @@
 // them (control/graph_controller.h); the view code here takes them as an argument.
 #pragma once
 #include "graph/sampling.h"
+#include "state/app_state.h"
 #include "state/graph_records.h"
 
 struct GraphViewState {
+    AppStateRec* document = nullptr;  // the document this window shows; its owner's
     ViewWindow previousView;  // the view before the last zoom (one level)
     int clientWidth = 0;      // client area size, taken at every paint
     int clientHeight = 0;
@@ -21,8 +23,17 @@ struct GraphViewState {
     double tracedX = 0;           // world x of the traced point, kept across a pan
     RowSamples rows[SLOT_COUNT];  // per row, as the last composition sampled it
 
+    AppStateRec& doc() const { return *document; }
+    ViewWindow& view() const { return document->ViewWindow; }
     PictureSize ClientSize() const { return {clientWidth, clientHeight}; }
     void ClearSamples() {
         for (RowSamples& r : rows) r.Clear();
     }
 };
+
+// A window's values over `doc`, everything else at rest.
+inline GraphViewState ViewOf(AppStateRec& doc) {
+    GraphViewState g;
+    g.document = &doc;
+    return g;
+}

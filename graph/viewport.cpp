@@ -116,7 +116,7 @@ ViewAction TakeSecondCorner(GraphViewState& g) {
     const double x1 = g.firstCorner.x, x2 = g.pointer.x;
     const double y1 = g.firstCorner.y, y2 = g.pointer.y;
     if (x1 != x2 && y1 != y2) {
-        ViewWindow& v = AppState.ViewWindow;
+        ViewWindow& v = g.view();
         v.Xmin = std::min(x1, x2);
         v.Xmax = std::max(x1, x2);
         v.Ymin = std::min(y1, y2);
@@ -129,7 +129,7 @@ ViewAction TakeSecondCorner(GraphViewState& g) {
 
 ViewAction FinishZoomCentre(GraphViewState& g) {
     const WorldPoint c = ScreenToWorld(g, g.pointer.screenX, g.pointer.screenY);
-    ZoomAtCentre(c.x, c.y, g.zoomOut);
+    ZoomAtCentre(g.view(), c.x, c.y, g.zoomOut);
     return BackToNormal(g, ViewAction{});
 }
 
@@ -144,7 +144,7 @@ void UpdateViewScale(GraphViewState& g, int width, int height) {
     // A collapsed client still converts without dividing by zero.
     g.clientWidth = std::max(width, 1);
     g.clientHeight = std::max(height, 1);
-    ComputeViewScale(AppState.ViewWindow, g.clientWidth, g.clientHeight);
+    ComputeViewScale(g.view(), g.clientWidth, g.clientHeight);
 }
 
 bool ViewDrawable(const ViewWindow& v) {
@@ -168,8 +168,6 @@ plat::Point WorldToScreen(const ViewWindow& v, double x, double y) {
     return {SaturateToInt(v.ScaleX * x + v.OriginX), SaturateToInt(v.OriginY - v.ScaleY * y)};
 }
 
-plat::Point WorldToScreen(double x, double y) { return WorldToScreen(AppState.ViewWindow, x, y); }
-
 WorldPoint ScreenToWorld(const ViewWindow& v, PictureSize size, int column, int row) {
     const double w = std::max(size.width, 1), h = std::max(size.height, 1);
     const double c = column, r = row;
@@ -177,13 +175,13 @@ WorldPoint ScreenToWorld(const ViewWindow& v, PictureSize size, int column, int 
 }
 
 WorldPoint ScreenToWorld(const GraphViewState& g, int column, int row) {
-    return ScreenToWorld(AppState.ViewWindow, g.ClientSize(), column, row);
+    return ScreenToWorld(g.view(), g.ClientSize(), column, row);
 }
 
-void SavePreviousView(GraphViewState& g) { g.previousView = AppState.ViewWindow; }
+void SavePreviousView(GraphViewState& g) { g.previousView = g.view(); }
 
 void RestorePreviousView(GraphViewState& g) {
-    ViewWindow& v = AppState.ViewWindow;
+    ViewWindow& v = g.view();
     v.Xmin = g.previousView.Xmin;
     v.Xmax = g.previousView.Xmax;
     v.Ymin = g.previousView.Ymin;
@@ -191,8 +189,7 @@ void RestorePreviousView(GraphViewState& g) {
     g.mode = Normal;
 }
 
-void ZoomAtCentre(double cx, double cy, bool zoomOut) {
-    ViewWindow& v = AppState.ViewWindow;
+void ZoomAtCentre(ViewWindow& v, double cx, double cy, bool zoomOut) {
     double hw, hh;
     if (zoomOut) {
         hw = (v.Xmax - v.Xmin) * v.Xfactor * 0.5;
@@ -223,14 +220,14 @@ void ZoomAxis(double p, double& lo, double& hi, double k) {
 }  // namespace
 
 void ZoomAboutPixel(const GraphViewState& g, int column, int row, double kx, double ky) {
-    ViewWindow& v = AppState.ViewWindow;
+    ViewWindow& v = g.view();
     const WorldPoint p = ScreenToWorld(g, column, row);
     ZoomAxis(p.x, v.Xmin, v.Xmax, kx);
     ZoomAxis(p.y, v.Ymin, v.Ymax, ky);
 }
 
 void ZoomByNotches(const GraphViewState& g, int column, int row, int notches) {
-    const ViewWindow& v = AppState.ViewWindow;
+    const ViewWindow& v = g.view();
     ZoomAboutPixel(g, column, row, std::pow(v.Xfactor, notches), std::pow(v.Yfactor, notches));
 }
 
@@ -240,7 +237,7 @@ ViewAction AutoZoom(GraphViewState& g) {
     double lo = 0, hi = kNoValue;
     for (int k = 0; k < SLOT_COUNT; ++k) {
         double fmin, fmax;
-        if (!AppState.Slots[k].selected || !CurveRange(g.rows[k], fmin, fmax)) continue;
+        if (!g.doc().Slots[k].selected || !CurveRange(g.rows[k], fmin, fmax)) continue;
         if (!seeded) {
             lo = fmin;
             hi = fmax;
@@ -255,17 +252,16 @@ ViewAction AutoZoom(GraphViewState& g) {
     double ymin = lo != 0 ? 1.1 * lo : -0.1 * hi;
     double ymax = hi != 0 ? 1.1 * hi : -0.1 * lo;
     if (!(ymax > ymin)) WidenFlatRange(lo, ymin, ymax);
-    AppState.ViewWindow.Ymin = ymin;
-    AppState.ViewWindow.Ymax = ymax;
+    g.view().Ymin = ymin;
+    g.view().Ymax = ymax;
     ViewAction a;
     a.repaint = true;
     return a;
 }
 
-void ApplyPreset(int preset) {
+void ApplyPreset(ViewWindow& v, int preset) {
     if (preset < 0 || preset >= PresetCount) return;
     const Bounds& b = kPresets[preset];
-    ViewWindow& v = AppState.ViewWindow;
     v.Xmin = b.Xmin;
     v.Xmax = b.Xmax;
     v.Ymin = b.Ymin;
@@ -275,7 +271,7 @@ void ApplyPreset(int preset) {
 ViewAction QuickPreset(GraphViewState& g, int preset) {
     g.mode = Normal;
     SavePreviousView(g);
-    ApplyPreset(preset);
+    ApplyPreset(g.view(), preset);
     ViewAction a;
     a.repaint = true;
     return a;
@@ -283,7 +279,7 @@ ViewAction QuickPreset(GraphViewState& g, int preset) {
 
 ViewAction EqualScale(GraphViewState& g, int width, int height) {
     g.mode = Normal;
-    ViewWindow& v = AppState.ViewWindow;
+    ViewWindow& v = g.view();
     const double sx = width / (v.Xmax - v.Xmin), sy = height / (v.Ymax - v.Ymin);
     const double scale = std::min(sx, sy);
     ViewAction a;
@@ -298,8 +294,7 @@ ViewAction EqualScale(GraphViewState& g, int width, int height) {
     return a;
 }
 
-void PanByKey(PanDirection direction) {
-    ViewWindow& v = AppState.ViewWindow;
+void PanByKey(ViewWindow& v, PanDirection direction) {
     switch (direction) {
         case PanDirection::Left:
             v.Xmin -= v.StepX, v.Xmax -= v.StepX;
@@ -316,8 +311,7 @@ void PanByKey(PanDirection direction) {
     }
 }
 
-void PanByDrag(int fromCol, int fromRow, int toCol, int toRow) {
-    ViewWindow& v = AppState.ViewWindow;
+void PanByDrag(ViewWindow& v, int fromCol, int fromRow, int toCol, int toRow) {
     // A view that cannot be drawn has no scale to pan by.
     if (v.ScaleX > 0 && std::isfinite(v.ScaleX)) {
         const double dx = (static_cast<double>(fromCol) - toCol) / v.ScaleX;
@@ -368,7 +362,7 @@ ViewAction ZoomAtPoint(GraphViewState& g, int column, int row, bool zoomOut) {
     SavePreviousView(g);
     g.zoomOut = zoomOut;
     const WorldPoint c = ScreenToWorld(g, column, row);
-    ZoomAtCentre(c.x, c.y, zoomOut);
+    ZoomAtCentre(g.view(), c.x, c.y, zoomOut);
     g.mode = Normal;
     ViewAction a;
     a.setTitle = true;
@@ -431,11 +425,11 @@ void KeepChoiceAcrossResize(GraphViewState& g, int width, int height) {
     if (g.mode != Box && g.mode != ZoomCentre) return;
     const double x = g.pointer.x, y = g.pointer.y;
     UpdateViewScale(g, width, height);
-    const plat::Point p = WorldToScreen(x, y);
+    const plat::Point p = WorldToScreen(g.view(), x, y);
     SetChoicePointer(g, std::clamp(p.x, 0, std::max(g.clientWidth - 1, 0)),
                      std::clamp(p.y, 0, std::max(g.clientHeight - 1, 0)));
     if (g.firstCornerSet) {
-        const plat::Point c = WorldToScreen(g.firstCorner.x, g.firstCorner.y);
+        const plat::Point c = WorldToScreen(g.view(), g.firstCorner.x, g.firstCorner.y);
         g.firstCorner.screenX = c.x;  // the corner itself stays where it was chosen
         g.firstCorner.screenY = c.y;
     }

@@ -60,7 +60,6 @@ int SaturateToInt(double v);
 int AddSaturated(int a, int b);
 // World to pixel: column = (int)(ScaleX*x + OriginX), row = (int)(OriginY - ScaleY*y).
 plat::Point WorldToScreen(const ViewWindow& view, double x, double y);
-plat::Point WorldToScreen(double x, double y);
 // Pixel to world over a picture of `size`; column W maps to Xmax.
 WorldPoint ScreenToWorld(const ViewWindow& view, PictureSize size, int column, int row);
 // The same over the document's view and the client size of `g`.
@@ -71,7 +70,7 @@ void SavePreviousView(GraphViewState& g);
 void RestorePreviousView(GraphViewState& g);
 // Zooms about (cx, cy) by Xfactor and Yfactor. An axis whose zoomed range would be
 // empty, reversed or not finite (a factor of 0 or below) keeps its range.
-void ZoomAtCentre(double cx, double cy, bool zoomOut);
+void ZoomAtCentre(ViewWindow& view, double cx, double cy, bool zoomOut);
 // Zooms by kx along x and ky along y (above 1: in) about the point under pixel
 // (column, row), which stays under it. An axis whose scale is not positive and
 // finite, or whose zoomed range could not be shown, keeps its range.
@@ -82,16 +81,16 @@ void ZoomByNotches(const GraphViewState& g, int column, int row, int notches);
 // "Auto": fits Ymin and Ymax to the sampled values of the selected curves.
 ViewAction AutoZoom(GraphViewState& g);
 // Sets the four bounds of a preset.
-void ApplyPreset(int preset);
+void ApplyPreset(ViewWindow& view, int preset);
 // The preset command: Normal mode, previous view saved, bounds set, repaint.
 ViewAction QuickPreset(GraphViewState& g, int preset);
 // "Equal scale": one unit as long on both axes, about the middle of the view, for a
 // client of width x height; the axis with more pixels a unit gets the other's scale,
 // so all that was visible stays visible. Saves the previous view like the presets.
 ViewAction EqualScale(GraphViewState& g, int width, int height);
-void PanByKey(PanDirection direction);
+void PanByKey(ViewWindow& view, PanDirection direction);
 // The picture follows the stylus from (fromCol, fromRow) to (toCol, toRow).
-void PanByDrag(int fromCol, int fromRow, int toCol, int toRow);
+void PanByDrag(ViewWindow& view, int fromCol, int fromRow, int toCol, int toRow);
 
 // --- Box and centre choice, fed by the graph window ---
 ViewAction BeginBoxZoom(GraphViewState& g);

@@ -4,20 +4,9 @@
 #include "expr/compiler.h"
 #include "platform/handles.h"
 
-AppStateRec AppState;
-
-void FillColorTable() {
-    static const plat::Color colors[SLOT_COUNT] = {
-        plat::Rgb(255, 0, 0),   plat::Rgb(255, 165, 0), plat::Rgb(138, 43, 226),
-        plat::Rgb(50, 205, 50), plat::Rgb(0, 0, 255),   plat::Rgb(255, 0, 255),
-        plat::Rgb(0, 255, 255), plat::Rgb(0, 0, 0),     plat::Rgb(105, 105, 105),
-    };
-    for (int i = 0; i < SLOT_COUNT; ++i) AppState.ColorTable[i] = colors[i];
-}
-
 uint32_t SlotColor(const FunctionSlot& slot) {
     if (slot.color < 1 || slot.color > SLOT_COUNT) return plat::Rgb(0, 0, 0);
-    return AppState.ColorTable[slot.color - 1];
+    return kSlotColors[slot.color - 1];
 }
 
 const wchar_t* TypePrefix(int32_t type) {
@@ -37,8 +26,8 @@ const wchar_t* TypePrefix(int32_t type) {
     }
 }
 
-bool AnySelected() {
-    for (const FunctionSlot& s : AppState.Slots)
+bool AnySelected(const AppStateRec& state) {
+    for (const FunctionSlot& s : state.Slots)
         if (s.selected == 1) return true;
     return false;
 }

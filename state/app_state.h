@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The one global application state: the nine equation slots, the colour table,
-// the view and the display options. The screens' windows are in app/screens.h.
+// The application state of one document: the nine equation slots, the view
+// and the display options. Its owner (the screens, a test) hands it to the code
+// below; the screens' windows are in app/screens.h.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -63,7 +64,6 @@ struct FunctionSlot {
 
 struct AppStateRec {
     FunctionSlot Slots[SLOT_COUNT];
-    uint32_t ColorTable[SLOT_COUNT] = {};  // 0x00BBGGRR, as the platform's colours
     ::ViewWindow ViewWindow;
     bool showNames = false;        // names of the drawn functions
     bool traceDerivative = false;  // derivative in trace mode
@@ -81,15 +81,15 @@ struct AppStateRec {
     uint32_t interpolation = 0;  // 0 Linear, 1 Quadratic
 };
 
-extern AppStateRec AppState;
-
-// Fills ColorTable with the nine colours in menu order.
-void FillColorTable();
+// The nine colours in menu order, 0x00BBGGRR as the platform's colours.
+inline constexpr uint32_t kSlotColors[SLOT_COUNT] = {
+    0x0000FF, 0x00A5FF, 0xE22B8A, 0x32CD32, 0xFF0000, 0xFF00FF, 0xFFFF00, 0x000000, 0x696969,
+};
 // The colour of a slot; slots with a colour number outside 1..9 draw black.
 uint32_t SlotColor(const FunctionSlot& slot);
 // The row prefix of a kind; kinds outside 1..5 keep " Y(x)=".
 const wchar_t* TypePrefix(int32_t type);
 // True when at least one slot is selected.
-bool AnySelected();
+bool AnySelected(const AppStateRec& state);
 // Releases what "Draw" prepared for a slot: trees, points, working texts.
 void ReleaseSlotData(FunctionSlot& slot);

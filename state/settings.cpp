@@ -24,9 +24,9 @@ void AddRowTexts(const LoadResult& loaded, SettingsLoaded& out) {
         if (loaded.status.textRead[i]) out.rowTexts.push_back({i, loaded.document.rows[i].text});
 }
 
-void AddRowPrefixes(SettingsLoaded& out) {
+void AddRowPrefixes(const AppStateRec& state, SettingsLoaded& out) {
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        int32_t type = AppState.Slots[i].type;
+        int32_t type = state.Slots[i].type;
         if (type >= Polar && type <= Implicit) out.rowPrefixes.push_back({i, TypePrefix(type)});
     }
 }
@@ -42,66 +42,66 @@ StoreWriteBack WriteBack(const LoadStatus& status) {
 
 }  // namespace
 
-SettingsLoaded ReadSettings() {
+SettingsLoaded ReadSettings(AppStateRec& state) {
     plat::RegRemoveStaleTemporaries();  // of a save killed midway in an earlier run
     RegistryStore store;
-    const LoadResult loaded = LoadDocument(store, StateDocument(AppState), AppState.pictureCounter);
-    ApplyDocument(loaded.document, AppState);
-    AppState.pictureCounter = loaded.pictureCounter;
+    const LoadResult loaded = LoadDocument(store, StateDocument(state), state.pictureCounter);
+    ApplyDocument(loaded.document, state);
+    state.pictureCounter = loaded.pictureCounter;
     SettingsLoaded out;
     AddRowTexts(loaded, out);
-    AddRowPrefixes(out);
+    AddRowPrefixes(state, out);
     out.gap = FirstGap(loaded.status);
     out.writeBack = WriteBack(loaded.status);
     return out;
 }
 
-SettingsLoaded ReadEquations() {
+SettingsLoaded ReadEquations(AppStateRec& state) {
     plat::RegRemoveStaleTemporaries();
     RegistryStore store;
-    const LoadResult loaded = LoadRowTexts(store, StateDocument(AppState));
-    ApplyDocument(loaded.document, AppState);
+    const LoadResult loaded = LoadRowTexts(store, StateDocument(state));
+    ApplyDocument(loaded.document, state);
     SettingsLoaded out;
     AddRowTexts(loaded, out);
     out.gap = FirstGap(loaded.status);
     return out;
 }
 
-SettingsLoaded ReadSlotSettings() {
+SettingsLoaded ReadSlotSettings(AppStateRec& state) {
     RegistryStore store;
-    const LoadResult loaded = LoadRowSettings(store, StateDocument(AppState));
-    ApplyDocument(loaded.document, AppState);
+    const LoadResult loaded = LoadRowSettings(store, StateDocument(state));
+    ApplyDocument(loaded.document, state);
     SettingsLoaded out;
     out.gap = FirstGap(loaded.status);
     return out;
 }
 
-SettingsLoaded ReadOptions() {
+SettingsLoaded ReadOptions(AppStateRec& state) {
     RegistryStore store;
     const LoadResult loaded =
-        LoadOptionsAndView(store, StateDocument(AppState), AppState.pictureCounter);
-    ApplyDocument(loaded.document, AppState);
-    AppState.pictureCounter = loaded.pictureCounter;
+        LoadOptionsAndView(store, StateDocument(state), state.pictureCounter);
+    ApplyDocument(loaded.document, state);
+    state.pictureCounter = loaded.pictureCounter;
     SettingsLoaded out;
-    AddRowPrefixes(out);
+    AddRowPrefixes(state, out);
     out.gap = FirstGap(loaded.status);
     out.writeBack = WriteBack(loaded.status);
     return out;
 }
 
-bool SaveEquation(int i) {
+bool SaveEquation(const AppStateRec& state, int i) {
     RegistryStore store;
-    return SaveRowText(store, i, StateRow(AppState.Slots[i]));
+    return SaveRowText(store, i, StateRow(state.Slots[i]));
 }
 
-bool SaveSlotSettings() {
+bool SaveSlotSettings(const AppStateRec& state) {
     RegistryStore store;
-    return SaveRowSettings(store, StateDocument(AppState));
+    return SaveRowSettings(store, StateDocument(state));
 }
 
-bool SaveView() {
+bool SaveView(const AppStateRec& state) {
     RegistryStore store;
-    return SaveView(store, StateDocument(AppState));
+    return SaveView(store, StateDocument(state));
 }
 
 bool WriteOptionValue(const std::wstring& name, uint32_t value) {
@@ -109,10 +109,10 @@ bool WriteOptionValue(const std::wstring& name, uint32_t value) {
     return SaveMainValue(store, name, value);
 }
 
-bool SaveOptionValues() {
+bool SaveOptionValues(const AppStateRec& state) {
     StoreTransaction transaction;
     RegistryStore store;
-    const bool stored = SaveOptions(store, StateDocument(AppState).options);
+    const bool stored = SaveOptions(store, StateDocument(state).options);
     return transaction.End() && stored;
 }
 

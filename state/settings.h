@@ -10,6 +10,8 @@
 
 #include "model/store.h"
 
+struct AppStateRec;
+
 // What a load leaves the screens to do, in this order: set the row fields'
 // texts and the prefixes of the rows' kinds, then say the first value the load
 // could not read and warn of a store that is not written back.
@@ -32,22 +34,22 @@ struct SettingsLoaded {
 };
 
 // Start-up: the document (model/store.h's LoadDocument) into the state.
-SettingsLoaded ReadSettings();
+SettingsLoaded ReadSettings(AppStateRec& state);
 // Its three parts, in this order.
-SettingsLoaded ReadEquations();
-SettingsLoaded ReadSlotSettings();
-SettingsLoaded ReadOptions();
+SettingsLoaded ReadEquations(AppStateRec& state);
+SettingsLoaded ReadSlotSettings(AppStateRec& state);
+SettingsLoaded ReadOptions(AppStateRec& state);
 
 // Stores row i's text ("equ"): a File slot's expr (the full path), otherwise its
 // text; false when it does not fit (EquationFitsStore) or cannot be written.
-bool SaveEquation(int i);
-bool SaveSlotSettings();
-bool SaveView();
+bool SaveEquation(const AppStateRec& state, int i);
+bool SaveSlotSettings(const AppStateRec& state);
+bool SaveView(const AppStateRec& state);
 // One DWORD of the main key (the Options dialog, the picture counter "Screen").
 bool WriteOptionValue(const std::wstring& name, uint32_t value);
 // The Options dialog's "Save": every option in one replacement of the store;
 // false when one could not be written.
-bool SaveOptionValues();
+bool SaveOptionValues(const AppStateRec& state);
 // "Exit": the rows' texts (those that fit), the rows' settings and the view in
 // one replacement of the store; false when the view or the replacement failed.
 bool SaveDocumentAtExit(const Document& doc);

@@ -54,7 +54,7 @@ TEST_F(ExportFixture, ReportFileHoldsTheSinglePage) {
     r.high = 1;
     FunctionSlot slot;
     slot.text = L"sin(x)";
-    const std::wstring text = ReportSinglePageText(r, slot);
+    const std::wstring text = ReportSinglePageText(AppStateRec{}, r, slot);
     const std::wstring path = Path("report.kv");
     ASSERT_TRUE(WriteReportFile(path, text));
     const std::string bytes = ReadBytes(path);

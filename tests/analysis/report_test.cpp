@@ -8,6 +8,10 @@
 #include <string>
 
 namespace {
+AppStateRec doc;  // the document the code under test reads and writes
+}  // namespace
+
+namespace {
 
 // Roots at 0.5, one maximum, no minima on (-1, 2).
 struct ReportFixture : ::testing::Test {
@@ -113,9 +117,9 @@ TEST_F(ReportFixture, SinglePageHasNoIntegral) {
         L"  x=1.000000  y=2.000000\r\n"
         L"Minimums of x^2 on the interval (-1.000000,2.000000) not found.\r\n"
         L"Intersections of x^2 on the interval (-1.000000,2.000000) not found.\r\n";
-    EXPECT_EQ(ReportSinglePageText(r, slot), expected);
+    EXPECT_EQ(ReportSinglePageText(doc, r, slot), expected);
     slot.type = File;
-    EXPECT_EQ(ReportSinglePageText(r, slot), expected);
+    EXPECT_EQ(ReportSinglePageText(doc, r, slot), expected);
 }
 
 // What the refinement finds follows the standing lines of each text, which keep
@@ -147,30 +151,30 @@ TEST_F(ReportFixture, FindingsFollowTheStandingLines) {
               L"The roots of 1/x\r\non the interval (-1.000000,2.000000):\r\n  x=0.500000\r\n"
               L"  x=0.500000 is a tangent root: the curve touches the x axis there.\r\n"
               L"1/x is 0 on the whole of (1.000000,2.000000).\r\n");
-    const std::wstring single = ReportSinglePageText(r, slot);
+    const std::wstring single = ReportSinglePageText(doc, r, slot);
     EXPECT_NE(single.find(L"Mean value of function: nan\r\n1/x has no greatest value"),
               std::wstring::npos);
     EXPECT_NE(single.find(L"(See below)\r\nThe roots of 1/x"), std::wstring::npos);
 }
 
 TEST_F(ReportFixture, IntersectionsPage) {
-    AppState.Slots[2].text = L"2*x-1";
-    AppState.Slots[5].text = L"x*x";
+    doc.Slots[2].text = L"2*x-1";
+    doc.Slots[5].text = L"x*x";
     r.intersections = {{0.5, 0.25, 2}, {1, 1, 2}};
     r.intersectionCount = 2;
     r.coincidences = {{-1, 2, 5}};
-    EXPECT_EQ(ReportIntersectionsText(r, slot),
+    EXPECT_EQ(ReportIntersectionsText(doc, r, slot),
               L"The intersections of x^2\r\non the interval (-1.000000,2.000000):\r\n"
               L"  x=0.500000  y=0.250000  with 3: 2*x-1\r\n"
               L"  x=1.000000  y=1.000000  with 3: 2*x-1\r\n"
               L"  coincides with 6: x*x on (-1.000000,2.000000)\r\n");
-    const std::wstring single = ReportSinglePageText(r, slot);
-    EXPECT_EQ(single.substr(single.size() - ReportIntersectionsText(r, slot).size()),
-              ReportIntersectionsText(r, slot));
+    const std::wstring single = ReportSinglePageText(doc, r, slot);
+    EXPECT_EQ(single.substr(single.size() - ReportIntersectionsText(doc, r, slot).size()),
+              ReportIntersectionsText(doc, r, slot));
     r.intersections[0].slot = 42;  // a row that does not exist names nothing
-    EXPECT_NE(ReportIntersectionsText(r, slot).find(L"with 43: \r\n"), std::wstring::npos);
-    AppState.Slots[2] = FunctionSlot{};
-    AppState.Slots[5] = FunctionSlot{};
+    EXPECT_NE(ReportIntersectionsText(doc, r, slot).find(L"with 43: \r\n"), std::wstring::npos);
+    doc.Slots[2] = FunctionSlot{};
+    doc.Slots[5] = FunctionSlot{};
 }
 
 std::wstring ReplaceAll(std::wstring text, const std::wstring& from, const std::wstring& to) {
@@ -182,11 +186,11 @@ std::wstring ReplaceAll(std::wstring text, const std::wstring& from, const std::
 
 TEST_F(ReportFixture, LongFunctionTextIsNeverCut) {
     const std::wstring shortGeneral = ReportGeneralText(r, slot);
-    const std::wstring shortSingle = ReportSinglePageText(r, slot);
+    const std::wstring shortSingle = ReportSinglePageText(doc, r, slot);
     const std::wstring name = std::wstring(3000, L'y') + L"+1";
     slot.text = name;
     EXPECT_EQ(ReportGeneralText(r, slot), ReplaceAll(shortGeneral, L"x^2", name));
-    EXPECT_EQ(ReportSinglePageText(r, slot), ReplaceAll(shortSingle, L"x^2", name));
+    EXPECT_EQ(ReportSinglePageText(doc, r, slot), ReplaceAll(shortSingle, L"x^2", name));
 }
 
 // A decimal comma in the user's locale must not reach the texts.

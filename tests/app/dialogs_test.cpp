@@ -138,7 +138,7 @@ TEST(EntryEnter, AfterAPopupOnlyTheClosingPressIsSwallowed) {
     plat::Window field =
         plat::CreateControl(TestWindow(), ControlKind::Edit, 1000, L"x", 0, 0, 100, 20);
     Screens().RowEdits[0] = field;
-    AppState.Slots[0].selected = 0;
+    Doc().Slots[0].selected = 0;
     AttachEntryBehaviour(field);
     plat::SetFocus(field);
     ASSERT_EQ(FocusedRow(), 0);
@@ -150,14 +150,14 @@ TEST(EntryEnter, AfterAPopupOnlyTheClosingPressIsSwallowed) {
     };
     MenuJustOpened = true;  // a popup opened, and Enter closed it
     key(plat::MessageKind::KeyUp);
-    EXPECT_EQ(AppState.Slots[0].selected, 0);
+    EXPECT_EQ(Doc().Slots[0].selected, 0);
     key(plat::MessageKind::KeyDown);
     key(plat::MessageKind::KeyUp);
-    EXPECT_EQ(AppState.Slots[0].selected, 1);
+    EXPECT_EQ(Doc().Slots[0].selected, 1);
     MenuJustOpened = true;  // a popup closed by the stylus: the next Enter is the field's
     key(plat::MessageKind::KeyDown);
     key(plat::MessageKind::KeyUp);
-    EXPECT_EQ(AppState.Slots[0].selected, 0);
+    EXPECT_EQ(Doc().Slots[0].selected, 0);
     Screens().RowEdits[0] = nullptr;
     plat::DestroyWindow(field);
 }

@@ -129,12 +129,12 @@ plat::Window FakeWindow(int n) { return reinterpret_cast<plat::Window>(static_ca
 
 struct WholeLoad : StoreFixture {
     static void Fresh() {
-        AppState = AppStateRec{};
+        Doc() = AppStateRec{};
         for (int i = 0; i < SLOT_COUNT; ++i) {
             Screens().RowEdits[i] = FakeWindow(100 + i);
             Screens().RowLabels[i] = FakeWindow(200 + i);
         }
-        AppState.Slots[3].beta1 = 0.25;  // kept where the store lacks it
+        Doc().Slots[3].beta1 = 0.25;  // kept where the store lacks it
         StoreMessagesOutput = {RecordText, RecordBox};
         StoreMessagesSaid = {};
         g_shown = {};
@@ -180,14 +180,14 @@ TEST_F(WholeLoad, IsItsThreePartsInOne) {
         LoadEquations(FakeWindow(1));
         LoadSlotSettings(FakeWindow(1));
         LoadOptions(FakeWindow(1));
-        const Document parts = StateDocument(AppState);
-        const uint32_t partsCounter = AppState.pictureCounter;
+        const Document parts = StateDocument(Doc());
+        const uint32_t partsCounter = Doc().pictureCounter;
         const Shown partsShown = g_shown;
 
         Fresh();
         LoadSettings(FakeWindow(1));
-        EXPECT_EQ(StateDocument(AppState), parts);
-        EXPECT_EQ(AppState.pictureCounter, partsCounter);
+        EXPECT_EQ(StateDocument(Doc()), parts);
+        EXPECT_EQ(Doc().pictureCounter, partsCounter);
         EXPECT_EQ(g_shown.texts, partsShown.texts);
         EXPECT_EQ(g_shown.boxes, partsShown.boxes);
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/controllers.h"
+#include "app/screens.h"
 #include "platform/headless/headless.h"
 #include "platform/msgbox.h"
 #include "state/app_state.h"
@@ -28,10 +29,10 @@ protected:
                 testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
         plat::HeadlessClearMessages();
-        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot();
+        for (FunctionSlot& s : Doc().Slots) s = FunctionSlot();
     }
     void TearDown() override {
-        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot();
+        for (FunctionSlot& s : Doc().Slots) s = FunctionSlot();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
@@ -39,7 +40,7 @@ protected:
                  uint32_t method = SplineLinear) {
         const fs::path p = dir_ / name;
         std::ofstream(p, std::ios::binary) << content;
-        FunctionSlot& s = AppState.Slots[slot];
+        FunctionSlot& s = Doc().Slots[slot];
         s.type = File;
         s.selected = 1;
         s.approx = method;
@@ -63,9 +64,9 @@ const std::wstring kManyLines =
 
 TEST_F(FileChecks, LeastSquaresTermsAreRefusedNamingTheRow) {
     UseFile(1, "4.txt", "0 0\n1 1\n2 4\n3 9\n", LeastSquares);
-    AppState.Slots[1].approxVal = 4;
+    Doc().Slots[1].approxVal = 4;
     UseFile(4, "3.txt", "0 0\n1 1\n2 4\n", LeastSquares);
-    AppState.Slots[4].approxVal = 4;
+    Doc().Slots[4].approxVal = 4;
     UseFile(6, "big.txt", Lines(60));
     ASSERT_TRUE(ReadAndTellDataFiles(nullptr));
     EXPECT_FALSE(DrawCheckFileFunctions(240));
@@ -79,8 +80,8 @@ TEST_F(FileChecks, LeastSquaresTermsAreRefusedNamingTheRow) {
 
 TEST_F(FileChecks, MethodDataIsRefusedNamingTheRowAndTheProblem) {
     UseFile(6, "m.txt", "0 1\n1 2\n2 3\n", SplineCubic);
-    AppState.Slots[6].approxVal = 2;
-    AppState.Slots[6].approxVal2 = 5;
+    Doc().Slots[6].approxVal = 2;
+    Doc().Slots[6].approxVal2 = 5;
     ASSERT_TRUE(ReadAndTellDataFiles(nullptr));
     EXPECT_FALSE(DrawCheckFileFunctions(240));
     ASSERT_EQ(Boxes().size(), 1u);

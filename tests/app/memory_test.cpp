@@ -15,6 +15,7 @@
 
 #include "app/controllers.h"
 #include "app/graph_window.h"
+#include "app/screens.h"
 #include "approx/reader.h"
 #include "graph/viewport.h"
 #include "platform/surface.h"
@@ -46,16 +47,16 @@ struct MemoryShort : ::testing::Test {
         char pattern[] = "/tmp/kalvora-memory-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
-        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
+        for (FunctionSlot& s : Doc().Slots) s = FunctionSlot{};
         Graph().clientWidth = W, Graph().clientHeight = H;
-        AppState.ViewWindow.Xmin = AppState.ViewWindow.Ymin = -10;
-        AppState.ViewWindow.Xmax = AppState.ViewWindow.Ymax = 10;
+        Doc().ViewWindow.Xmin = Doc().ViewWindow.Ymin = -10;
+        Doc().ViewWindow.Xmax = Doc().ViewWindow.Ymax = 10;
         UpdateViewScale(Graph(), W, H);
         MemoryShortRows.clear();
     }
     void TearDown() override {
         gFailAbove = static_cast<size_t>(-1);
-        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
+        for (FunctionSlot& s : Doc().Slots) s = FunctionSlot{};
         fs::remove_all(dir);
     }
     // A selected File row with a data file of n points on a line.
@@ -63,7 +64,7 @@ struct MemoryShort : ::testing::Test {
         const fs::path file = dir / ("data" + std::to_string(i) + ".txt");
         std::ofstream out(file);
         for (int k = 0; k < n; ++k) out << k * 1e-3 << " " << k * 2e-3 << "\n";
-        FunctionSlot& s = AppState.Slots[i];
+        FunctionSlot& s = Doc().Slots[i];
         s.type = File;
         s.selected = 1;
         s.approx = SplineLinear;
@@ -75,21 +76,21 @@ TEST_F(MemoryShort, ReadingLeavesOutTheRowAndReadsTheOthers) {
     FileRow(0, kBigPoints);
     FileRow(1, 10);
     gFailAbove = kLimit;
-    const DataFilesReading reading = ReadDataFiles();
+    const DataFilesReading reading = ReadDataFiles(Doc());
     gFailAbove = static_cast<size_t>(-1);
     EXPECT_TRUE(reading);
     ASSERT_EQ(reading.noMemory.size(), 1u);  // the function list says it
     EXPECT_EQ(reading.noMemory[0].row, 1);
     EXPECT_EQ(reading.noMemory[0].points, kBigPoints);
-    EXPECT_EQ(AppState.Slots[0].selected, 0);
-    EXPECT_EQ(AppState.Slots[0].pointCount, 0);
-    EXPECT_EQ(AppState.Slots[1].pointCount, 10);
+    EXPECT_EQ(Doc().Slots[0].selected, 0);
+    EXPECT_EQ(Doc().Slots[0].pointCount, 0);
+    EXPECT_EQ(Doc().Slots[1].pointCount, 10);
 }
 
 TEST_F(MemoryShort, DrawingReportsTheRowAndDrawsTheOthers) {
     FileRow(0, kBigPoints);
     FileRow(1, 10);
-    ASSERT_TRUE(ReadDataFiles());  // with room to read, not to approximate
+    ASSERT_TRUE(ReadDataFiles(Doc()));  // with room to read, not to approximate
     plat::Surface screen = plat::CreateSurface(W, H);
     gFailAbove = kLimit / 4;  // the abscissas of 100000 points (800 KB) do not fit
     DrawScene(nullptr, screen);

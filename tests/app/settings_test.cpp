@@ -53,7 +53,7 @@ struct SettingsStore : StoreFixture {
 
     // A fresh run: zero state, nothing shown yet.
     static void ResetState() {
-        AppState = AppStateRec{};
+        Doc() = AppStateRec{};
         for (int i = 0; i < SLOT_COUNT; ++i) {
             Screens().RowEdits[i] = RowEdit(i);
             Screens().RowLabels[i] = RowLabel(i);
@@ -119,7 +119,7 @@ std::string StoreWithout(const std::string& skipKey, const std::string& skipValu
 }
 
 void ExpectAllFieldsZero() {
-    for (const FunctionSlot& s : AppState.Slots) {
+    for (const FunctionSlot& s : Doc().Slots) {
         EXPECT_EQ(s.type, 0);
         EXPECT_EQ(s.color, 0u);
         EXPECT_EQ(s.approx, 0u);
@@ -128,15 +128,15 @@ void ExpectAllFieldsZero() {
         EXPECT_EQ(s.beta1, 0.0);
         EXPECT_EQ(s.beta2, 0.0);
     }
-    EXPECT_FALSE(AppState.showAxes || AppState.coloredTexts || AppState.traceDerivative ||
-                 AppState.showCoordinates || AppState.showGrid || AppState.showNames);
+    EXPECT_FALSE(Doc().showAxes || Doc().coloredTexts || Doc().traceDerivative ||
+                 Doc().showCoordinates || Doc().showGrid || Doc().showNames);
     EXPECT_EQ(
-        AppState.pictureCounter + AppState.textSize + AppState.interpolation + AppState.lineWidth,
+        Doc().pictureCounter + Doc().textSize + Doc().interpolation + Doc().lineWidth,
         0u);
-    const ViewWindow& v = AppState.ViewWindow;
+    const ViewWindow& v = Doc().ViewWindow;
     EXPECT_EQ(v.Xmin == 0 && v.Xmax == 0 && v.Ymin == 0 && v.Ymax == 0 && v.Xfactor == 0 &&
-                  v.Yfactor == 0 && AppState.polarTurns == 0 && AppState.parameterMin == 0 &&
-                  AppState.parameterMax == 0,
+                  v.Yfactor == 0 && Doc().polarTurns == 0 && Doc().parameterMin == 0 &&
+                  Doc().parameterMax == 0,
               true);
 }
 
@@ -156,9 +156,9 @@ TEST_F(SettingsStore, StoreWithoutMainKeyShowsOneMessageAndLeavesEverythingZero)
         EXPECT_TRUE(g_texts.empty());
         ExpectAllFieldsZero();
         // "Draw" stops at the first row: nothing can be written.
-        EXPECT_FALSE(SaveEquation(0));
-        EXPECT_FALSE(SaveSlotSettings());
-        EXPECT_FALSE(SaveView());
+        EXPECT_FALSE(SaveEquation(Doc(), 0));
+        EXPECT_FALSE(SaveSlotSettings(Doc()));
+        EXPECT_FALSE(SaveView(Doc()));
         EXPECT_FALSE(WriteOptionValue(L"Screen", 1));
         EXPECT_EQ(StoreExists(), *store != '\0');
     }
@@ -167,7 +167,7 @@ TEST_F(SettingsStore, StoreWithoutMainKeyShowsOneMessageAndLeavesEverythingZero)
 TEST_F(SettingsStore, SavedSettingsLoadBack) {
     CreateAllKeys();
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        FunctionSlot& s = AppState.Slots[i];
+        FunctionSlot& s = Doc().Slots[i];
         s.type = i % 5 + 1;
         s.color = 9 - i;
         s.approx = i + 3;
@@ -178,15 +178,15 @@ TEST_F(SettingsStore, SavedSettingsLoadBack) {
         s.text = L"x^" + std::to_wstring(i);
         s.selected = 1;
     }
-    AppState.Slots[0].text = kSixty;
-    AppState.Slots[3].expr = L"/home/user/data files/points.txt";  // a File row: its full path
-    AppState.Slots[3].text = L"points.txt";
-    AppState.ViewWindow = {0, 0, 0, 0, -10.5, 12.25, -3, 1e60, 1.5, 4};
-    AppState.parameterMin = -3.141593;
-    AppState.parameterMax = 6.283185;
-    for (int i = 0; i < SLOT_COUNT; ++i) ASSERT_TRUE(SaveEquation(i));
-    ASSERT_TRUE(SaveSlotSettings());
-    ASSERT_TRUE(SaveView());
+    Doc().Slots[0].text = kSixty;
+    Doc().Slots[3].expr = L"/home/user/data files/points.txt";  // a File row: its full path
+    Doc().Slots[3].text = L"points.txt";
+    Doc().ViewWindow = {0, 0, 0, 0, -10.5, 12.25, -3, 1e60, 1.5, 4};
+    Doc().parameterMin = -3.141593;
+    Doc().parameterMax = 6.283185;
+    for (int i = 0; i < SLOT_COUNT; ++i) ASSERT_TRUE(SaveEquation(Doc(), i));
+    ASSERT_TRUE(SaveSlotSettings(Doc()));
+    ASSERT_TRUE(SaveView(Doc()));
     struct {
         const wchar_t* name;
         uint32_t value;
@@ -196,14 +196,14 @@ TEST_F(SettingsStore, SavedSettingsLoadBack) {
                    {L"Wight", 2},  {L"MaxAngle", 3}};
     for (const auto& o : options) ASSERT_TRUE(WriteOptionValue(o.name, o.value));
 
-    AppStateRec saved = AppState;
+    AppStateRec saved = Doc();
     ResetState();
     LoadAll();
 
     EXPECT_TRUE(g_boxes.empty());
     for (int i = 0; i < SLOT_COUNT; ++i) {
         SCOPED_TRACE(i);
-        const FunctionSlot& s = AppState.Slots[i];
+        const FunctionSlot& s = Doc().Slots[i];
         const FunctionSlot& was = saved.Slots[i];
         EXPECT_EQ(s.type, was.type);
         EXPECT_EQ(s.color, was.color);
@@ -217,31 +217,31 @@ TEST_F(SettingsStore, SavedSettingsLoadBack) {
         EXPECT_EQ(g_texts[RowLabel(i)], TypePrefix(was.type));
     }
     EXPECT_EQ(g_texts[RowEdit(0)], kSixty);  // whole, not its first 50 characters
-    const ViewWindow& v = AppState.ViewWindow;
+    const ViewWindow& v = Doc().ViewWindow;
     EXPECT_EQ(v.Xmin, -10.5);
     EXPECT_EQ(v.Xmax, 12.25);
     EXPECT_EQ(v.Ymin, -3);
     EXPECT_EQ(v.Ymax, 1e60);
     EXPECT_EQ(v.Xfactor, 1.5);
     EXPECT_EQ(v.Yfactor, 4);
-    EXPECT_EQ(AppState.parameterMin, -3.141593);
-    EXPECT_EQ(AppState.parameterMax, 6.283185);
-    EXPECT_TRUE(AppState.showAxes && AppState.traceDerivative && AppState.showGrid);
-    EXPECT_FALSE(AppState.coloredTexts || AppState.showCoordinates ||
-                 AppState.showNames);  // low byte only
-    EXPECT_EQ(AppState.pictureCounter, 7u);
-    EXPECT_EQ(AppState.textSize, 29u);
-    EXPECT_EQ(AppState.interpolation, 1u);
-    EXPECT_EQ(AppState.lineWidth, 2u);
-    EXPECT_EQ(AppState.polarTurns, 3.0);
+    EXPECT_EQ(Doc().parameterMin, -3.141593);
+    EXPECT_EQ(Doc().parameterMax, 6.283185);
+    EXPECT_TRUE(Doc().showAxes && Doc().traceDerivative && Doc().showGrid);
+    EXPECT_FALSE(Doc().coloredTexts || Doc().showCoordinates ||
+                 Doc().showNames);  // low byte only
+    EXPECT_EQ(Doc().pictureCounter, 7u);
+    EXPECT_EQ(Doc().textSize, 29u);
+    EXPECT_EQ(Doc().interpolation, 1u);
+    EXPECT_EQ(Doc().lineWidth, 2u);
+    EXPECT_EQ(Doc().polarTurns, 3.0);
 }
 
 TEST_F(SettingsStore, StoredFormsOfValues) {
     CreateAllKeys();
-    AppState.Slots[1].beta1 = -10;
-    AppState.Slots[1].color = 4;
-    ASSERT_TRUE(SaveSlotSettings());
-    ASSERT_TRUE(SaveEquation(1));  // an empty row
+    Doc().Slots[1].beta1 = -10;
+    Doc().Slots[1].color = 4;
+    ASSERT_TRUE(SaveSlotSettings(Doc()));
+    ASSERT_TRUE(SaveEquation(Doc(), 1));  // an empty row
     plat::RegKey key = nullptr;
     ASSERT_TRUE(plat::RegOpenKey(L"Software\\Kalvora\\2", key));
     std::wstring text;
@@ -266,12 +266,12 @@ TEST_F(SettingsStore, AnotherUsersStoreLoadsButIsNeverWritten) {
     LoadAll();
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].text, LoadStr(kStrForeignStore));
-    EXPECT_EQ(AppState.Slots[4].color, 5u);
-    AppState.ViewWindow.Xmin = -3;
+    EXPECT_EQ(Doc().Slots[4].color, 5u);
+    Doc().ViewWindow.Xmin = -3;
     {
         StoreTransaction store;
-        EXPECT_TRUE(SaveView());
-        EXPECT_TRUE(SaveSlotSettings());
+        EXPECT_TRUE(SaveView(Doc()));
+        EXPECT_TRUE(SaveSlotSettings(Doc()));
         EXPECT_TRUE(store.End());
     }
     EXPECT_TRUE(WriteOptionValue(L"Screen", 9));
@@ -298,15 +298,15 @@ TEST_F(SettingsStore, EachReadFailureHasItsOwnerAndOnlyTheFirstIsShown) {
         SCOPED_TRACE(testing::Message() << c.key << " " << c.value);
         WriteStore(StoreWithout(c.key, c.value));
         ResetState();
-        AppState.Slots[3].beta1 = 0.25;
+        Doc().Slots[3].beta1 = 0.25;
         LoadAll();
         // Later failures (every row of a missing main key) stay silent.
         ASSERT_EQ(g_boxes.size(), 1u);
         EXPECT_EQ(g_boxes[0].owner, c.owner);
-        EXPECT_EQ(AppState.Slots[4].color, 5u);  // the other rows were read
+        EXPECT_EQ(Doc().Slots[4].color, 5u);  // the other rows were read
         bool kept =
             std::string(c.key).back() == '4' && (!*c.value || c.value == std::string("beta1"));
-        EXPECT_EQ(AppState.Slots[3].beta1, kept ? 0.25 : 1.0);
+        EXPECT_EQ(Doc().Slots[3].beta1, kept ? 0.25 : 1.0);
     }
 }
 
@@ -316,7 +316,7 @@ TEST_F(SettingsStore, LoadsReturnWhatTheFunctionListShows) {
     struct Case {
         const char* key;
         const char* value;
-        SettingsLoaded (*read)();
+        SettingsLoaded (*read)(AppStateRec&);
         LoadGap gap;
         bool readOnly;
     } cases[] = {
@@ -334,7 +334,7 @@ TEST_F(SettingsStore, LoadsReturnWhatTheFunctionListShows) {
         WriteStore(StoreWithout(c.key, c.value));
         ResetState();
         plat::RegSetReadOnly(c.readOnly);
-        const SettingsLoaded loaded = c.read();
+        const SettingsLoaded loaded = c.read(Doc());
         plat::RegSetReadOnly(false);
         EXPECT_TRUE(g_boxes.empty());
         EXPECT_TRUE(g_texts.empty());
@@ -348,7 +348,7 @@ TEST_F(SettingsStore, LoadsReturnWhatTheFunctionListShows) {
                 if (i != 3 || std::string(c.value) != "equ") texts.push_back({i, L"x"});
         if (mainRead)
             for (int i = 0; i < SLOT_COUNT; ++i) {
-                const int32_t type = AppState.Slots[i].type;
+                const int32_t type = Doc().Slots[i].type;
                 if (type >= Polar && type <= Implicit) prefixes.push_back({i, TypePrefix(type)});
             }
         EXPECT_EQ(loaded.rowTexts, texts);
@@ -390,10 +390,10 @@ TEST_F(SettingsStore, UnparsableStoreIsReportedOnceAndKept) {
     LoadAll();
     EXPECT_EQ(g_boxes.size(), 1u);
     ExpectAllFieldsZero();
-    AppState.Slots[0].text = L"x";
-    EXPECT_FALSE(SaveEquation(0));
-    EXPECT_FALSE(SaveSlotSettings());
-    EXPECT_FALSE(SaveView());
+    Doc().Slots[0].text = L"x";
+    EXPECT_FALSE(SaveEquation(Doc(), 0));
+    EXPECT_FALSE(SaveSlotSettings(Doc()));
+    EXPECT_FALSE(SaveView(Doc()));
     EXPECT_FALSE(WriteOptionValue(L"Screen", 2));
     EXPECT_EQ(ReadStore(), broken);
 }
@@ -404,10 +404,10 @@ TEST_F(SettingsStore, EquationsUpToTheReadLimitAreStoredWhole) {
     const std::wstring tooLong(255, L'x');
     EXPECT_TRUE(EquationFitsStore(longest));
     EXPECT_FALSE(EquationFitsStore(tooLong));
-    AppState.Slots[2].text = longest;
-    ASSERT_TRUE(SaveEquation(2));
-    AppState.Slots[2].text = tooLong;
-    EXPECT_FALSE(SaveEquation(2));  // refused, the stored text stays
+    Doc().Slots[2].text = longest;
+    ASSERT_TRUE(SaveEquation(Doc(), 2));
+    Doc().Slots[2].text = tooLong;
+    EXPECT_FALSE(SaveEquation(Doc(), 2));  // refused, the stored text stays
     LoadEquations(kDialog);
     EXPECT_EQ(g_texts[RowEdit(2)], longest);
 }
@@ -468,18 +468,18 @@ TEST_F(SettingsStore, NumberStringsRoundTripTinyAndHugeValues) {
         if (c.text) {
             EXPECT_EQ(text, c.text);
         }
-        AppState.ViewWindow.Xmin = AppState.ViewWindow.Ymax = c.value;
-        AppState.ViewWindow.Xmax = c.value + 7e-7 * (c.value == 0 ? 1 : std::fabs(c.value));
-        AppState.Slots[4].beta2 = c.value;
-        ASSERT_TRUE(SaveView());
-        ASSERT_TRUE(SaveSlotSettings());
-        const AppStateRec saved = AppState;
+        Doc().ViewWindow.Xmin = Doc().ViewWindow.Ymax = c.value;
+        Doc().ViewWindow.Xmax = c.value + 7e-7 * (c.value == 0 ? 1 : std::fabs(c.value));
+        Doc().Slots[4].beta2 = c.value;
+        ASSERT_TRUE(SaveView(Doc()));
+        ASSERT_TRUE(SaveSlotSettings(Doc()));
+        const AppStateRec saved = Doc();
         ResetState();
         LoadAll();
-        EXPECT_EQ(AppState.ViewWindow.Xmin, saved.ViewWindow.Xmin);
-        EXPECT_EQ(AppState.ViewWindow.Xmax, saved.ViewWindow.Xmax);
-        EXPECT_EQ(AppState.ViewWindow.Ymax, saved.ViewWindow.Ymax);
-        EXPECT_EQ(AppState.Slots[4].beta2, c.value);
+        EXPECT_EQ(Doc().ViewWindow.Xmin, saved.ViewWindow.Xmin);
+        EXPECT_EQ(Doc().ViewWindow.Xmax, saved.ViewWindow.Xmax);
+        EXPECT_EQ(Doc().ViewWindow.Ymax, saved.ViewWindow.Ymax);
+        EXPECT_EQ(Doc().Slots[4].beta2, c.value);
         plat::RegKey key = nullptr;
         ASSERT_TRUE(plat::RegOpenKey(L"Software\\Kalvora", key));
         EXPECT_EQ(plat::RegStringBytes(key, L"Xmin"), 100);

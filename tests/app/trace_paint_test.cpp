@@ -5,6 +5,7 @@
 
 #include "app/controllers.h"
 #include "app/graph_window.h"
+#include "app/screens.h"
 #include "app/trace.h"
 #include "platform/surface.h"
 #include "resources/ids.h"
@@ -21,13 +22,13 @@ protected:
     plat::Surface screen = nullptr;
 
     void SetUp() override {
-        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
+        for (FunctionSlot& s : Doc().Slots) s = FunctionSlot{};
         Graph().clientWidth = W, Graph().clientHeight = H;
         StripSize = 24, StripMarginRight = 9, StripMarginBottom = 9;
-        AppState.textSize = 12;
-        AppState.traceDerivative = false;
-        AppState.ViewWindow.Xmin = -10, AppState.ViewWindow.Xmax = 10;
-        AppState.ViewWindow.Ymin = -10, AppState.ViewWindow.Ymax = 10;
+        Doc().textSize = 12;
+        Doc().traceDerivative = false;
+        Doc().ViewWindow.Xmin = -10, Doc().ViewWindow.Xmax = 10;
+        Doc().ViewWindow.Ymin = -10, Doc().ViewWindow.Ymax = 10;
         Graph().keepTrace = false, Graph().firstCornerSet = false;
         Graph().traceSlot = 0;
         Graph().pointer = PointerRec{};
@@ -44,12 +45,12 @@ protected:
         plat::DestroySurface(BackBuffer);
         plat::DestroySurface(IDB_CURSOR);
         BackBuffer = IDB_CURSOR = nullptr;
-        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
+        for (FunctionSlot& s : Doc().Slots) s = FunctionSlot{};
         Graph().mode = Normal;
     }
     // A selected curve whose every sample sits at row 200 with value y.
     void Curve(int slot, double y) {
-        FunctionSlot& s = AppState.Slots[slot];
+        FunctionSlot& s = Doc().Slots[slot];
         s.type = Cartesian;
         s.selected = 1;
         RowSamples& row = Graph().rows[slot];

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis of the slot that trace mode points at.
+#include "app/screens.h"
 #include "app/traced.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,14 @@
 namespace {
 
 TEST(AnalysisTraced, ReadsTheTracedSlot) {
-    FunctionSlot& slot = AppState.Slots[4];
+    FunctionSlot& slot = Doc().Slots[4];
     RowSamples& row = Graph().rows[4];
     row.samples = RawSamples({-1, 0, 1}, {1, -1, 1});
     row.count = 3;
     Graph().traceSlot = 4;
     Graph().clientHeight = 268;
-    AppState.ViewWindow.Xmin = -1;
-    AppState.ViewWindow.Xmax = 1;
+    Doc().ViewWindow.Xmin = -1;
+    Doc().ViewWindow.Xmax = 1;
     const std::optional<AnalysisResultRec> first = AnalyzeTracedFunction();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->rootCount, 2);
@@ -50,7 +51,7 @@ TEST(AnalysisTraced, ReadsTheTracedSlot) {
 // A File row: a linear spline through (0,-1), (1,1), (2,0.5), extrapolated by its
 // end pieces: y = 2x - 1 up to 1, then y = 1.5 - 0.5x.
 TEST(AnalysisTraced, FileFunctionOnItsApproximatedCurve) {
-    FunctionSlot& slot = AppState.Slots[3];
+    FunctionSlot& slot = Doc().Slots[3];
     slot = FunctionSlot{};
     slot.type = File;
     slot.approx = SplineLinear;
@@ -67,8 +68,8 @@ TEST(AnalysisTraced, FileFunctionOnItsApproximatedCurve) {
     row.samples = PlotSamples([](double x) { return x < 1 ? 2 * x - 1 : 1.5 - 0.5 * x; }, v);
     row.count = static_cast<int>(row.samples.size());
     Graph().traceSlot = 3;
-    AppState.ViewWindow.Xmin = v.Xmin;
-    AppState.ViewWindow.Xmax = v.Xmax;
+    Doc().ViewWindow.Xmin = v.Xmin;
+    Doc().ViewWindow.Xmax = v.Xmax;
     const std::optional<AnalysisResultRec> result = AnalyzeTracedFunction();
     ASSERT_TRUE(result);
     const AnalysisResultRec& r = *result;
@@ -91,7 +92,7 @@ TEST(AnalysisTraced, IntersectionsWithTheOtherDrawnRows) {
     const PlotView v{-5, 5, -10, 10};
     const wchar_t* texts[] = {L"x^2", L"x", L"x^2+1"};
     for (int k = 0; k < 3; ++k) {
-        FunctionSlot& s = AppState.Slots[k];
+        FunctionSlot& s = Doc().Slots[k];
         s = FunctionSlot{};
         s.type = Cartesian;
         s.text = texts[k];
@@ -102,8 +103,8 @@ TEST(AnalysisTraced, IntersectionsWithTheOtherDrawnRows) {
         row.count = static_cast<int>(row.samples.size());
     }
     Graph().traceSlot = 0;
-    AppState.ViewWindow.Xmin = v.Xmin;
-    AppState.ViewWindow.Xmax = v.Xmax;
+    Doc().ViewWindow.Xmin = v.Xmin;
+    Doc().ViewWindow.Xmax = v.Xmax;
     const std::optional<AnalysisResultRec> result = AnalyzeTracedFunction();
     ASSERT_TRUE(result);
     const AnalysisResultRec& r = *result;
@@ -114,8 +115,8 @@ TEST(AnalysisTraced, IntersectionsWithTheOtherDrawnRows) {
     EXPECT_NEAR(r.intersections[1].y, 1, 1e-15);
     EXPECT_EQ(r.intersections[1].slot, 1);
     for (int k = 0; k < 3; ++k) {
-        ReleaseExpression(AppState.Slots[k].tree);
-        AppState.Slots[k] = FunctionSlot{};
+        ReleaseExpression(Doc().Slots[k].tree);
+        Doc().Slots[k] = FunctionSlot{};
     }
 }
 

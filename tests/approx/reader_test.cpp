@@ -19,6 +19,10 @@
 #include "platform/headless/headless.h"
 #include "state/app_state.h"
 
+namespace {
+AppStateRec doc;  // the document the code under test reads and writes
+}  // namespace
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,10 +35,10 @@ protected:
                 testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
         plat::HeadlessClearMessages();
-        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot();
+        for (FunctionSlot& s : doc.Slots) s = FunctionSlot();
     }
     void TearDown() override {
-        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot();
+        for (FunctionSlot& s : doc.Slots) s = FunctionSlot();
         std::error_code ec;
         fs::permissions(dir_ / "locked", fs::perms::owner_all, ec);
         fs::remove_all(dir_, ec);
@@ -45,7 +49,7 @@ protected:
         return p.wstring();
     }
     void UseFile(int slot, const std::wstring& path, uint32_t method = SplineLinear) {
-        FunctionSlot& s = AppState.Slots[slot];
+        FunctionSlot& s = doc.Slots[slot];
         s.type = File;
         s.selected = 1;
         s.approx = method;
@@ -217,27 +221,27 @@ TEST_F(DataFiles, FilesThatCannotBeRead) {
 TEST_F(DataFiles, ReadDataFilesFillsSelectedFileRows) {
     UseFile(0, Write("a.txt", "0 1\n1 2\n"));
     UseFile(2, Write("b.txt", "5 5\n"));
-    AppState.Slots[1] = AppState.Slots[0];
-    AppState.Slots[1].selected = 0;
-    AppState.Slots[1].expr = (dir_ / "missing").wstring();  // not selected: not read
-    ASSERT_TRUE(ReadDataFiles());
-    EXPECT_EQ(AppState.Slots[0].pointCount, 2);
-    EXPECT_EQ(AppState.Slots[0].points[1].y, 2);
-    EXPECT_EQ(AppState.Slots[2].pointCount, 1);
-    EXPECT_EQ(AppState.Slots[1].pointCount, 0);
+    doc.Slots[1] = doc.Slots[0];
+    doc.Slots[1].selected = 0;
+    doc.Slots[1].expr = (dir_ / "missing").wstring();  // not selected: not read
+    ASSERT_TRUE(ReadDataFiles(doc));
+    EXPECT_EQ(doc.Slots[0].pointCount, 2);
+    EXPECT_EQ(doc.Slots[0].points[1].y, 2);
+    EXPECT_EQ(doc.Slots[2].pointCount, 1);
+    EXPECT_EQ(doc.Slots[1].pointCount, 0);
 
     // A bad file stops the reading and keeps that row's previous points; the
     // reading names the row and the line.
     UseFile(2, Write("c.txt", "1 2\noops\n"));
     UseFile(4, Write("d.txt", "1 nan\n"));  // not read: the reading stopped before
-    DataFilesReading reading = ReadDataFiles();
+    DataFilesReading reading = ReadDataFiles(doc);
     EXPECT_FALSE(reading);
     EXPECT_EQ(reading.failedRow, 3);
     EXPECT_EQ(reading.badLine, 2);
     EXPECT_TRUE(reading.skipped.empty());
-    EXPECT_EQ(AppState.Slots[2].pointCount, 1);
+    EXPECT_EQ(doc.Slots[2].pointCount, 1);
     UseFile(2, (dir_ / "gone.txt").wstring());
-    reading = ReadDataFiles();
+    reading = ReadDataFiles(doc);
     EXPECT_EQ(reading.status, DataFileCannotOpen);
     EXPECT_EQ(reading.failedRow, 3);
     EXPECT_TRUE(plat::HeadlessMessages().empty());  // the reading tells; the function list shows
@@ -267,17 +271,17 @@ TEST_F(DataFiles, LinesThatAreNoPointAreSkippedOrNamed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot();
+        for (FunctionSlot& s : doc.Slots) s = FunctionSlot();
         UseFile(1, Write("t.txt", "0 0\n" + c.line + "\n2 2\n"));
-        const DataFilesReading reading = ReadDataFiles();
+        const DataFilesReading reading = ReadDataFiles(doc);
         EXPECT_EQ(static_cast<bool>(reading), c.ok);
         if (!c.ok) {
             EXPECT_EQ(reading.failedRow, 2);
             EXPECT_EQ(reading.badLine, 2);
-            EXPECT_EQ(AppState.Slots[1].pointCount, 0);
+            EXPECT_EQ(doc.Slots[1].pointCount, 0);
             continue;
         }
-        EXPECT_EQ(AppState.Slots[1].pointCount, static_cast<int>(c.points));
+        EXPECT_EQ(doc.Slots[1].pointCount, static_cast<int>(c.points));
         if (c.skipped == 0) {
             EXPECT_TRUE(reading.skipped.empty());
             EXPECT_EQ(DataFilesNoticeText(reading), L"");
@@ -293,9 +297,9 @@ TEST_F(DataFiles, LinesThatAreNoPointAreSkippedOrNamed) {
     UseFile(1, Write("a.txt", "0 0\n1 nan\n2 inf\n3 -inf\n4 4\n"));
     UseFile(6, Write("b.txt", "nan 1\n0 0\n"));
     UseFile(7, Write("c.txt", "0 0\n1 1\n"));
-    const DataFilesReading reading = ReadDataFiles();
+    const DataFilesReading reading = ReadDataFiles(doc);
     ASSERT_TRUE(reading);
-    EXPECT_EQ(AppState.Slots[1].pointCount, 2);
+    EXPECT_EQ(doc.Slots[1].pointCount, 2);
     EXPECT_EQ(DataFilesNoticeText(reading),
               L"In function 2:\n3 lines were skipped: not finite numbers\n"
               L"In function 7:\n1 line was skipped: not a finite number");
@@ -308,25 +312,25 @@ TEST_F(DataFiles, LeastSquaresTermCheck) {
     std::wstring three = Write("3.txt", "0 0\n1 1\n2 4\n");
     std::wstring four = Write("4.txt", "0 0\n1 1\n2 4\n3 9\n");
     UseFile(1, four, LeastSquares);
-    AppState.Slots[1].approxVal = 4;
+    doc.Slots[1].approxVal = 4;
     UseFile(4, three, LeastSquares);
-    AppState.Slots[4].approxVal = 4;
+    doc.Slots[4].approxVal = 4;
     UseFile(2, Write("e.txt", "0 0\n1 1\n2 2\n3 3\n"),
             SplineQuadratic);  // its data is checked after
-    ASSERT_TRUE(ReadDataFiles());
-    EXPECT_EQ(FirstBadTermsRow(), 5);
-    FileRowsProblem problem = FirstFileRowsProblem();
+    ASSERT_TRUE(ReadDataFiles(doc));
+    EXPECT_EQ(FirstBadTermsRow(doc), 5);
+    FileRowsProblem problem = FirstFileRowsProblem(doc);
     EXPECT_EQ(problem.row, 5);
     EXPECT_TRUE(problem.badTerms);
-    AppState.Slots[4].approxVal = 3;
-    problem = FirstFileRowsProblem();
+    doc.Slots[4].approxVal = 3;
+    problem = FirstFileRowsProblem(doc);
     EXPECT_EQ(problem.row, 3);
     EXPECT_FALSE(problem.badTerms);
     EXPECT_EQ(problem.data.issue, MethodDataIssue::EvenPoints);
-    AppState.Slots[2].selected = 0;
-    EXPECT_EQ(FirstFileRowsProblem().row, 0);
-    AppState.Slots[1].approxVal = 0;
-    EXPECT_EQ(FirstBadTermsRow(), 2);
+    doc.Slots[2].selected = 0;
+    EXPECT_EQ(FirstFileRowsProblem(doc).row, 0);
+    doc.Slots[1].approxVal = 0;
+    EXPECT_EQ(FirstBadTermsRow(doc), 2);
     EXPECT_TRUE(plat::HeadlessMessages().empty());
 }
 
@@ -337,8 +341,8 @@ TEST_F(DataFiles, QuestionAboveFiftyPoints) {
     UseFile(0, Write("fifty.txt", fifty));
     UseFile(3, Write("big.txt", fiftyOne));
     UseFile(5, Write("big2.txt", fiftyOne), Lagrange);
-    ASSERT_TRUE(ReadDataFiles());
-    const std::vector<ManyPointsQuestion> questions = ManyPointsQuestions(240);
+    ASSERT_TRUE(ReadDataFiles(doc));
+    const std::vector<ManyPointsQuestion> questions = ManyPointsQuestions(doc, 240);
     ASSERT_EQ(questions.size(), 2u);  // every large file is asked about
     EXPECT_EQ(questions[0].row, 4);
     EXPECT_EQ(questions[0].file, L"big.txt");
@@ -349,9 +353,9 @@ TEST_F(DataFiles, QuestionAboveFiftyPoints) {
     EXPECT_NEAR(questions[1].seconds, 240.0 * 51 * 51 / 2e8, 1e-12);
     EXPECT_TRUE(plat::HeadlessMessages().empty());
     // Lagrange on ten million points: years.
-    AppState.Slots[0].approx = Lagrange;
-    AppState.Slots[0].pointCount = 10000000;
-    EXPECT_GT(PictureOperations(AppState.Slots[0], 240), 1e16);
+    doc.Slots[0].approx = Lagrange;
+    doc.Slots[0].pointCount = 10000000;
+    EXPECT_GT(PictureOperations(doc.Slots[0], 240), 1e16);
 }
 
 TEST_F(DataFiles, MethodDataCheckedBeforeDrawing) {
@@ -393,19 +397,19 @@ TEST_F(DataFiles, MethodDataCheckedBeforeDrawing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UseFile(6, Write("m.txt", c.content), c.method);
-        ASSERT_TRUE(ReadDataFiles());
-        expect(CheckMethodData(6), c.problem);
+        ASSERT_TRUE(ReadDataFiles(doc));
+        expect(CheckMethodData(doc.Slots[6]), c.problem);
     }
     // Least squares: distinct abscissas against the number of terms.
     UseFile(6, Write("l.txt", "1 1\n1 2\n2 3\n"), LeastSquares);
-    AppState.Slots[6].approxVal = 3;
-    ASSERT_TRUE(ReadDataFiles());
-    expect(CheckMethodData(6), {MethodDataIssue::FewDistinct, 3, 2});
+    doc.Slots[6].approxVal = 3;
+    ASSERT_TRUE(ReadDataFiles(doc));
+    expect(CheckMethodData(doc.Slots[6]), {MethodDataIssue::FewDistinct, 3, 2});
     // The cubic spline's boundary flags, found for row 7.
-    AppState.Slots[6].approx = SplineCubic;
-    AppState.Slots[6].approxVal = 2;
-    AppState.Slots[6].approxVal2 = 5;
-    const FileRowsProblem problem = FirstFileRowsProblem();
+    doc.Slots[6].approx = SplineCubic;
+    doc.Slots[6].approxVal = 2;
+    doc.Slots[6].approxVal2 = 5;
+    const FileRowsProblem problem = FirstFileRowsProblem(doc);
     EXPECT_EQ(problem.row, 7);
     EXPECT_FALSE(problem.badTerms);
     expect(problem.data, {MethodDataIssue::BoundaryFlag});

@@ -17,6 +17,10 @@
 #include "state/app_state.h"
 
 namespace {
+AppStateRec doc;  // the document the code under test reads and writes
+}  // namespace
+
+namespace {
 
 using control::Command;
 using control::GraphScreen;
@@ -61,18 +65,18 @@ constexpr int kModes[] = {Normal, Trace, Box, ZoomCentre, MenuClosed, MenuOpen};
 
 class CommandTable : public ::testing::Test {
 protected:
-    control::GraphController graph;
+    control::GraphController graph{doc};
 
     void SetUp() override {
-        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
-        AppState.ViewWindow = ViewWindow{};
-        AppState.ViewWindow.Xmin = AppState.ViewWindow.Ymin = -10;
-        AppState.ViewWindow.Xmax = AppState.ViewWindow.Ymax = 10;
-        AppState.ViewWindow.Xfactor = AppState.ViewWindow.Yfactor = 2;
+        for (FunctionSlot& s : doc.Slots) s = FunctionSlot{};
+        doc.ViewWindow = ViewWindow{};
+        doc.ViewWindow.Xmin = doc.ViewWindow.Ymin = -10;
+        doc.ViewWindow.Xmax = doc.ViewWindow.Ymax = 10;
+        doc.ViewWindow.Xfactor = doc.ViewWindow.Yfactor = 2;
         UpdateViewScale(graph, 240, 268);
     }
     void TearDown() override {
-        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
+        for (FunctionSlot& s : doc.Slots) s = FunctionSlot{};
     }
     std::vector<std::string> Run(int id, int mode, bool fullScreen = false) {
         graph.mode = mode;
@@ -138,9 +142,9 @@ TEST_F(CommandTable, EveryCommandIsEnabledWhenItShouldBeInEveryMode) {
                   {"implicit only", Implicit},
                   {"nothing selected", -1}};
     for (const Scene& scene : scenes) {
-        AppState.Slots[0] = FunctionSlot{};
+        doc.Slots[0] = FunctionSlot{};
         if (scene.tracedType >= 0)
-            AppState.Slots[0].type = scene.tracedType, AppState.Slots[0].selected = 1;
+            doc.Slots[0].type = scene.tracedType, doc.Slots[0].selected = 1;
         graph.traceSlot = 0;
         for (int mode : kModes) {
             graph.mode = mode;
@@ -214,13 +218,13 @@ TEST_F(CommandTable, CommandsAskTheScreenInTheWindowsOrder) {
             EXPECT_EQ(Run(c.id, Box), std::vector<std::string>{"view " + n}) << c.id;
         }
     // The context menu's zooms act about the held pixel, here the middle.
-    AppState.ViewWindow.Xmin = -10, AppState.ViewWindow.Xmax = 10;
+    doc.ViewWindow.Xmin = -10, doc.ViewWindow.Xmax = 10;
     Run(kCmdCtxZoomIn, Normal);
-    EXPECT_DOUBLE_EQ(AppState.ViewWindow.Xmin, -5);
-    EXPECT_DOUBLE_EQ(AppState.ViewWindow.Xmax, 5);
+    EXPECT_DOUBLE_EQ(doc.ViewWindow.Xmin, -5);
+    EXPECT_DOUBLE_EQ(doc.ViewWindow.Xmax, 5);
     Run(kCmdCtxZoomOut, Normal);
-    EXPECT_DOUBLE_EQ(AppState.ViewWindow.Xmin, -10);
-    EXPECT_DOUBLE_EQ(AppState.ViewWindow.Xmax, 10);
+    EXPECT_DOUBLE_EQ(doc.ViewWindow.Xmin, -10);
+    EXPECT_DOUBLE_EQ(doc.ViewWindow.Xmax, 10);
 
     RecordingScreen screen(graph);
     control::CommandContext context{graph, screen};

@@ -7,10 +7,14 @@
 #include "state/app_state.h"
 
 namespace {
+AppStateRec doc;  // the document the code under test reads and writes
+}  // namespace
+
+namespace {
 
 class ListSelection : public ::testing::Test {
 protected:
-    control::FunctionListController list;
+    control::FunctionListController list{doc};
     // Stand-ins for the rows' fields: only their addresses are compared.
     char fields[SLOT_COUNT + 1] = {};
     plat::Window rowEdits[SLOT_COUNT] = {};
@@ -18,12 +22,12 @@ protected:
     plat::Window Field(int i) { return reinterpret_cast<plat::Window>(&fields[i]); }
     void SetUp() override {
         for (int i = 0; i < SLOT_COUNT; ++i) {
-            AppState.Slots[i] = FunctionSlot{};
+            doc.Slots[i] = FunctionSlot{};
             rowEdits[i] = Field(i);
         }
     }
     void TearDown() override {
-        for (FunctionSlot& slot : AppState.Slots) slot = FunctionSlot{};
+        for (FunctionSlot& slot : doc.Slots) slot = FunctionSlot{};
     }
 };
 
@@ -41,13 +45,13 @@ TEST_F(ListSelection, SelectToggleOnlyTheRowAndUnselectAllClearsEveryRow) {
     EXPECT_TRUE(list.ToggleSelection(8));
     EXPECT_TRUE(list.AnySelected());
     for (int i = 0; i < SLOT_COUNT; ++i)
-        EXPECT_EQ(AppState.Slots[i].selected != 0, i == 0 || i == 8) << i;
+        EXPECT_EQ(doc.Slots[i].selected != 0, i == 0 || i == 8) << i;
     EXPECT_TRUE(list.ToggleSelection(0));  // again: unselected
-    EXPECT_EQ(AppState.Slots[0].selected, 0u);
+    EXPECT_EQ(doc.Slots[0].selected, 0u);
     // No current row, or none there: nothing changes.
     EXPECT_FALSE(list.ToggleSelection(-1));
     EXPECT_FALSE(list.ToggleSelection(SLOT_COUNT));
-    for (int i = 0; i < SLOT_COUNT; ++i) EXPECT_EQ(AppState.Slots[i].selected != 0, i == 8) << i;
+    for (int i = 0; i < SLOT_COUNT; ++i) EXPECT_EQ(doc.Slots[i].selected != 0, i == 8) << i;
     list.UnselectAll();
     EXPECT_FALSE(list.AnySelected());
 }

@@ -15,6 +15,10 @@
 #include "state/app_state.h"
 
 namespace {
+AppStateRec doc;  // the document the code under test reads and writes
+}  // namespace
+
+namespace {
 
 using control::ListCommand;
 using Dialog = control::FunctionListScreen::Dialog;
@@ -35,7 +39,7 @@ public:
     void RepaintRow(int row) override { calls.push_back("repaint " + std::to_string(row)); }
     void ShowRowKind(int row) override {
         calls.push_back("kind " + std::to_string(row) + " " +
-                        std::to_string(AppState.Slots[row].type));
+                        std::to_string(doc.Slots[row].type));
     }
     void ChooseDataFile(int row) override { calls.push_back("file " + std::to_string(row)); }
     void ClearFocusedField() override { calls.push_back("clear"); }
@@ -47,11 +51,11 @@ public:
 
 class ListCommands : public ::testing::Test {
 protected:
-    control::FunctionListController list;
+    control::FunctionListController list{doc};
     RecordingListScreen screen;
 
     void SetUp() override {
-        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
+        for (FunctionSlot& s : doc.Slots) s = FunctionSlot{};
     }
     void TearDown() override { SetUp(); }
     std::vector<std::string> Run(int id, int row) {
@@ -107,7 +111,7 @@ TEST_F(ListCommands, EveryCommandIsEnabledWhenTheMenusEnableIt) {
             for (bool selected : {false, true})
                 for (bool files : {false, true}) {
                     SetUp();
-                    AppState.Slots[4].selected = selected ? 1 : 0;
+                    doc.Slots[4].selected = selected ? 1 : 0;
                     screen.rowHasText = text;
                     screen.picksFiles = files;
                     const control::ListCommandContext context{list, screen, row};
@@ -137,19 +141,19 @@ TEST_F(ListCommands, CommandsChangeTheRowAndAskTheScreenInTheListsOrder) {
     // "Select" toggles the row alone; "Unselect All" clears and repaints every row.
     EXPECT_EQ(Run(kCmdSelect, 2), Calls{"repaint 2"});
     EXPECT_EQ(Run(kCmdSelect, 7), Calls{"repaint 7"});
-    EXPECT_EQ(AppState.Slots[2].selected, 1u);
+    EXPECT_EQ(doc.Slots[2].selected, 1u);
     EXPECT_EQ(Run(kCmdSelect, 7), Calls{"repaint 7"});
-    EXPECT_EQ(AppState.Slots[7].selected, 0u);
+    EXPECT_EQ(doc.Slots[7].selected, 0u);
     Run(kCmdSelect, 7);
     const Calls all = {"repaint 0", "repaint 1", "repaint 2", "repaint 3", "repaint 4",
                        "repaint 5", "repaint 6", "repaint 7", "repaint 8"};
     EXPECT_EQ(Run(kCmdUnselectAll, -1), all);
-    for (const FunctionSlot& s : AppState.Slots) EXPECT_EQ(s.selected, 0u);
+    for (const FunctionSlot& s : doc.Slots) EXPECT_EQ(s.selected, 0u);
 
     // Colours: the number of the item, then the row repaints.
     for (int id = kCmdRed; id <= kCmdGrey; ++id) {
         EXPECT_EQ(Run(id, 3), Calls{"repaint 3"}) << id;
-        EXPECT_EQ(AppState.Slots[3].color, static_cast<uint32_t>(id - kCmdRed + 1)) << id;
+        EXPECT_EQ(doc.Slots[3].color, static_cast<uint32_t>(id - kCmdRed + 1)) << id;
     }
     // Kinds: the label shows the new kind; "File" then asks for the file.
     struct KindCase {
@@ -168,9 +172,9 @@ TEST_F(ListCommands, CommandsChangeTheRowAndAskTheScreenInTheListsOrder) {
                            : id == kCmdSplineCubic ? kDlgCubicSpline
                                                    : 0;
         EXPECT_EQ(Run(id, 8), Calls{"approx 8 " + std::to_string(dialog)}) << id;
-        EXPECT_EQ(AppState.Slots[8].approx, static_cast<uint32_t>(id - kCmdLeastSquares)) << id;
+        EXPECT_EQ(doc.Slots[8].approx, static_cast<uint32_t>(id - kCmdLeastSquares)) << id;
     }
-    EXPECT_EQ(AppState.Slots[8].approx, static_cast<uint32_t>(Lagrange));
+    EXPECT_EQ(doc.Slots[8].approx, static_cast<uint32_t>(Lagrange));
 
     // A row's command without a row, or an id that is not the list's, runs nothing.
     SetUp();
@@ -184,7 +188,7 @@ TEST_F(ListCommands, CommandsChangeTheRowAndAskTheScreenInTheListsOrder) {
         EXPECT_FALSE(control::RunListCommand(id, context)) << id;
     }
     EXPECT_TRUE(screen.calls.empty());
-    for (const FunctionSlot& s : AppState.Slots)
+    for (const FunctionSlot& s : doc.Slots)
         EXPECT_TRUE(s.color == 0 && s.type == 0 && s.approx == 0);
 }
 

@@ -14,26 +14,30 @@
 #include "state/app_state.h"
 
 namespace {
+AppStateRec doc;  // the document the code under test reads and writes
+}  // namespace
+
+namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 class Table : public ::testing::Test {
 protected:
-    control::TableController table;
+    control::TableController table{doc};
 
     void SetUp() override {
-        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
-        AppState.ViewWindow = ViewWindow{};
-        AppState.ViewWindow.Xmin = -10, AppState.ViewWindow.Xmax = 10;
+        for (FunctionSlot& s : doc.Slots) s = FunctionSlot{};
+        doc.ViewWindow = ViewWindow{};
+        doc.ViewWindow.Xmin = -10, doc.ViewWindow.Xmax = 10;
     }
     void TearDown() override {
-        for (FunctionSlot& s : AppState.Slots) {
+        for (FunctionSlot& s : doc.Slots) {
             ReleaseExpression(s.tree);
             s = FunctionSlot{};
         }
     }
     void Row(int i, const wchar_t* text) {
-        FunctionSlot& s = AppState.Slots[i];
+        FunctionSlot& s = doc.Slots[i];
         s.type = Cartesian;
         s.text = text;
         s.selected = 1;

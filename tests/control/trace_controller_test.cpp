@@ -9,28 +9,32 @@
 #include "state/app_state.h"
 
 namespace {
+AppStateRec doc;  // the document the code under test reads and writes
+}  // namespace
+
+namespace {
 
 constexpr int kWidth = 240;
 
 class TraceStepping : public ::testing::Test {
 protected:
-    control::GraphController graph;
+    control::GraphController graph{doc};
     control::TraceController trace{graph};
 
     void SetUp() override {
-        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
-        AppState.ViewWindow = ViewWindow{};
-        AppState.ViewWindow.Xmin = -10, AppState.ViewWindow.Xmax = 10;
-        AppState.ViewWindow.Ymin = -10, AppState.ViewWindow.Ymax = 10;
+        for (FunctionSlot& s : doc.Slots) s = FunctionSlot{};
+        doc.ViewWindow = ViewWindow{};
+        doc.ViewWindow.Xmin = -10, doc.ViewWindow.Xmax = 10;
+        doc.ViewWindow.Ymin = -10, doc.ViewWindow.Ymax = 10;
         UpdateViewScale(graph, kWidth, 268);
         graph.traceSlot = 2;
     }
     void TearDown() override {
-        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
+        for (FunctionSlot& s : doc.Slots) s = FunctionSlot{};
     }
     // The traced row with `count` samples: sample i at x = i, column i + 1.
     void Samples(int count) {
-        FunctionSlot& s = AppState.Slots[graph.traceSlot];
+        FunctionSlot& s = doc.Slots[graph.traceSlot];
         s.type = Cartesian;
         s.selected = 1;
         RowSamples& row = graph.rows[graph.traceSlot];
@@ -68,13 +72,13 @@ TEST_F(TraceStepping, KeysStepFiveSamplesAndPanAtEitherEdge) {
         graph.keepTrace = false;
         graph.pointer = PointerRec{};
         graph.pointer.index = c.from;
-        const ViewWindow before = AppState.ViewWindow;
+        const ViewWindow before = doc.ViewWindow;
         const bool panned = c.right ? trace.StepRight() : trace.StepLeft();
         EXPECT_EQ(panned, c.pans) << c.name;
         EXPECT_EQ(graph.pointer.index, c.to) << c.name;
         // A pan moves the view a step and keeps the pointer for the paint to re-find.
         EXPECT_EQ(graph.keepTrace, c.pans) << c.name;
-        const double moved = AppState.ViewWindow.Xmin - before.Xmin;
+        const double moved = doc.ViewWindow.Xmin - before.Xmin;
         EXPECT_DOUBLE_EQ(moved, c.pans ? (c.right ? before.StepX : -before.StepX) : 0) << c.name;
         if (!c.pans) {
             EXPECT_EQ(graph.pointer.screenX, c.to + 1) << c.name;
@@ -115,7 +119,7 @@ TEST_F(TraceStepping, APanFindsTheTracedXAgain) {
     graph.tracedX = 1e9;            // beyond the curve: kept clear of the last columns
     trace.RefindPointer(kWidth);
     EXPECT_EQ(graph.pointer.index, kWidth - 6);
-    AppState.Slots[graph.traceSlot].type = Polar;
+    doc.Slots[graph.traceSlot].type = Polar;
     graph.tracedX = 7.5;
     graph.pointer.index = 42;
     trace.RefindPointer(kWidth);

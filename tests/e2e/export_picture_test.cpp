@@ -14,6 +14,7 @@
 
 #include "app/controllers.h"
 #include "app/graph_window.h"
+#include "app/screens.h"
 #include "expr/compiler.h"
 #include "graph/viewport.h"
 #include "model/parse.h"
@@ -28,23 +29,22 @@ protected:
     void SetUp() override {
         char tmpl[] = "/tmp/kalvora_export_XXXXXX";
         dir = mkdtemp(tmpl);
-        FillColorTable();
-        AppState.showGrid = AppState.showAxes = AppState.showCoordinates = AppState.showNames =
+        Doc().showGrid = Doc().showAxes = Doc().showCoordinates = Doc().showNames =
             false;
-        AppState.textSize = 12;
-        AppState.lineWidth = 1;
-        AppState.smooth = true;
-        for (FunctionSlot& s : AppState.Slots) ReleaseSlotData(s), s.selected = 0;
-        ViewWindow& v = AppState.ViewWindow;
+        Doc().textSize = 12;
+        Doc().lineWidth = 1;
+        Doc().smooth = true;
+        for (FunctionSlot& s : Doc().Slots) ReleaseSlotData(s), s.selected = 0;
+        ViewWindow& v = Doc().ViewWindow;
         v.Xmin = -10, v.Xmax = 10, v.Ymin = -10, v.Ymax = 10;
         UpdateViewScale(Graph(), 240, 268);
     }
     void TearDown() override {
-        for (FunctionSlot& s : AppState.Slots) ReleaseSlotData(s), s.selected = 0;
+        for (FunctionSlot& s : Doc().Slots) ReleaseSlotData(s), s.selected = 0;
         std::system(("rm -rf " + dir).c_str());
     }
     void Curve(int i, const std::wstring& text) {
-        FunctionSlot& s = AppState.Slots[i];
+        FunctionSlot& s = Doc().Slots[i];
         ParsedText parsed = Parse(text, RowKind::Cartesian);
         ASSERT_TRUE(parsed.accepted());
         s.type = Cartesian;
@@ -96,7 +96,7 @@ TEST_F(ExportTest, SvgHoldsOnePolylinePerPiece) {
         int pieces;
     } cases[] = {{L"sin(x)", 1}, {L"tg(x)", 7}, {L"1/x", 2}};
     for (const Case& c : cases) {
-        for (FunctionSlot& s : AppState.Slots) ReleaseSlotData(s), s.selected = 0;
+        for (FunctionSlot& s : Doc().Slots) ReleaseSlotData(s), s.selected = 0;
         Curve(0, c.text);
         const std::wstring path = Path("graph.svg");
         ASSERT_TRUE(ExportPicture(path, 480, 536));

@@ -9,6 +9,7 @@
 
 #include "app/controllers.h"
 #include "app/graph_window.h"
+#include "app/screens.h"
 #include "expr/compiler.h"
 #include "graph/viewport.h"
 #include "platform/surface.h"
@@ -36,16 +37,15 @@ const PaintCase kCases[] = {
 };
 
 void SetUpSlots() {
-    FillColorTable();
-    AppState.showGrid = AppState.showAxes = AppState.showCoordinates = AppState.showNames = true;
-    AppState.textSize = 12;
-    AppState.lineWidth = 2;
-    AppState.polarTurns = 1;
-    AppState.parameterMax = 6.283185;
+    Doc().showGrid = Doc().showAxes = Doc().showCoordinates = Doc().showNames = true;
+    Doc().textSize = 12;
+    Doc().lineWidth = 2;
+    Doc().polarTurns = 1;
+    Doc().parameterMax = 6.283185;
     const wchar_t* texts[] = {L"sin(x)", L"1/x", L"x^2+y^2-4", L"x", L"sin(x);cos(x)"};
     const int types[] = {Cartesian, Cartesian, Implicit, Polar, Parametric};
     for (int i = 0; i < 5; ++i) {
-        FunctionSlot& s = AppState.Slots[i];
+        FunctionSlot& s = Doc().Slots[i];
         s.text = texts[i];
         s.type = types[i];
         s.selected = 1;
@@ -61,7 +61,7 @@ class PaintSizes : public testing::TestWithParam<PaintCase> {};
 TEST_P(PaintSizes, PictureHasTheClientSizeAndSamplesOnlyDrawableViews) {
     const PaintCase& c = GetParam();
     SetUpSlots();
-    ViewWindow& v = AppState.ViewWindow;
+    ViewWindow& v = Doc().ViewWindow;
     v.Xmin = c.xmin, v.Xmax = c.xmax, v.Ymin = c.ymin, v.Ymax = c.ymax;
     UpdateViewScale(Graph(), c.w, c.h);
     EXPECT_EQ(ViewDrawable(v), c.drawable);

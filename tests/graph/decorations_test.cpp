@@ -16,7 +16,7 @@ constexpr plat::Color kBlack = plat::Rgb(0, 0, 0);
 
 class DecorTest : public DrawTest {
 protected:
-    const ViewWindow& View() { return AppState.ViewWindow; }
+    const ViewWindow& View() { return doc.ViewWindow; }
     // Pixels that are neither white nor the colour given.
     int Inked(int x0, int y0, int x1, int y1) const {
         return (x1 - x0) * (y1 - y0) - Count(kWhite, x0, y0, x1, y1);
@@ -251,7 +251,7 @@ TEST_F(DecorTest, EquationNames) {
 
     SetSlot(4, Cartesian, L"x", L"", 3);
     const plat::Color orange = plat::Rgb(255, 165, 0), violet = plat::Rgb(138, 43, 226);
-    DrawNames(g.ClientSize(), picture);
+    DrawNames(doc, g.ClientSize(), picture);
     auto rows = [&](plat::Color c, int& lo, int& hi) {
         lo = 1 << 30, hi = -1;
         for (int y = 0; y < 268; ++y)

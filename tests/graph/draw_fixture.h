@@ -20,25 +20,25 @@ constexpr plat::Color kRed = plat::Rgb(255, 0, 0);
 class DrawTest : public ::testing::Test {
 protected:
     plat::Surface picture = nullptr;
-    GraphViewState g;  // the graph window's values the plots read and write
+    AppStateRec doc;
+    GraphViewState g = ViewOf(doc);  // the graph window's values the plots read and write
 
     void SetUp() override {
-        FillColorTable();
-        AppState.lineWidth = 1;
-        AppState.polarTurns = 1;
-        AppState.parameterMin = 0;
-        AppState.parameterMax = 6.283185307179586;
-        AppState.textSize = 12;
+        doc.lineWidth = 1;
+        doc.polarTurns = 1;
+        doc.parameterMin = 0;
+        doc.parameterMax = 6.283185307179586;
+        doc.textSize = 12;
         g.keepTrace = false;
-        for (FunctionSlot& s : AppState.Slots) ReleaseSlotData(s), s.selected = 0;
+        for (FunctionSlot& s : doc.Slots) ReleaseSlotData(s), s.selected = 0;
         Resize(240, 268, -10, 10, -10, 10);
     }
     void TearDown() override {
         plat::DestroySurface(picture);
-        for (FunctionSlot& s : AppState.Slots) ReleaseSlotData(s), s.selected = 0;
+        for (FunctionSlot& s : doc.Slots) ReleaseSlotData(s), s.selected = 0;
     }
     void Resize(int w, int h, double xmin, double xmax, double ymin, double ymax) {
-        ViewWindow& v = AppState.ViewWindow;
+        ViewWindow& v = doc.ViewWindow;
         v.Xmin = xmin, v.Xmax = xmax, v.Ymin = ymin, v.Ymax = ymax;
         UpdateViewScale(g, w, h);
         if (picture) plat::DestroySurface(picture);
@@ -53,7 +53,7 @@ protected:
     // A selected slot of the given kind, compiled as "Draw" does; colour 1 is red.
     FunctionSlot& SetSlot(int i, int type, const std::wstring& text,
                           const std::wstring& text2 = L"", uint32_t color = 1) {
-        FunctionSlot& s = AppState.Slots[i];
+        FunctionSlot& s = doc.Slots[i];
         ReleaseSlotData(s);  // a test may set one slot again
         s.type = type;
         s.color = color;

@@ -13,15 +13,18 @@
 #include "state/app_state.h"
 
 namespace {
+AppStateRec doc;  // the document the code under test reads and writes
+}  // namespace
+
+namespace {
 
 constexpr int W = 100, H = 50;
 
 class FileCurve : public testing::Test {
 protected:
-    GraphViewState g;
+    GraphViewState g = ViewOf(doc);
     void SetUp() override {
-        FillColorTable();
-        AppState.lineWidth = 1;
+        doc.lineWidth = 1;
         g.clientWidth = W;
         g.clientHeight = H;
         g.keepTrace = false;
@@ -30,7 +33,7 @@ protected:
         view_.Ymin = 0;
         view_.Ymax = 10;
         ComputeViewScale(view_, W, H);
-        FunctionSlot& s = AppState.Slots[0];
+        FunctionSlot& s = doc.Slots[0];
         s = FunctionSlot();
         s.type = File;
         s.selected = 1;
@@ -47,12 +50,12 @@ protected:
     }
     void TearDown() override {
         plat::DestroySurface(surface_);
-        AppState.Slots[0] = FunctionSlot();
+        doc.Slots[0] = FunctionSlot();
     }
     bool ColouredNear(int x, int y, int radius) {
         for (int dy = -radius; dy <= radius; ++dy)
             for (int dx = -radius; dx <= radius; ++dx)
-                if (plat::GetPixel(surface_, x + dx, y + dy) == AppState.ColorTable[0]) return true;
+                if (plat::GetPixel(surface_, x + dx, y + dy) == kSlotColors[0]) return true;
         return false;
     }
     ViewWindow view_;
@@ -63,7 +66,7 @@ protected:
 
 TEST_F(FileCurve, SamplesLikeACartesianCurve) {
     DrawFileFunction(g, view_, 0, surface_);
-    const FunctionSlot& s = AppState.Slots[0];
+    const FunctionSlot& s = doc.Slots[0];
     const RowSamples& row = g.rows[0];
     ASSERT_EQ(row.count, W);
     ASSERT_EQ(row.samples.size(), size_t(W));
@@ -88,7 +91,7 @@ TEST_F(FileCurve, SamplesLikeACartesianCurve) {
 }
 
 TEST_F(FileCurve, DataTheMethodCannotUseLeavesOnlyMarkers) {
-    FunctionSlot& s = AppState.Slots[0];
+    FunctionSlot& s = doc.Slots[0];
     s.approx = SplineQuadratic;
     s.points.resize(4);
     s.points[3].x = 3;

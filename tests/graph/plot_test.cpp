@@ -20,7 +20,7 @@ namespace {
 
 class PlotTest : public DrawTest {
 protected:
-    const ViewWindow& View() { return AppState.ViewWindow; }
+    const ViewWindow& View() { return doc.ViewWindow; }
     int ColumnCount(int col, plat::Color c) const { return Count(c, col, 0, col + 1); }
 };
 
@@ -82,8 +82,8 @@ TEST_F(PlotTest, CartesianPolesAreBrokenAndSteepCurvesJoined) {
 
 // Poles of parametric curves are broken the same way.
 TEST_F(PlotTest, ParametricPolesAreBroken) {
-    AppState.parameterMin = -3.01;
-    AppState.parameterMax = 3;
+    doc.parameterMin = -3.01;
+    doc.parameterMax = 3;
     SetSlot(0, Parametric, L"x", L"1/x");  // T = -0.005 and 0.020 around the pole
     PlotParametric(g, View(), 0, picture);
     EXPECT_LE(ColumnCount(120, kRed), 6);
@@ -133,7 +133,7 @@ TEST_F(PlotTest, EverythingUndefinedDrawsNothing) {
 
 TEST_F(PlotTest, NotANumberHasNoPixel) {
     // A call to an unknown name (unchecked text) evaluates to NaN, which is not an error.
-    FunctionSlot& s = AppState.Slots[0];
+    FunctionSlot& s = doc.Slots[0];
     s.type = Cartesian, s.color = 1, s.selected = 1;
     s.tree = CompileExpression(L"foo(x)");
     s.tree2 = CompileExpression(L"foo(x)");
@@ -173,7 +173,7 @@ TEST_F(PlotTest, PolarSamplesTwoDegreesApart) {
     } cases[] = {{1, 180}, {4, 720}};
     for (const Case& c : cases) {
         SetUp();
-        AppState.polarTurns = c.turns;
+        doc.polarTurns = c.turns;
         SetSlot(0, Polar, L"1");
         PlotPolar(g, View(), 0, picture);
         ASSERT_EQ(g.rows[0].count, c.n);
@@ -205,7 +205,7 @@ TEST_F(PlotTest, ParametricCircleStopsOneStepShort) {
     ASSERT_EQ(g.rows[0].count, 240);
     const double dT = 6.283185307179586 / 240;
     EXPECT_DOUBLE_EQ(g.rows[0].samples[239].param, 239 * dT);
-    EXPECT_LT(g.rows[0].samples[239].param, AppState.parameterMax);
+    EXPECT_LT(g.rows[0].samples[239].param, doc.parameterMax);
     EXPECT_EQ(g.rows[0].samples[0].screenX, 132);
     EXPECT_EQ(g.rows[0].samples[0].screenY, 134);
     EXPECT_EQ(g.rows[0].samples[60].screenX, 120);  // T = pi/2

@@ -34,19 +34,19 @@ struct DocumentMarks {
     ViewWindow view;
     int width = 0, height = 0;
 
-    static DocumentMarks Now(const GraphViewState& g) {
+    static DocumentMarks Now(const GraphViewState& g, const AppStateRec& doc) {
         DocumentMarks m;
         for (int i = 0; i < SLOT_COUNT; ++i) {
             m.samples[i] = g.rows[i].samples;
             m.sampleCounts[i] = g.rows[i].count;
         }
         m.pointer = g.pointer;
-        m.view = AppState.ViewWindow;
+        m.view = doc.ViewWindow;
         m.width = g.clientWidth, m.height = g.clientHeight;
         return m;
     }
-    void ExpectNow(const GraphViewState& g) const {
-        const DocumentMarks now = Now(g);
+    void ExpectNow(const GraphViewState& g, const AppStateRec& doc) const {
+        const DocumentMarks now = Now(g, doc);
         for (int i = 0; i < SLOT_COUNT; ++i) {
             EXPECT_TRUE(SameSamples(now.samples[i], samples[i])) << i;
             EXPECT_EQ(now.sampleCounts[i], sampleCounts[i]) << i;
@@ -82,9 +82,9 @@ TEST_F(SamplingTest, CartesianFromItsArgumentsAlone) {
     FunctionSlot& s = SetSlot(0, Cartesian, L"x");
     g.rows[0].samples.assign(3, CurveSample{7, 8, 9, 10, 11, 12});
     g.rows[0].count = 3;
-    const DocumentMarks before = DocumentMarks::Now(g);
+    const DocumentMarks before = DocumentMarks::Now(g, doc);
     const CurveSamples c = SampleCartesian(s.tree, other, size);
-    before.ExpectNow(g);
+    before.ExpectNow(g, doc);
     ASSERT_EQ(c.samples.size(), 100u);
     const double dx = 4.0 / 99;
     for (int i = 0; i < 100; ++i) {
@@ -109,11 +109,11 @@ TEST_F(SamplingTest, EveryKindFromItsArgumentsAlone) {
         g.rows[i].samples.assign(3, CurveSample{7, 8, 9, 10, 11, 12});
         g.rows[i].count = 3;
     }
-    const DocumentMarks before = DocumentMarks::Now(g);
+    const DocumentMarks before = DocumentMarks::Now(g, doc);
     const CurveSamples p = SamplePolar(polar.tree, other, size, 2);
     const CurveSamples t = SampleParametric(param.tree, param.tree2, other, size, -1, 1);
     const ImplicitSamples z = SampleImplicit(implicit.tree, other, size, {}, kNoProgress);
-    before.ExpectNow(g);
+    before.ExpectNow(g, doc);
     EXPECT_EQ(p.samples.size(), 360u);  // two turns; the settings say one
     EXPECT_EQ(p.join, CurveJoin::Segments);
     EXPECT_EQ(p.points.size(), 360u);
@@ -160,14 +160,15 @@ TEST_F(SamplingTest, DrawingTheSamplesIsThePlot) {
     for (const Case& c : cases) {
         SetUp();
         FunctionSlot& s = SetSlot(0, c.type, c.text, c.text2);
-        const ViewWindow view = AppState.ViewWindow;
+        const ViewWindow view = doc.ViewWindow;
         plat::Surface byHand = plat::CreateSurface(client.width, client.height);
         std::vector<CurveSample> sampled;
         if (c.type == Implicit) {
-            DrawImplicit(byHand, SampleImplicit(s.tree, view, client, {}, kNoProgress), s, view);
+            DrawImplicit(byHand, SampleImplicit(s.tree, view, client, {}, kNoProgress), s,
+                         doc.lineWidth, view);
         } else {
-            const CurveSamples curve = SampleCurve(s, view, client, DocumentCurveSettings());
-            DrawCurve(byHand, curve, s, client);
+            const CurveSamples curve = SampleCurve(s, view, client, DocumentCurveSettings(doc));
+            DrawCurve(byHand, curve, s, doc.lineWidth, client);
             sampled = curve.samples;
         }
         PlotRow(g, view, 0, picture);

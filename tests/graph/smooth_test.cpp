@@ -75,7 +75,7 @@ class LabelLayout : public SmoothTest, public testing::WithParamInterface<ViewCa
 TEST_P(LabelLayout, LabelsApartWholeAndAtLeastTwoPerAxis) {
     const ViewCase& c = GetParam();
     Smooth(c.w, c.h, c.xmin, c.xmax, c.ymin, c.ymax);
-    const ViewWindow& v = AppState.ViewWindow;
+    const ViewWindow& v = doc.ViewWindow;
     const std::vector<plat::Rect> boxes = CoordinateLabelBoxes(v, g.ClientSize(), picture);
     int xLabels = 0, yLabels = 0;
     plat::Font f = CreateGraphFont(12);
@@ -141,7 +141,7 @@ TEST_F(SmoothTest, CurvesHaveIntermediateColoursAlongThem) {
         Resize(240, 268, -10, 10, -10, 10);
         plat::SetSmooth(picture, smooth);
         SetSlot(0, Cartesian, L"x/3");
-        PlotCartesian(g, AppState.ViewWindow, 0, picture);
+        PlotCartesian(g, doc.ViewWindow, 0, picture);
         int blends = 0;
         for (int y = 0; y < 268; ++y)
             for (int x = 0; x < 240; ++x) {
@@ -159,9 +159,9 @@ TEST_F(SmoothTest, ImplicitCurvesHonourTheLineWidth) {
     int counts[2] = {};
     for (uint32_t width : {1u, 2u}) {
         Smooth(240, 268, -10, 10, -10, 10);
-        AppState.lineWidth = width;
+        doc.lineWidth = width;
         SetSlot(0, Implicit, L"x^2+y^2-16");
-        PlotImplicit(g, AppState.ViewWindow, 0, picture);
+        PlotImplicit(g, doc.ViewWindow, 0, picture);
         counts[width - 1] = Count(kRed);
     }
     EXPECT_GT(counts[0], 50);
@@ -177,7 +177,7 @@ TEST_F(SmoothTest, EqualScaleDrawsCirclesRound) {
         Resize(c.w, c.h, c.xmin, c.xmax, c.ymin, c.ymax);
         const double cx = (c.xmin + c.xmax) / 2, cy = (c.ymin + c.ymax) / 2;
         EXPECT_TRUE(EqualScale(g, c.w, c.h).repaint);
-        ViewWindow& v = AppState.ViewWindow;
+        ViewWindow& v = doc.ViewWindow;
         UpdateViewScale(g, c.w, c.h);
         EXPECT_NEAR(v.ScaleX, v.ScaleY, 1e-9 * v.ScaleX);
         EXPECT_NEAR((v.Xmin + v.Xmax) / 2, cx, 1e-9 * (c.xmax - c.xmin));

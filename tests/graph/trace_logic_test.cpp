@@ -17,6 +17,10 @@
 #include "state/app_state.h"
 
 namespace {
+AppStateRec doc;  // the document the code under test reads and writes
+}  // namespace
+
+namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kPowError = 2;
@@ -69,22 +73,22 @@ TEST(TraceOrder, NextCurveByValue) {
 
 class TraceSlots : public ::testing::Test {
 protected:
-    GraphViewState g;
+    GraphViewState g = ViewOf(doc);
     void SetUp() override {
-        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
+        for (FunctionSlot& s : doc.Slots) s = FunctionSlot{};
         g.pointer = PointerRec{};
     }
     void TearDown() override {
-        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
+        for (FunctionSlot& s : doc.Slots) s = FunctionSlot{};
     }
 };
 
 TEST_F(TraceSlots, UpAndDownFollowTheValuesAtThePointer) {
-    FillSlot(AppState.Slots[0], g.rows[0], Cartesian, 240, -10, 0.1, [](double x) { return -x; });
-    FillSlot(AppState.Slots[1], g.rows[1], Implicit, 240, -10, 0.1, [](double) { return 50.0; });
+    FillSlot(doc.Slots[0], g.rows[0], Cartesian, 240, -10, 0.1, [](double x) { return -x; });
+    FillSlot(doc.Slots[1], g.rows[1], Implicit, 240, -10, 0.1, [](double) { return 50.0; });
     FillSlot(
-        AppState.Slots[2], g.rows[2], Cartesian, 240, -10, 0.1, [](double) { return 40.0; }, false);
-    FillSlot(AppState.Slots[3], g.rows[3], Cartesian, 240, -10, 0.1, [](double x) { return x; });
+        doc.Slots[2], g.rows[2], Cartesian, 240, -10, 0.1, [](double) { return 40.0; }, false);
+    FillSlot(doc.Slots[3], g.rows[3], Cartesian, 240, -10, 0.1, [](double x) { return x; });
     g.pointer.index = 150;  // x = 5: y = x is above y = -x
     g.traceSlot = 0;
     SelectCurveAbove(g);
@@ -101,9 +105,9 @@ TEST_F(TraceSlots, UpAndDownFollowTheValuesAtThePointer) {
 }
 
 TEST_F(TraceSlots, SelectionClampsTheIndexAndSurvivesEmptyCurves) {
-    FillSlot(AppState.Slots[0], g.rows[0], Polar, 10, 0, 1, [](double) { return 1.0; });
-    FillSlot(AppState.Slots[1], g.rows[1], Cartesian, 240, 0, 1, [](double) { return 2.0; });
-    FillSlot(AppState.Slots[2], g.rows[2], Cartesian, 0, 0, 1, [](double) { return 0.0; });
+    FillSlot(doc.Slots[0], g.rows[0], Polar, 10, 0, 1, [](double) { return 1.0; });
+    FillSlot(doc.Slots[1], g.rows[1], Cartesian, 240, 0, 1, [](double) { return 2.0; });
+    FillSlot(doc.Slots[2], g.rows[2], Cartesian, 0, 0, 1, [](double) { return 0.0; });
     g.pointer.index = 120;  // beyond the polar curve's samples: its last one counts
     g.traceSlot = 0;
     SelectCurveAbove(g);
@@ -183,7 +187,7 @@ TEST(TraceReadoutText, SampleTexts) {
         }
         s.tree = fx;
         s.tree2 = fy;
-        const TraceReadout r = SampleReadout(s, row, c.index, true, kNoClient);
+        const TraceReadout r = SampleReadout(doc, s, row, c.index, true, kNoClient);
         EXPECT_EQ(r.x, c.x) << c.name;
         EXPECT_EQ(r.y, c.y) << c.name;
         EXPECT_EQ(r.t, c.t) << c.name;
@@ -199,7 +203,7 @@ TEST(TraceReadoutText, NanIsAValueWithoutDerivative) {
     FunctionSlot s;
     RowSamples row;
     FillSlot(s, row, Cartesian, 10, 0, 1, [](double) { return kNaN; });
-    const TraceReadout r = SampleReadout(s, row, 3, true, kNoClient);
+    const TraceReadout r = SampleReadout(doc, s, row, 3, true, kNoClient);
     EXPECT_EQ(r.x, L"x=3.000000");
     EXPECT_EQ(r.y, L"y=nan");
     EXPECT_EQ(r.derivatives, L"dy/dx: error");
@@ -210,20 +214,20 @@ TEST(TraceReadoutText, UndefinedPointShowsTheErrorAndItsExplanation) {
     RowSamples row;
     FillSlot(s, row, Cartesian, 10, -5, 1, [](double x) { return x < 0 ? 1e30 : std::sqrt(x); });
     for (CurveSample& c : row.samples) c.error = c.y == 1e30 ? kPowError : 0;
-    TraceReadout r = SampleReadout(s, row, 2, true, kNoClient);
+    TraceReadout r = SampleReadout(doc, s, row, 2, true, kNoClient);
     EXPECT_TRUE(r.undefined);
     EXPECT_EQ(r.y, L"Pow error");
     EXPECT_EQ(r.explanation, L"Fractional degree is defined only on nonnegative numbers");
     EXPECT_EQ(r.derivatives, L"dy/dx: error");
     // Next to an undefined point the backward difference has no value either.
-    r = SampleReadout(s, row, 5, true, kNoClient);
+    r = SampleReadout(doc, s, row, 5, true, kNoClient);
     EXPECT_EQ(r.y, L"y=0.000000");
     EXPECT_EQ(r.derivatives, L"dy/dx: error");
-    EXPECT_EQ(SampleReadout(s, row, 6, false, kNoClient).derivatives, L"");
+    EXPECT_EQ(SampleReadout(doc, s, row, 6, false, kNoClient).derivatives, L"");
 
     FunctionSlot empty;
     empty.type = Cartesian;
-    const TraceReadout none = SampleReadout(empty, RowSamples{}, 0, true, kNoClient);
+    const TraceReadout none = SampleReadout(doc, empty, RowSamples{}, 0, true, kNoClient);
     EXPECT_TRUE(none.x.empty() && none.y.empty() && none.derivatives.empty());
 }
 

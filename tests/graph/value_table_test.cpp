@@ -12,6 +12,10 @@
 #include "state/app_state.h"
 
 namespace {
+AppStateRec doc;  // the document the code under test reads and writes
+}  // namespace
+
+namespace {
 
 CompiledExpr* Compile(const std::wstring& text) {
     ParsedText parsed = Parse(text, RowKind::Cartesian);
@@ -21,10 +25,10 @@ CompiledExpr* Compile(const std::wstring& text) {
 
 struct TableRows : ::testing::Test {
     void SetUp() override {
-        for (FunctionSlot& s : AppState.Slots) s = FunctionSlot{};
+        for (FunctionSlot& s : doc.Slots) s = FunctionSlot{};
     }
     void TearDown() override {
-        for (FunctionSlot& s : AppState.Slots) {
+        for (FunctionSlot& s : doc.Slots) {
             ReleaseExpression(s.tree);
             ReleaseExpression(s.tree2);
             s = FunctionSlot{};
@@ -32,7 +36,7 @@ struct TableRows : ::testing::Test {
     }
     void Row(int i, int type, const wchar_t* text, const wchar_t* x, const wchar_t* y = nullptr,
              bool selected = true) {
-        FunctionSlot& s = AppState.Slots[i];
+        FunctionSlot& s = doc.Slots[i];
         s.type = type;
         s.text = text;
         s.selected = selected;
@@ -46,15 +50,15 @@ TEST_F(TableRows, ColumnsCellsAndCsv) {
     Row(1, Parametric, L"cos(x);sin(x)", L"cos(x)", L"sin(x)");
     Row(2, Cartesian, L"1/x", L"1/x", nullptr, false);  // not selected: no column
     Row(3, Polar, L"ln(x)", L"ln(x)");
-    const std::vector<TableColumn> columns = TableColumns();
+    const std::vector<TableColumn> columns = TableColumns(doc);
     ASSERT_EQ(columns.size(), 4u);
     EXPECT_EQ(TableHeadings(columns), L"x\t1: J(0,x)\t2: x = cos(x)\t2: y = sin(x)\t4: ln(x)");
     const TableRange range{0, 0.5, 2};
-    EXPECT_EQ(TableText(columns, range),
+    EXPECT_EQ(TableText(doc, columns, range),
               L"0\t1\t1\t0\tln error\n"
               L"0.5\t0.938469807240813\t0.8775825618903728\t0.479425538604203\t"
               L"-0.6931471805599453");
-    EXPECT_EQ(TableCsv(columns, range),
+    EXPECT_EQ(TableCsv(doc, columns, range),
               "x,\"1: J(0,x)\",2: x = cos(x),2: y = sin(x),4: ln(x)\r\n"
               "0,1,1,0,ln error\r\n"
               "0.5,0.938469807240813,0.8775825618903728,0.479425538604203,"
@@ -63,9 +67,9 @@ TEST_F(TableRows, ColumnsCellsAndCsv) {
 
 TEST_F(TableRows, CountIsKeptInRange) {
     Row(0, Cartesian, L"x", L"x");
-    const std::vector<TableColumn> columns = TableColumns();
-    EXPECT_EQ(TableText(columns, {5, 1, 0}), L"5\t5");
-    const std::wstring many = TableText(columns, {0, 1, kMaxTableRows + 50});
+    const std::vector<TableColumn> columns = TableColumns(doc);
+    EXPECT_EQ(TableText(doc, columns, {5, 1, 0}), L"5\t5");
+    const std::wstring many = TableText(doc, columns, {0, 1, kMaxTableRows + 50});
     EXPECT_EQ(std::count(many.begin(), many.end(), L'\n'), kMaxTableRows - 1);
 }
 

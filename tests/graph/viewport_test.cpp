@@ -16,6 +16,10 @@
 #include "state/app_state.h"
 
 namespace {
+AppStateRec doc;  // the document the code under test reads and writes
+}  // namespace
+
+namespace {
 
 const std::wstring kSamePoints = L"You choose points with same X of Y!";
 const std::wstring kTooBig = L"Certain automatically coordinates are too big!";
@@ -24,7 +28,7 @@ const std::wstring kNoBounds =
     L"window 'Window View'";
 
 void SetBounds(double xmin, double xmax, double ymin, double ymax) {
-    ViewWindow& v = AppState.ViewWindow;
+    ViewWindow& v = doc.ViewWindow;
     v.Xmin = xmin;
     v.Xmax = xmax;
     v.Ymin = ymin;
@@ -33,24 +37,24 @@ void SetBounds(double xmin, double xmax, double ymin, double ymax) {
 
 class ViewTest : public ::testing::Test {
 protected:
-    GraphViewState g;  // the graph window's values the view reads and writes
+    GraphViewState g = ViewOf(doc);  // the graph window's values the view reads and writes
     void SetUp() override {
-        AppState.ViewWindow = ViewWindow{};
-        AppState.ViewWindow.Xfactor = AppState.ViewWindow.Yfactor = 2;
+        doc.ViewWindow = ViewWindow{};
+        doc.ViewWindow.Xfactor = doc.ViewWindow.Yfactor = 2;
         SetBounds(-10, 10, -10, 10);
         UpdateViewScale(g, 240, 268);
         g.mode = Normal;
         g.firstCornerSet = false;
         g.zoomOut = false;
         g.pointer = PointerRec{};
-        for (FunctionSlot& s : AppState.Slots) s.selected = 0;
+        for (FunctionSlot& s : doc.Slots) s.selected = 0;
         g.ClearSamples();
     }
     // Fills slot i with W samples of f over the view, as a Cartesian plot would.
     void Sample(int i, const std::function<double(double)>& f) {
-        AppState.Slots[i].selected = 1;
+        doc.Slots[i].selected = 1;
         RowSamples& row = g.rows[i];
-        const ViewWindow& v = AppState.ViewWindow;
+        const ViewWindow& v = doc.ViewWindow;
         const double dx = (v.Xmax - v.Xmin) / (g.clientWidth - 1);
         row.samples.assign(g.clientWidth, CurveSample{});
         for (int k = 0; k < g.clientWidth; ++k) {
@@ -59,7 +63,7 @@ protected:
         }
         row.count = g.clientWidth;
     }
-    const ViewWindow& View() { return AppState.ViewWindow; }
+    const ViewWindow& View() { return doc.ViewWindow; }
 };
 
 void ExpectBounds(const ViewWindow& v, double xmin, double xmax, double ymin, double ymax) {
@@ -98,7 +102,7 @@ TEST_F(ViewTest, ConversionsTruncateTowardsZeroAndMapColumnWToXmax) {
         {-10.1, -10.1, -1, 269},
     };
     for (const Case& c : cases) {
-        const plat::Point p = WorldToScreen(c.x, c.y);
+        const plat::Point p = WorldToScreen(doc.ViewWindow, c.x, c.y);
         EXPECT_EQ(p.x, c.col) << c.x;
         EXPECT_EQ(p.y, c.row) << c.y;
     }
@@ -115,8 +119,8 @@ TEST_F(ViewTest, PixelConversionsSaturate) {
     EXPECT_EQ(SaturateToInt(1e300), INT_MAX);
     EXPECT_EQ(SaturateToInt(-inf), INT_MIN);
     EXPECT_EQ(SaturateToInt(-2.9), -2);
-    EXPECT_EQ(WorldToScreen(0, 1e300).y, INT_MIN);
-    EXPECT_EQ(WorldToScreen(inf, 0).x, INT_MAX);
+    EXPECT_EQ(WorldToScreen(doc.ViewWindow, 0, 1e300).y, INT_MIN);
+    EXPECT_EQ(WorldToScreen(doc.ViewWindow, inf, 0).x, INT_MAX);
 }
 
 TEST_F(ViewTest, EmptyOrReversedRangeIsNotDrawable) {
@@ -135,7 +139,7 @@ TEST_F(ViewTest, EmptyOrReversedRangeIsNotDrawable) {
         EXPECT_FALSE(ViewDrawable(View())) << c.name;
         EXPECT_TRUE(std::isfinite(View().OriginX) && std::isfinite(View().OriginY)) << c.name;
         // Panning an undrawable view divides by nothing.
-        PanByDrag(10, 10, 20, 20);
+        PanByDrag(doc.ViewWindow, 10, 10, 20, 20);
         EXPECT_TRUE(std::isfinite(View().Xmax - View().Xmin) || std::isinf(c.xmin)) << c.name;
     }
     UpdateViewScale(g, 0, 0);  // a collapsed client
@@ -153,17 +157,17 @@ TEST_F(ViewTest, ZoomAboutAPoint) {
     };
     for (const Case& c : cases) {
         SetBounds(-10, 10, -10, 10);
-        ZoomAtCentre(1, 1, c.out);
+        ZoomAtCentre(doc.ViewWindow, 1, 1, c.out);
         ExpectBounds(View(), c.xmin, c.xmax, c.ymin, c.ymax);
     }
 }
 
 TEST_F(ViewTest, ZoomWithAZeroFactorKeepsTheRange) {
-    AppState.ViewWindow.Xfactor = 0;
-    AppState.ViewWindow.Yfactor = -1;
-    ZoomAtCentre(1, 1, false);
+    doc.ViewWindow.Xfactor = 0;
+    doc.ViewWindow.Yfactor = -1;
+    ZoomAtCentre(doc.ViewWindow, 1, 1, false);
     ExpectBounds(View(), -10, 10, -10, 10);
-    ZoomAtCentre(1, 1, true);
+    ZoomAtCentre(doc.ViewWindow, 1, 1, true);
     ExpectBounds(View(), -10, 10, -10, 10);
 }
 
@@ -196,13 +200,13 @@ TEST_F(ViewTest, ZoomAboutAPixelKeepsItsPoint) {
         ZoomAboutPixel(g, 120, 134, k, k);
         ExpectBounds(View(), -2.5, 2.5, -2.5, 2.5);
     }
-    AppState.ViewWindow.Xfactor = 0;
+    doc.ViewWindow.Xfactor = 0;
     ZoomByNotches(g, 120, 134, 1);
     ExpectBounds(View(), -2.5, 2.5, -1.25, 1.25);
 }
 
 TEST_F(ViewTest, PresetsAndPre) {
-    AppState.ViewWindow.Xfactor = 3;
+    doc.ViewWindow.Xfactor = 3;
     SetBounds(-1, 1, -2, 2);
     g.mode = Trace;
     ViewAction a = QuickPreset(g, PresetTrig);
@@ -221,7 +225,7 @@ TEST_F(ViewTest, PresetsAndPre) {
         {-10, 10, -10, 10},
     };
     for (int p = 0; p < PresetCount; ++p) {
-        ApplyPreset(p);
+        ApplyPreset(doc.ViewWindow, p);
         ExpectBounds(View(), table[p][0], table[p][1], table[p][2], table[p][3]);
     }
 }
@@ -230,7 +234,7 @@ TEST_F(ViewTest, PreRestoresOnlyTheFourBounds) {
     SavePreviousView(g);
     g.previousView.Xfactor = 7;
     g.previousView.OriginX = 55;
-    ApplyPreset(PresetInit);
+    ApplyPreset(doc.ViewWindow, PresetInit);
     RestorePreviousView(g);
     ExpectBounds(View(), -10, 10, -10, 10);
     EXPECT_DOUBLE_EQ(View().Xfactor, 2);
@@ -248,12 +252,12 @@ TEST_F(ViewTest, Panning) {
     };
     for (const Case& c : cases) {
         SetBounds(-10, 10, -10, 10);
-        PanByKey(c.d);
+        PanByKey(doc.ViewWindow, c.d);
         ExpectBounds(View(), c.xmin, c.xmax, c.ymin, c.ymax);
     }
     // Dragging 12 pixels right and 134 down moves the picture with the stylus.
     SetBounds(-10, 10, -10, 10);
-    PanByDrag(100, 100, 112, 234);
+    PanByDrag(doc.ViewWindow, 100, 100, 112, 234);
     ExpectBounds(View(), -11, 9, 0, 20);
 }
 
@@ -300,7 +304,7 @@ TEST_F(ViewTest, AutoRefusals) {
         ExpectBounds(View(), c.xmin, c.xmax, -3, 3);
     }
     // Nothing selected at all.
-    AppState.Slots[0].selected = 0;
+    doc.Slots[0].selected = 0;
     ExpectError(AutoZoom(g), kNoBounds);
 }
 

@@ -23,6 +23,10 @@
 #include "platform/surface.h"
 #include "state/app_state.h"
 
+namespace {
+AppStateRec doc;  // the document the code under test reads and writes
+}  // namespace
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -212,11 +216,11 @@ TEST_F(FullDisk, NumberedPicturesTakeTheFirstFreeName) {
         std::ofstream(victim) << "the user's own file";
         Prepare(d.kind, first, victim);
         const fs::file_type before = fs::symlink_status(first).type();
-        AppState.pictureCounter = 1;
+        doc.pictureCounter = 1;
         std::wstring path;
-        EXPECT_TRUE(SaveNumberedPicture(picture, path));
+        EXPECT_TRUE(SaveNumberedPicture(picture, doc.pictureCounter, path));
         EXPECT_EQ(fs::path(path), dir / "Kalvora_2.bmp");
-        EXPECT_EQ(AppState.pictureCounter, 3u);
+        EXPECT_EQ(doc.pictureCounter, 3u);
         EXPECT_EQ(fs::symlink_status(first).type(), before);
         if (d.kind == Kind::Regular) EXPECT_EQ(ReadBytes(first), "old");
         EXPECT_EQ(ReadBytes(victim), "the user's own file");
@@ -227,21 +231,21 @@ TEST_F(FullDisk, NumberedPicturesTakeTheFirstFreeName) {
     }
     // Several taken in a row; a free number is simply used.
     for (int n : {4, 5, 7}) std::ofstream(dir / ("Kalvora_" + std::to_string(n) + ".bmp")) << n;
-    AppState.pictureCounter = 4;
+    doc.pictureCounter = 4;
     std::wstring path;
-    EXPECT_TRUE(SaveNumberedPicture(picture, path));
+    EXPECT_TRUE(SaveNumberedPicture(picture, doc.pictureCounter, path));
     EXPECT_EQ(fs::path(path), dir / "Kalvora_6.bmp");
-    EXPECT_EQ(AppState.pictureCounter, 7u);
-    EXPECT_TRUE(SaveNumberedPicture(picture, path));
+    EXPECT_EQ(doc.pictureCounter, 7u);
+    EXPECT_TRUE(SaveNumberedPicture(picture, doc.pictureCounter, path));
     EXPECT_EQ(fs::path(path), dir / "Kalvora_8.bmp");
-    EXPECT_EQ(AppState.pictureCounter, 9u);
+    EXPECT_EQ(doc.pictureCounter, 9u);
     EXPECT_EQ(ReadBytes(dir / "Kalvora_7.bmp"), "7");
     // No folder: not written, named by the counter, whose number is used up.
     plat::SetCommandLineOverrides(L"", (dir / "missing").wstring());
-    AppState.pictureCounter = 1;
-    EXPECT_FALSE(SaveNumberedPicture(picture, path));
+    doc.pictureCounter = 1;
+    EXPECT_FALSE(SaveNumberedPicture(picture, doc.pictureCounter, path));
     EXPECT_EQ(fs::path(path), dir / "missing" / "Kalvora_1.bmp");
-    EXPECT_EQ(AppState.pictureCounter, 2u);
+    EXPECT_EQ(doc.pictureCounter, 2u);
     plat::SetCommandLineOverrides(L"", L"");
     plat::DestroySurface(picture);
 }
@@ -264,9 +268,9 @@ TEST_F(FullDisk, PicturesSavedAtOnceNeverShareAName) {
                                 plat::Rgb(0, 0, 10 * (k + 1)));  // its own colour
             char byte;
             (void)!read(go[0], &byte, 1);  // all start together, when the pipe closes
-            AppState.pictureCounter = 1;
+            doc.pictureCounter = 1;
             std::wstring path;
-            _exit(SaveNumberedPicture(picture, path) ? 0 : 1);
+            _exit(SaveNumberedPicture(picture, doc.pictureCounter, path) ? 0 : 1);
         }
     }
     close(go[0]);

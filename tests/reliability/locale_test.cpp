@@ -25,6 +25,10 @@
 #include "state/app_state.h"
 #include "state/settings.h"
 
+namespace {
+AppStateRec doc;  // the document the code under test reads and writes
+}  // namespace
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -83,21 +87,21 @@ TEST_F(CommaLocale, SettingsStoreWritesAndReadsAPoint) {
         ASSERT_TRUE(plat::RegCreateKey(path, key));
         plat::RegCloseKey(key);
     }
-    AppState = AppStateRec{};
-    AppState.ViewWindow.Xmin = -10.5;
-    AppState.ViewWindow.Xfactor = 1.25;
-    AppState.parameterMax = 6.283185;
-    ASSERT_TRUE(SaveView());
+    doc = AppStateRec{};
+    doc.ViewWindow.Xmin = -10.5;
+    doc.ViewWindow.Xfactor = 1.25;
+    doc.parameterMax = 6.283185;
+    ASSERT_TRUE(SaveView(doc));
     const std::string file = ReadBytes(dir / "settings.json");
     EXPECT_NE(file.find("\"-10.500000\""), std::string::npos) << file;
     EXPECT_NE(file.find("\"1.250000\""), std::string::npos) << file;
     EXPECT_EQ(file.find("10,5"), std::string::npos) << file;
 
-    AppState = AppStateRec{};
-    ReadOptions();
-    EXPECT_EQ(AppState.ViewWindow.Xmin, -10.5);
-    EXPECT_EQ(AppState.ViewWindow.Xfactor, 1.25);
-    EXPECT_EQ(AppState.parameterMax, 6.283185);
+    doc = AppStateRec{};
+    ReadOptions(doc);
+    EXPECT_EQ(doc.ViewWindow.Xmin, -10.5);
+    EXPECT_EQ(doc.ViewWindow.Xfactor, 1.25);
+    EXPECT_EQ(doc.parameterMax, 6.283185);
     EXPECT_EQ(StoredNumber(L"2.5"), 2.5);
     EXPECT_EQ(StoredNumber(L"2,5"), 2.0);  // the comma ends the number
 }

@@ -21,6 +21,10 @@
 #include "state/app_state.h"
 #include "state/settings.h"
 
+namespace {
+AppStateRec doc;  // the document the code under test reads and writes
+}  // namespace
+
 extern char** environ;
 
 namespace {
@@ -61,23 +65,23 @@ int SaveLoop(const std::string& store) {
 void SetExitVersion(long n) {
     const double v = static_cast<double>(n);
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        FunctionSlot& slot = AppState.Slots[i];
+        FunctionSlot& slot = doc.Slots[i];
         slot.type = Cartesian;
         slot.text = L"x+" + std::to_wstring(n);
         slot.color = static_cast<uint32_t>(n % 9 + 1);
         slot.beta1 = slot.beta2 = v;
     }
-    ViewWindow& view = AppState.ViewWindow;
-    view.Xmin = view.Ymin = view.Xfactor = AppState.parameterMin = v;
-    view.Xmax = view.Ymax = view.Yfactor = AppState.parameterMax = v + 1;
+    ViewWindow& view = doc.ViewWindow;
+    view.Xmin = view.Ymin = view.Xfactor = doc.parameterMin = v;
+    view.Xmax = view.Ymax = view.Yfactor = doc.parameterMax = v + 1;
 }
 
 bool SaveExit() {
     StoreTransaction store;
     bool ok = true;
-    for (int i = 0; i < SLOT_COUNT; ++i) ok = SaveEquation(i) && ok;
-    ok = SaveSlotSettings() && ok;
-    ok = SaveView() && ok;
+    for (int i = 0; i < SLOT_COUNT; ++i) ok = SaveEquation(doc, i) && ok;
+    ok = SaveSlotSettings(doc) && ok;
+    ok = SaveView(doc) && ok;
     return store.End() && ok;
 }
 
