@@ -182,8 +182,8 @@ std::wstring ReportIntersectionsText(const AppStateRec& doc, const AnalysisResul
     std::wstring out = Header(kStrIntersectionsFound, kStrIntersectionsNone, count, r, slot.text);
     for (int i = 0; i < r.intersectionCount && i < static_cast<int>(r.intersections.size()); ++i) {
         const IntersectionRec& p = r.intersections[i];
-        out +=
-            RFormat(LoadStr(kStrIntersectionLine), At{p.x}, Y(r, p.y), p.slot + 1, RowText(doc, p.slot));
+        out += RFormat(LoadStr(kStrIntersectionLine), At{p.x}, Y(r, p.y), p.slot + 1,
+                       RowText(doc, p.slot));
     }
     for (const CoincidenceRec& c : r.coincidences)
         out += RFormat(LoadStr(kStrCoincidenceLine), c.slot + 1, RowText(doc, c.slot), At{c.from},
@@ -192,7 +192,7 @@ std::wstring ReportIntersectionsText(const AppStateRec& doc, const AnalysisResul
 }
 
 std::wstring ReportSinglePageText(const AppStateRec& doc, const AnalysisResultRec& r,
-                                 const FunctionSlot& slot) {
+                                  const FunctionSlot& slot) {
     return Summary(kStrReportSummarySingle, r, slot.text) +
            Lines(SummaryNotes(r, slot, false, kStrIntersectionCountSingle)) +
            ReportRootsText(r, slot) + ReportMaximumsText(r, slot) + ReportMinimumsText(r, slot) +

@@ -20,4 +20,4 @@ std::wstring ReportIntersectionsText(const AppStateRec& doc, const AnalysisResul
                                      const FunctionSlot& slot);
 // Summary, roots, maxima, minima and intersections, without the integral.
 std::wstring ReportSinglePageText(const AppStateRec& doc, const AnalysisResultRec& r,
-                                 const FunctionSlot& slot);
+                                  const FunctionSlot& slot);

@@ -37,9 +37,10 @@ bool ExportAnalysis(plat::Window page, int slotIndex, int mode, const AnalysisRe
 
     // 2. to 5. Create the file and write it whole.
     const FunctionSlot& slot = Doc().Slots[slotIndex];
-    const bool written = mode == ExportReport
-                             ? WriteReportFile(dlg.fileName, ReportSinglePageText(Doc(), result, slot))
-                             : WriteFunctionFile(dlg.fileName, Graph().rows[slotIndex]);
+    const bool written =
+        mode == ExportReport
+            ? WriteReportFile(dlg.fileName, ReportSinglePageText(Doc(), result, slot))
+            : WriteFunctionFile(dlg.fileName, Graph().rows[slotIndex]);
     if (!written) {
         plat::MessageBox(nullptr, LoadStr(kStrFileError), LoadStr(kStrFileErrorCaption),
                          plat::MbOk);

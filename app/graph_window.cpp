@@ -534,7 +534,8 @@ void ComposeOffWindow(plat::Surface picture, int width, int height) {
     const ViewWindow scaled = Doc().ViewWindow;
     if (Doc().showGrid) DrawGrid(scaled, Graph().ClientSize(), picture, Doc().textSize);
     if (Doc().showAxes) DrawAxes(scaled, Graph().ClientSize(), picture, Doc().textSize);
-    if (Doc().showCoordinates) DrawCoordinates(scaled, Graph().ClientSize(), picture, Doc().textSize);
+    if (Doc().showCoordinates)
+        DrawCoordinates(scaled, Graph().ClientSize(), picture, Doc().textSize);
     for (int i = 0; i < SLOT_COUNT; ++i)
         if (Doc().Slots[i].selected) PlotSlot(i, picture, nullptr);
     if (Doc().showNames) DrawNames(Doc(), Graph().ClientSize(), picture);
@@ -563,7 +564,8 @@ void DrawScene(plat::Window window, plat::Surface screen) {
     const ViewWindow view = Doc().ViewWindow;
     if (Doc().showGrid) DrawGrid(view, Graph().ClientSize(), BackBuffer, Doc().textSize);
     if (Doc().showAxes) DrawAxes(view, Graph().ClientSize(), BackBuffer, Doc().textSize);
-    if (Doc().showCoordinates) DrawCoordinates(view, Graph().ClientSize(), BackBuffer, Doc().textSize);
+    if (Doc().showCoordinates)
+        DrawCoordinates(view, Graph().ClientSize(), BackBuffer, Doc().textSize);
     // 5.
     if (!PlotSelected(window, screen)) {
         RestoreScene(before);

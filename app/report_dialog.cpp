@@ -39,9 +39,8 @@ plat::Brush PageBrush[PageCount] = {};
 
 const FunctionSlot& TracedSlot() {
     static const FunctionSlot none;
-    return Graph().traceSlot >= 0 && Graph().traceSlot < SLOT_COUNT
-               ? Doc().Slots[Graph().traceSlot]
-               : none;
+    return Graph().traceSlot >= 0 && Graph().traceSlot < SLOT_COUNT ? Doc().Slots[Graph().traceSlot]
+                                                                    : none;
 }
 
 // The result the open report shows; its caller owns it.

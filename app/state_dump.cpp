@@ -36,17 +36,18 @@ void DumpState() {
             Screens().RowEdits[i] != nullptr ? plat::GetWindowText(Screens().RowEdits[i]) : L"";
         plat::LogLine(WFormat(std::wstring(L"state: slot=%d type=%d color=%u selected=%d "
                                            L"approx=%u samples=%d points=%d text=%s"),
-                              i + 1, s.type, s.color, static_cast<int>(s.selected), s.approx,
-                              Graph().rows[i].count, s.pointCount, text));
+                              i + 1, s.type, s.color, static_cast<int>(s.selected),
+                              static_cast<uint32_t>(s.approx), Graph().rows[i].count, s.pointCount,
+                              text));
     }
     plat::LogLine(WFormat(
         std::wstring(L"state: options Axex=%d ColorText=%d Diff=%d Coord=%d Setka=%d Label=%d "
                      L"Screen=%u TextSize=%u InterpolationType=%u Wight=%u MaxAngle=%.17g "
                      L"MinParam=%.17g MaxParam=%.17g"),
         int(Doc().showAxes), int(Doc().coloredTexts), int(Doc().traceDerivative),
-        int(Doc().showCoordinates), int(Doc().showGrid), int(Doc().showNames),
-        Doc().pictureCounter, Doc().textSize, Doc().interpolation, Doc().lineWidth,
-        Doc().polarTurns, Doc().parameterMin, Doc().parameterMax));
+        int(Doc().showCoordinates), int(Doc().showGrid), int(Doc().showNames), Doc().pictureCounter,
+        Doc().textSize, Doc().interpolation, Doc().lineWidth, Doc().polarTurns, Doc().parameterMin,
+        Doc().parameterMax));
     if (Graph().mode == Trace || Graph().mode == Box || Graph().mode == ZoomCentre)
         plat::LogLine(L"state: readout=" + TraceReadoutShown());
     DumpWindowState();

@@ -109,7 +109,8 @@ void DrawReadout(plat::Surface surface, int W, int H) {
     const FunctionSlot* slot = Graph().TracedSlot();
     TraceReadout r;
     if (Graph().mode == Trace && slot && Tracer().exactPointer) {
-        r = ExactReadout(Doc(), *slot, Tracer().exactPoint, Doc().traceDerivative, Graph().clientWidth);
+        r = ExactReadout(Doc(), *slot, Tracer().exactPoint, Doc().traceDerivative,
+                         Graph().clientWidth);
     } else if (Graph().mode == Trace) {
         if (slot)
             r = SampleReadout(Doc(), *slot, Graph().TracedSamples(), Graph().pointer.index,
@@ -190,7 +191,8 @@ void PlaceExactPointer() {
                          Tracer().exactPoint.y != ERROR_VALUE &&
                          Tracer().exactPoint.x != ERROR_VALUE;
     if (!defined) return;
-    const plat::Point p = WorldToScreen(Doc().ViewWindow, Tracer().exactPoint.x, Tracer().exactPoint.y);
+    const plat::Point p =
+        WorldToScreen(Doc().ViewWindow, Tracer().exactPoint.x, Tracer().exactPoint.y);
     Graph().pointer.screenX = p.x;
     Graph().pointer.screenY = p.y;
 }

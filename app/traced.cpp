@@ -104,8 +104,8 @@ std::optional<AnalysisResultRec> AnalyzeTracedFunction() {
     values = Polled(std::move(values));
     plat::SetLongWorkPart(0, 0.8);
     AnalysisResultRec result;
-    AnalyzeFunction(row.samples.data(), n, Doc().ViewWindow.Xmin, Doc().ViewWindow.Xmax,
-                    values, result);
+    AnalyzeFunction(row.samples.data(), n, Doc().ViewWindow.Xmin, Doc().ViewWindow.Xmax, values,
+                    result);
     std::vector<OtherCurve> others;
     for (int k = 0; k < SLOT_COUNT; ++k) {
         const FunctionSlot& other = Doc().Slots[k];

@@ -8,7 +8,7 @@
 #include "expr/cpu_state.h"
 #include "expr/eval.h"
 
-int MethodMinimumPoints(uint32_t method) {
+int MethodMinimumPoints(ApproximationMethod method) {
     switch (method) {
         case LeastSquares:
         case DividedDifferences:
@@ -30,7 +30,7 @@ int MethodMinimumPoints(uint32_t method) {
 namespace {
 
 // These write their own diagnostic when the data is too short.
-bool TestsItsOwnInput(uint32_t method) {
+bool TestsItsOwnInput(ApproximationMethod method) {
     return method == SplineQuadratic || method == SplineCubic || method == CubicHermite ||
            method == OverhauserNonuniform || method == OverhauserUniform || method == Overhauser;
 }

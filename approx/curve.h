@@ -12,7 +12,7 @@
 #include "state/graph_records.h"
 
 // Fewest data points a method can draw a curve from.
-int MethodMinimumPoints(uint32_t method);
+int MethodMinimumPoints(ApproximationMethod method);
 
 // Why a method gave no curve; the screens tell the user of FewDistinct.
 enum class ApproxFailure {

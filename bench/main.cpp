@@ -244,7 +244,7 @@ void Analysis(benchmark::State& state) {
 
 // One repaint of a File curve through n points by `method`: its setup runs on every
 // repaint, the count of distinct abscissas only when the file is read.
-void FileRepaint(benchmark::State& state, uint32_t method) {
+void FileRepaint(benchmark::State& state, ApproximationMethod method) {
     const int n = static_cast<int>(state.range(0));
     FunctionSlot& slot = Doc().Slots[0];
     ReleaseSlotData(slot);
@@ -274,7 +274,7 @@ void FileRepaint(benchmark::State& state, uint32_t method) {
 
 // A File method's setup and its values on the W abscissas of one repaint, through n
 // ordered points (the markers left out: File curves draw one per point).
-void ApproxCurve(benchmark::State& state, uint32_t method) {
+void ApproxCurve(benchmark::State& state, ApproximationMethod method) {
     const int n = static_cast<int>(state.range(0));
     FunctionSlot slot;
     slot.type = File;
@@ -342,7 +342,7 @@ void RegisterAll() {
          {std::pair{"least_squares", LeastSquares}, std::pair{"spline_cubic", SplineCubic},
           std::pair{"spline_linear", SplineLinear}})
         Add(benchmark::RegisterBenchmark((std::string("file/") + name).c_str(), FileRepaint,
-                                         static_cast<uint32_t>(method)))
+                                         method))
             ->Arg(150000)
             ->Unit(benchmark::kMillisecond);
     for (const auto& [name, method] :
@@ -351,7 +351,7 @@ void RegisterAll() {
           std::pair{"hermite", CubicHermite}, std::pair{"b_spline", BSpline},
           std::pair{"overhauser", Overhauser}})
         Add(benchmark::RegisterBenchmark((std::string("approx/") + name).c_str(), ApproxCurve,
-                                         static_cast<uint32_t>(method)))
+                                         method))
             ->Arg(150000)
             ->Unit(benchmark::kMillisecond);
     Add(benchmark::RegisterBenchmark("analysis/9_decart", Analysis))

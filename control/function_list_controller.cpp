@@ -25,14 +25,12 @@ void FunctionListController::UnselectAll() {
 
 bool FunctionListController::AnySelected() const { return ::AnySelected(doc_); }
 
-void FunctionListController::SetColour(int row, uint32_t colour) {
-    doc_.Slots[row].color = colour;
-}
+void FunctionListController::SetColour(int row, uint32_t colour) { doc_.Slots[row].color = colour; }
 
 void FunctionListController::SetKind(int row, int32_t kind) { doc_.Slots[row].type = kind; }
 
 void FunctionListController::SetMethod(int row, uint32_t method) {
-    doc_.Slots[row].approx = method;
+    doc_.Slots[row].approx = static_cast<ApproximationMethod>(method);
 }
 
 }  // namespace control

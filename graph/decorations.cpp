@@ -186,15 +186,17 @@ void DrawSmoothAxes(const ViewWindow& v, PictureSize size, plat::Surface s, uint
     if (xAxis) Line(s, 0, row, W, row);
     // Ticks where the labels are, so they never run together.
     if (xAxis)
-        EachMultiple(v.Xmin, v.Xmax, SmoothStep(s, v.Xmin, v.Xmax, v.ScaleX, +1, textSize), [&](double x) {
-            const int c = Pix((x - v.Xmin) * v.ScaleX);
-            Line(s, c, row - 3, c, row + 3);
-        });
+        EachMultiple(v.Xmin, v.Xmax, SmoothStep(s, v.Xmin, v.Xmax, v.ScaleX, +1, textSize),
+                     [&](double x) {
+                         const int c = Pix((x - v.Xmin) * v.ScaleX);
+                         Line(s, c, row - 3, c, row + 3);
+                     });
     if (yAxis)
-        EachMultiple(v.Ymin, v.Ymax, SmoothStep(s, v.Ymin, v.Ymax, v.ScaleY, -1, textSize), [&](double y) {
-            const int r = Pix((v.Ymax - y) * v.ScaleY);
-            Line(s, col - 3, r, col + 3, r);
-        });
+        EachMultiple(v.Ymin, v.Ymax, SmoothStep(s, v.Ymin, v.Ymax, v.ScaleY, -1, textSize),
+                     [&](double y) {
+                         const int r = Pix((v.Ymax - y) * v.ScaleY);
+                         Line(s, col - 3, r, col + 3, r);
+                     });
 }
 
 }  // namespace

@@ -76,8 +76,8 @@ void DrawSegments(plat::Surface s, PictureSize size, const std::vector<Point>& p
 
 // Smooth pictures draw an implicit curve as round dots as wide as the pen at its
 // zeros (world x, y pairs), filled as one shape so that they read as one line.
-void DrawZeroSpots(plat::Surface s, const ViewWindow& v, std::vector<double>& xy,
-                   plat::Color color, uint32_t lineWidth) {
+void DrawZeroSpots(plat::Surface s, const ViewWindow& v, std::vector<double>& xy, plat::Color color,
+                   uint32_t lineWidth) {
     for (size_t k = 0; k + 1 < xy.size(); k += 2) {
         xy[k] = v.ScaleX * xy[k] + v.OriginX;
         xy[k + 1] = v.OriginY - v.ScaleY * xy[k + 1];

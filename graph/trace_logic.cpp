@@ -31,15 +31,14 @@ bool Quotient(double num, double den, double& out) {
 double StepOf(const AppStateRec& doc, const FunctionSlot& slot, int width) {
     const ViewWindow& v = doc.ViewWindow;
     const int n = std::max(width, 1);
-    if (slot.type == Parametric)
-        return 4 * std::fabs(doc.parameterMax - doc.parameterMin) / n;
+    if (slot.type == Parametric) return 4 * std::fabs(doc.parameterMax - doc.parameterMin) / n;
     if (slot.type == Polar) return 0.01;
     return 4 * std::fabs(v.Xmax - v.Xmin) / n;
 }
 
 // The derivatives at the sample's own x (or parameter), not between two samples.
 std::wstring DerivativeText(const AppStateRec& doc, const FunctionSlot& slot, const CurveSample& s,
-                           int width) {
+                            int width) {
     const double step = StepOf(doc, slot, width);
     double d[3] = {0, 0, 0};  // dy/dx, dx/dT, dy/dT
     bool ok = Usable(s.y) && s.error == 0;
@@ -111,8 +110,8 @@ bool CopySampleToPointer(const RowSamples& row, int index, PointerRec& pointer) 
 
 bool TraceCandidate(const FunctionSlot& slot) { return slot.selected && slot.type != Implicit; }
 
-TraceReadout SampleReadout(const AppStateRec& doc, const FunctionSlot& slot, const RowSamples& row, int index, bool diff,
-                           int width) {
+TraceReadout SampleReadout(const AppStateRec& doc, const FunctionSlot& slot, const RowSamples& row,
+                           int index, bool diff, int width) {
     TraceReadout r;
     const int i = ClampSampleIndex(row, index);
     if (i < 0) return r;
@@ -158,7 +157,8 @@ bool ExactSample(const FunctionSlot& slot, double t, CurveSample& out) {
     }
 }
 
-TraceReadout ExactReadout(const AppStateRec& doc, const FunctionSlot& slot, const CurveSample& s, bool diff, int width) {
+TraceReadout ExactReadout(const AppStateRec& doc, const FunctionSlot& slot, const CurveSample& s,
+                          bool diff, int width) {
     TraceReadout r;
     r.x = Fit(kStrTraceX, s.x);
     SetY(r, s.y, s.error);

@@ -31,15 +31,16 @@ struct TraceReadout {
 
 // The read-out of sample `index` of a traced slot, its samples `row`; `diff` adds the derivatives,
 // whose differences start from a few pixels of a client `width` pixels wide.
-TraceReadout SampleReadout(const AppStateRec& doc, const FunctionSlot& slot, const RowSamples& row, int index, bool diff,
-                           int width);
+TraceReadout SampleReadout(const AppStateRec& doc, const FunctionSlot& slot, const RowSamples& row,
+                           int index, bool diff, int width);
 // The read-out of a chosen point of Box and ZoomCentre.
 TraceReadout PointReadout(double x, double y, int error);
 // The point of a Cartesian, parametric or polar slot at x (or parameter) `t` itself,
 // evaluated anew; false for the other kinds.
 bool ExactSample(const FunctionSlot& slot, double t, CurveSample& out);
 // The read-out of such a point.
-TraceReadout ExactReadout(const AppStateRec& doc, const FunctionSlot& slot, const CurveSample& s, bool diff, int width);
+TraceReadout ExactReadout(const AppStateRec& doc, const FunctionSlot& slot, const CurveSample& s,
+                          bool diff, int width);
 // The lines of a read-out as drawn, joined by " | ".
 std::wstring ReadoutLines(const TraceReadout& r);
 

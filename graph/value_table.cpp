@@ -73,7 +73,8 @@ TableRange DefaultTableRange(const AppStateRec& doc) {
     return r;
 }
 
-std::wstring TableText(const AppStateRec& doc, const std::vector<TableColumn>& columns, const TableRange& range) {
+std::wstring TableText(const AppStateRec& doc, const std::vector<TableColumn>& columns,
+                       const TableRange& range) {
     std::wstring out;
     const int n = RowCount(range);
     for (int i = 0; i < n; ++i) {
@@ -91,7 +92,8 @@ std::wstring TableHeadings(const std::vector<TableColumn>& columns) {
     return out;
 }
 
-std::string TableCsv(const AppStateRec& doc, const std::vector<TableColumn>& columns, const TableRange& range) {
+std::string TableCsv(const AppStateRec& doc, const std::vector<TableColumn>& columns,
+                     const TableRange& range) {
     std::string out = "x";
     for (const TableColumn& c : columns) out += "," + CsvField(c.heading);
     out += "\r\n";

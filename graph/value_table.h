@@ -30,8 +30,10 @@ TableRange DefaultTableRange(const AppStateRec& doc);
 
 // Tab-separated lines: x, then each column; values as their shortest exact text,
 // failures by the error's name.
-std::wstring TableText(const AppStateRec& doc, const std::vector<TableColumn>& columns, const TableRange& range);
+std::wstring TableText(const AppStateRec& doc, const std::vector<TableColumn>& columns,
+                       const TableRange& range);
 // The column headings, tab-separated, with "x" first.
 std::wstring TableHeadings(const std::vector<TableColumn>& columns);
 // The same as comma-separated values with a heading line, fields quoted where needed.
-std::string TableCsv(const AppStateRec& doc, const std::vector<TableColumn>& columns, const TableRange& range);
+std::string TableCsv(const AppStateRec& doc, const std::vector<TableColumn>& columns,
+                     const TableRange& range);

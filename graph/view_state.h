@@ -10,8 +10,8 @@
 
 struct GraphViewState {
     AppStateRec* document = nullptr;  // the document this window shows; its owner's
-    ViewWindow previousView;  // the view before the last zoom (one level)
-    int clientWidth = 0;      // client area size, taken at every paint
+    ViewWindow previousView;          // the view before the last zoom (one level)
+    int clientWidth = 0;              // client area size, taken at every paint
     int clientHeight = 0;
     CornerRec firstCorner;  // first corner of a zoom box, centre of Zoom In/Out
     PointerRec pointer;     // the movable pointer

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/document.h"
 #include "state/graph_records.h"
 
 struct CompiledExpr;
@@ -22,29 +23,16 @@ enum EquationType : int32_t {
 
 // The menu commands that set kinds, colours and methods are in resources/ids.h.
 
-// Approximation methods of a File slot, in the order of the approximation menu.
-enum ApproxMethod : uint32_t {
-    LeastSquares = 0,
-    DividedDifferences = 1,
-    BSpline = 2,
-    BetaSpline = 3,
-    OverhauserNonuniform = 4,
-    OverhauserUniform = 5,
-    Overhauser = 6,
-    SplineConstant = 7,
-    SplineLinear = 8,
-    SplineQuadratic = 9,
-    SplineCubic = 10,
-    CubicHermite = 11,
-    Lagrange = 12,
-};
+// The approximation methods by their plain names, as the approximation code
+// switches on them.
+using enum ApproximationMethod;
 
 constexpr int SLOT_COUNT = 9;
 
 struct FunctionSlot {
-    int32_t type = 0;        // EquationType code
-    uint32_t color = 0;      // colour number 1 to 9
-    uint32_t approx = 0;     // ApproxMethod code
+    int32_t type = 0;    // EquationType code
+    uint32_t color = 0;  // colour number 1 to 9
+    ApproximationMethod approx = LeastSquares;
     std::wstring text;       // the row's text as typed at "Draw"; File: the file name only
     std::wstring expr;       // normalised working copy; Parametric: X half; File: full path
     std::wstring expr2;      // Parametric: Y half

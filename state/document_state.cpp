@@ -7,7 +7,7 @@ Row StateRow(const FunctionSlot& slot) {
     row.kind = static_cast<GraphKind>(slot.type);
     row.color = slot.color;
     row.shown = slot.selected != 0;
-    row.approximation = static_cast<ApproximationMethod>(slot.approx);
+    row.approximation = slot.approx;
     row.settings = {slot.approxVal, slot.approxVal2, slot.beta1, slot.beta2};
     return row;
 }
@@ -42,7 +42,7 @@ void ApplyDocument(const Document& doc, AppStateRec& state) {
         slot.type = static_cast<int32_t>(row.kind);
         slot.color = row.color;
         slot.selected = row.shown ? 1 : 0;
-        slot.approx = static_cast<uint32_t>(row.approximation);
+        slot.approx = row.approximation;
         slot.approxVal = row.settings.whole1;
         slot.approxVal2 = row.settings.whole2;
         slot.beta1 = row.settings.real1;

@@ -78,8 +78,7 @@ SettingsLoaded ReadSlotSettings(AppStateRec& state) {
 
 SettingsLoaded ReadOptions(AppStateRec& state) {
     RegistryStore store;
-    const LoadResult loaded =
-        LoadOptionsAndView(store, StateDocument(state), state.pictureCounter);
+    const LoadResult loaded = LoadOptionsAndView(store, StateDocument(state), state.pictureCounter);
     ApplyDocument(loaded.document, state);
     state.pictureCounter = loaded.pictureCounter;
     SettingsLoaded out;

@@ -37,7 +37,7 @@ protected:
         fs::remove_all(dir_, ec);
     }
     void UseFile(int slot, const std::string& name, const std::string& content,
-                 uint32_t method = SplineLinear) {
+                 ApproximationMethod method = SplineLinear) {
         const fs::path p = dir_ / name;
         std::ofstream(p, std::ios::binary) << content;
         FunctionSlot& s = Doc().Slots[slot];
@@ -135,7 +135,7 @@ TEST_F(FileChecks, QuestionAboveFiftyPoints) {
 // For the quadratic methods the question says what a picture costs.
 TEST_F(FileChecks, QuestionStatesTheCostOfQuadraticMethods) {
     const struct {
-        uint32_t method;
+        ApproximationMethod method;
         const wchar_t* cost;  // empty: no estimate
     } cases[] = {
         {Lagrange, L"about 9.6e+08 operations, about 4 seconds."},
@@ -143,7 +143,7 @@ TEST_F(FileChecks, QuestionStatesTheCostOfQuadraticMethods) {
         {SplineCubic, L""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.method);
+        SCOPED_TRACE(static_cast<int>(c.method));
         UseFile(0, "big.txt", Lines(2000), c.method);
         ASSERT_TRUE(ReadAndTellDataFiles(nullptr));
         plat::HeadlessClearMessages();

@@ -122,7 +122,7 @@ void ExpectAllFieldsZero() {
     for (const FunctionSlot& s : Doc().Slots) {
         EXPECT_EQ(s.type, 0);
         EXPECT_EQ(s.color, 0u);
-        EXPECT_EQ(s.approx, 0u);
+        EXPECT_EQ(s.approx, LeastSquares);
         EXPECT_EQ(s.approxVal, 0);
         EXPECT_EQ(s.approxVal2, 0);
         EXPECT_EQ(s.beta1, 0.0);
@@ -130,9 +130,7 @@ void ExpectAllFieldsZero() {
     }
     EXPECT_FALSE(Doc().showAxes || Doc().coloredTexts || Doc().traceDerivative ||
                  Doc().showCoordinates || Doc().showGrid || Doc().showNames);
-    EXPECT_EQ(
-        Doc().pictureCounter + Doc().textSize + Doc().interpolation + Doc().lineWidth,
-        0u);
+    EXPECT_EQ(Doc().pictureCounter + Doc().textSize + Doc().interpolation + Doc().lineWidth, 0u);
     const ViewWindow& v = Doc().ViewWindow;
     EXPECT_EQ(v.Xmin == 0 && v.Xmax == 0 && v.Ymin == 0 && v.Ymax == 0 && v.Xfactor == 0 &&
                   v.Yfactor == 0 && Doc().polarTurns == 0 && Doc().parameterMin == 0 &&
@@ -170,7 +168,7 @@ TEST_F(SettingsStore, SavedSettingsLoadBack) {
         FunctionSlot& s = Doc().Slots[i];
         s.type = i % 5 + 1;
         s.color = 9 - i;
-        s.approx = i + 3;
+        s.approx = static_cast<ApproximationMethod>(i + 3);
         s.approxVal = i;
         s.approxVal2 = 2 - i % 3;
         s.beta1 = 0.5 * i - 1;
@@ -227,8 +225,7 @@ TEST_F(SettingsStore, SavedSettingsLoadBack) {
     EXPECT_EQ(Doc().parameterMin, -3.141593);
     EXPECT_EQ(Doc().parameterMax, 6.283185);
     EXPECT_TRUE(Doc().showAxes && Doc().traceDerivative && Doc().showGrid);
-    EXPECT_FALSE(Doc().coloredTexts || Doc().showCoordinates ||
-                 Doc().showNames);  // low byte only
+    EXPECT_FALSE(Doc().coloredTexts || Doc().showCoordinates || Doc().showNames);  // low byte only
     EXPECT_EQ(Doc().pictureCounter, 7u);
     EXPECT_EQ(Doc().textSize, 29u);
     EXPECT_EQ(Doc().interpolation, 1u);

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis of the slot that trace mode points at.
-#include "app/screens.h"
 #include "app/traced.h"
 
 #include <gtest/gtest.h>
 
 #include "analysis/analysis.h"
 #include "app/controllers.h"
+#include "app/screens.h"
 #include "expr/compiler.h"
 #include "samples.h"
 #include "state/app_state.h"

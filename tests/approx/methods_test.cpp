@@ -33,7 +33,8 @@ const RefData& FindData(const char* name) {
     return REF_DATA[0];
 }
 
-FunctionSlot MethodSlot(int method, int ival = 0, int ival2 = 0, double b1 = 0, double b2 = 0) {
+FunctionSlot MethodSlot(ApproximationMethod method, int ival = 0, int ival2 = 0, double b1 = 0,
+                        double b2 = 0) {
     FunctionSlot slot;
     slot.type = File;
     slot.approx = method;
@@ -71,7 +72,8 @@ struct Watch {
 TEST(ApproxMethods, MatchReferenceTable) {
     for (const RefRow& row : REF_ROWS) {
         const RefData& data = FindData(row.data);
-        FunctionSlot slot = MethodSlot(row.method, row.ival, row.ival2, row.b1, row.b2);
+        FunctionSlot slot = MethodSlot(static_cast<ApproximationMethod>(row.method), row.ival,
+                                       row.ival2, row.b1, row.b2);
         double got = ValueAt(slot, data.t, data.y, row.tval);
         EXPECT_NEAR(got, row.expected, 1e-9 * std::fmax(1.0, std::fabs(row.expected)))
             << row.name << " on " << row.data << " at " << row.tval;
@@ -337,7 +339,8 @@ TEST(ApproxMethods, TridiagonalSolveRefusesZeroDiagonal) {
 TEST(ApproxMethods, BadDataGivesDiagnosticAndNoCurve) {
     struct Case {
         const char* name;
-        int method, ival, ival2;
+        ApproximationMethod method;
+        int ival, ival2;
         std::vector<double> t, y;
         std::string output;
     } cases[] = {
@@ -491,14 +494,14 @@ TEST(ApproxMethods, ProgressWatchesAndStopsTheWork) {
     // differences a point each in two passes), Lagrange a point each inside every
     // value, and one a grid abscissa.
     const struct {
-        uint32_t method;
+        ApproximationMethod method;
         size_t polls;
     } cases[] = {{LeastSquares, 3 + 4},
                  {DividedDifferences, 4 + 3 + 4},
                  {Lagrange, 4 * 4 + 4},
                  {SplineLinear, 4}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.method);
+        SCOPED_TRACE(static_cast<int>(c.method));
         const FunctionSlot slot = MethodSlot(c.method, 3);
         std::vector<double> values, expected;
         ASSERT_TRUE(ApproximateValues(slot, t, y, grid, expected));

@@ -48,7 +48,7 @@ protected:
         std::ofstream(p, std::ios::binary) << content;
         return p.wstring();
     }
-    void UseFile(int slot, const std::wstring& path, uint32_t method = SplineLinear) {
+    void UseFile(int slot, const std::wstring& path, ApproximationMethod method = SplineLinear) {
         FunctionSlot& s = doc.Slots[slot];
         s.type = File;
         s.selected = 1;
@@ -361,7 +361,7 @@ TEST_F(DataFiles, QuestionAboveFiftyPoints) {
 TEST_F(DataFiles, MethodDataCheckedBeforeDrawing) {
     struct Case {
         const char* name;
-        uint32_t method;
+        ApproximationMethod method;
         std::string content;
         MethodDataProblem problem;
     } cases[] = {

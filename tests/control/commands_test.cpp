@@ -143,8 +143,7 @@ TEST_F(CommandTable, EveryCommandIsEnabledWhenItShouldBeInEveryMode) {
                   {"nothing selected", -1}};
     for (const Scene& scene : scenes) {
         doc.Slots[0] = FunctionSlot{};
-        if (scene.tracedType >= 0)
-            doc.Slots[0].type = scene.tracedType, doc.Slots[0].selected = 1;
+        if (scene.tracedType >= 0) doc.Slots[0].type = scene.tracedType, doc.Slots[0].selected = 1;
         graph.traceSlot = 0;
         for (int mode : kModes) {
             graph.mode = mode;

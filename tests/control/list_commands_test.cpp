@@ -38,8 +38,7 @@ public:
     }
     void RepaintRow(int row) override { calls.push_back("repaint " + std::to_string(row)); }
     void ShowRowKind(int row) override {
-        calls.push_back("kind " + std::to_string(row) + " " +
-                        std::to_string(doc.Slots[row].type));
+        calls.push_back("kind " + std::to_string(row) + " " + std::to_string(doc.Slots[row].type));
     }
     void ChooseDataFile(int row) override { calls.push_back("file " + std::to_string(row)); }
     void ClearFocusedField() override { calls.push_back("clear"); }
@@ -172,9 +171,10 @@ TEST_F(ListCommands, CommandsChangeTheRowAndAskTheScreenInTheListsOrder) {
                            : id == kCmdSplineCubic ? kDlgCubicSpline
                                                    : 0;
         EXPECT_EQ(Run(id, 8), Calls{"approx 8 " + std::to_string(dialog)}) << id;
-        EXPECT_EQ(doc.Slots[8].approx, static_cast<uint32_t>(id - kCmdLeastSquares)) << id;
+        EXPECT_EQ(doc.Slots[8].approx, static_cast<ApproximationMethod>(id - kCmdLeastSquares))
+            << id;
     }
-    EXPECT_EQ(doc.Slots[8].approx, static_cast<uint32_t>(Lagrange));
+    EXPECT_EQ(doc.Slots[8].approx, Lagrange);
 
     // A row's command without a row, or an id that is not the list's, runs nothing.
     SetUp();
@@ -189,7 +189,7 @@ TEST_F(ListCommands, CommandsChangeTheRowAndAskTheScreenInTheListsOrder) {
     }
     EXPECT_TRUE(screen.calls.empty());
     for (const FunctionSlot& s : doc.Slots)
-        EXPECT_TRUE(s.color == 0 && s.type == 0 && s.approx == 0);
+        EXPECT_TRUE(s.color == 0 && s.type == 0 && s.approx == LeastSquares);
 }
 
 }  // namespace

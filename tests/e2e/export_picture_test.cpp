@@ -29,8 +29,7 @@ protected:
     void SetUp() override {
         char tmpl[] = "/tmp/kalvora_export_XXXXXX";
         dir = mkdtemp(tmpl);
-        Doc().showGrid = Doc().showAxes = Doc().showCoordinates = Doc().showNames =
-            false;
+        Doc().showGrid = Doc().showAxes = Doc().showCoordinates = Doc().showNames = false;
         Doc().textSize = 12;
         Doc().lineWidth = 1;
         Doc().smooth = true;
