@@ -92,6 +92,12 @@ SAMPLING = {
 POOL = {"platform/parallel.h", "platform/parallel.cpp"}
 PLATFORM_FREE = {"platform/handles.h", "platform/parallel.h"}
 PROGRAMS = {"cli", "tests", "bench", "fuzz"}
+# Below the screens nothing is one per process: a header declares no variable
+# that code could change (a document, a view, a result, a box's flag).
+NO_GLOBALS = {"model", "state", "graph", "analysis", "approx", "control"}
+MUTABLE_GLOBAL = re.compile(
+    r'^\s*(extern\s+(?!"C")(?!const\b)(?!constexpr\b)|inline\s+(?!const\b)(?!constexpr\b))[^(]*[=;{]\s*$'
+)
 SOURCES = {".h", ".hpp", ".cpp", ".cc", ".inc"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -112,6 +118,9 @@ def problems(root):
         in_qt = rel.parts[:2] == ("platform", "qt")
         text = path.read_text(encoding="utf-8", errors="replace")
         for number, line in enumerate(text.splitlines(), 1):
+            if layer in NO_GLOBALS and path.suffix == ".h" and MUTABLE_GLOBAL.match(line):
+                found.append(f"{rel}:{number}: {layer}/ headers declare no mutable global")
+                continue
             m = INCLUDE.match(line)
             if not m:
                 continue
