@@ -12,16 +12,13 @@
 #include "graph/viewport.h"
 #include "model/parse.h"
 #include "platform/surface.h"
+#include "platform/window.h"
 #include "state/app_state.h"
 
 namespace {
 
 // The view of the scan: a ring of radius 2 and the other curves fit.
 constexpr double kXmin = -5, kXmax = 5, kYmin = -6.5, kYmax = 6.5;
-
-plat::Surface g_picture = nullptr;
-
-int g_width = 0, g_height = 0;
 
 void SetView(double xmin, double xmax, double ymin, double ymax, int width = kScreenWidth,
              int height = kScreenHeight) {
@@ -30,16 +27,41 @@ void SetView(double xmin, double xmax, double ymin, double ymax, int width = kSc
     UpdateViewScale(Graph(), width, height);
 }
 
-// The back buffer, kept while the size stays, filled white as a frame begins.
-plat::Surface Picture(int width, int height) {
-    if (!g_picture || width != g_width || height != g_height) {
-        plat::DestroySurface(g_picture);
-        g_picture = plat::CreateSurface(width, height);
-        g_width = width, g_height = height;
-    }
-    plat::FillRectColor(g_picture, plat::Rect{0, 0, width, height}, plat::Rgb(255, 255, 255));
-    return g_picture;
+bool Quiet(plat::Window, plat::Message&) { return false; }
+
+// The screen of a window of the display (hidden: the frames show nothing), for
+// its device pixel ratio.
+plat::Surface DisplayScreen() {
+    static plat::Window window = [] {
+        plat::Window w = plat::CreateMainWindow(L"BenchScreen", L"Kalvora", Quiet);
+        if (w) plat::ShowWindow(w, false);
+        return w;
+    }();
+    return window ? plat::WindowSurface(window) : nullptr;
 }
+
+// What the graph window keeps while its size stays: the back buffer and the image
+// of its screen, window-sized at the display's device pixel ratio.
+plat::Surface g_back = nullptr, g_screen = nullptr;
+int g_width = 0, g_height = 0;
+
+// The back buffer a frame starts from, as the window takes it: drawn on again
+// when it fits, filled white.
+plat::Surface BackBuffer(int width, int height, bool smooth) {
+    ReserveFrame(width, height);
+    plat::Surface like = smooth ? g_screen : nullptr;
+    if (!plat::RenewSurface(g_back, like, width, height)) {
+        plat::DestroySurface(g_back);
+        g_back = like ? plat::CreateCompatibleSurface(like, width, height)
+                      : plat::CreateSurface(width, height);
+    }
+    plat::SetSmooth(g_back, smooth);
+    plat::FillRectColor(g_back, plat::Rect{0, 0, width, height}, plat::Rgb(255, 255, 255));
+    return g_back;
+}
+
+// The composed picture shown: the window's one copy of it to its screen.
+void Show(int width, int height) { plat::BitBlt(g_screen, 0, 0, width, height, g_back, 0, 0); }
 
 }  // namespace
 
@@ -87,19 +109,39 @@ CompiledExpr* CompileImplicit(const wchar_t* text) {
     return Parse(text, RowKind::Implicit).compiled.release();
 }
 
-void DrawImplicitFrame(const CompiledExpr* tree, int pan, int width, int height, bool oneThread) {
-    // The same world at every size, in square pixels.
+namespace {
+
+// The view of the implicit frames moved right by `pan` columns: the same world at
+// every size, in square pixels.
+void SetImplicitView(int pan, int width, int height) {
     const double ymax = (kXmax - kXmin) / width * height / 2;
     const double dx = (kXmax - kXmin) / (width - 1);
     SetView(kXmin + pan * dx, kXmax + pan * dx, -ymax, ymax, width, height);
+}
+
+}  // namespace
+
+void DrawImplicitFrame(const CompiledExpr* tree, int pan, int width, int height, bool oneThread) {
+    SetImplicitView(pan, width, height);
     FunctionSlot row;
     row.type = Implicit;
     row.color = 1;
-    plat::Surface s = Picture(width, height);
+    plat::Surface s = BackBuffer(width, height, false);
     const ViewWindow& view = AppState.ViewWindow;
     const ImplicitSamples curve =
-        SampleImplicit(tree, view, {width, height}, {plat::IsSmooth(s), oneThread}, kNoProgress);
+        SampleImplicit(tree, view, {width, height}, {false, oneThread}, kNoProgress);
     DrawImplicit(s, curve, row, view);
+    Show(width, height);
+}
+
+void ReserveFrame(int width, int height) {
+    if (g_screen && width == g_width && height == g_height) return;
+    plat::DestroySurface(g_screen);
+    plat::Surface display = DisplayScreen();
+    g_screen = display ? plat::CreateCompatibleSurface(display, width, height)
+                       : plat::CreateSurface(width, height);
+    g_width = width, g_height = height;
+    BackBuffer(width, height, false);
 }
 
 namespace {
@@ -117,12 +159,20 @@ const wchar_t* const kRepaintCurves[] = {L"sin(x)",
 
 }  // namespace
 
-bool PrepareRepaint() {
+void UseSetupSettings(bool smooth) {
     FillColorTable();
-    AppState.lineWidth = 1;
+    AppState.showAxes = AppState.coloredTexts = AppState.traceDerivative = true;
+    AppState.showCoordinates = AppState.showGrid = AppState.showNames = true;
+    AppState.smooth = smooth;
     AppState.textSize = 12;
-    AppState.showGrid = AppState.showAxes = AppState.showCoordinates = AppState.showNames = true;
+    AppState.interpolation = 0;
+    AppState.lineWidth = 1;
+    AppState.polarTurns = 1;
     Graph().keepTrace = false;
+}
+
+bool PrepareRepaint(bool smooth) {
+    UseSetupSettings(smooth);
     SetView(-10, 10, -10, 10);
     for (int i = 0; i < SLOT_COUNT; ++i) {
         FunctionSlot& slot = AppState.Slots[i];
@@ -139,17 +189,41 @@ bool PrepareRepaint() {
     return true;
 }
 
+bool PrepareImplicitRow(const wchar_t* text, bool smooth) {
+    UseSetupSettings(smooth);
+    for (FunctionSlot& slot : AppState.Slots) {
+        ReleaseSlotData(slot);
+        slot.selected = 0;
+    }
+    FunctionSlot& slot = AppState.Slots[0];
+    slot.text = text;
+    ParsedText parsed = Parse(slot.text, RowKind::Implicit);
+    if (!parsed.accepted()) return false;
+    slot.expr = parsed.normalized;
+    slot.tree = parsed.compiled.release();
+    slot.type = Implicit;
+    slot.color = 1;
+    slot.selected = 1;
+    return true;
+}
+
 void ComposeRepaint(int width, int height) {
     if (width != Graph().clientWidth || height != Graph().clientHeight) {
         const ViewWindow& v = AppState.ViewWindow;
         SetView(v.Xmin, v.Xmax, v.Ymin, v.Ymax, width, height);
     }
-    plat::Surface s = Picture(width, height);
+    plat::Surface s = BackBuffer(width, height, AppState.smooth);
     const ViewWindow& view = AppState.ViewWindow;
     if (AppState.showGrid) DrawGrid(view, Graph().ClientSize(), s);
     if (AppState.showAxes) DrawAxes(view, Graph().ClientSize(), s);
     if (AppState.showCoordinates) DrawCoordinates(view, Graph().ClientSize(), s);
     for (int i = 0; i < SLOT_COUNT; ++i)
-        if (AppState.Slots[i].selected) PlotCartesian(Graph(), view, i, s);
+        if (AppState.Slots[i].selected) PlotRow(Graph(), view, i, s);
     if (AppState.showNames) DrawNames(Graph().ClientSize(), s);
+    Show(width, height);
+}
+
+void ComposeImplicitFrame(int pan, int width, int height) {
+    SetImplicitView(pan, width, height);
+    ComposeRepaint(width, height);
 }
