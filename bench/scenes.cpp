@@ -29,8 +29,8 @@ void SetView(double xmin, double xmax, double ymin, double ymax, int width = kSc
 
 bool Quiet(plat::Window, plat::Message&) { return false; }
 
-// The screen of a window of the display (hidden: the frames show nothing), for
-// its device pixel ratio.
+// The screen of a hidden window, for the display's device pixel ratio: the frames
+// are shown into images of their own size made like it.
 plat::Surface DisplayScreen() {
     static plat::Window window = [] {
         plat::Window w = plat::CreateMainWindow(L"BenchScreen", L"Kalvora", Quiet);
@@ -134,6 +134,8 @@ void DrawImplicitFrame(const CompiledExpr* tree, int pan, int width, int height,
     Show(width, height);
 }
 
+// The back buffer comes along, made for a pixel-exact frame; a smooth one on a
+// display of another ratio makes its own at its first frame.
 void ReserveFrame(int width, int height) {
     if (g_screen && width == g_width && height == g_height) return;
     plat::DestroySurface(g_screen);
