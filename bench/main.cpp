@@ -109,13 +109,6 @@ void MuparserPoints(mu::Parser& parser, std::vector<double>& x, const std::vecto
     x[0] = kept;
 }
 
-// Every method of one workload in turn, a batch of calls each, round after round:
-// on a shared machine they meet the same slow and quick moments, which separate
-// benchmarks a second apart do not. Each batch starts from the state a paint leaves
-// (DirtyAsPaint); the evaluator's entries clear it as they do in the program, the
-// native loops run after the clear, as the program's own code runs, and the peer
-// the same. Each method's figure is its fastest batch (ns a call) and its median
-// batch (the spread), reported as counters; the summary's ratios come from these.
 // Points where the same-bits loop and the block path give other values.
 int SameBitsDiffer(const Workload& same, const CompiledExpr* tree, const std::vector<double>& xs) {
     const int n = static_cast<int>(xs.size());
@@ -128,6 +121,13 @@ int SameBitsDiffer(const Workload& same, const CompiledExpr* tree, const std::ve
     return differ;
 }
 
+// Every method of one workload in turn, a batch of calls each, round after round:
+// on a shared machine they meet the same slow and quick moments, which separate
+// benchmarks a second apart do not. Each batch starts from the state a paint leaves
+// (DirtyAsPaint); the evaluator's entries clear it as they do in the program, the
+// native loops run after the clear, as the program's own code runs, and the peer
+// the same. Each method's figure is its fastest batch (ns a call) and its median
+// batch (the spread), reported as counters; the summary's ratios come from these.
 void Paired(benchmark::State& state, const Workload* w, const Workload* o3, const Workload* same,
             int n) {
     CompiledExpr* tree = CompileWorkload(*w);
@@ -179,9 +179,8 @@ void Paired(benchmark::State& state, const Workload* w, const Workload* o3, cons
         const double* p = next();
         for (int i = 0; i < n; ++i) records[i] = EvaluateXYTree(p[i], kBoundY, tree);
     });
-    // The program's result path: the entry a plot samples through, whose results come
-    // in a vector of their own (copied out of the evaluator's buffer), as the
-    // sampling holds them while it makes the samples.
+    // The program's result path: the entry a plot samples through, its results in a
+    // vector of their own, as the sampling holds them while it makes the samples.
     add("block", false, [&] { records = EvaluateAt(next(), n, tree); });
     add("muparser_bulk", true, [&] { parser.Eval(values.data(), n); });
     add("muparser_point", true, [&] { MuparserPoints(single, sx, xs, values); });
