@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // kalvora-bench: every workload by native C++ (a call per point, an array loop, the
-// array loop at -O3 -march=native), SLEEF's vector routines, the tree walk, the block
-// evaluation and muparser (bulk and point by point), in one run, in the state a
-// paint leaves. Names: pair/KIND/EXPR/POINTS (all methods in turn),
-// implicit/EXPR/{tree,block} (the scan), implicit/EXPR/plot/WIDTH (a frame),
-// repaint/9_decart/WIDTH, file/METHOD/POINTS (a repaint), approx/METHOD/POINTS (the
-// method alone), analysis/9_decart/SLOT, typing/row/254 (a row typed key by key),
-// soak/cycles (bench/soak.h).
+// array loop at -O3 -march=native with and without fused multiply-adds), SLEEF's
+// vector routines in 4 and 8 lanes, the tree walk, the block evaluation and muparser
+// (bulk and point by point), in one run, in the state a paint leaves. Names:
+// pair/KIND/EXPR/POINTS (all methods in turn), implicit/EXPR/{tree,block} (the
+// scan), implicit/EXPR/plot/WIDTH (the curve alone in a frame), repaint/9_decart/WIDTH
+// (nine curves, smoothing off), default/{waves,heart,repaint_9_decart}/WIDTH (frames
+// in the settings of a new store, smooth drawing on), plain/{waves,heart}/WIDTH
+// (the same frames, smoothing off), file/METHOD/POINTS (a repaint),
+// approx/METHOD/POINTS (the method alone), analysis/9_decart/SLOT, typing/row/254
+// (a row typed key by key), soak/cycles (bench/soak.h). Every frame ends with the
+// window's copy of it to its screen.
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
@@ -15,8 +19,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -104,6 +110,18 @@ void MuparserPoints(mu::Parser& parser, std::vector<double>& x, const std::vecto
     x[0] = kept;
 }
 
+// Points where the same-bits loop and the block path give other values.
+int SameBitsDiffer(const Workload& same, const CompiledExpr* tree, const std::vector<double>& xs) {
+    const int n = static_cast<int>(xs.size());
+    std::vector<double> values(n);
+    same.array(xs.data(), kBoundY, values.data(), n);
+    const std::vector<EvalResult> block = EvaluateAt(xs.data(), n, tree);
+    int differ = 0;
+    for (int i = 0; i < n; ++i)
+        differ += std::memcmp(&values[i], &block[i].value, sizeof(double)) != 0;
+    return differ;
+}
+
 // Every method of one workload in turn, a batch of calls each, round after round:
 // on a shared machine they meet the same slow and quick moments, which separate
 // benchmarks a second apart do not. Each batch starts from the state a paint leaves
@@ -111,7 +129,8 @@ void MuparserPoints(mu::Parser& parser, std::vector<double>& x, const std::vecto
 // native loops run after the clear, as the program's own code runs, and the peer
 // the same. Each method's figure is its fastest batch (ns a call) and its median
 // batch (the spread), reported as counters; the summary's ratios come from these.
-void Paired(benchmark::State& state, const Workload* w, const Workload* o3, int n) {
+void Paired(benchmark::State& state, const Workload* w, const Workload* o3, const Workload* same,
+            int n) {
     CompiledExpr* tree = CompileWorkload(*w);
     if (!tree) return state.SkipWithError("the expression is refused");
     const std::vector<std::vector<double>> sets = PannedAbscissas(n);
@@ -134,7 +153,9 @@ void Paired(benchmark::State& state, const Workload* w, const Workload* o3, int 
         pan = (pan + 1) % kPans;
         return p;
     };
-    const NativeArray simd = SimdLimit(w->name);
+    const NativeArray simd = SimdLimit(w->name), simd8 = SimdLimit8(w->name);
+    // y as the entries below read it: the variable's cell (the walk binds it too).
+    EvaluateXYTree(0, kBoundY, tree);
     std::vector<const char*> names;
     std::vector<std::function<void()>> methods;
     const auto add = [&](const char* name, bool clear, std::function<void()> f) {
@@ -152,12 +173,16 @@ void Paired(benchmark::State& state, const Workload* w, const Workload* o3, int 
     });
     add("native_array", true, [&] { w->array(xs.data(), kBoundY, values.data(), n); });
     add("native_o3", true, [&] { o3->array(xs.data(), kBoundY, values.data(), n); });
+    add("native_same_bits", true, [&] { same->array(xs.data(), kBoundY, values.data(), n); });
     if (simd) add("simd", true, [&] { simd(xs.data(), kBoundY, values.data(), n); });
+    if (simd8) add("simd8", true, [&] { simd8(xs.data(), kBoundY, values.data(), n); });
     add("tree", false, [&] {
         const double* p = next();
         for (int i = 0; i < n; ++i) records[i] = EvaluateXYTree(p[i], kBoundY, tree);
     });
-    add("block", false, [&] { EvaluateXYRow(next(), kBoundY, n, tree, records.data()); });
+    // The program's result path: the entry a plot samples through, its results in a
+    // vector of their own, as the sampling holds them while it makes the samples.
+    add("block", false, [&] { records = EvaluateAt(next(), n, tree); });
     add("muparser_bulk", true, [&] { parser.Eval(values.data(), n); });
     add("muparser_point", true, [&] { MuparserPoints(single, sx, xs, values); });
     const int kMethods = static_cast<int>(methods.size());
@@ -194,6 +219,8 @@ void Paired(benchmark::State& state, const Workload* w, const Workload* o3, int 
         state.counters[names[m]] = t.front();
         state.counters[std::string(names[m]) + "_p50"] = t[t.size() / 2];
     }
+    if (w->kind == Kind::Arith)
+        state.counters["same_bits_differ"] = SameBitsDiffer(*same, tree, xs);
     ReleaseExpression(tree);
 }
 
@@ -219,14 +246,26 @@ void ImplicitPlot(benchmark::State& state, const wchar_t* text, int width, int h
                   bool oneThread) {
     CompiledExpr* tree = CompileImplicit(text);
     if (!tree) return state.SkipWithError("the expression is refused");
+    ReserveFrame(width, height);
     int pan = 0;
     for (auto _ : state) DrawImplicitFrame(tree, pan++ % 2, width, height, oneThread);
     ReleaseExpression(tree);
 }
 
-void Repaint(benchmark::State& state, int width, int height) {
-    if (!PrepareRepaint()) return state.SkipWithError("a curve is refused");
+void Repaint(benchmark::State& state, int width, int height, bool smooth) {
+    if (!PrepareRepaint(smooth)) return state.SkipWithError("a curve is refused");
+    ReserveFrame(width, height);
     for (auto _ : state) ComposeRepaint(width, height);
+}
+
+// A frame of a drag over an implicit curve as the graph window composes it, in the
+// settings of a new store (smooth) or with smoothing off.
+void ImplicitFrame(benchmark::State& state, const wchar_t* text, int width, int height,
+                   bool smooth) {
+    if (!PrepareImplicitRow(text, smooth)) return state.SkipWithError("the curve is refused");
+    ReserveFrame(width, height);
+    int pan = 0;
+    for (auto _ : state) ComposeImplicitFrame(pan++ % 2, width, height);
 }
 
 // "Analyze" on curve k of the nine-curve picture: the scan, the refinement of its
@@ -305,13 +344,15 @@ benchmark::internal::Benchmark* Add(benchmark::internal::Benchmark* b) {
 
 void RegisterAll() {
     const std::vector<Workload>& o3 = WorkloadsNative();
+    const std::vector<Workload>& same = WorkloadsSameBits();
     for (size_t k = 0; k < Workloads().size(); ++k) {
         const Workload& w = Workloads()[k];
-        for (int n : {480, 2000}) {
+        // A phone's width, a desktop window's, and more points than either.
+        for (int n : {480, 1280, 2000}) {
             const std::string pair = std::string("pair/") +
                                      (w.kind == Kind::Arith ? "arith/" : "trig/") + w.name + "/" +
                                      std::to_string(n);
-            benchmark::RegisterBenchmark(pair.c_str(), Paired, &w, &o3[k], n)
+            benchmark::RegisterBenchmark(pair.c_str(), Paired, &w, &o3[k], &same[k], n)
                 ->Iterations(1000)
                 ->Repetitions(1);
         }
@@ -336,8 +377,21 @@ void RegisterAll() {
     }
     for (const auto& [w, h] : {std::pair{kScreenWidth, kScreenHeight}, std::pair{1280, 800}})
         Add(benchmark::RegisterBenchmark(("repaint/9_decart/" + std::to_string(w)).c_str(), Repaint,
-                                         w, h))
+                                         w, h, false))
             ->Unit(benchmark::kMillisecond);
+    Add(benchmark::RegisterBenchmark("default/repaint_9_decart/1280", Repaint, 1280, 800, true))
+        ->Unit(benchmark::kMillisecond);
+    // The implicit frames in a desktop window and full screen on a 4K display.
+    for (const auto& [name, text, w, h] : {std::tuple{"waves", kImplicit[1][1], 1280, 800},
+                                           std::tuple{"heart", kImplicit[2][1], 1280, 800},
+                                           std::tuple{"waves", kImplicit[1][1], 3840, 2160}})
+        for (bool smooth : {true, false})
+            Add(benchmark::RegisterBenchmark(
+                    (std::string(smooth ? "default/" : "plain/") + name + "/" + std::to_string(w))
+                        .c_str(),
+                    ImplicitFrame, text, w, h, smooth))
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
     for (const auto& [name, method] :
          {std::pair{"least_squares", LeastSquares}, std::pair{"spline_cubic", SplineCubic},
           std::pair{"spline_linear", SplineLinear}})
@@ -372,6 +426,8 @@ int main(int argc, char** argv) {
     }
     // The implicit frames scan in bands on this many threads.
     benchmark::AddCustomContext("parallel_width", std::to_string(plat::ParallelWidth()));
+    // The summary says why the 8-lane limit has no figure.
+    benchmark::AddCustomContext("simd8_limit", HasSimdLimit8() ? "avx512f" : "none");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RegisterAll();

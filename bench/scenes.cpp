@@ -13,16 +13,13 @@
 #include "graph/viewport.h"
 #include "model/parse.h"
 #include "platform/surface.h"
+#include "platform/window.h"
 #include "state/app_state.h"
 
 namespace {
 
 // The view of the scan: a ring of radius 2 and the other curves fit.
 constexpr double kXmin = -5, kXmax = 5, kYmin = -6.5, kYmax = 6.5;
-
-plat::Surface g_picture = nullptr;
-
-int g_width = 0, g_height = 0;
 
 void SetView(double xmin, double xmax, double ymin, double ymax, int width = kScreenWidth,
              int height = kScreenHeight) {
@@ -31,16 +28,41 @@ void SetView(double xmin, double xmax, double ymin, double ymax, int width = kSc
     UpdateViewScale(Graph(), width, height);
 }
 
-// The back buffer, kept while the size stays, filled white as a frame begins.
-plat::Surface Picture(int width, int height) {
-    if (!g_picture || width != g_width || height != g_height) {
-        plat::DestroySurface(g_picture);
-        g_picture = plat::CreateSurface(width, height);
-        g_width = width, g_height = height;
-    }
-    plat::FillRectColor(g_picture, plat::Rect{0, 0, width, height}, plat::Rgb(255, 255, 255));
-    return g_picture;
+bool Quiet(plat::Window, plat::Message&) { return false; }
+
+// The screen of a hidden window, for the display's device pixel ratio: the frames
+// are shown into images of their own size made like it.
+plat::Surface DisplayScreen() {
+    static plat::Window window = [] {
+        plat::Window w = plat::CreateMainWindow(L"BenchScreen", L"Kalvora", Quiet);
+        if (w) plat::ShowWindow(w, false);
+        return w;
+    }();
+    return window ? plat::WindowSurface(window) : nullptr;
 }
+
+// What the graph window keeps while its size stays: the back buffer and the image
+// of its screen, window-sized at the display's device pixel ratio.
+plat::Surface g_back = nullptr, g_screen = nullptr;
+int g_width = 0, g_height = 0;
+
+// The back buffer a frame starts from, as the window takes it: drawn on again
+// when it fits, filled white.
+plat::Surface BackBuffer(int width, int height, bool smooth) {
+    ReserveFrame(width, height);
+    plat::Surface like = smooth ? g_screen : nullptr;
+    if (!plat::RenewSurface(g_back, like, width, height)) {
+        plat::DestroySurface(g_back);
+        g_back = like ? plat::CreateCompatibleSurface(like, width, height)
+                      : plat::CreateSurface(width, height);
+    }
+    plat::SetSmooth(g_back, smooth);
+    plat::FillRectColor(g_back, plat::Rect{0, 0, width, height}, plat::Rgb(255, 255, 255));
+    return g_back;
+}
+
+// The composed picture shown: the window's one copy of it to its screen.
+void Show(int width, int height) { plat::BitBlt(g_screen, 0, 0, width, height, g_back, 0, 0); }
 
 }  // namespace
 
@@ -88,19 +110,41 @@ CompiledExpr* CompileImplicit(const wchar_t* text) {
     return Parse(text, RowKind::Implicit).compiled.release();
 }
 
-void DrawImplicitFrame(const CompiledExpr* tree, int pan, int width, int height, bool oneThread) {
-    // The same world at every size, in square pixels.
+namespace {
+
+// The view of the implicit frames moved right by `pan` columns: the same world at
+// every size, in square pixels.
+void SetImplicitView(int pan, int width, int height) {
     const double ymax = (kXmax - kXmin) / width * height / 2;
     const double dx = (kXmax - kXmin) / (width - 1);
     SetView(kXmin + pan * dx, kXmax + pan * dx, -ymax, ymax, width, height);
+}
+
+}  // namespace
+
+void DrawImplicitFrame(const CompiledExpr* tree, int pan, int width, int height, bool oneThread) {
+    SetImplicitView(pan, width, height);
     FunctionSlot row;
     row.type = Implicit;
     row.color = 1;
-    plat::Surface s = Picture(width, height);
+    plat::Surface s = BackBuffer(width, height, false);
     const ViewWindow& view = Doc().ViewWindow;
     const ImplicitSamples curve =
-        SampleImplicit(tree, view, {width, height}, {plat::IsSmooth(s), oneThread}, kNoProgress);
+        SampleImplicit(tree, view, {width, height}, {false, oneThread}, kNoProgress);
     DrawImplicit(s, curve, row, Doc().lineWidth, view);
+    Show(width, height);
+}
+
+// The back buffer comes along, made for a pixel-exact frame; a smooth one on a
+// display of another ratio makes its own at its first frame.
+void ReserveFrame(int width, int height) {
+    if (g_screen && width == g_width && height == g_height) return;
+    plat::DestroySurface(g_screen);
+    plat::Surface display = DisplayScreen();
+    g_screen = display ? plat::CreateCompatibleSurface(display, width, height)
+                       : plat::CreateSurface(width, height);
+    g_width = width, g_height = height;
+    BackBuffer(width, height, false);
 }
 
 namespace {
@@ -118,11 +162,19 @@ const wchar_t* const kRepaintCurves[] = {L"sin(x)",
 
 }  // namespace
 
-bool PrepareRepaint() {
-    Doc().lineWidth = 1;
+void UseSetupSettings(bool smooth) {
+    Doc().showAxes = Doc().coloredTexts = Doc().traceDerivative = true;
+    Doc().showCoordinates = Doc().showGrid = Doc().showNames = true;
+    Doc().smooth = smooth;
     Doc().textSize = 12;
-    Doc().showGrid = Doc().showAxes = Doc().showCoordinates = Doc().showNames = true;
+    Doc().interpolation = 0;
+    Doc().lineWidth = 1;
+    Doc().polarTurns = 1;
     Graph().keepTrace = false;
+}
+
+bool PrepareRepaint(bool smooth) {
+    UseSetupSettings(smooth);
     SetView(-10, 10, -10, 10);
     for (int i = 0; i < SLOT_COUNT; ++i) {
         FunctionSlot& slot = Doc().Slots[i];
@@ -139,17 +191,41 @@ bool PrepareRepaint() {
     return true;
 }
 
+bool PrepareImplicitRow(const wchar_t* text, bool smooth) {
+    UseSetupSettings(smooth);
+    for (FunctionSlot& slot : Doc().Slots) {
+        ReleaseSlotData(slot);
+        slot.selected = 0;
+    }
+    FunctionSlot& slot = Doc().Slots[0];
+    slot.text = text;
+    ParsedText parsed = Parse(slot.text, RowKind::Implicit);
+    if (!parsed.accepted()) return false;
+    slot.expr = parsed.normalized;
+    slot.tree = parsed.compiled.release();
+    slot.type = Implicit;
+    slot.color = 1;
+    slot.selected = 1;
+    return true;
+}
+
 void ComposeRepaint(int width, int height) {
     if (width != Graph().clientWidth || height != Graph().clientHeight) {
         const ViewWindow& v = Doc().ViewWindow;
         SetView(v.Xmin, v.Xmax, v.Ymin, v.Ymax, width, height);
     }
-    plat::Surface s = Picture(width, height);
+    plat::Surface s = BackBuffer(width, height, Doc().smooth);
     const ViewWindow& view = Doc().ViewWindow;
     if (Doc().showGrid) DrawGrid(view, Graph().ClientSize(), s, Doc().textSize);
     if (Doc().showAxes) DrawAxes(view, Graph().ClientSize(), s, Doc().textSize);
     if (Doc().showCoordinates) DrawCoordinates(view, Graph().ClientSize(), s, Doc().textSize);
     for (int i = 0; i < SLOT_COUNT; ++i)
-        if (Doc().Slots[i].selected) PlotCartesian(Graph(), view, i, s);
+        if (Doc().Slots[i].selected) PlotRow(Graph(), view, i, s);
     if (Doc().showNames) DrawNames(Doc(), Graph().ClientSize(), s);
+    Show(width, height);
+}
+
+void ComposeImplicitFrame(int pan, int width, int height) {
+    SetImplicitView(pan, width, height);
+    ComposeRepaint(width, height);
 }

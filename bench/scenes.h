@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whole pictures: the implicit scan at 480 x 640, implicit frames and the nine-curve
-// repaint at the sizes of a phone and of desktop screens.
+// repaint at the sizes of a phone and of desktop screens, each frame shown as the
+// window shows it.
 #pragma once
 #include <vector>
 
@@ -25,10 +26,29 @@ int ScanImplicit(const CompiledExpr* tree, RowEvaluator row, int pan);
 // Compiles implicit text as "Draw" does; nullptr when it is refused.
 CompiledExpr* CompileImplicit(const wchar_t* text);
 
-// The picture composition of the graph window off screen: grid, axes, labels, the
-// selected curves, names. PrepareRepaint selects nine Cartesian curves.
-// Each frame starts as the window's does, from a back buffer filled white.
-bool PrepareRepaint();
+// The settings of a new store, as kalvora-setup writes it: grid, axes, coordinates,
+// names and coloured texts on, text size 12, line width 1, smooth drawing as given
+// (on in a new store; off for the pixel-exact scenes).
+void UseSetupSettings(bool smooth);
+
+// A frame as the graph window composes and shows it: a back buffer (the screen's
+// device pixels when smooth, client pixels else) filled white; the grid, axes,
+// coordinates, the selected rows (sampled into the window's state, as trace and the
+// analysis read them) and their names, as the settings ask; then the one copy of
+// the back buffer into the window-sized screen image at the display's device pixel
+// ratio. PrepareRepaint selects nine Cartesian curves with the setup's settings,
+// smoothing off unless `smooth`.
+bool PrepareRepaint(bool smooth = false);
 void ComposeRepaint(int width = kScreenWidth, int height = kScreenHeight);
-// One frame of an implicit curve sampled and drawn; oneThread: row after row.
+// Row 1 alone holds the implicit curve `text`, in the setup's settings (smooth
+// drawing as given); false when the text is refused.
+bool PrepareImplicitRow(const wchar_t* text, bool smooth);
+// The frame of PrepareImplicitRow moved right by `pan` pixel columns (a drag), in the
+// view of the implicit scenes: the same world at every size, in square pixels.
+void ComposeImplicitFrame(int pan, int width, int height);
+// One frame of an implicit curve sampled and drawn alone into a filled back buffer
+// with smoothing off, then shown; oneThread: row after row.
 void DrawImplicitFrame(const CompiledExpr* tree, int pan, int width, int height, bool oneThread);
+// Makes the back buffer and screen image of frames of this size, so that the frames
+// timed after it find them (the window keeps both while its size stays).
+void ReserveFrame(int width, int height);

@@ -19,7 +19,10 @@ inline double Ln(double x) { return x <= 0 ? kFail : std::log(x); }
 }  // namespace
 
 // One body, two forms: a call per point the optimiser cannot see through, and a
-// loop with the body inlined that it may vectorise.
+// loop with the body inlined that it may vectorise. The bodies group as the
+// language does (3*x^3 is 3 * (x * x * x)), so that without contraction to fused
+// multiply-adds they round as the evaluator does, cubes and fourth powers aside
+// (the language rounds those once, products round at every step).
 #define NATIVE(body)                                           \
     [](double x, double y) __attribute__((noinline))->double { \
         (void)y;                                               \
@@ -40,7 +43,7 @@ const std::vector<Workload>& KALVORA_WORKLOAD_SET() {
         {"horner", L"((3*x-2)*x+1)*x-4", "((3*x-2)*x+1)*x-4", Kind::Arith,
          NATIVE(((3 * x - 2) * x + 1) * x - 4)},
         {"expanded", L"3*x^3-2*x^2+x-4", "3*x^3-2*x^2+x-4", Kind::Arith,
-         NATIVE(3 * x * x * x - 2 * x * x + x - 4)},
+         NATIVE(3 * (x * x * x) - 2 * (x * x) + x - 4)},
         {"int_powers", L"x^2+x^3", "x^2+x^3", Kind::Arith, NATIVE(x * x + x * x * x)},
         {"products", L"x*x*x*x-x*x+2.5*x", "x*x*x*x-x*x+2.5*x", Kind::Arith,
          NATIVE(x * x * x * x - x * x + 2.5 * x)},
