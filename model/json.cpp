@@ -8,11 +8,12 @@
 #include <cmath>
 #include <cstdint>
 #include <system_error>
+#include <utility>
 
 const JsonValue* JsonValue::Find(std::wstring_view key) const {
     if (type != Type::Object) return nullptr;
     for (auto it = members.rbegin(); it != members.rend(); ++it)
-        if (it->first == key) return &it->second;
+        if (it->key == key) return &it->value;
     return nullptr;
 }
 
@@ -89,8 +90,8 @@ struct Reader {
             SkipSpace();
             if (Peek() != ':') return Fail();
             ++at;
-            out.members.emplace_back(std::move(key), JsonValue{});
-            if (!Value(out.members.back().second, depth)) return false;
+            out.members.push_back({std::move(key), JsonValue{}});
+            if (!Value(out.members.back().value, depth)) return false;
             SkipSpace();
             if (Peek() == ',') {
                 ++at;

@@ -6,8 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+struct JsonMember;
 
 struct JsonValue {
     enum class Type { Null, Bool, Number, String, Array, Object };
@@ -16,11 +17,16 @@ struct JsonValue {
     double number = 0;
     std::wstring string;  // code points as read; a lone escaped surrogate stays one
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::wstring, JsonValue>> members;  // in the file's order
+    std::vector<JsonMember> members;  // in the file's order
 
     // The member `key` of an object; of a key given twice, the last (as most
     // readers take it). Nothing for other types.
     const JsonValue* Find(std::wstring_view key) const;
+};
+
+struct JsonMember {
+    std::wstring key;
+    JsonValue value;
 };
 
 // The most arrays and objects inside one another: deeper text is refused rather
