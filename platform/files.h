@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Files the program writes for the user (pictures, reports, function files).
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace plat {
@@ -21,5 +22,31 @@ enum class NewFileResult { Written, Taken, Failed };
 // free, so of two writers racing for one name exactly one gets it and the
 // other's bytes go nowhere. Failed leaves no file behind.
 NewFileResult WriteNewFile(const std::wstring& path, const std::string& bytes);
+
+// Why a whole-file read or write failed, for a message that says so.
+enum class FileError {
+    None,
+    NotFound,      // the file, or the folder it is to go in, does not exist
+    NotAFile,      // a folder, FIFO or device stands at the name
+    NoPermission,  // the file or its folder may not be read or written
+    NoSpace,       // the disk (or the user's share of it) is full
+    TooLarge,      // a read: longer than the reader takes
+    Other,         // see systemError
+};
+
+struct FileStatus {
+    FileError error = FileError::None;
+    int systemError = 0;  // the system's error number when there is one
+    bool ok() const { return error == FileError::None; }
+};
+
+// As WriteFileWhole, but never rewriting a file in place: when no new file can
+// be made beside it, the write fails and the old file stays whole.
+FileStatus SaveFileWhole(const std::wstring& path, const std::string& bytes);
+
+// The whole of the regular file `path`, at most `maxBytes` of it (TooLarge past
+// that). A FIFO or device is refused without blocking. `bytes` changes only on
+// success.
+FileStatus ReadFileWhole(const std::wstring& path, size_t maxBytes, std::string& bytes);
 
 }  // namespace plat

@@ -471,3 +471,19 @@ constexpr int kStrStoreHeldElsewhere = 1920;  // "... %s ... in another session 
 constexpr int kStrReadOnlyStore = 1921;       // the store's folder cannot be written
 // A long text quoted on one line, cut.
 constexpr int kStrMoreCharacters = 1940;  // "... (%d more characters)"
+// Document files that cannot be opened or saved: the file, then the reason.
+constexpr int kStrDocumentOpenFailed = 1985;  // "The document %s cannot be opened: %s"
+constexpr int kStrDocumentSaveFailed = 1986;  // "The document %s cannot be saved: %s"
+constexpr int kStrDocumentForeign = 1987;
+constexpr int kStrDocumentNotJson = 1988;     // "... at byte %d."
+constexpr int kStrDocumentWrongType = 1989;   // "... %s has the wrong type."
+constexpr int kStrDocumentMissing = 1990;     // "... %s is missing."
+constexpr int kStrDocumentRowCount = 1991;    // "... %d functions instead of %d."
+constexpr int kStrDocumentOutOfRange = 1992;  // "... %s is out of range."
+constexpr int kStrDocumentNewer = 1993;       // "...newer Kalvora (document version %d; ... %d)."
+constexpr int kStrDocumentRowTooLong = 1994;  // "the text of function %d is longer than %d ..."
+constexpr int kStrDocumentRowField = 1995;    // "\"%s\" of function %d"
+constexpr int kStrDocumentNotFound = 1996;
+constexpr int kStrDocumentNotAFile = 1997;
+constexpr int kStrDocumentNoPermission = 1998;
+constexpr int kStrDocumentDiskFull = 1999;

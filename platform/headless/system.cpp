@@ -4,6 +4,7 @@
 // asks, there is no settings store, files are written whole beside their place
 // and renamed, windows, timers and long work do nothing, and parallel work runs
 // task by task.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,6 +139,95 @@ NewFileResult WriteNewFile(const std::wstring& path, const std::string& bytes) {
     std::remove(temp.c_str());
     if (linked) return NewFileResult::Written;
     return taken ? NewFileResult::Taken : NewFileResult::Failed;
+}
+
+namespace {
+
+FileStatus StatusOf(int error) {
+    switch (error) {
+        case 0:
+            return {};
+        case ENOENT:
+        case ENOTDIR:
+            return {FileError::NotFound, error};
+        case EISDIR:
+            return {FileError::NotAFile, error};
+        case EACCES:
+        case EPERM:
+            return {FileError::NoPermission, error};
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return {FileError::NoSpace, error};
+        default:
+            return {FileError::Other, error};
+    }
+}
+
+bool Encodable(const std::wstring& path) {
+    for (wchar_t c : path)
+        if (c == 0 || static_cast<uint32_t>(c) > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+    return !path.empty();
+}
+
+}  // namespace
+
+FileStatus SaveFileWhole(const std::wstring& path, const std::string& bytes) {
+    if (!Encodable(path)) return {FileError::NotFound, ENOENT};
+    const std::string target = EncodeUtf8(path);
+    struct stat st {};
+    if (lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        return {FileError::NotAFile, S_ISDIR(st.st_mode) ? EISDIR : EINVAL};
+    std::string temp = target + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return StatusOf(errno);
+    int error = 0;
+    size_t done = 0;
+    while (done < bytes.size() && error == 0) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            error = n < 0 ? errno : EIO;
+        else
+            done += static_cast<size_t>(n);
+    }
+    if (error == 0 && (fchmod(fd, 0644) != 0 || fsync(fd) != 0)) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && std::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+    if (error != 0) std::remove(temp.c_str());
+    return StatusOf(error);
+}
+
+FileStatus ReadFileWhole(const std::wstring& path, size_t maxBytes, std::string& bytes) {
+    if (!Encodable(path)) return {FileError::NotFound, ENOENT};
+    const int fd = open(EncodeUtf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return StatusOf(errno);
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return {FileError::NotAFile, S_ISDIR(st.st_mode) ? EISDIR : EINVAL};
+    }
+    std::string read;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return StatusOf(error);
+        }
+        if (n == 0) break;
+        if (read.size() + static_cast<size_t>(n) > maxBytes) {
+            ::close(fd);
+            return {FileError::TooLarge, EFBIG};
+        }
+        read.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    bytes = std::move(read);
+    return {};
 }
 
 // --- folders ---

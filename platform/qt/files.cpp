@@ -10,10 +10,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <utility>
 
 #include "platform/qt/replace.h"
+#include "resources/utf8.h"
 
 namespace plat {
 namespace {
@@ -26,6 +29,7 @@ bool WriteAllBytes(int fd, const std::string& bytes) {
     while (done < bytes.size()) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;  // the system wrote nothing and said nothing
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
     }
@@ -122,25 +126,46 @@ CreateResult CreateNewFile(const std::string& name, const std::string& bytes, mo
 }
 
 ReplaceResult ReplaceFile(const std::string& name, const std::string& bytes, mode_t newMode,
-                          bool inPlaceFallback) {
+                          bool inPlaceFallback, int* why) {
+    int unused = 0;
+    int& error = why != nullptr ? *why : unused;
+    error = 0;
     struct stat st;
     const bool exists = lstat(name.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return ReplaceResult::NotAFile;
+    if (exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return ReplaceResult::NotAFile;
+    }
     const bool regular = exists && S_ISREG(st.st_mode);
     std::string temp = TempPrefix(name) + std::to_string(getpid()) + "-XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
+        error = errno;
         if (inPlaceFallback && errno == EACCES && regular && RewriteInPlace(name, bytes))
             return ReplaceResult::Written;
         return ReplaceResult::Failed;
     }
     bool ok = WriteAllBytes(fd, bytes) && TakeOwnerAndMode(fd, regular ? &st : nullptr, newMode) &&
               fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
+    if (!ok) error = errno;
+    if (close(fd) != 0 && ok) {
+        error = errno;
+        ok = false;
+    }
     // rename replaces the name itself: a link there goes, its target stays untouched.
-    ok = ok && rename(temp.c_str(), name.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
-    return ok && SyncFolderOf(name) ? ReplaceResult::Written : ReplaceResult::Failed;
+    if (ok && rename(temp.c_str(), name.c_str()) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        return ReplaceResult::Failed;
+    }
+    if (!SyncFolderOf(name)) {
+        error = errno;
+        return ReplaceResult::Failed;
+    }
+    return ReplaceResult::Written;
 }
 
 void RemoveStaleTemporaries(const std::string& name) {
@@ -172,6 +197,93 @@ bool WriteFileWhole(const std::wstring& path, const std::string& bytes) {
         return false;  // not a file name the system can encode
     }
     return ReplaceFile(name.native(), bytes, 0666, true) == ReplaceResult::Written;
+}
+
+namespace {
+
+FileStatus StatusOf(int error) {
+    switch (error) {
+        case 0:
+            return {};
+        case ENOENT:
+        case ENOTDIR:
+            return {FileError::NotFound, error};
+        case EISDIR:
+            return {FileError::NotAFile, error};
+        case EACCES:
+        case EPERM:
+            return {FileError::NoPermission, error};
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return {FileError::NoSpace, error};
+        default:
+            return {FileError::Other, error};
+    }
+}
+
+// The name as UTF-8, as the data files are opened: no locale decides how it
+// converts. False for what is no character.
+bool SystemName(const std::wstring& path, std::string& name) {
+    for (wchar_t c : path)
+        if (c == 0 || static_cast<uint32_t>(c) > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+    name = EncodeUtf8(path);
+    return !name.empty();
+}
+
+}  // namespace
+
+FileStatus SaveFileWhole(const std::wstring& path, const std::string& bytes) {
+    std::string name;
+    if (!SystemName(path, name)) return {FileError::NotFound, ENOENT};
+    int why = 0;
+    switch (ReplaceFile(name, bytes, 0666, false, &why)) {
+        case ReplaceResult::Written:
+            return {};
+        case ReplaceResult::NotAFile:
+            return {FileError::NotAFile, why};
+        default:
+            return StatusOf(why != 0 ? why : EIO);
+    }
+}
+
+FileStatus ReadFileWhole(const std::wstring& path, size_t maxBytes, std::string& bytes) {
+    std::string name;
+    if (!SystemName(path, name)) return {FileError::NotFound, ENOENT};
+    // Non-blocking, so that a FIFO opens at once and is refused by its type.
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return StatusOf(errno);
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
+        close(fd);
+        return {FileError::NotAFile, folder ? EISDIR : EINVAL};
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        close(fd);
+        return {FileError::TooLarge, EFBIG};
+    }
+    std::string read;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            close(fd);
+            return StatusOf(error);
+        }
+        if (n == 0) break;
+        if (read.size() + static_cast<size_t>(n) > maxBytes) {  // it grew while read
+            close(fd);
+            return {FileError::TooLarge, EFBIG};
+        }
+        read.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    bytes = std::move(read);
+    return {};
 }
 
 NewFileResult WriteNewFile(const std::wstring& path, const std::string& bytes) {

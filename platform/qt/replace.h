@@ -16,9 +16,10 @@ enum class ReplaceResult { Written, Failed, NotAFile };
 // folder, FIFO or device there is refused (NotAFile) without being opened. A
 // replaced file keeps its owner, group and mode where the system allows; a new
 // one gets `newMode` less the umask. With `inPlaceFallback`, a regular file in
-// a folder that takes no new files is rewritten in place instead.
+// a folder that takes no new files is rewritten in place instead. When it fails,
+// `why` (if given) gets the system's error number of the step that failed.
 ReplaceResult ReplaceFile(const std::string& name, const std::string& bytes, mode_t newMode,
-                          bool inPlaceFallback);
+                          bool inPlaceFallback, int* why = nullptr);
 
 enum class CreateResult { Written, Taken, Failed };
 

@@ -114,4 +114,26 @@ TEST(HeadlessSystem, FilesAreWrittenWholeAndFoldersRefused) {
     fs::remove_all(dir);
 }
 
+TEST(HeadlessSystem, WholeFilesSayWhyTheyFail) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("kalvora_headless_why_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    const std::wstring file = (dir / "f.kalvora").wstring();
+    EXPECT_TRUE(plat::SaveFileWhole(file, "one").ok());
+    std::string bytes = "untouched";
+    EXPECT_EQ(plat::ReadFileWhole(file, 2, bytes).error, plat::FileError::TooLarge);
+    EXPECT_EQ(bytes, "untouched");
+    EXPECT_TRUE(plat::ReadFileWhole(file, 3, bytes).ok());
+    EXPECT_EQ(bytes, "one");
+    const std::wstring folder = (dir / "folder").wstring();
+    const std::wstring missing = (dir / "missing" / "f.kalvora").wstring();
+    EXPECT_EQ(plat::SaveFileWhole(folder, "x").error, plat::FileError::NotAFile);
+    EXPECT_EQ(plat::ReadFileWhole(folder, 100, bytes).error, plat::FileError::NotAFile);
+    EXPECT_EQ(plat::SaveFileWhole(missing, "x").error, plat::FileError::NotFound);
+    EXPECT_EQ(plat::ReadFileWhole(missing, 100, bytes).error, plat::FileError::NotFound);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 2);
+    fs::remove_all(dir);
+}
+
 }  // namespace
