@@ -22,8 +22,10 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/files.h"
+#include "platform/qt/stamp.h"
 #include "platform/qt/surface_rec.h"
 
 namespace plat {
@@ -234,6 +236,52 @@ bool ClipCopy(const QImage& dst, int& x, int& y, int& w, int& h, const QImage& s
 int SpanLess1(int from, int to) {
     const long long d = static_cast<long long>(to) - from - 1;
     return static_cast<int>(std::clamp<long long>(d, INT_MIN, INT_MAX));
+}
+
+// Dots filled through the path rasteriser: vector pictures keep them as shapes.
+void FillDotsByPath(Surface s, const double* xy, int count, double diameter, Color c) {
+    // The rasteriser's work on one shape grows much faster than its dots, and a
+    // picture can hold half a million: a few thousand at a time, onto a clear layer,
+    // so that where two shapes overlap their edges gain coverage, never a second coat.
+    constexpr int kShapeDots = 2048;
+    const double r = diameter / 2;
+    const auto shape = [&](int from, int to) {
+        QPainterPath dots;
+        dots.setFillRule(Qt::WindingFill);
+        for (int k = from; k < to; ++k) dots.addEllipse(QPointF(xy[2 * k], xy[2 * k + 1]), r, r);
+        return dots;
+    };
+    if (count <= kShapeDots || s->vector) {
+        const QPainterPath dots = shape(0, count);
+        {
+            PaintScope p(s);
+            p->setPen(Qt::NoPen);
+            p->setBrush(ToQColor(c));
+            p->drawPath(dots);
+        }
+        return Done(s, dots.boundingRect().toAlignedRect());
+    }
+    const QImage& img = Img(s);
+    QImage layer(img.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(img.devicePixelRatio());
+    layer.fill(Qt::transparent);
+    QRectF box;
+    {
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing, s->smooth);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ToQColor(c));
+        for (int k = 0; k < count; k += kShapeDots) {
+            const QPainterPath dots = shape(k, std::min(count, k + kShapeDots));
+            box |= dots.boundingRect();
+            p.drawPath(dots);
+        }
+    }
+    {
+        PaintScope p(s);
+        p->drawImage(QPointF(0, 0), layer);
+    }
+    Done(s, box.toAlignedRect());
 }
 
 }  // namespace
@@ -453,7 +501,42 @@ void Polyline(Surface s, const Point* points, int count) {
     Done(s);
 }
 
+// Smooth ellipses of one size stamped from one drawn once; false when they are
+// drawn through the painter instead.
+bool StampedEllipses(Surface s, const Rect* boxes, int count) {
+    if (!s->smooth || s->vector || s->painter || count <= 0) return false;
+    const PenRec* pen = s->pen ? s->pen : &gBlackPen;
+    const BrushRec* brush = s->brush ? s->brush : &gWhiteBrush;
+    const Rect& first = boxes[0];
+    const int w = SpanLess1(first.left, first.right), h = SpanLess1(first.top, first.bottom);
+    std::vector<int> at;
+    at.reserve(2 * static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        const Rect& b = boxes[k];
+        if (SpanLess1(b.left, b.right) != w || SpanLess1(b.top, b.bottom) != h) return false;
+        at.push_back(b.left);
+        at.push_back(b.top);
+    }
+    const quint64 key = static_cast<quint64>(pen->color) | static_cast<quint64>(pen->style) << 24 |
+                        static_cast<quint64>(std::min(pen->width, 255)) << 26 |
+                        static_cast<quint64>(brush->color) << 34 |
+                        static_cast<quint64>(brush->hollow) << 58;
+    const auto paint = [&](QPainter& p) {
+        p.setPen(ToQPen(pen));
+        p.setBrush(ToQBrush(brush));
+        p.drawEllipse(QRect(0, 0, w, h));
+    };
+    QRect changed;
+    if (!StampShapes(Img(s), at.data(), count, w, h, std::max(pen->width, 1) + 1, key, paint,
+                     changed))
+        return false;
+    Done(s, changed);
+    return true;
+}
+
 void Ellipse(Surface s, int left, int top, int right, int bottom) {
+    const Rect box{left, top, right, bottom};
+    if (StampedEllipses(s, &box, 1)) return;
     {
         PaintScope p(s);
         p->setPen(ToQPen(s->pen ? s->pen : &gBlackPen));
@@ -471,6 +554,7 @@ void Ellipses(Surface s, const Rect* boxes, int count) {
             Ellipse(s, boxes[k].left, boxes[k].top, boxes[k].right, boxes[k].bottom);
         return;
     }
+    if (StampedEllipses(s, boxes, count)) return;
     {
         PaintScope p(s);
         const PenRec* pen = s->pen ? s->pen : &gBlackPen;
@@ -534,48 +618,11 @@ void FillRectBlend(Surface s, const Rect& r, Color c, int alpha) {
 
 void FillDots(Surface s, const double* xy, int count, double diameter, Color c) {
     if (count <= 0) return;
-    // The rasteriser's work on one shape grows much faster than its dots, and a
-    // picture can hold half a million: a few thousand at a time, onto a clear layer,
-    // so that where two shapes overlap their edges gain coverage, never a second coat.
-    constexpr int kShapeDots = 2048;
-    const double r = diameter / 2;
-    const auto shape = [&](int from, int to) {
-        QPainterPath dots;
-        dots.setFillRule(Qt::WindingFill);
-        for (int k = from; k < to; ++k) dots.addEllipse(QPointF(xy[2 * k], xy[2 * k + 1]), r, r);
-        return dots;
-    };
-    if (count <= kShapeDots || s->vector) {
-        const QPainterPath dots = shape(0, count);
-        {
-            PaintScope p(s);
-            p->setPen(Qt::NoPen);
-            p->setBrush(ToQColor(c));
-            p->drawPath(dots);
-        }
-        return Done(s, dots.boundingRect().toAlignedRect());
-    }
-    const QImage& img = Img(s);
-    QImage layer(img.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(img.devicePixelRatio());
-    layer.fill(Qt::transparent);
-    QRectF box;
-    {
-        QPainter p(&layer);
-        p.setRenderHint(QPainter::Antialiasing, s->smooth);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ToQColor(c));
-        for (int k = 0; k < count; k += kShapeDots) {
-            const QPainterPath dots = shape(k, std::min(count, k + kShapeDots));
-            box |= dots.boundingRect();
-            p.drawPath(dots);
-        }
-    }
-    {
-        PaintScope p(s);
-        p->drawImage(QPointF(0, 0), layer);
-    }
-    Done(s, box.toAlignedRect());
+    QRect changed;
+    if (s->vector || s->painter || !s->smooth ||
+        !StampDots(Img(s), xy, count, diameter / 2, ToQRgb(c), changed))
+        return FillDotsByPath(s, xy, count, diameter, c);
+    Done(s, changed);
 }
 
 void FillRectColor(Surface s, const Rect& r, Color c) {
