@@ -21,7 +21,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/files.h"
@@ -182,6 +184,58 @@ void Segment(Surface s, int x0, int y0, int x1, int y1) {
 }
 
 const QFont& RawFont(Surface s) { return (s->font ? s->font : DefaultFontRec())->font; }
+
+}  // namespace
+
+// The measures of one font. A picture measures the same label texts on every
+// frame with fonts made anew for it, so they are kept by the font's description.
+struct FontMeasures {
+    int height = 0, averageCharWidth = 0, ascent = 0;
+    std::unordered_map<std::wstring, int> widths;
+};
+
+namespace {
+
+// Texts kept a font at most; past that they are measured afresh. The fonts are the
+// few sizes and faces the program offers.
+constexpr size_t kMeasuredTexts = 4096;
+
+std::mutex gMeasuresLock;  // pictures may be composed on other threads
+
+// The measures of the surface's font; gMeasuresLock held.
+FontMeasures& Measures(Surface s) {
+    FontRec* rec = s->font ? s->font : DefaultFontRec();
+    if (rec->measures) return *rec->measures;
+    // Kept for the program's life: font records point at them.
+    static auto* all = new std::unordered_map<QString, std::unique_ptr<FontMeasures>>;
+    std::unique_ptr<FontMeasures>& m = (*all)[rec->font.key()];
+    if (!m) {
+        m = std::make_unique<FontMeasures>();
+        const QFontMetrics fm(rec->font);
+        m->height = fm.height();
+        m->averageCharWidth = fm.averageCharWidth();
+        m->ascent = fm.ascent();
+    }
+    rec->measures = m.get();
+    return *m;
+}
+
+int TextWidth(Surface s, const std::wstring& text, const QString* converted = nullptr) {
+    std::lock_guard<std::mutex> lock(gMeasuresLock);
+    FontMeasures& m = Measures(s);
+    if (auto it = m.widths.find(text); it != m.widths.end()) return it->second;
+    if (m.widths.size() >= kMeasuredTexts) m.widths.clear();
+    const int w = QFontMetrics(RawFont(s))
+                      .horizontalAdvance(converted ? *converted : QString::fromStdWString(text));
+    m.widths.emplace(text, w);
+    return w;
+}
+
+TextMetrics FontMetrics(Surface s) {
+    std::lock_guard<std::mutex> lock(gMeasuresLock);
+    const FontMeasures& m = Measures(s);
+    return TextMetrics{m.height, m.averageCharWidth, m.ascent};
+}
 // Smooth surfaces draw text anti-aliased; measures are the same either way.
 QFont CurrentFont(Surface s) {
     QFont f = RawFont(s);
@@ -673,8 +727,7 @@ void TextOut(Surface s, int x, int y, const std::wstring& text) {
     {
         PaintScope p(s);
         PrepareText(*p, s, x, y);
-        const QFontMetrics fm(RawFont(s));
-        const QRect box(0, 0, fm.horizontalAdvance(t), fm.height());
+        const QRect box(0, 0, TextWidth(s, text, &t), FontMetrics(s).height);
         if (s->bkMode == BkMode::Opaque) p->fillRect(box, ToQColor(s->bkColor));
         p->drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, t);
     }
@@ -698,24 +751,22 @@ int DrawText(Surface s, const std::wstring& text, const Rect& r, unsigned format
         PrepareText(p, s, r.left, r.top);
     }
     const int flags = ToQtAlign(format);
-    const QRect used = p.boundingRect(box, flags, t);
+    // A single transparent line needs no layout of its own: only its height is told.
+    const bool laidOut = s->bkMode == BkMode::Opaque || !(format & TextSingleLine);
+    const QRect used = laidOut ? p.boundingRect(box, flags, t) : QRect();
     if (!(format & TextNoClip)) p.setClipRect(box);
     if (s->bkMode == BkMode::Opaque) p.fillRect(used, ToQColor(s->bkColor));
     p.drawText(box, flags, t);
     Done(s);
-    if (format & TextSingleLine) return QFontMetrics(RawFont(s)).height();
+    if (format & TextSingleLine) return FontMetrics(s).height;
     return used.height();
 }
 
 Size TextExtent(Surface s, const std::wstring& text) {
-    const QFontMetrics fm(RawFont(s));
-    return Size{fm.horizontalAdvance(QString::fromStdWString(text)), fm.height()};
+    return Size{TextWidth(s, text), FontMetrics(s).height};
 }
 
-TextMetrics GetTextMetrics(Surface s) {
-    const QFontMetrics fm(RawFont(s));
-    return TextMetrics{fm.height(), fm.averageCharWidth(), fm.ascent()};
-}
+TextMetrics GetTextMetrics(Surface s) { return FontMetrics(s); }
 
 // --- copies ---
 void BitBlt(Surface dst, int x, int y, int width, int height, Surface src, int srcX, int srcY,
