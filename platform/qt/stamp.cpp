@@ -2,7 +2,6 @@
 #include "platform/qt/stamp.h"
 
 #include <QPainterPath>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -101,15 +100,16 @@ struct DotMasks {
                     for (int i = 0; i < side; ++i) {
                         const int v = qAlpha(line[ox + i]);
                         out[j * side + i] = static_cast<uint16_t>(v);
-                        if (v) c0 = std::min(c0, i), c1 = std::max(c1, i), r0 = std::min(r0, j),
-                               r1 = std::max(r1, j);
+                        if (!v) continue;
+                        c0 = std::min(c0, i), c1 = std::max(c1, i);
+                        r0 = std::min(r0, j), r1 = std::max(r1, j);
                     }
                 }
                 bounds.push_back(c1 < 0 ? std::array<uint8_t, 4>{0, 0, 0, 0}
-                                        : std::array<uint8_t, 4>{static_cast<uint8_t>(c0),
-                                                                 static_cast<uint8_t>(r0),
-                                                                 static_cast<uint8_t>(c1 - c0 + 1),
-                                                                 static_cast<uint8_t>(r1 - r0 + 1)});
+                                        : std::array<uint8_t, 4>{
+                                              static_cast<uint8_t>(c0), static_cast<uint8_t>(r0),
+                                              static_cast<uint8_t>(c1 - c0 + 1),
+                                              static_cast<uint8_t>(r1 - r0 + 1)});
             }
         }
         wanted.clear();
@@ -193,8 +193,7 @@ bool StampDots(QImage& image, const double* xy, int count, double radius, QRgb c
     {
         std::vector<int> next(start.begin(), start.end() - 1);
         for (int n = 0; n < static_cast<int>(placed.size()); ++n)
-            for (int b = firstBand(placed[n]); b <= lastBand(placed[n]); ++b)
-                inBand[next[b]++] = n;
+            for (int b = firstBand(placed[n]); b <= lastBand(placed[n]); ++b) inBand[next[b]++] = n;
     }
     scratch.sum.assign(static_cast<size_t>(W) * kBandRows, 0);
     scratch.laid.assign(static_cast<size_t>(W) * kBandRows, 0);
@@ -247,7 +246,8 @@ bool StampDots(QImage& image, const double* xy, int count, double radius, QRgb c
             const uint32_t a = laid[at], rest = 255 - a;
             laid[at] = 0;
             if (!a) continue;
-            QRgb& p = reinterpret_cast<QRgb*>(image.scanLine(top0 + static_cast<int>(at / W)))[at % W];
+            QRgb& p =
+                reinterpret_cast<QRgb*>(image.scanLine(top0 + static_cast<int>(at / W)))[at % W];
             p = qRgb(static_cast<int>(ByteMul(cr, a) + ByteMul(qRed(p), rest)),
                      static_cast<int>(ByteMul(cg, a) + ByteMul(qGreen(p), rest)),
                      static_cast<int>(ByteMul(cb, a) + ByteMul(qBlue(p), rest)));

@@ -61,8 +61,8 @@ void ReferenceMarkers(QImage& img, const std::vector<plat::Point>& markers, QRgb
 }
 
 struct Difference {
-    int most = 0;         // the largest difference of one channel
-    double mean = 0;      // over every channel of the picture
+    int most = 0;          // the largest difference of one channel
+    double mean = 0;       // over every channel of the picture
     double meanDrawn = 0;  // over the channels of the pixels either picture drew
     long long drawn = 0;   // those pixels
 };
@@ -120,8 +120,8 @@ protected:
         Resize(kW, kH, -half, half, -half, half);
         plat::SetSmooth(picture, true);
         QImage& img = picture->own;
-        img = QImage(static_cast<int>(std::ceil(kW * ratio)), static_cast<int>(std::ceil(kH * ratio)),
-                     QImage::Format_RGB32);
+        img = QImage(static_cast<int>(std::ceil(kW * ratio)),
+                     static_cast<int>(std::ceil(kH * ratio)), QImage::Format_RGB32);
         img.setDevicePixelRatio(ratio);
         img.fill(Qt::white);
     }
