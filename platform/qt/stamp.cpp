@@ -23,7 +23,7 @@ constexpr int kGroupDots = 2048;
 // Radii kept, and the largest radius stamped (device pixels): larger dots are few
 // and their stamps would take much memory.
 constexpr size_t kKeptRadii = 4;
-constexpr int kLargestDotReach = 6;
+constexpr int kLargestDotRadius = 6;
 // The rows of the picture whose dots are gathered at a time.
 constexpr int kBandRows = 64;
 
@@ -41,8 +41,8 @@ struct DotMasks {
     double ratio = 1;   // device pixels a client pixel
     int reach = 0;      // pixels each side of the centre's
     int side = 0;
-    std::vector<int32_t> slot;    // by position: its mask's number, kMissing or kWanted
-    std::vector<uint16_t> cover;  // masks of side x side
+    std::vector<int32_t> slot;   // by position: its mask's number, kMissing or kWanted
+    std::vector<uint8_t> cover;  // masks of side x side
     std::vector<std::array<uint8_t, 4>> bounds;  // first column, first row, columns, rows
     std::vector<int32_t> wanted;                 // positions marked kWanted
 
@@ -93,13 +93,13 @@ struct DotMasks {
                 slot[wanted[k]] = static_cast<int32_t>(bounds.size());
                 const size_t at = cover.size();
                 cover.resize(at + static_cast<size_t>(side) * side);
-                uint16_t* out = cover.data() + at;
+                uint8_t* out = cover.data() + at;
                 int c0 = side, r0 = side, c1 = -1, r1 = -1;
                 for (int j = 0; j < side; ++j) {
                     const QRgb* line = reinterpret_cast<const QRgb*>(sheet.constScanLine(oy + j));
                     for (int i = 0; i < side; ++i) {
                         const int v = qAlpha(line[ox + i]);
-                        out[j * side + i] = static_cast<uint16_t>(v);
+                        out[j * side + i] = static_cast<uint8_t>(v);
                         if (!v) continue;
                         c0 = std::min(c0, i), c1 = std::max(c1, i);
                         r0 = std::min(r0, j), r1 = std::max(r1, j);
@@ -115,7 +115,7 @@ struct DotMasks {
         wanted.clear();
     }
 
-    const uint16_t* Mask(int position, std::array<uint8_t, 4>& box) const {
+    const uint8_t* Mask(int position, std::array<uint8_t, 4>& box) const {
         const int32_t m = slot[position];
         box = bounds[m];
         return cover.data() + static_cast<size_t>(m) * side * side;
@@ -156,13 +156,13 @@ bool StampDots(QImage& image, const double* xy, int count, double radius, QRgb c
     const double r = radius * ratio;
     const int W = image.width(), H = image.height();
     changed = QRect();
-    if (!(r > 0) || r > kLargestDotReach) return false;
+    if (!(r > 0) || r > kLargestDotRadius) return false;
     if (W <= 0 || H <= 0 || count <= 0) return true;
     DotMasks& masks = MasksFor(r, ratio);
     thread_local DotScratch scratch;
     const int side = masks.side, reach = masks.reach;
     const double lo = -r - 2, hiX = W + r + 2, hiY = H + r + 2;
-    // Where each dot's centre falls, rounded as the rasteriser rounds edges.
+    // Where each dot's centre falls, to the stamps' grid.
     std::vector<PlacedDot>& placed = scratch.placed;
     placed.clear();
     for (int k = 0; k < count; ++k) {
@@ -222,7 +222,7 @@ bool StampDots(QImage& image, const double* xy, int count, double radius, QRgb c
                 group = d.dot / kGroupDots;
             }
             std::array<uint8_t, 4> b;
-            const uint16_t* mask = masks.Mask(d.position, b);
+            const uint8_t* mask = masks.Mask(d.position, b);
             const int x0 = d.px - reach + b[0], y0 = d.py - reach + b[1] - top0;
             const int i0 = std::max(0, -x0), i1 = std::min<int>(b[2], W - x0);
             const int j0 = std::max(0, -y0), j1 = std::min<int>(b[3], rows - y0);
@@ -230,14 +230,14 @@ bool StampDots(QImage& image, const double* xy, int count, double radius, QRgb c
             left = std::min(left, x0 + i0), right = std::max(right, x0 + i1 - 1);
             top = std::min(top, top0 + y0 + j0), bottom = std::max(bottom, top0 + y0 + j1 - 1);
             for (int j = j0; j < j1; ++j) {
-                const uint16_t* from = mask + (b[1] + j) * side + b[0];
+                const uint8_t* from = mask + (b[1] + j) * side + b[0];
                 const size_t row = static_cast<size_t>(y0 + j) * W + x0;
                 for (int i = i0; i < i1; ++i) {
-                    const uint16_t v = from[i];
+                    const uint32_t v = from[i];
                     if (!v) continue;
                     uint16_t& s = sum[row + i];
                     if (!s) scratch.summed.push_back(static_cast<uint32_t>(row + i));
-                    s = static_cast<uint16_t>(std::min(s + v, 0xFFFF));
+                    s = static_cast<uint16_t>(std::min<uint32_t>(s + v, 0xFFFF));
                 }
             }
         }
