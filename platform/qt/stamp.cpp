@@ -211,6 +211,8 @@ bool StampDots(QImage& image, const double* xy, int count, double radius, QRgb c
         scratch.summed.clear();
     };
     const uint32_t cr = qRed(color), cg = qGreen(color), cb = qBlue(color);
+    QRgb* pixels = reinterpret_cast<QRgb*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / 4;
     int left = W, top = H, right = -1, bottom = -1;
     for (int band = 0; band < bands; ++band) {
         const int top0 = band * kBandRows, rows = std::min(kBandRows, H - top0);
@@ -246,8 +248,7 @@ bool StampDots(QImage& image, const double* xy, int count, double radius, QRgb c
             const uint32_t a = laid[at], rest = 255 - a;
             laid[at] = 0;
             if (!a) continue;
-            QRgb& p =
-                reinterpret_cast<QRgb*>(image.scanLine(top0 + static_cast<int>(at / W)))[at % W];
+            QRgb& p = pixels[(top0 + static_cast<qsizetype>(at / W)) * stride + at % W];
             p = qRgb(static_cast<int>(ByteMul(cr, a) + ByteMul(qRed(p), rest)),
                      static_cast<int>(ByteMul(cg, a) + ByteMul(qGreen(p), rest)),
                      static_cast<int>(ByteMul(cb, a) + ByteMul(qBlue(p), rest)));
