@@ -59,8 +59,8 @@ struct DotMasks {
         wanted.push_back(position);
     }
 
-    // The masks wanted, drawn by the rasteriser itself as it drew the dots: in client
-    // pixels, many to a shape, each in a cell of its own of a sheet.
+    // The masks wanted, drawn by the rasteriser itself as it drew the dots (in client
+    // pixels, where it flattens their curves), each in a cell of its own of a sheet.
     void DrawWanted() {
         constexpr int kColumns = 32, kRows = 32;
         const int cell = side + 1;
