@@ -93,31 +93,32 @@ struct StampCase {
     const wchar_t* equation;  // implicit; null: File markers
     double half;              // the view: -half .. half across
     int lineWidth;
-    double ratio;  // device pixels a client pixel
+    double ratio;    // device pixels a client pixel
+    size_t minDots;  // the waves have more than one shape's worth (2048)
 };
 
 void PrintTo(const StampCase& c, std::ostream* os) { *os << c.name; }
 
 const StampCase kStampCases[] = {
-    {"waves", L"sin(x^2+y^2)-cos(x*y)", 5, 1, 1},
-    {"waves_wide", L"sin(x^2+y^2)-cos(x*y)", 5, 2, 1},
-    {"waves_ratio_2", L"sin(x^2+y^2)-cos(x*y)", 5, 1, 2},
-    {"heart", L"(x^2+y^2-1)^3-x^2*y^3", 1.6, 1, 1},
-    {"heart_wide_ratio_2", L"(x^2+y^2-1)^3-x^2*y^3", 1.6, 2, 2},
-    {"heart_wide", L"(x^2+y^2-1)^3-x^2*y^3", 1.6, 2, 1},
-    {"markers", nullptr, 10, 1, 1},
-    {"markers_ratio_2", nullptr, 10, 1, 2},
-    {"markers_ratio_1_5", nullptr, 10, 1, 1.5},
+    {"waves", L"sin(x^2+y^2)-cos(x*y)", 5, 1, 1, 4096},
+    {"waves_wide", L"sin(x^2+y^2)-cos(x*y)", 5, 2, 1, 4096},
+    {"waves_ratio_2", L"sin(x^2+y^2)-cos(x*y)", 5, 1, 2, 4096},
+    {"heart", L"(x^2+y^2-1)^3-x^2*y^3", 1.6, 1, 1, 400},
+    {"heart_wide_ratio_2", L"(x^2+y^2-1)^3-x^2*y^3", 1.6, 2, 2, 400},
+    {"heart_wide", L"(x^2+y^2-1)^3-x^2*y^3", 1.6, 2, 1, 400},
+    {"markers", nullptr, 10, 1, 1, 0},
+    {"markers_ratio_2", nullptr, 10, 1, 2, 0},
+    {"markers_ratio_1_5", nullptr, 10, 1, 1.5, 0},
 };
 
 constexpr int kW = 320, kH = 240;
 
 class SmoothStamp : public DrawTest {
 protected:
-    // The picture at `ratio` device pixels a client pixel, smooth, white.
+    // The picture at `ratio` device pixels a client pixel, smooth, white; View
+    // gives it the case's view.
     void Picture(double ratio) {
-        const double half = 1;  // replaced by each case's view
-        Resize(kW, kH, -half, half, -half, half);
+        Resize(kW, kH, -1, 1, -1, 1);
         plat::SetSmooth(picture, true);
         QImage& img = picture->own;
         img = QImage(static_cast<int>(std::ceil(kW * ratio)),
@@ -143,7 +144,7 @@ protected:
             const ViewWindow& v = AppState.ViewWindow;
             const ImplicitSamples curve =
                 SampleImplicit(row.tree, v, {kW, kH}, {true, true}, kNoProgress);
-            ASSERT_GT(curve.spots.size(), 400u);
+            ASSERT_GT(curve.spots.size() / 2, c.minDots);
             DrawImplicit(picture, curve, row, v);
             std::vector<double> xy = curve.spots;
             for (size_t k = 0; k + 1 < xy.size(); k += 2) {
