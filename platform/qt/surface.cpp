@@ -21,9 +21,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/files.h"
+#include "platform/qt/stamp.h"
 #include "platform/qt/surface_rec.h"
 
 namespace plat {
@@ -180,6 +184,58 @@ void Segment(Surface s, int x0, int y0, int x1, int y1) {
 }
 
 const QFont& RawFont(Surface s) { return (s->font ? s->font : DefaultFontRec())->font; }
+
+}  // namespace
+
+// The measures of one font. A picture measures the same label texts on every
+// frame with fonts made anew for it, so they are kept by the font's description.
+struct FontMeasures {
+    int height = 0, averageCharWidth = 0, ascent = 0;
+    std::unordered_map<std::wstring, int> widths;
+};
+
+namespace {
+
+// Texts kept a font at most; past that they are measured afresh. The fonts are the
+// few sizes and faces the program offers.
+constexpr size_t kMeasuredTexts = 4096;
+
+std::mutex gMeasuresLock;  // pictures may be composed on other threads
+
+// The measures of the surface's font; gMeasuresLock held.
+FontMeasures& Measures(Surface s) {
+    FontRec* rec = s->font ? s->font : DefaultFontRec();
+    if (rec->measures) return *rec->measures;
+    // Kept for the program's life: font records point at them.
+    static auto* all = new std::unordered_map<QString, std::unique_ptr<FontMeasures>>;
+    std::unique_ptr<FontMeasures>& m = (*all)[rec->font.key()];
+    if (!m) {
+        m = std::make_unique<FontMeasures>();
+        const QFontMetrics fm(rec->font);
+        m->height = fm.height();
+        m->averageCharWidth = fm.averageCharWidth();
+        m->ascent = fm.ascent();
+    }
+    rec->measures = m.get();
+    return *m;
+}
+
+int TextWidth(Surface s, const std::wstring& text, const QString* converted = nullptr) {
+    std::lock_guard<std::mutex> lock(gMeasuresLock);
+    FontMeasures& m = Measures(s);
+    if (auto it = m.widths.find(text); it != m.widths.end()) return it->second;
+    if (m.widths.size() >= kMeasuredTexts) m.widths.clear();
+    const int w = QFontMetrics(RawFont(s))
+                      .horizontalAdvance(converted ? *converted : QString::fromStdWString(text));
+    m.widths.emplace(text, w);
+    return w;
+}
+
+TextMetrics FontMetrics(Surface s) {
+    std::lock_guard<std::mutex> lock(gMeasuresLock);
+    const FontMeasures& m = Measures(s);
+    return TextMetrics{m.height, m.averageCharWidth, m.ascent};
+}
 // Smooth surfaces draw text anti-aliased; measures are the same either way.
 QFont CurrentFont(Surface s) {
     QFont f = RawFont(s);
@@ -234,6 +290,52 @@ bool ClipCopy(const QImage& dst, int& x, int& y, int& w, int& h, const QImage& s
 int SpanLess1(int from, int to) {
     const long long d = static_cast<long long>(to) - from - 1;
     return static_cast<int>(std::clamp<long long>(d, INT_MIN, INT_MAX));
+}
+
+// Dots filled through the path rasteriser: vector pictures keep them as shapes.
+void FillDotsByPath(Surface s, const double* xy, int count, double diameter, Color c) {
+    // The rasteriser's work on one shape grows much faster than its dots, and a
+    // picture can hold half a million: a few thousand at a time, onto a clear layer,
+    // so that where two shapes overlap their edges gain coverage, never a second coat.
+    constexpr int kShapeDots = 2048;
+    const double r = diameter / 2;
+    const auto shape = [&](int from, int to) {
+        QPainterPath dots;
+        dots.setFillRule(Qt::WindingFill);
+        for (int k = from; k < to; ++k) dots.addEllipse(QPointF(xy[2 * k], xy[2 * k + 1]), r, r);
+        return dots;
+    };
+    if (count <= kShapeDots || s->vector) {
+        const QPainterPath dots = shape(0, count);
+        {
+            PaintScope p(s);
+            p->setPen(Qt::NoPen);
+            p->setBrush(ToQColor(c));
+            p->drawPath(dots);
+        }
+        return Done(s, dots.boundingRect().toAlignedRect());
+    }
+    const QImage& img = Img(s);
+    QImage layer(img.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(img.devicePixelRatio());
+    layer.fill(Qt::transparent);
+    QRectF box;
+    {
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing, s->smooth);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ToQColor(c));
+        for (int k = 0; k < count; k += kShapeDots) {
+            const QPainterPath dots = shape(k, std::min(count, k + kShapeDots));
+            box |= dots.boundingRect();
+            p.drawPath(dots);
+        }
+    }
+    {
+        PaintScope p(s);
+        p->drawImage(QPointF(0, 0), layer);
+    }
+    Done(s, box.toAlignedRect());
 }
 
 }  // namespace
@@ -453,7 +555,42 @@ void Polyline(Surface s, const Point* points, int count) {
     Done(s);
 }
 
+// Smooth ellipses of one size stamped from one drawn once; false when they are
+// drawn through the painter instead.
+bool StampedEllipses(Surface s, const Rect* boxes, int count) {
+    if (!s->smooth || s->vector || s->painter || count <= 0) return false;
+    const PenRec* pen = s->pen ? s->pen : &gBlackPen;
+    const BrushRec* brush = s->brush ? s->brush : &gWhiteBrush;
+    const Rect& first = boxes[0];
+    const int w = SpanLess1(first.left, first.right), h = SpanLess1(first.top, first.bottom);
+    std::vector<int> at;
+    at.reserve(2 * static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        const Rect& b = boxes[k];
+        if (SpanLess1(b.left, b.right) != w || SpanLess1(b.top, b.bottom) != h) return false;
+        at.push_back(b.left);
+        at.push_back(b.top);
+    }
+    const quint64 key = static_cast<quint64>(pen->color) | static_cast<quint64>(pen->style) << 24 |
+                        static_cast<quint64>(std::min(pen->width, 255)) << 26 |
+                        static_cast<quint64>(brush->color) << 34 |
+                        static_cast<quint64>(brush->hollow) << 58;
+    const auto paint = [&](QPainter& p) {
+        p.setPen(ToQPen(pen));
+        p.setBrush(ToQBrush(brush));
+        p.drawEllipse(QRect(0, 0, w, h));
+    };
+    QRect changed;
+    if (!StampShapes(Img(s), at.data(), count, w, h, std::max(pen->width, 1) + 1, key, paint,
+                     changed))
+        return false;
+    Done(s, changed);
+    return true;
+}
+
 void Ellipse(Surface s, int left, int top, int right, int bottom) {
+    const Rect box{left, top, right, bottom};
+    if (StampedEllipses(s, &box, 1)) return;
     {
         PaintScope p(s);
         p->setPen(ToQPen(s->pen ? s->pen : &gBlackPen));
@@ -471,6 +608,7 @@ void Ellipses(Surface s, const Rect* boxes, int count) {
             Ellipse(s, boxes[k].left, boxes[k].top, boxes[k].right, boxes[k].bottom);
         return;
     }
+    if (StampedEllipses(s, boxes, count)) return;
     {
         PaintScope p(s);
         const PenRec* pen = s->pen ? s->pen : &gBlackPen;
@@ -534,48 +672,11 @@ void FillRectBlend(Surface s, const Rect& r, Color c, int alpha) {
 
 void FillDots(Surface s, const double* xy, int count, double diameter, Color c) {
     if (count <= 0) return;
-    // The rasteriser's work on one shape grows much faster than its dots, and a
-    // picture can hold half a million: a few thousand at a time, onto a clear layer,
-    // so that where two shapes overlap their edges gain coverage, never a second coat.
-    constexpr int kShapeDots = 2048;
-    const double r = diameter / 2;
-    const auto shape = [&](int from, int to) {
-        QPainterPath dots;
-        dots.setFillRule(Qt::WindingFill);
-        for (int k = from; k < to; ++k) dots.addEllipse(QPointF(xy[2 * k], xy[2 * k + 1]), r, r);
-        return dots;
-    };
-    if (count <= kShapeDots || s->vector) {
-        const QPainterPath dots = shape(0, count);
-        {
-            PaintScope p(s);
-            p->setPen(Qt::NoPen);
-            p->setBrush(ToQColor(c));
-            p->drawPath(dots);
-        }
-        return Done(s, dots.boundingRect().toAlignedRect());
-    }
-    const QImage& img = Img(s);
-    QImage layer(img.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(img.devicePixelRatio());
-    layer.fill(Qt::transparent);
-    QRectF box;
-    {
-        QPainter p(&layer);
-        p.setRenderHint(QPainter::Antialiasing, s->smooth);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ToQColor(c));
-        for (int k = 0; k < count; k += kShapeDots) {
-            const QPainterPath dots = shape(k, std::min(count, k + kShapeDots));
-            box |= dots.boundingRect();
-            p.drawPath(dots);
-        }
-    }
-    {
-        PaintScope p(s);
-        p->drawImage(QPointF(0, 0), layer);
-    }
-    Done(s, box.toAlignedRect());
+    QRect changed;
+    if (s->vector || s->painter || !s->smooth ||
+        !StampDots(Img(s), xy, count, diameter / 2, ToQRgb(c), changed))
+        return FillDotsByPath(s, xy, count, diameter, c);
+    Done(s, changed);
 }
 
 void FillRectColor(Surface s, const Rect& r, Color c) {
@@ -626,8 +727,7 @@ void TextOut(Surface s, int x, int y, const std::wstring& text) {
     {
         PaintScope p(s);
         PrepareText(*p, s, x, y);
-        const QFontMetrics fm(RawFont(s));
-        const QRect box(0, 0, fm.horizontalAdvance(t), fm.height());
+        const QRect box(0, 0, TextWidth(s, text, &t), FontMetrics(s).height);
         if (s->bkMode == BkMode::Opaque) p->fillRect(box, ToQColor(s->bkColor));
         p->drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, t);
     }
@@ -651,24 +751,22 @@ int DrawText(Surface s, const std::wstring& text, const Rect& r, unsigned format
         PrepareText(p, s, r.left, r.top);
     }
     const int flags = ToQtAlign(format);
-    const QRect used = p.boundingRect(box, flags, t);
+    // A single transparent line needs no layout of its own: only its height is told.
+    const bool laidOut = s->bkMode == BkMode::Opaque || !(format & TextSingleLine);
+    const QRect used = laidOut ? p.boundingRect(box, flags, t) : QRect();
     if (!(format & TextNoClip)) p.setClipRect(box);
     if (s->bkMode == BkMode::Opaque) p.fillRect(used, ToQColor(s->bkColor));
     p.drawText(box, flags, t);
     Done(s);
-    if (format & TextSingleLine) return QFontMetrics(RawFont(s)).height();
+    if (format & TextSingleLine) return FontMetrics(s).height;
     return used.height();
 }
 
 Size TextExtent(Surface s, const std::wstring& text) {
-    const QFontMetrics fm(RawFont(s));
-    return Size{fm.horizontalAdvance(QString::fromStdWString(text)), fm.height()};
+    return Size{TextWidth(s, text), FontMetrics(s).height};
 }
 
-TextMetrics GetTextMetrics(Surface s) {
-    const QFontMetrics fm(RawFont(s));
-    return TextMetrics{fm.height(), fm.averageCharWidth(), fm.ascent()};
-}
+TextMetrics GetTextMetrics(Surface s) { return FontMetrics(s); }
 
 // --- copies ---
 void BitBlt(Surface dst, int x, int y, int width, int height, Surface src, int srcX, int srcY,

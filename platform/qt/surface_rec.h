@@ -25,10 +25,13 @@ struct BrushRec {
     bool stock = false;
 };
 
+struct FontMeasures;
+
 struct FontRec {
     QFont font;
     int escapement = 0;  // tenths of a degree, counter-clockwise
     bool stock = false;
+    FontMeasures* measures = nullptr;  // those of every font like it, found when first measured
 };
 
 struct SurfaceRec {

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QString>
 #include <iterator>
 #include <memory>
+
+#include "platform/qt/surface_rec.h"
 
 using namespace plat;
 
@@ -208,6 +212,42 @@ TEST(PlatformSurface, TextExtentFollowsLengthAndPixelHeight) {
     SelectFont(s.get(), StockDefaultFont());
     DeleteFont(small);
     DeleteFont(big);
+}
+
+// Measures are kept by font: over fonts made again and again, of other sizes,
+// weights and faces, and smooth or not, each text measures as the font does.
+TEST(PlatformSurface, TextMeasuresAreTheFontsOwnWhateverWasMeasuredBefore) {
+    const struct {
+        int pixels;
+        const wchar_t* face;
+        bool bold;
+    } fonts[] = {{12, L"", false},          {13, L"", false}, {12, L"", true},
+                 {12, L"Monospace", false}, {12, L"", false}, {29, L"Serif", true}};
+    const wchar_t* texts[] = {L"-10", L"0.25", L"1e-6", L"y = sin(x)", L"", L"-10"};
+    for (int round = 0; round < 2; ++round)
+        for (bool smooth : {false, true}) {
+            auto s = NewSurface(120, 60);
+            SetSmooth(s.get(), smooth);
+            for (const auto& f : fonts) {
+                Font font = CreateFont(f.pixels, f.face, 0, f.bold);
+                SelectFont(s.get(), font);
+                const QFontMetrics fm(font->font);
+                for (const wchar_t* t : texts) {
+                    const Size e = TextExtent(s.get(), t);
+                    EXPECT_EQ(e.cx, fm.horizontalAdvance(QString::fromWCharArray(t)))
+                        << f.pixels << " " << f.bold << " " << round;
+                    EXPECT_EQ(e.cy, fm.height());
+                    EXPECT_EQ(DrawText(s.get(), t, Rect{0, 0, 120, 60}, TextSingleLine),
+                              fm.height());
+                }
+                const TextMetrics m = GetTextMetrics(s.get());
+                EXPECT_EQ(m.height, fm.height());
+                EXPECT_EQ(m.averageCharWidth, fm.averageCharWidth());
+                EXPECT_EQ(m.ascent, fm.ascent());
+                SelectFont(s.get(), StockDefaultFont());
+                DeleteFont(font);
+            }
+        }
 }
 
 TEST(PlatformSurface, TextBackgroundIsFilledOnlyWhenOpaque) {
