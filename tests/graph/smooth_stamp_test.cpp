@@ -127,25 +127,25 @@ protected:
         img.fill(Qt::white);
     }
     void View(double half) {
-        ViewWindow& v = AppState.ViewWindow;
+        ViewWindow& v = doc.ViewWindow;
         v.Xmin = -half, v.Xmax = half;
         v.Ymin = -half * kH / kW, v.Ymax = half * kH / kW;
         UpdateViewScale(g, kW, kH);
     }
     // Draws the case stamped on the picture and through the rasteriser on `reference`.
     void Draw(const StampCase& c, QImage& reference) {
-        AppState.lineWidth = static_cast<uint32_t>(c.lineWidth);
+        doc.lineWidth = static_cast<uint32_t>(c.lineWidth);
         Picture(c.ratio);
         View(c.half);
         reference = picture->own.copy();
         const QRgb red = qRgb(255, 0, 0);
         if (c.equation) {
             FunctionSlot& row = SetSlot(0, Implicit, c.equation);
-            const ViewWindow& v = AppState.ViewWindow;
+            const ViewWindow& v = doc.ViewWindow;
             const ImplicitSamples curve =
                 SampleImplicit(row.tree, v, {kW, kH}, {true, true}, kNoProgress);
             ASSERT_GT(curve.spots.size() / 2, c.minDots);
-            DrawImplicit(picture, curve, row, v);
+            DrawImplicit(picture, curve, row, doc.lineWidth, v);
             std::vector<double> xy = curve.spots;
             for (size_t k = 0; k + 1 < xy.size(); k += 2) {
                 xy[k] = v.ScaleX * xy[k] + v.OriginX;
