@@ -111,12 +111,16 @@ double BesselJV(double v, double x) {
             if (odd) sign = -sign;
             x = -x;
         }
+        // The library's phase x - pi/4 loses an ulp of x; Hankel's expansion
+        // takes over where that matters.
+        if (x > specfun::kReducedPhaseX) return sign * BesselJVHankel(v, x);
         if (v == 0) return alglib::besselj0(x);
         if (v == 1) return sign * alglib::besselj1(x);
     }
     if (x < 0) throw alglib::ap_error("Domain error in BesselJV");
     double y = std::fabs(x);
     if (std::isinf(y)) return 0;
+    if (y > specfun::kReducedPhaseX && a < 3.6 * std::sqrt(y)) return sign * BesselJVHankel(v, x);
     // Negative orders next to an integer, or far from zero, by
     // J_-a = cos(a pi) J_a - sin(a pi) Y_a: the recurrence of J loses there.
     if (v < 0 && !integer && y > 0 &&
@@ -283,39 +287,121 @@ double BesselJVSeries(double v, double x, double factor, double logFactor) {
     return specfun::ScaledExp(t, s, "Overflow in BesselJV");
 }
 
-// Hankel's asymptotic expansion for large x, AMS55 9.2.5, summed while its
-// terms decrease.
-double BesselJVHankel(double v, double x) {
-    using specfun::kMachEp;
-    using specfun::kPi;
+namespace {
+
+void TwoSum(double a, double b, double* s, double* e) {
+    *s = a + b;
+    double bb = *s - a;
+    *e = (a - (*s - bb)) + (b - bb);
+}
+
+// Below this x the phase is reduced exactly enough to double-double; beyond,
+// x / (pi/2) no longer has its integer part in a double.
+constexpr double kExactPhaseMaxX = 0x1p50;
+
+}  // namespace
+
+namespace specfun {
+
+void HankelPhase(double v, double x, double* sn, double* cs) {
+    if (!(x < kExactPhaseMaxX)) {
+        double u = x - (0.5 * v + 0.25) * kPi;
+        *sn = std::sin(u);
+        *cs = std::cos(u);
+        return;
+    }
+    constexpr double kP1 = 1.5707963267948966;  // pi/2 in three parts
+    constexpr double kP2 = 6.123233995736766e-17;
+    constexpr double kP3 = -1.4973849048591698e-33;
+    // x = n pi/2 + r, the first step exact, the rest to about 2^-100.
+    double n = std::nearbyint(x / kP1);
+    double r = std::fma(-n, kP1, x);
+    double t = n * kP2;
+    double te = std::fma(n, kP2, -t);
+    double rh, rl;
+    TwoSum(r, -t, &rh, &rl);
+    rl -= te + n * kP3;
+    // The phase in units of pi/2 is n - v - 1/2 = k + f with k an integer.
+    double kh, kl;
+    TwoSum(n - 0.5, -v, &kh, &kl);
+    double k = std::nearbyint(kh);
+    double f = kh - k;  // exact: kh and k are within a factor of two or k is 0
+    double ph = f * kP1;
+    double pl = std::fma(f, kP1, -ph) + f * kP2 + kl * kP1;
+    double sh, sl;
+    TwoSum(ph, rh, &sh, &sl);
+    sl += pl + rl;
+    double a = sh + sl;
+    double e = sl - (a - sh);
+    double sa = std::sin(a), ca = std::cos(a);
+    double s = sa + e * ca, c = ca - e * sa;
+    switch (static_cast<int>(std::fmod(k, 4.0) + 4) % 4) {
+        case 0:
+            *sn = s;
+            *cs = c;
+            break;
+        case 1:
+            *sn = c;
+            *cs = -s;
+            break;
+        case 2:
+            *sn = -s;
+            *cs = -c;
+            break;
+        default:
+            *sn = -c;
+            *cs = s;
+            break;
+    }
+}
+
+void HankelSums(double v, double x, double* p, double* q) {
     double m = 4 * v * v;
-    double j = 1, z = 8 * x, k = 1, p = 1;
+    double j = 1, z = 8 * x, k = 1;
     double u = (m - 1) / z;
-    double q = u;
     double sign = 1, conv = 1, t = 1;
     bool flag = false;
     double pp = kHankelStart, qq = kHankelStart;
+    double ps = 1, qs = u;
     while (t > kMachEp) {
         k += 2;
         j += 1;
         sign = -sign;
         u *= (m - k * k) / (j * z);
-        p += sign * u;
+        ps += sign * u;
         k += 2;
         j += 1;
         u *= (m - k * k) / (j * z);
-        q += sign * u;
-        t = std::fabs(u / p);
+        qs += sign * u;
+        t = std::fabs(u / ps);
         if (t < conv) {
             conv = t;
-            qq = q;
-            pp = p;
+            qq = qs;
+            pp = ps;
             flag = true;
         }
         if (flag && t > conv) break;
     }
-    u = x - (0.5 * v + 0.25) * kPi;
-    return std::sqrt(2 / (kPi * x)) * (pp * std::cos(u) - qq * std::sin(u));
+    *p = pp;
+    *q = qq;
+}
+
+}  // namespace specfun
+
+// Hankel's asymptotic expansion for large x, AMS55 9.2.5, summed while its
+// terms decrease.
+double BesselJVHankel(double v, double x) {
+    double p, q, sn, cs;
+    specfun::HankelSums(v, x, &p, &q);
+    specfun::HankelPhase(v, x, &sn, &cs);
+    return std::sqrt(2 / (specfun::kPi * x)) * (p * cs - q * sn);
+}
+
+double BesselYVHankel(double v, double x) {
+    double p, q, sn, cs;
+    specfun::HankelSums(v, x, &p, &q);
+    specfun::HankelPhase(v, x, &sn, &cs);
+    return std::sqrt(2 / (specfun::kPi * x)) * (p * sn + q * cs);
 }
 
 // Continued fraction for J_v/J_v-1 (AMS55 9.1.73), then backward recurrence

@@ -172,6 +172,8 @@ double BesselYV(double v, double x) {
     if (!(x > 0)) throw alglib::ap_error("Domain error in BesselYV");
     if (std::isinf(v)) throw alglib::ap_error(kOverflow);
     if (std::isinf(x)) return 0;
+    if (x > specfun::kReducedPhaseX && std::fabs(v) < 3.6 * std::sqrt(x))
+        return BesselYVHankel(v, x);
     double dist = std::fabs(v - std::round(v));
     if (std::fabs(v) < kClassicMaxOrder && dist >= kClassicIntDistance) {
         // At a half-integer cos(v pi) is 0 and J_v, which may overflow, drops out.

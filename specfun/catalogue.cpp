@@ -365,6 +365,10 @@ double CatBesselYn(int n, double x) {
     if (std::isnan(x)) return x;
     if (x < 0) return Failed("Argument out of domain of BesselYN");  // complex there
     if (x == 0) return Failed("Overflow in BesselYN");               // -infinity
+    // The library's phase x - pi/4 loses an ulp of x: Hankel's expansion with
+    // the phase reduced in double-double; Y_-n = (-1)^n Y_n.
+    if (x > specfun::kReducedPhaseX && std::abs(n) < 3.6 * std::sqrt(x))
+        return (n % 2 != 0 && n < 0 ? -1 : 1) * BesselYVHankel(std::abs(n), x);
     double r = alglib::besselyn(n, x);
     // The forward recurrence meets infinity (and then inf - inf) only when Y_n does.
     if (!std::isfinite(r)) return Failed("Overflow in BesselYN");
