@@ -43,8 +43,9 @@ bool Evaluate(F f, double* out) {
     bool ok = false;
     for (long prec = 64; prec <= kBallCapBits; prec *= 2) {
         f(r, prec);
-        if (!arb_is_finite(r)) break;  // a pole, a complex value or no convergence
-        if (arb_rel_accuracy_bits(r) >= kWantedBits) {
+        // An indeterminate ball (a pole, a complex value, or too little
+        // precision for the method) is tried again higher up, like a wide one.
+        if (arb_is_finite(r) && arb_rel_accuracy_bits(r) >= kWantedBits) {
             *out = arf_get_d(arb_midref(r), ARF_RND_NEAR);
             ok = std::isfinite(*out);
             break;
