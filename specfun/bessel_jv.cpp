@@ -12,8 +12,9 @@
  *
  *  Negative x is allowed for integer orders only. The ascending power series
  *  (AMS55 9.1.10) serves small x against the order, Hankel's expansion
- *  (AMS55 9.2.5) large x. In between, for |v| < 500, the order is moved by the
- *  continued fraction for J_v/J_v-1 (AMS55 9.1.73) and backward recurrence
+ *  (AMS55 9.2.5) large x, from x = 1e3 on for every order below 3.6 sqrt(x),
+ *  integer or negative, with its phase reduced in double-double. In between, for |v| < 500, the
+ * order is moved by the continued fraction for J_v/J_v-1 (AMS55 9.1.73) and backward recurrence
  *  (AMS55 9.1.27) to one where the series or Hankel's expansion is accurate.
  *  Orders of 500 and more use the uniform expansion (AMS55 9.3.35) or, for x
  *  close to v, the transition expansion (AMS55 9.3.23); where x is so far
@@ -23,8 +24,8 @@
  *  ACCURACY:
  *
  *  Against mpmath, error relative to the value, or to sqrt(2/(pi x)) where J
- *  oscillates: about 1e-14 for |v| < 100 and x < 400; 1e-12 at x near 2e4,
- *  where cos and sin of x lose x ulps; 2e-12 for orders 30 to 500 below
+ *  oscillates: about 1e-14 for |v| < 100 and x < 400, and for orders below
+ *  3.6 sqrt(x) beyond x = 1e3 also next to the zeros; 2e-12 for orders 30 to 500 below
  *  x = v/2 (ratio of a recurrence of up to 3000 steps, in logarithms); 3e-11
  *  for orders near -500; the large-order expansions give about 12 digits. Orders of -500 and below
  * raise "Precision loss in BesselJV", a series result beyond 1e300 raises "Overflow in BesselJV", a

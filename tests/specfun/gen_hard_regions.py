@@ -89,6 +89,10 @@ for _ in range(10):
     add("Chi", "elsewhere", (x,), mp.chi(x))
     x = logu(1e-3, 0.58)
     add("Ci", "elsewhere", (x,), mp.ci(x))
+    x = logu(0.7, 1e9)
+    add("Ci", "elsewhere", (x,), mp.ci(x))
+    x = -logu(0.7, 1e9)
+    add("Si", "elsewhere", (x,), mp.si(x))
 
 
 # J and Y of real order for x from 1e3 to 1e5.
@@ -108,8 +112,6 @@ def jy(fn, v, x):
 orders = [0, 1, 2, 0.5, 2.3, -3.7, 7, 17.25, -40.1, 45.00000000001, -12.9999999999]
 for v in orders:
     for fn in ["J", "Y"]:
-        if fn == "Y" and v < 0:
-            continue
         for _ in range(3):
             jy(fn, v, random.uniform(1e3, 1e4))
         jy(fn, v, logu(1e4, 1e5))
@@ -121,8 +123,7 @@ for v in orders:
 for _ in range(10):
     v, x = random.uniform(-60, 60), random.uniform(1e3, 1e4)
     jy("J", v, x)
-    if v > 0:
-        jy("Y", v, x)
+    jy("Y", v, x)
 
 
 # 2F1 where its own series cancel: a polynomial at z near 1, large a and b of

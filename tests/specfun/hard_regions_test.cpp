@@ -69,8 +69,7 @@ TEST(HardRegions, AgreeWithMpmath) {
         double err = std::fabs(got - r.value) / std::fmax(std::fabs(r.value), r.scale);
         double& w = worst[std::string(r.fn) + " " + r.region];
         w = std::fmax(w, err);
-        EXPECT_LE(err, kBound.at(r.region))
-            << where << " gave " << got << ", truth " << r.value;
+        EXPECT_LE(err, kBound.at(r.region)) << where << " gave " << got << ", truth " << r.value;
     }
     for (const auto& [region, err] : worst) RecordProperty(region, std::to_string(err));
 }
