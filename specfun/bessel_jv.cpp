@@ -112,11 +112,12 @@ double BesselJV(double v, double x) {
             if (odd) sign = -sign;
             x = -x;
         }
-        // The library's phase x - pi/4 loses an ulp of x; Hankel's expansion
-        // takes over where that matters.
-        if (x > specfun::kReducedPhaseX) return sign * BesselJVHankel(v, x);
-        if (v == 0) return alglib::besselj0(x);
-        if (v == 1) return sign * alglib::besselj1(x);
+        // The library's phase x - pi/4 loses an ulp of x: beyond
+        // kReducedPhaseX Hankel's expansion below serves these orders too.
+        if (x <= specfun::kReducedPhaseX) {
+            if (v == 0) return alglib::besselj0(x);
+            if (v == 1) return sign * alglib::besselj1(x);
+        }
     }
     if (x < 0) throw alglib::ap_error("Domain error in BesselJV");
     double y = std::fabs(x);

@@ -120,6 +120,11 @@ for v in orders:
         guess = mp.pi * (round(random.uniform(1e3, 1e4) / math.pi) + v / 2 + (0.75 if fn == "J" else 0.25))
         z = mp.findroot(lambda t: f(v, t), guess)
         jy(fn, v, float(z + random.choice([1, -1]) * random.uniform(1e-3, 3e-3)))
+# Orders past 3.6 sqrt(x), integer ones among them, keep their own routines.
+for v, x in [(130, 1000.5), (-200, 1200.25), (500, 1200), (1500, 1600.5), (2000, 1950),
+             (700.5, 2500), (1001, 1003.75)]:
+    jy("J", v, x)
+    jy("Y", v, x)
 for _ in range(10):
     v, x = random.uniform(-60, 60), random.uniform(1e3, 1e4)
     jy("J", v, x)
