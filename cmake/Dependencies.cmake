@@ -8,6 +8,18 @@ set_target_properties(alglib::alglib PROPERTIES
   IMPORTED_LOCATION ${ALGLIB_LIBRARY}
   INTERFACE_INCLUDE_DIRECTORIES ${ALGLIB_INCLUDE_DIR})
 
+# Arb's ball arithmetic (with FLINT beneath it) serves the special functions
+# where doubles cannot vouch for their digits. Debian names the library
+# flint-arb and puts its headers beside FLINT's.
+find_path(ARB_INCLUDE_DIR arb_hypgeom.h PATH_SUFFIXES arb flint REQUIRED)
+find_library(ARB_LIBRARY NAMES flint-arb arb REQUIRED)
+find_library(FLINT_LIBRARY NAMES flint REQUIRED)
+add_library(arb::arb UNKNOWN IMPORTED)
+set_target_properties(arb::arb PROPERTIES
+  IMPORTED_LOCATION ${ARB_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${ARB_INCLUDE_DIR}
+  INTERFACE_LINK_LIBRARIES ${FLINT_LIBRARY})
+
 find_package(fmt REQUIRED)
 
 # The drawing surfaces need QtGui (and QtSvg for vector pictures) even without the

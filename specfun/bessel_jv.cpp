@@ -12,8 +12,9 @@
  *
  *  Negative x is allowed for integer orders only. The ascending power series
  *  (AMS55 9.1.10) serves small x against the order, Hankel's expansion
- *  (AMS55 9.2.5) large x. In between, for |v| < 500, the order is moved by the
- *  continued fraction for J_v/J_v-1 (AMS55 9.1.73) and backward recurrence
+ *  (AMS55 9.2.5) large x, from x = 1e3 on for every order below 3.6 sqrt(x),
+ *  integer or negative, with its phase reduced in double-double. In between, for |v| < 500, the
+ * order is moved by the continued fraction for J_v/J_v-1 (AMS55 9.1.73) and backward recurrence
  *  (AMS55 9.1.27) to one where the series or Hankel's expansion is accurate.
  *  Orders of 500 and more use the uniform expansion (AMS55 9.3.35) or, for x
  *  close to v, the transition expansion (AMS55 9.3.23); where x is so far
@@ -23,8 +24,8 @@
  *  ACCURACY:
  *
  *  Against mpmath, error relative to the value, or to sqrt(2/(pi x)) where J
- *  oscillates: about 1e-14 for |v| < 100 and x < 400; 1e-12 at x near 2e4,
- *  where cos and sin of x lose x ulps; 2e-12 for orders 30 to 500 below
+ *  oscillates: about 1e-14 for |v| < 100 and x < 400, and for orders below
+ *  3.6 sqrt(x) beyond x = 1e3 also next to the zeros; 2e-12 for orders 30 to 500 below
  *  x = v/2 (ratio of a recurrence of up to 3000 steps, in logarithms); 3e-11
  *  for orders near -500; the large-order expansions give about 12 digits. Orders of -500 and below
  * raise "Precision loss in BesselJV", a series result beyond 1e300 raises "Overflow in BesselJV", a
@@ -111,12 +112,17 @@ double BesselJV(double v, double x) {
             if (odd) sign = -sign;
             x = -x;
         }
-        if (v == 0) return alglib::besselj0(x);
-        if (v == 1) return sign * alglib::besselj1(x);
+        // The library's phase x - pi/4 loses an ulp of x: beyond
+        // kReducedPhaseX Hankel's expansion below serves these orders too.
+        if (x <= specfun::kReducedPhaseX) {
+            if (v == 0) return alglib::besselj0(x);
+            if (v == 1) return sign * alglib::besselj1(x);
+        }
     }
     if (x < 0) throw alglib::ap_error("Domain error in BesselJV");
     double y = std::fabs(x);
     if (std::isinf(y)) return 0;
+    if (y > specfun::kReducedPhaseX && a < 3.6 * std::sqrt(y)) return sign * BesselJVHankel(v, x);
     // Negative orders next to an integer, or far from zero, by
     // J_-a = cos(a pi) J_a - sin(a pi) Y_a: the recurrence of J loses there.
     if (v < 0 && !integer && y > 0 &&
@@ -283,39 +289,121 @@ double BesselJVSeries(double v, double x, double factor, double logFactor) {
     return specfun::ScaledExp(t, s, "Overflow in BesselJV");
 }
 
-// Hankel's asymptotic expansion for large x, AMS55 9.2.5, summed while its
-// terms decrease.
-double BesselJVHankel(double v, double x) {
-    using specfun::kMachEp;
-    using specfun::kPi;
+namespace {
+
+void TwoSum(double a, double b, double* s, double* e) {
+    *s = a + b;
+    double bb = *s - a;
+    *e = (a - (*s - bb)) + (b - bb);
+}
+
+// Below this x the phase is reduced exactly enough to double-double; beyond,
+// x / (pi/2) no longer has its integer part in a double.
+constexpr double kExactPhaseMaxX = 0x1p50;
+
+}  // namespace
+
+namespace specfun {
+
+void HankelPhase(double v, double x, double* sn, double* cs) {
+    if (!(x < kExactPhaseMaxX)) {
+        double u = x - (0.5 * v + 0.25) * kPi;
+        *sn = std::sin(u);
+        *cs = std::cos(u);
+        return;
+    }
+    constexpr double kP1 = 1.5707963267948966;  // pi/2 in three parts
+    constexpr double kP2 = 6.123233995736766e-17;
+    constexpr double kP3 = -1.4973849048591698e-33;
+    // x = n pi/2 + r, the first step exact, the rest to about 2^-100.
+    double n = std::nearbyint(x / kP1);
+    double r = std::fma(-n, kP1, x);
+    double t = n * kP2;
+    double te = std::fma(n, kP2, -t);
+    double rh, rl;
+    TwoSum(r, -t, &rh, &rl);
+    rl -= te + n * kP3;
+    // The phase in units of pi/2 is n - v - 1/2 = k + f with k an integer.
+    double kh, kl;
+    TwoSum(n - 0.5, -v, &kh, &kl);
+    double k = std::nearbyint(kh);
+    double f = kh - k;  // exact: kh and k are within a factor of two or k is 0
+    double ph = f * kP1;
+    double pl = std::fma(f, kP1, -ph) + f * kP2 + kl * kP1;
+    double sh, sl;
+    TwoSum(ph, rh, &sh, &sl);
+    sl += pl + rl;
+    double a = sh + sl;
+    double e = sl - (a - sh);
+    double sa = std::sin(a), ca = std::cos(a);
+    double s = sa + e * ca, c = ca - e * sa;
+    switch (static_cast<int>(std::fmod(k, 4.0) + 4) % 4) {
+        case 0:
+            *sn = s;
+            *cs = c;
+            break;
+        case 1:
+            *sn = c;
+            *cs = -s;
+            break;
+        case 2:
+            *sn = -s;
+            *cs = -c;
+            break;
+        default:
+            *sn = -c;
+            *cs = s;
+            break;
+    }
+}
+
+void HankelSums(double v, double x, double* p, double* q) {
     double m = 4 * v * v;
-    double j = 1, z = 8 * x, k = 1, p = 1;
+    double j = 1, z = 8 * x, k = 1;
     double u = (m - 1) / z;
-    double q = u;
     double sign = 1, conv = 1, t = 1;
     bool flag = false;
     double pp = kHankelStart, qq = kHankelStart;
+    double ps = 1, qs = u;
     while (t > kMachEp) {
         k += 2;
         j += 1;
         sign = -sign;
         u *= (m - k * k) / (j * z);
-        p += sign * u;
+        ps += sign * u;
         k += 2;
         j += 1;
         u *= (m - k * k) / (j * z);
-        q += sign * u;
-        t = std::fabs(u / p);
+        qs += sign * u;
+        t = std::fabs(u / ps);
         if (t < conv) {
             conv = t;
-            qq = q;
-            pp = p;
+            qq = qs;
+            pp = ps;
             flag = true;
         }
         if (flag && t > conv) break;
     }
-    u = x - (0.5 * v + 0.25) * kPi;
-    return std::sqrt(2 / (kPi * x)) * (pp * std::cos(u) - qq * std::sin(u));
+    *p = pp;
+    *q = qq;
+}
+
+}  // namespace specfun
+
+// Hankel's asymptotic expansion for large x, AMS55 9.2.5, summed while its
+// terms decrease.
+double BesselJVHankel(double v, double x) {
+    double p, q, sn, cs;
+    specfun::HankelSums(v, x, &p, &q);
+    specfun::HankelPhase(v, x, &sn, &cs);
+    return std::sqrt(2 / (specfun::kPi * x)) * (p * cs - q * sn);
+}
+
+double BesselYVHankel(double v, double x) {
+    double p, q, sn, cs;
+    specfun::HankelSums(v, x, &p, &q);
+    specfun::HankelPhase(v, x, &sn, &cs);
+    return std::sqrt(2 / (specfun::kPi * x)) * (p * sn + q * cs);
 }
 
 // Continued fraction for J_v/J_v-1 (AMS55 9.1.73), then backward recurrence

@@ -19,7 +19,9 @@
  *  (x <= 2) or from the continued fraction CF2 of Thompson and Barnett
  *  (p + iq = (J' + iY') / (J + iY)) with J_mu and J_mu+1 from BesselJV
  *  (x > 2), and the forward recurrence, which is stable for Y, carries them
- *  to order v. Negative orders take Y_-v = cos(v pi) Y_v + sin(v pi) J_v.
+ *  to order v. From x = 1e3 on, orders below 3.6 sqrt(x) take Hankel's
+ *  expansion with its phase reduced in double-double. Negative orders take Y_-v = cos(v pi) Y_v +
+ * sin(v pi) J_v.
  *
  *  ACCURACY:
  *
@@ -172,6 +174,8 @@ double BesselYV(double v, double x) {
     if (!(x > 0)) throw alglib::ap_error("Domain error in BesselYV");
     if (std::isinf(v)) throw alglib::ap_error(kOverflow);
     if (std::isinf(x)) return 0;
+    if (x > specfun::kReducedPhaseX && std::fabs(v) < 3.6 * std::sqrt(x))
+        return BesselYVHankel(v, x);
     double dist = std::fabs(v - std::round(v));
     if (std::fabs(v) < kClassicMaxOrder && dist >= kClassicIntDistance) {
         // At a half-integer cos(v pi) is 0 and J_v, which may overflow, drops out.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "specfun/ball.h"
 #include "specfun/internal.h"
 #include "specfun/specfun.h"
 
@@ -177,15 +178,59 @@ double CatGamma(double x) {
     return r;
 }
 
+namespace {
+
+// From here on the library returns pi/2 - cos(x)/x and sin(x)/x: Si without the
+// sign of x, Ci without its second term, 2e-10 of the value at 1e9.
+constexpr double kSiCiAsymptoticX = 1e9;
+
+// Si and Ci from the auxiliary functions f and g (AMS55 5.2.8, 5.2.9) to their
+// third terms (5.2.38, 5.2.39); beyond 1e9 the next ones are below 1e-45.
+void SiCiAsymptotic(double x, double* si, double* ci) {
+    double ax = std::fabs(x);
+    double w = 1 / (ax * ax);
+    double f = (1 - w * (2 - 24 * w)) / ax;
+    double g = w * (1 - w * (6 - 120 * w));
+    double s = std::sin(ax), c = std::cos(ax);
+    double h = kPi / 2 - f * c - g * s;
+    *si = x < 0 ? -h : h;
+    *ci = f * s - g * c;
+}
+
+// Near a real zero the double routines subtract terms of about this size from
+// each other; a value below this fraction of them is taken from the ball
+// evaluation instead, which keeps its relative accuracy.
+constexpr double kNearZero = 1e-2;
+
+// The ball value where there is one, else the double one.
+double BallOr(bool (*ball)(double, double*), double x, double r) {
+    double b;
+    return ball(x, &b) ? b : r;
+}
+
+}  // namespace
+
 double CatSi(double x) {
     double si, ci;
+    if (std::fabs(x) > kSiCiAsymptoticX) {
+        SiCiAsymptotic(x, &si, &ci);
+        return si;
+    }
     alglib::sinecosineintegrals(x, si, ci);
     return si;
 }
 
 double CatCi(double x) {
     double si, ci;
+    if (std::fabs(x) > kSiCiAsymptoticX) {
+        SiCiAsymptotic(x, &si, &ci);
+        return ci;
+    }
     alglib::sinecosineintegrals(x, si, ci);
+    // Below 4 the library sums gamma + ln x and a series, beyond it f sin x and
+    // g cos x, both of size 1/x^2 at the zeros.
+    double size = x < 4 ? 1 : 1 / (x * x);
+    if (x > 0 && std::fabs(ci) < kNearZero * size) return BallOr(specfun::BallCi, x, ci);
     return ci;
 }
 
@@ -203,10 +248,20 @@ double CatChi(double x) {
     if (std::fabs(x) >= kShiChiMaxX) return EiAsymptotic(std::fabs(x), "Overflow in Chi", 0.5);
     double shi, chi;
     alglib::hyperbolicsinecosineintegrals(x, shi, chi);
+    // Its one real zero, 0.5238, where gamma + ln x and the series cancel.
+    if (x > 0 && x < 1 && std::fabs(chi) < kNearZero) return BallOr(specfun::BallChi, x, chi);
     return chi;
 }
 
-double CatPsi(double x) { return alglib::psi(x); }
+double CatPsi(double x) {
+    double r = alglib::psi(x);
+    // Between the poles the reflection's pi cot(pi x) cancels psi(1 - x), of
+    // about ln(1 - x); above them the sum cancels ln x once, at 1.4616.
+    double size = x > 0 ? 1 : std::log(1 - x) + 1;
+    if (std::isfinite(r) && std::fabs(r) < kNearZero * size)
+        return BallOr(specfun::BallDigamma, x, r);
+    return r;
+}
 
 // Beyond this |x| the library's Dawson integral has lost digits; the
 // asymptotic series 1/(2x) sum (2k-1)!!/(2x^2)^k is then exact to the last bit.
@@ -230,6 +285,8 @@ double CatEi(double x) {
     if (x > kEiMaxX) return EiAsymptotic(x, "Overflow in Ei");
     double r = alglib::exponentialintegralei(x);
     if (std::isinf(r) || std::isnan(r)) return Failed("Overflow in Ei");
+    // Its one real zero, 0.3725, where gamma + ln x and the series cancel.
+    if (x > 0 && x < 1 && std::fabs(r) < kNearZero) return BallOr(specfun::BallEi, x, r);
     return r;
 }
 
@@ -308,6 +365,10 @@ double CatBesselYn(int n, double x) {
     if (std::isnan(x)) return x;
     if (x < 0) return Failed("Argument out of domain of BesselYN");  // complex there
     if (x == 0) return Failed("Overflow in BesselYN");               // -infinity
+    // The library's phase x - pi/4 loses an ulp of x: Hankel's expansion with
+    // the phase reduced in double-double; Y_-n = (-1)^n Y_n.
+    if (x > specfun::kReducedPhaseX && std::abs(n) < 3.6 * std::sqrt(x))
+        return (n % 2 != 0 && n < 0 ? -1 : 1) * BesselYVHankel(std::abs(n), x);
     double r = alglib::besselyn(n, x);
     // The forward recurrence meets infinity (and then inf - inf) only when Y_n does.
     if (!std::isfinite(r)) return Failed("Overflow in BesselYN");

@@ -2,7 +2,9 @@
 // Which routine serves each special built-in. ALGLIB computes most of them; the
 // routines of bessel and hyper files serve real orders and the hypergeometric ones.
 // Every function may raise alglib::ap_error with the routine's message; the
-// polynomials and Y of integer order refuse degrees above 10000.
+// polynomials and Y of integer order refuse degrees above 10000. Next to the
+// real zeros of Psi, Ei, Ci and Chi, where the double sums cancel, the value
+// comes from Arb's ball arithmetic (ball.h).
 #pragma once
 
 // A routine here that cannot give a value returns NaN and leaves the reason

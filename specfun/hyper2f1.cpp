@@ -19,14 +19,18 @@
  *
  *  ACCURACY:
  *
- *  The estimated relative error is below 1e-12, otherwise, and on divergence,
- *  the routine raises "Overflow in Hypergeometric2F1".
+ *  The estimated relative error is below 1e-12; a value whose estimate is
+ *  larger comes from Arb's ball arithmetic, to within an ulp, and only where
+ *  that too fails at its precision cap does the routine raise "Precision loss
+ *  in Hypergeometric2F1". On divergence it raises "Overflow in
+ *  Hypergeometric2F1".
  */
 #include <specialfunctions.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "specfun/ball.h"
 #include "specfun/internal.h"
 #include "specfun/specfun.h"
 
@@ -230,9 +234,13 @@ double BestSeries(double a, double b, double c, double x, double* err) {
     return best;
 }
 
-}  // namespace
+// Past this size of a parameter the ball at the precision cap stays too wide,
+// after a tenth of a second at each sample of a graph.
+constexpr double kBallMaxParameter = 1e4;
+constexpr double kNearOneX = 0.9;         // where the transformation to 1 - x serves
+constexpr double kNearIntegerGap = 1e-8;  // c - a - b this close to an integer
 
-double Hypergeometric2F1(double a, double b, double c, double x) {
+double Hyper2F1Double(double a, double b, double c, double x) {
     double ax = std::fabs(x);
     double s = 1 - x;
     double err = 0;
@@ -300,6 +308,34 @@ double Hypergeometric2F1(double a, double b, double c, double x) {
         }
     }
     return Checked(y, err);
+}
+
+}  // namespace
+
+double Hypergeometric2F1(double a, double b, double c, double x) {
+    // With c - a - b next to an integer, but not one, the transformation to
+    // 1 - x divides by a small sin(pi (c - a - b)) and its estimate misses up
+    // to 4e-12 of the loss: the ball serves there first.
+    double d = c - a - b;
+    double gap = std::fabs(d - Round(d));
+    if (x > kNearOneX && gap > 0 && gap < kNearIntegerGap &&
+        std::max({std::fabs(a), std::fabs(b), std::fabs(c)}) <= kBallMaxParameter) {
+        double r;
+        if (specfun::BallHyp2F1(a, b, c, x, &r)) return r;
+    }
+    try {
+        return Hyper2F1Double(a, b, c, x);
+    } catch (const alglib::ap_error& e) {
+        // Where the double sums cancel (a long polynomial at x near 1, large a
+        // and b of opposite signs, c - a - b next to an integer) the ball
+        // evaluation finds the value; past its precision cap it stays refused.
+        double r;
+        bool lost = e.msg.rfind("Precision loss", 0) == 0;
+        if (lost && std::max({std::fabs(a), std::fabs(b), std::fabs(c)}) <= kBallMaxParameter &&
+            specfun::BallHyp2F1(a, b, c, x, &r))
+            return r;
+        throw;
+    }
 }
 
 // The defining power series, at most kSeriesTerms terms.

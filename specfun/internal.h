@@ -47,6 +47,17 @@ extern const double kDebyeP5[6];
 extern const double kDebyeP6[7];
 extern const double kDebyeP7[8];
 
+// From this x on, J and Y of orders below 3.6 sqrt(x) come from Hankel's
+// expansion with its phase reduced in double-double.
+constexpr double kReducedPhaseX = 1e3;
+
+// sin and cos of Hankel's phase x - (v/2 + 1/4) pi, reduced in double-double:
+// in doubles x - (v/2 + 1/4) pi is off by half an ulp of x, 1e-12 at 1e4,
+// which next to a zero of J or Y is all of the value.
+void HankelPhase(double v, double x, double* sn, double* cs);
+// Hankel's sums P and Q (AMS55 9.2.9, 9.2.10) to their smallest term.
+void HankelSums(double v, double x, double* p, double* q);
+
 }  // namespace specfun
 
 // I_v(x) for v >= 0, x > 0 by 1F1 (AMS55 13.6.3), and Debye's expansion of I_v.
@@ -60,6 +71,7 @@ double BesselYVLimit(double v, double x);
 // Helpers of BesselJV.
 double BesselJVSeries(double v, double x, double factor = 1, double logFactor = 0);
 double BesselJVHankel(double v, double x);
+double BesselYVHankel(double v, double x);
 double BesselJVRecur(double* v, double x, double* k, bool cancel, int* exp2 = nullptr);
 double BesselJVUniform(double v, double x);
 double BesselJVTransition(double v, double x);
