@@ -79,7 +79,8 @@ Operand ReadOperand(ParseState& s) {
     if (t->kind == TokenKind::Number || t->kind == TokenKind::Constant)
         return {OperandKind::Number, t->value, 0};
     if (t->kind == TokenKind::Variable) {
-        const char name[] = {static_cast<char>(t->symbol)};
+        // "t" is another name of x, so both bind the same cell.
+        const char name[] = {t->symbol == L't' ? 'x' : static_cast<char>(t->symbol)};
         return {OperandKind::Variable, 0, LookupVariable(std::string_view(name, 1))};
     }
     return {OperandKind::Function, 0, t->function};
@@ -169,6 +170,37 @@ int ParseLevel(ParseState& s, int p, double* v, ExprNode* node) {
     }
 }
 
+// The tokens of an equation "L=R" as those of "(L)-(R)", whose value is L - R;
+// without an "=" at the top level, none.
+std::vector<Token> AsDifference(const std::vector<Token>& tokens) {
+    int depth = 0;
+    size_t eq = tokens.size();
+    for (size_t i = 0; i < tokens.size() && eq == tokens.size(); ++i) {
+        const TokenKind k = tokens[i].kind;
+        depth += k == TokenKind::Open || k == TokenKind::Call ? 1 : k == TokenKind::Close ? -1 : 0;
+        if (k == TokenKind::Equals && depth == 0) eq = i;
+    }
+    if (eq == tokens.size()) return {};
+    const auto punctuation = [&](TokenKind kind, wchar_t symbol) {
+        Token t;
+        t.kind = kind;
+        t.symbol = symbol;
+        t.start = tokens[eq].start;
+        t.length = 1;
+        return t;
+    };
+    std::vector<Token> out;
+    out.reserve(tokens.size() + 4);
+    out.push_back(punctuation(TokenKind::Open, L'('));
+    out.insert(out.end(), tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(eq));
+    out.push_back(punctuation(TokenKind::Close, L')'));
+    out.push_back(punctuation(TokenKind::Operator, L'-'));
+    out.push_back(punctuation(TokenKind::Open, L'('));
+    out.insert(out.end(), tokens.begin() + static_cast<std::ptrdiff_t>(eq) + 1, tokens.end());
+    out.push_back(punctuation(TokenKind::Close, L')'));
+    return out;
+}
+
 }  // namespace
 
 VariableTable& Variables() {
@@ -181,7 +213,8 @@ CompiledExpr* CompileExpression(const std::wstring& text) { return CompileTokens
 CompiledExpr* CompileTokens(const TokenStream& stream) {
     auto* tree = new CompiledExpr;
     ParseState s;
-    s.tokens = &stream.tokens;
+    const std::vector<Token> difference = AsDifference(stream.tokens);
+    s.tokens = difference.empty() ? &stream.tokens : &difference;
     s.tree = tree;
     Variables().count = 0;
     tree->root = NewNode(s, 0);

@@ -471,3 +471,5 @@ constexpr int kStrStoreHeldElsewhere = 1920;  // "... %s ... in another session 
 constexpr int kStrReadOnlyStore = 1921;       // the store's folder cannot be written
 // A long text quoted on one line, cut.
 constexpr int kStrMoreCharacters = 1940;  // "... (%d more characters)"
+// An equation with a second "=" at its top level.
+constexpr int kStrOnlyOneEquals = 1975;  // "Only one '=' is allowed"
