@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "expr/compiler.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -58,13 +59,25 @@ void FixUp(ExprNode* node) {
     if (node->level == kOpDiv || node->level == kOpPow) node->op = kOpMul;
 }
 
+// x and y bind by name, variables 0 and 1, whichever the text names first; other
+// names (only in unchecked text) come after them in the order met.
 int LookupVariable(std::string_view name) {
+    static constexpr std::string_view kBound[] = {"x", "y"};
+    constexpr int kBoundCount = 2;
     VariableTable& table = Variables();
-    for (int i = 0; i < table.count; ++i)
-        if (table.entries[i].name == name) return i;
-    if (table.count == kMaxVariables) return kMaxVariables - 1;  // only unchecked text
-    table.entries[table.count].name.assign(name);
-    return table.count++;
+    int index = -1;
+    for (int i = 0; i < kBoundCount; ++i)
+        if (name == kBound[i]) index = i;
+    if (index < 0) {
+        for (int i = kBoundCount; i < table.count; ++i)
+            if (table.entries[i].name == name) return i;
+        if (table.count == kMaxVariables) return kMaxVariables - 1;
+        index = std::max(table.count, kBoundCount);
+    }
+    for (int i = table.count; i <= index; ++i)
+        table.entries[i].name.assign(i < kBoundCount ? kBound[i] : name);
+    table.count = std::max(table.count, index + 1);
+    return index;
 }
 
 // An operand token, or a call with its "(". Where unchecked text has none, an

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "expr/compiled.h"
+#include "expr/compiler.h"
 #include "expr/derivative.h"
 #include "expr/eval.h"
 #include "model/parse.h"
@@ -210,6 +211,13 @@ TEST(Language, VariablesBindByName) {
     const ParsedText eq = Parse(L"y=x-1", RowKind::Implicit);
     ASSERT_TRUE(eq.accepted());
     EXPECT_EQ(EvaluateXY(3, 5, eq.compiled.get()).value, 3);
+
+    // Without the implicit prefix in front, y named first is still variable 1.
+    CompiledExpr* bare = CompileExpression(L"y-2*x");
+    EXPECT_EQ(Variables().count, 2);
+    EXPECT_EQ(EvaluateXY(3, 5, bare).value, -1);
+    EXPECT_EQ(EvaluateXYTree(3, 5, bare).value, -1);
+    ReleaseExpression(bare);
 }
 
 // The trace's derivative of an equation is that of its difference: the "=" is a
