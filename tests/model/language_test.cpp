@@ -34,7 +34,12 @@ const char* KindName(RowKind kind) {
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-const std::vector<double> kXs = {-2.5, -1, 0, 0.3, 1, 2, 3.75};
+// Enough points for the block path's compiled code, which starts at 64.
+const std::vector<double> kXs = [] {
+    std::vector<double> xs = {-2.5, -1, 0, 0.3, 1, 2, 3.75};
+    for (int i = 0; i < 90; ++i) xs.push_back(-4 + i * 0.0917);
+    return xs;
+}();
 constexpr double kYs[] = {-1.5, 0, 2};
 
 // The values of a row at every point: walk first, then the block path, which must
