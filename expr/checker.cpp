@@ -54,7 +54,8 @@ bool EndsConstant(const std::wstring& t, size_t i) {
 }
 
 // The pass-1 rule: does a "*" go between t[i] and t[i+1]?
-bool NeedsTimes(const std::wstring& t, size_t i, bool implicit) {
+bool NeedsTimes(const std::wstring& t, size_t i, CheckMode mode) {
+    const bool implicit = mode == CheckMode::Implicit;
     const wchar_t p = t[i], q = t[i + 1];
     if (IsDigitChar(p) && (IsLetterChar(q) || q == L'(') && !EndsName(t, i)) {
         // "1.5e5" is one number and "2exp(x)" a product; "1e" and "1e+" are neither
@@ -66,6 +67,8 @@ bool NeedsTimes(const std::wstring& t, size_t i, bool implicit) {
         return true;
     }
     if (p == L'x' && q == L'(') return true;
+    if (mode == CheckMode::Curve && p == L't' && q == L'(' && (i == 0 || !IsLetterChar(t[i - 1])))
+        return true;  // t is x there, but "sqrt(" stays a call
     if (p == L')' && (IsDigitChar(q) || IsLetterChar(q) || q == L'(')) return true;
     if (implicit && p == L'x' && q == L'y') return true;
     if (implicit && p == L'y' && (q == L'(' || q == L'x')) return true;
@@ -76,7 +79,7 @@ bool NeedsTimes(const std::wstring& t, size_t i, bool implicit) {
 // Each pass builds its result in one sweep, so long texts stay linear. An inserted
 // character never starts a new match of its own pass, so this equals inserting in place.
 // `origin` follows every character back to the typed one (-1: inserted).
-void Normalize(std::wstring& text, bool implicit, std::vector<int>& origin) {
+void NormalizeText(std::wstring& text, CheckMode mode, std::vector<int>& origin) {
     origin.resize(text.size());
     std::iota(origin.begin(), origin.end(), 0);
     if (text.empty()) return;
@@ -89,16 +92,34 @@ void Normalize(std::wstring& text, bool implicit, std::vector<int>& origin) {
         text.swap(out), origin.swap(from);
         out.clear(), from.clear();
     };
+    // 0. Blanks around "=" go, each run of them whole.
+    for (size_t i = 0; i < text.size();) {
+        size_t end = i;
+        while (end < text.size() && IsBlankChar(text[end])) ++end;
+        const bool beside =
+            end > i && ((i > 0 && text[i - 1] == L'=') || (end < text.size() && text[end] == L'='));
+        for (size_t k = i; k < end; ++k)
+            if (!beside) put(text[k], origin[k]);
+        if (end < text.size()) put(text[end], origin[end]);
+        i = end + 1;
+    }
+    next();
     // 1. Implicit multiplication.
     for (size_t i = 0; i < text.size(); ++i) {
         put(text[i], origin[i]);
-        if (i + 1 < text.size() && NeedsTimes(text, i, implicit)) put(L'*', -1);
+        if (i + 1 < text.size() && NeedsTimes(text, i, mode)) put(L'*', -1);
     }
     next();
-    // 2. A minus right after "(" or "," gets a zero in front.
+    // 2. A minus right after "(" or "," gets a zero in front, and so does a sign
+    // that begins the right side of an equation.
+    int depth = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         put(text[i], origin[i]);
-        if (i + 1 < text.size() && (text[i] == L'(' || text[i] == L',') && text[i + 1] == L'-')
+        depth += text[i] == L'(' ? 1 : text[i] == L')' ? -1 : 0;
+        if (i + 1 >= text.size()) continue;
+        const wchar_t c = text[i], n = text[i + 1];
+        if (((c == L'(' || c == L',') && n == L'-') ||
+            (mode == CheckMode::Implicit && c == L'=' && depth == 0 && (n == L'-' || n == L'+')))
             put(L'0', -1);
     }
     next();
@@ -123,6 +144,7 @@ std::wstring_view LexemeText(const std::wstring& text, const Lexeme& l) {
 bool IsKnownLexeme(std::wstring_view lexeme, CheckMode mode) {
     if (lexeme == L"x") return true;
     if (mode == CheckMode::Implicit && lexeme == L"y") return true;
+    if (mode == CheckMode::Curve && lexeme == L"t") return true;
     if (ReadNumberLength(lexeme.data(), lexeme.size(), 0) == lexeme.size()) return true;
     if (FindConstant(lexeme.data(), lexeme.size())) return true;
     return NameIndex(lexeme) >= 0;
@@ -135,6 +157,7 @@ enum : int {
     kComma = 101,
     kOpen = 102,
     kClose = 103,
+    kEquals = 104,  // fits no pattern: an equation's "=" is placed as an operator
 };
 constexpr size_t kMaxPlacementTokens = kMaxExpressionSymbols;
 
@@ -150,6 +173,8 @@ int PlacementCode(const Token& t) {
             return kOpen;
         case TokenKind::Close:
             return kClose;
+        case TokenKind::Equals:
+            return kEquals;
         default:
             return kOperand;
     }
@@ -252,7 +277,7 @@ CheckResult PlacementVerdict(const TokenStream& s, int32_t code, int id) {
 
 void NormalizeExplicit(std::wstring& text) {
     std::vector<int> origin;
-    Normalize(text, false, origin);
+    NormalizeText(text, CheckMode::Explicit, origin);
 }
 
 void NormalizeImplicit(std::wstring& text) {
@@ -261,15 +286,22 @@ void NormalizeImplicit(std::wstring& text) {
 }
 
 void NormalizeExplicit(std::wstring& text, std::vector<int>& origin) {
-    Normalize(text, false, origin);
+    NormalizeText(text, CheckMode::Explicit, origin);
 }
 
 // An empty equation stays empty, so that it is refused as "Empty string".
 void NormalizeImplicit(std::wstring& text, std::vector<int>& origin) {
-    Normalize(text, true, origin);
+    NormalizeText(text, CheckMode::Implicit, origin);
     if (text.empty()) return;
     text.insert(0, L"x*0+");
     origin.insert(origin.begin(), 4, -1);
+}
+
+void Normalize(std::wstring& text, CheckMode mode, std::vector<int>& origin) {
+    if (mode == CheckMode::Implicit)
+        NormalizeImplicit(text, origin);
+    else
+        NormalizeText(text, mode, origin);
 }
 
 bool CheckPlacement(const std::wstring& text) { return PlacementHolds(Tokenize(text)); }
@@ -282,25 +314,36 @@ CheckResult CheckTokens(const std::wstring& text, const TokenStream& stream, Che
     // 1. Empty text.
     if (text.empty()) return Verdict(-11, 34);
     // 2. Brackets; an unclosed "(" is the first one left open.
-    std::vector<size_t> open;
+    std::vector<size_t> open, equals;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == L'(') open.push_back(i);
+        if (text[i] == L'=' && open.empty()) equals.push_back(i);
         if (text[i] != L')') continue;
         if (open.empty()) return Verdict(-1, 35, i, 1);
         open.pop_back();
     }
     if (!open.empty()) return Verdict(-2, 36, open.front(), 1);
+    // An equation has one "=" at its top level; any other "=" is an unknown lexeme.
+    size_t eq = std::wstring::npos;
+    if (mode == CheckMode::Implicit && !equals.empty()) {
+        if (equals.size() > 1) return Verdict(kCheckSecondEquals, kStrOnlyOneEquals, equals[1], 1);
+        eq = equals.front();
+    }
+    // The "=" of an equation stands between its sides as a sign does.
+    const auto isSign = [&](size_t i) { return i == eq || In(kSignSet, text[i]); };
     // 3. Forbidden first character.
     if (text[0] == L'*' || text[0] == L'/' || text[0] == L'^' || text[0] == L',')
         return Verdict(-3, 37, 0, 1);
     // 4. Two signs in a row (the first pair is left to rule 3).
     if (text.size() > 2)
         for (size_t i = 2; i < text.size(); ++i)
-            if (In(kSignSet, text[i - 1]) && In(kSignSet, text[i]))
-                return Verdict(-5, 38, i - 1, 2);
+            if (isSign(i - 1) && isSign(i)) return Verdict(-5, 38, i - 1, 2);
     // 5. Unknown lexemes.
-    for (const Lexeme& l : stream.lexemes)
-        if (!IsKnownLexeme(LexemeText(text, l), mode)) return Verdict(-6, 43, l.start, l.length);
+    for (const Lexeme& l : stream.lexemes) {
+        const std::wstring_view lexeme = LexemeText(text, l);
+        if (lexeme == L"=" ? l.start != eq : !IsKnownLexeme(lexeme, mode))
+            return Verdict(-6, 43, l.start, l.length);
+    }
     // 6. Signs next to brackets.
     for (size_t i = 0; i < text.size(); ++i) {
         if (i > 0 && text[i] == L')' && In(kSignSet, text[i - 1])) return Verdict(-6, 39, i - 1, 2);
@@ -323,11 +366,19 @@ CheckResult CheckTokens(const std::wstring& text, const TokenStream& stream, Che
         const Token& past = stream.tokens[kMaxPlacementTokens];
         return Verdict(kCheckTooLong, kStrExpressionTooLong, past.start, past.length);
     }
+    // The sides of an equation are placed as the operands of one more operator.
+    TokenStream joined;
+    if (eq != std::wstring::npos) {
+        joined = stream;
+        for (Token& t : joined.tokens)
+            if (t.kind == TokenKind::Equals) t.kind = TokenKind::Operator;
+    }
+    const TokenStream& placed = eq == std::wstring::npos ? stream : joined;
     // 9. Commas.
     if (expectedCommas != static_cast<size_t>(std::count(text.begin(), text.end(), L',')))
-        return PlacementVerdict(stream, -8, 51);
+        return PlacementVerdict(placed, -8, 51);
     // 10. Placement of operands, operators, calls and commas.
-    if (!PlacementHolds(stream)) return PlacementVerdict(stream, -8, 53);
+    if (!PlacementHolds(placed)) return PlacementVerdict(placed, -8, 53);
     return Verdict(0, 42);
 }
 
@@ -335,10 +386,7 @@ TypedPlace PlaceInTyped(const std::wstring& typed, CheckMode mode, const CheckRe
     if (verdict.code >= 0 || verdict.position < 0 || verdict.length <= 0) return {};
     std::wstring text = typed;
     std::vector<int> origin;
-    if (mode == CheckMode::Implicit)
-        NormalizeImplicit(text, origin);
-    else
-        NormalizeExplicit(text, origin);
+    Normalize(text, mode, origin);
     return PlaceInTyped(origin, verdict);
 }
 

@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
-enum class CheckMode : int { Explicit = 1, Implicit = 2 };
+// Explicit: the variable x. Implicit: x and y, and one top-level "=" whose
+// value is the left side minus the right. Curve (polar rows, parametric halves):
+// Explicit where the variable may also be written t.
+enum class CheckMode : int { Explicit = 1, Implicit = 2, Curve = 3 };
 
 // The code of an expression with more symbols than the checker takes (255: a
 // number, a name with its "(", an operator, a bracket or a comma each count one).
 inline constexpr int32_t kCheckTooLong = -9;
 inline constexpr size_t kMaxExpressionSymbols = 255;
+// The code of an equation with a second "=" at its top level.
+inline constexpr int32_t kCheckSecondEquals = -12;
 
 struct CheckResult {
     const wchar_t* message = nullptr;  // string-table text, not owned
@@ -29,6 +34,8 @@ void NormalizeImplicit(std::wstring& text);
 // it comes from, -1 for an inserted one.
 void NormalizeExplicit(std::wstring& text, std::vector<int>& origin);
 void NormalizeImplicit(std::wstring& text, std::vector<int>& origin);
+// The normaliser of the mode: Explicit and Curve differ only in "t(" being "t*(".
+void Normalize(std::wstring& text, CheckMode mode, std::vector<int>& origin);
 CheckResult CheckExpression(const std::wstring& text, CheckMode mode);
 // The same for text already tokenised (expr/tokens.h): the stream of `text`.
 struct TokenStream;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "expr/compiler.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -58,13 +59,25 @@ void FixUp(ExprNode* node) {
     if (node->level == kOpDiv || node->level == kOpPow) node->op = kOpMul;
 }
 
+// x and y bind by name, variables 0 and 1, whichever the text names first; other
+// names (only in unchecked text) come after them in the order met.
 int LookupVariable(std::string_view name) {
+    static constexpr std::string_view kBound[] = {"x", "y"};
+    constexpr int kBoundCount = 2;
     VariableTable& table = Variables();
-    for (int i = 0; i < table.count; ++i)
-        if (table.entries[i].name == name) return i;
-    if (table.count == kMaxVariables) return kMaxVariables - 1;  // only unchecked text
-    table.entries[table.count].name.assign(name);
-    return table.count++;
+    int index = -1;
+    for (int i = 0; i < kBoundCount; ++i)
+        if (name == kBound[i]) index = i;
+    if (index < 0) {
+        for (int i = kBoundCount; i < table.count; ++i)
+            if (table.entries[i].name == name) return i;
+        if (table.count == kMaxVariables) return kMaxVariables - 1;
+        index = std::max(table.count, kBoundCount);
+    }
+    for (int i = table.count; i <= index; ++i)
+        table.entries[i].name.assign(i < kBoundCount ? kBound[i] : name);
+    table.count = std::max(table.count, index + 1);
+    return index;
 }
 
 // An operand token, or a call with its "(". Where unchecked text has none, an
@@ -79,7 +92,8 @@ Operand ReadOperand(ParseState& s) {
     if (t->kind == TokenKind::Number || t->kind == TokenKind::Constant)
         return {OperandKind::Number, t->value, 0};
     if (t->kind == TokenKind::Variable) {
-        const char name[] = {static_cast<char>(t->symbol)};
+        // "t" is another name of x, so both bind the same cell.
+        const char name[] = {t->symbol == L't' ? 'x' : static_cast<char>(t->symbol)};
         return {OperandKind::Variable, 0, LookupVariable(std::string_view(name, 1))};
     }
     return {OperandKind::Function, 0, t->function};
@@ -169,6 +183,37 @@ int ParseLevel(ParseState& s, int p, double* v, ExprNode* node) {
     }
 }
 
+// The tokens of an equation "L=R" as those of "(L)-(R)", whose value is L - R;
+// without an "=" at the top level, none.
+std::vector<Token> AsDifference(const std::vector<Token>& tokens) {
+    int depth = 0;
+    size_t eq = tokens.size();
+    for (size_t i = 0; i < tokens.size() && eq == tokens.size(); ++i) {
+        const TokenKind k = tokens[i].kind;
+        depth += k == TokenKind::Open || k == TokenKind::Call ? 1 : k == TokenKind::Close ? -1 : 0;
+        if (k == TokenKind::Equals && depth == 0) eq = i;
+    }
+    if (eq == tokens.size()) return {};
+    const auto punctuation = [&](TokenKind kind, wchar_t symbol) {
+        Token t;
+        t.kind = kind;
+        t.symbol = symbol;
+        t.start = tokens[eq].start;
+        t.length = 1;
+        return t;
+    };
+    std::vector<Token> out;
+    out.reserve(tokens.size() + 4);
+    out.push_back(punctuation(TokenKind::Open, L'('));
+    out.insert(out.end(), tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(eq));
+    out.push_back(punctuation(TokenKind::Close, L')'));
+    out.push_back(punctuation(TokenKind::Operator, L'-'));
+    out.push_back(punctuation(TokenKind::Open, L'('));
+    out.insert(out.end(), tokens.begin() + static_cast<std::ptrdiff_t>(eq) + 1, tokens.end());
+    out.push_back(punctuation(TokenKind::Close, L')'));
+    return out;
+}
+
 }  // namespace
 
 VariableTable& Variables() {
@@ -181,7 +226,8 @@ CompiledExpr* CompileExpression(const std::wstring& text) { return CompileTokens
 CompiledExpr* CompileTokens(const TokenStream& stream) {
     auto* tree = new CompiledExpr;
     ParseState s;
-    s.tokens = &stream.tokens;
+    const std::vector<Token> difference = AsDifference(stream.tokens);
+    s.tokens = difference.empty() ? &stream.tokens : &difference;
     s.tree = tree;
     Variables().count = 0;
     tree->root = NewNode(s, 0);

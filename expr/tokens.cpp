@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr std::wstring_view kLexemeDelimiters = L"*^()+-/.,";
+constexpr std::wstring_view kLexemeDelimiters = L"*^()+-/.,=";
 constexpr std::wstring_view kOperatorSet = L"+-/*^";
-constexpr std::wstring_view kBreakSet = L",+-*/^()";
+constexpr std::wstring_view kBreakSet = L",+-*/^()=";
 
 bool In(std::wstring_view set, wchar_t c) { return set.find(c) != std::wstring_view::npos; }
 bool IsDelimiter(wchar_t c) { return In(kLexemeDelimiters, c); }
@@ -58,6 +58,8 @@ bool TokenAt(std::wstring_view text, size_t pos, Token& t) {
         t.kind = TokenKind::Open;
     } else if (c == L')') {
         t.kind = TokenKind::Close;
+    } else if (c == L'=') {
+        t.kind = TokenKind::Equals;
     } else if (size_t n = ReadNumberLength(text.data(), text.size(), pos)) {
         t.kind = TokenKind::Number, t.symbol = 0;
         t.length = static_cast<uint32_t>(n);
@@ -65,7 +67,7 @@ bool TokenAt(std::wstring_view text, size_t pos, Token& t) {
     } else if (size_t m = CallAt(text, pos, t.function, t.arity)) {
         t.kind = TokenKind::Call, t.symbol = 0;
         t.length = static_cast<uint32_t>(m);
-    } else if (c == L'x' || c == L'y') {
+    } else if (c == L'x' || c == L'y' || c == L't') {
         t.kind = TokenKind::Variable;
     } else if (size_t k = LettersAt(text, pos); k > 0) {
         const NamedConstant* constant = FindConstant(text.data() + pos, k);
@@ -108,6 +110,7 @@ size_t ExponentNumberAt(std::wstring_view text, size_t i) {
 void ReadLexemes(std::wstring_view text, std::vector<Lexeme>& out) {
     size_t i = 0;
     while (i < text.size()) {
+        if (text[i] == L'=') out.push_back({static_cast<uint32_t>(i), 1});
         if (IsDelimiter(text[i])) {
             ++i;
             continue;

@@ -10,12 +10,13 @@
 enum class TokenKind : uint8_t {
     Number,    // digits with fraction and exponent, leading blanks included
     Constant,  // "pi", "e"
-    Variable,  // "x", "y"
+    Variable,  // "x", "y", "t" (another name of x)
     Call,      // a function name with its "("
     Operator,  // + - * / ^
     Comma,
     Open,
     Close,
+    Equals,   // "=": an implicit row's equation, at its top level
     Unknown,  // characters no token fits, up to the next operator or bracket
 };
 
@@ -29,9 +30,10 @@ struct Token {
     int arity = 0;      // a call's number of arguments
 };
 
-// A run of characters between the delimiters "*^()+-/.,": the names and numbers
+// A run of characters between the delimiters "*^()+-/.,=": the names and numbers
 // as the checker's naming rules read them. A number with an exponent is one run,
-// so that the "." of "1.5e5" and the "-" of "2E-3" do not cut it.
+// so that the "." of "1.5e5" and the "-" of "2E-3" do not cut it. Each "=" is a
+// run of its own, so that a misplaced one is the unknown lexeme, not its neighbours.
 struct Lexeme {
     uint32_t start = 0;
     uint32_t length = 0;

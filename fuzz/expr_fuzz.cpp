@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Typed text through the parse (normaliser, tokens, checker, compiler) and the
-// evaluator, in both modes, the block evaluation against the walk bit for bit, and
-// the place a rejected text names. The first byte picks the mode, the abscissa and
-// the reading of the rest: as kalvora-calc decodes its UTF-8 input, or one
-// character a byte, 0xFF followed by two bytes one character beyond Latin-1, so
-// the dictionary's names stay byte for byte.
+// evaluator, as Cartesian, polar and implicit rows, the block evaluation against
+// the walk bit for bit, and the place a rejected text names. The first byte picks
+// the kind, the abscissa and the reading of the rest: as kalvora-calc decodes its
+// UTF-8 input, or one character a byte, 0xFF followed by two bytes one character
+// beyond Latin-1, so the dictionary's names stay byte for byte.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -56,7 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t typed = text.size();
     size_t typedUnits = 0;  // the rejection's place counts UTF-16 units
     for (wchar_t c : text) typedUnits += static_cast<uint32_t>(c) > 0xFFFF ? 2 : 1;
-    ParsedText parsed = Parse(text, implicit ? RowKind::Implicit : RowKind::Cartesian);
+    const RowKind kind = implicit                ? RowKind::Implicit
+                         : (data[0] & 0x40) != 0 ? RowKind::Polar
+                                                 : RowKind::Cartesian;
+    ParsedText parsed = Parse(text, kind);
     // The caller reserves two and a half times the typed length, plus the prefix.
     if (parsed.normalized.size() > typed * 5 / 2 + 5) abort();
     if (!parsed.accepted()) {

@@ -31,6 +31,7 @@ constexpr ProblemEntry kProblems[] = {
     {ParseProblem::WrongNumberOfCommas, -8, 51},
     {ParseProblem::MisplacedSymbol, -8, 53},
     {ParseProblem::ParametricWithoutSemicolon, 0, kStrParametricOne},
+    {ParseProblem::SecondEquals, kCheckSecondEquals, kStrOnlyOneEquals},
 };
 
 const ProblemEntry& EntryOf(ParseProblem problem) {
@@ -47,7 +48,15 @@ ParseProblem ProblemOf(const CheckResult& verdict) {
 }
 
 CheckMode ModeOf(RowKind kind) {
-    return kind == RowKind::Implicit ? CheckMode::Implicit : CheckMode::Explicit;
+    switch (kind) {
+        case RowKind::Implicit:
+            return CheckMode::Implicit;
+        case RowKind::Polar:
+        case RowKind::ParametricHalf:
+            return CheckMode::Curve;
+        default:
+            return CheckMode::Explicit;
+    }
 }
 
 // UTF-16 units of text[0, end).
@@ -93,10 +102,7 @@ ParsedText Parse(std::wstring_view typed, RowKind kind) {
     ParsedText out;
     out.normalized.assign(typed);
     std::vector<int> origin;
-    if (mode == CheckMode::Implicit)
-        NormalizeImplicit(out.normalized, origin);
-    else
-        NormalizeExplicit(out.normalized, origin);
+    Normalize(out.normalized, mode, origin);
     const TokenStream tokens = Tokenize(out.normalized);
     const CheckResult verdict = CheckTokens(out.normalized, tokens, mode);
     if (verdict.code < 0) {

@@ -9,8 +9,9 @@
 
 struct CompiledExpr;
 
-// What a text is parsed as. Cartesian and polar rows, each half of a parametric
-// row and the calculator take x; an implicit row takes x and y.
+// What a text is parsed as. Cartesian rows and the calculator take x; polar rows
+// and each half of a parametric row take x, also written t; an implicit row takes
+// x and y, and may be an equation "left=right", whose value is left - right.
 enum class RowKind : uint8_t { Cartesian, Polar, ParametricHalf, Implicit };
 
 // Why a text is refused: one value per rule of the checker, and the parametric
@@ -30,6 +31,7 @@ enum class ParseProblem : uint8_t {
     WrongNumberOfCommas,
     MisplacedSymbol,
     ParametricWithoutSemicolon,
+    SecondEquals,  // an equation with a second "=" at its top level
 };
 
 // The string-table number of the words the screens show for a problem ("Sucsses!"

@@ -471,6 +471,8 @@ constexpr int kStrStoreHeldElsewhere = 1920;  // "... %s ... in another session 
 constexpr int kStrReadOnlyStore = 1921;       // the store's folder cannot be written
 // A long text quoted on one line, cut.
 constexpr int kStrMoreCharacters = 1940;  // "... (%d more characters)"
+// An equation with a second "=" at its top level.
+constexpr int kStrOnlyOneEquals = 1975;  // "Only one '=' is allowed"
 // Document files that cannot be opened or saved: the file, then the reason.
 constexpr int kStrDocumentOpenFailed = 1985;  // "The document %s cannot be opened: %s"
 constexpr int kStrDocumentSaveFailed = 1986;  // "The document %s cannot be saved: %s"

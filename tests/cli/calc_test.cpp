@@ -106,12 +106,32 @@ TEST(CliCalc, RawGivesEightFields) {
 }
 
 // One --raw run over a table: each expression's line, the eighth field included.
-void ExpectRawLines(const std::vector<std::pair<std::string, std::string>>& table) {
-    std::vector<std::string> args = {"--raw"};
+void ExpectRawLines(const std::vector<std::pair<std::string, std::string>>& table,
+                    const std::vector<std::string>& options = {}) {
+    std::vector<std::string> args = options;
+    args.push_back("--raw");
     std::string want;
     for (const auto& [text, line] : table) args.push_back(text), want += line + "\n";
     const RunResult r = RunCalc(args);
     EXPECT_EQ(r.out, want);
+}
+
+// "L = R" is L - R with --implicit, and "ans" still stands in either side; without
+// --implicit "=" is refused where it stands.
+TEST(CliCalc, ImplicitEquationIsItsDifference) {
+    const RunResult r = RunCalc({"--implicit", "--x", "1", "--y", "2", "x^2+y^2=4", "x^2 + y^2 = 4",
+                                 "0=x^2+y^2-4", "y = -x", "ans=1", "x=1=2", "x^2+y^2=4+tann(1)"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "1\nError There is an unknown lexeme at character 3: 2 \n-1\n3\n2\n"
+              "Error Only one '=' is allowed at character 4: =\n"
+              "Error There is an unknown lexeme at character 11: tann\n");
+    ExpectRawLines({{"x^2+y^2 = 4", "x*0+x^2+y^2=4\t0\tSucsses!\t-3\t0\t-\t-\t-"},
+                    {"y=x=1", "x*0+y=x=1\t-12\tOnly one '=' is allowed\t-\t-\t-\t-\t4"}},
+                   {"--implicit"});
+    const RunResult plain = RunCalc({"x^2=4"});
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_EQ(plain.out, "Error There is an unknown lexeme at character 4: =\n");
 }
 
 TEST(CliCalc, TextbookForms) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "resources/strings.h"
 
@@ -163,7 +165,14 @@ INSTANTIATE_TEST_SUITE_P(
                     NormalizeCase{"BareESign", L"1e+", L"1e+", L"x*0+1e+"},
                     NormalizeCase{"DigitEBracket", L"2e(x)", L"2e(x)", L"x*0+2e(x)"},
                     NormalizeCase{"NameWithDigits", L"2log10(x)", L"2*log10(x)", L"x*0+2*log10(x)"},
-                    NormalizeCase{"PiAfterX", L"xpi(x)", L"xpi(x)", L"x*0+xpi(x)"}),
+                    NormalizeCase{"PiAfterX", L"xpi(x)", L"xpi(x)", L"x*0+xpi(x)"},
+                    // Blanks around "=" go in every mode; a sign after an equation's
+                    // "=" begins its right side.
+                    NormalizeCase{"BlanksAroundEquals", L"x \t= 1", L"x=1", L"x*0+x=1"},
+                    NormalizeCase{"BlanksElsewhereKept", L"x + 1=2", L"x + 1=2", L"x*0+x + 1=2"},
+                    NormalizeCase{"SignAfterEquals", L"y=-x", L"y=-x", L"x*0+y=0-x"},
+                    NormalizeCase{"PlusAfterEquals", L"y = +x", L"y=+x", L"x*0+y=0+x"},
+                    NormalizeCase{"NestedEqualsKeepsSign", L"(y=-x)", L"(y=-x)", L"x*0+(y=-x)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -254,6 +263,24 @@ INSTANTIATE_TEST_SUITE_P(
                     PlaceCase{"CloseWithoutOpen", L"x+)", E, -1, 3, L")"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// In polar rows and parametric halves t is x, so "t(" multiplies as "x(" does;
+// the t that ends a name keeps its call.
+TEST(CheckerCurve, TIsX) {
+    for (const auto& [typed, curve, other] :
+         {std::tuple{L"t(t+1)", L"t*(t+1)", L"t(t+1)"}, std::tuple{L"2t(1)", L"2*t*(1)", L"2*t(1)"},
+          std::tuple{L"sqrt(t)", L"sqrt(t)", L"sqrt(t)"}}) {
+        std::wstring c = typed, e = typed;
+        std::vector<int> origin;
+        Normalize(c, CheckMode::Curve, origin);
+        Normalize(e, CheckMode::Explicit, origin);
+        EXPECT_EQ(c, curve);
+        EXPECT_EQ(e, other);
+        EXPECT_EQ(CheckExpression(c, CheckMode::Curve).code, 0);
+    }
+    EXPECT_EQ(CheckExpression(L"t", CheckMode::Explicit).code, -6);
+    EXPECT_EQ(CheckExpression(L"t", CheckMode::Implicit).code, -6);
+}
+
 // The placement check on its own, including texts the earlier rules never let through.
 TEST(CheckerPlacement, ReducesOnlyWellFormedSequences) {
     EXPECT_TRUE(CheckPlacement(L"2*(x+1)"));
@@ -265,6 +292,7 @@ TEST(CheckerPlacement, ReducesOnlyWellFormedSequences) {
     EXPECT_FALSE(CheckPlacement(L"sin(1,2)"));
     EXPECT_FALSE(CheckPlacement(L"sin x"));
     EXPECT_FALSE(CheckPlacement(L"Cheb(1,2)"));
+    EXPECT_FALSE(CheckPlacement(L"x=1"));  // only the checker knows an equation
 }
 
 }  // namespace
