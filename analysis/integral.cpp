@@ -26,7 +26,7 @@ struct Part {
 // integral could not be computed in its budget.
 constexpr long kBudget = kIntegralBudget;
 // |f| ~ d^p at a singular end with p at or below -1 (within rounding): not integrable.
-constexpr double kDivergentPower = -1 + 1e-6;
+constexpr double kDivergentPower = -1 + 1e-4;
 // Levels of the double-exponential rule (step 2^-k) and when its sums agree.
 constexpr int kLevels = 10;
 constexpr double kAgree = 1e-13;
@@ -78,7 +78,9 @@ struct Growth {
 
 Growth GrowthAt(const PointFunction& f, double e, int side, double w) {
     std::vector<double> d, v;
-    const double minD = 64 * Ulp(e) + 1e-300;
+    // Far enough from e that the place of a pole found to a few ulps (tan at pi/2)
+    // does not bend the slope.
+    const double minD = 1e6 * Ulp(e) + 1e-300;
     for (double s = 0.1 * w; s >= minD && d.size() < 40; s *= 0.1) {
         const double x = e + side * s;
         const CurvePoint q = f(x);

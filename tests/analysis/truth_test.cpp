@@ -110,6 +110,7 @@ const Case kCases[] = {
     {"RootBesidePole", L"1/(x-1)-1000", {0, 2}, {1.001}, {1}, Inf, Integral::Diverges, 1},
     {"RootBesidePoleWide", L"1/(x-1)-1000", {0, 2, -10, 10, 480, 600}, {1.001}, {1}, Inf,
      Integral::Diverges, 1},
+    {"RootBeforePole", L"1/(x-1)+1000", {0, 2}, {0.999}, {1}, Inf, Integral::Diverges, 1},
     // Equal samples either side of an even pole: a pole, not the finite "maximum"
     // of the samples (57121 at 240 columns, 229441 at 480).
     {"DoublePole", L"1/(x-1)^2", {0, 2}, {}, {1}, Inf, Integral::Diverges, 1},
@@ -124,6 +125,7 @@ const Case kCases[] = {
     {"SquareRootPoleInside", L"1/sqrt(abs(x-0.3))", {-1, 1}, {}, {0.3}, Inf, Integral::Value,
      3.9536709032664271},
     {"ReciprocalAcrossZero", L"1/x", {-1, 1}, {}, {0}, Inf, Integral::Diverges, 0},
+    {"TangentAtItsPole", L"tan(x)", {0, 3}, {0}, {PI / 2}, Inf, Integral::Diverges, 1.570796},
     {"InverseSquare", L"1/x^2", {0, 1}, {}, {}, Inf, Integral::Diverges, 0},
     // Defined and bounded, but ever faster: the quadrature runs out of evaluations.
     {"FasterAndFaster", L"cos(exp(x))", {0, 16, -2, 2}, {}, {}, 1, Integral::OutOfBudget, 0},
