@@ -34,7 +34,7 @@ constexpr double kNoiseDip = 16;
 constexpr double kNoiseShare = 1e-8;
 // Sign changes this many points apart or closer, this many in a row: roots the points
 // cannot tell apart.
-constexpr size_t kClusterGap = 2;
+constexpr size_t kClusterGap = 3;
 constexpr int kClusterChanges = 6;
 constexpr size_t kClusterMerge = 32;
 // The finer sampling of a cluster: points, rounds, the share each round must shrink
@@ -44,6 +44,7 @@ constexpr int kZoomSteps = 10;
 constexpr double kZoomShrink = 0.5;
 constexpr double kAccumulationShrink = 16;
 constexpr int kMaxClusters = 8;
+constexpr size_t kZoomMargin = 2;
 constexpr int kBrentSteps = 300;
 
 bool Positive(double v, double tol) { return v > tol; }
@@ -610,8 +611,11 @@ struct Scanner {
             for (int t = 0; t <= kZoomPoints; ++t) p[t] = f(a + h * t);
             const std::vector<Cluster> found = Clusters(p);
             if (found.empty()) return false;  // resolved: finitely many roots
-            // All of them: a pattern may leave the point itself in a gap between two.
-            const double na = a + h * found.front().first, nb = a + h * found.back().last;
+            // All of them, and a margin: a pattern may leave the point itself in a gap
+            // between two, or just outside the first (sin(1/x) near 0 on 0..1).
+            const size_t first = found.front().first, last = found.back().last;
+            const double na = a + h * (first > kClusterMerge ? first - kClusterMerge : 0);
+            const double nb = a + h * std::min<size_t>(last + kClusterMerge, kZoomPoints);
             const bool shrinking = nb - na < kZoomShrink * (b - a);
             a = na;
             b = nb;
@@ -632,10 +636,17 @@ struct Scanner {
             CurveAccumulation acc;
             acc.lo = xs[c.first];
             acc.hi = xs[c.last];
-            if (Accumulates(acc.lo, acc.hi, acc)) out.accumulations.push_back(acc);
+            // A little wider: the point may lie just outside, at an undefined sample.
+            const double a = xs[c.first >= kZoomMargin ? c.first - kZoomMargin : 0];
+            const double b = xs[std::min(c.last + kZoomMargin, xs.size() - 1)];
+            if (!Accumulates(a, b, acc)) continue;
+            // What the samples cannot resolve reaches the point itself.
+            acc.lo = std::min(acc.lo, acc.x - acc.dx);
+            acc.hi = std::max(acc.hi, acc.x + acc.dx);
+            out.accumulations.push_back(acc);
         }
         for (const CurveAccumulation& acc : out.accumulations) {
-            auto inside = [&](double x) { return x > acc.lo && x < acc.hi; };
+            auto inside = [&](double x) { return x >= acc.lo && x <= acc.hi; };
             std::erase_if(out.roots, inside);
             std::erase_if(out.tangentRoots, inside);
             std::erase_if(out.extrema, [&](const CurveExtremum& e) { return inside(e.x); });

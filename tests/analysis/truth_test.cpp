@@ -246,6 +246,40 @@ TEST_F(TruthFixture, AccumulatingRootsAreNoCount) {
     }
 }
 
+// The same pile-up where the function has no amplitude to lose, at an end of the
+// interval, and off 0; far oscillation that finer sampling resolves is none.
+TEST_F(TruthFixture, AccumulationsAndFastOscillations) {
+    struct Pile {
+        const wchar_t* text;
+        View view;
+        double at;  // nan: none
+    };
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const Pile piles[] = {
+        {L"sin(1/x)", {-1, 1, -2, 2}, 0},          {L"sin(1/x)", {0, 1, -2, 2}, 0},
+        {L"sin(1/(x-0.37))", {0, 1, -2, 2}, 0.37}, {L"sin(50*x)", {-10, 10, -2, 2}, none},
+        {L"cos(exp(x))", {0, 16, -2, 2}, none},
+    };
+    for (const Pile& p : piles) {
+        const Analyzed a = Analyze(p.text, p.view);
+        const std::vector<Shown> near = [&] {
+            std::vector<Shown> out;
+            const std::wregex pile(L"Roots accumulate near x=(-?[0-9.]+)±([0-9.]+)");
+            std::wsmatch m;
+            if (std::regex_search(a.general, m, pile))
+                out.push_back({std::stod(m[1].str()), std::stod(m[2].str())});
+            return out;
+        }();
+        if (std::isnan(p.at)) {
+            EXPECT_TRUE(near.empty()) << p.view.Xmin;
+            continue;
+        }
+        ASSERT_EQ(near.size(), 1u) << p.view.Xmin << " " << p.at;
+        EXPECT_LE(std::fabs(near[0].x - p.at), near[0].within) << p.at;
+        EXPECT_LE(near[0].within, 1e-3) << p.at;
+    }
+}
+
 // No value anywhere: one sentence, no "y=nan" and no mean of nan.
 TEST_F(TruthFixture, NoValueAnywhereIsSaidSo) {
     const Analyzed a = Analyze(L"sqrt(0-1-x^2)", {-1, 1});
