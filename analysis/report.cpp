@@ -45,17 +45,22 @@ std::wstring Shown(const Uncertain& a) {
     if (!(a.dx > 0.5 * std::pow(10.0, -g_positionDecimals)) || !std::isfinite(a.dx) ||
         !std::isfinite(a.v))
         return Shown(At{a.v});
-    int exponent = static_cast<int>(std::floor(std::log10(a.dx)));
-    double digit = std::ceil(a.dx / std::pow(10.0, exponent) - 1e-9);
-    if (digit >= 10) {
-        digit = 1;
-        ++exponent;
+    // The decimal of the uncertainty's leading digit, no finer than the plain form;
+    // the rounding of the shown position adds to the uncertainty shown.
+    int decimals = std::min(g_positionDecimals, -static_cast<int>(std::floor(std::log10(a.dx))));
+    for (;;) {
+        const double unit = std::pow(10.0, -decimals);
+        const double shown = std::round(a.v / unit) * unit;
+        const double digits = std::ceil((a.dx + std::fabs(shown - a.v)) / unit * (1 - 1e-12));
+        if (digits >= 10 && decimals > -15) {
+            --decimals;
+            continue;
+        }
+        const int places = std::max(decimals, 0);
+        const double v = std::fabs(shown) < 0.5 * unit ? 0.0 : shown;
+        return WFormat(LoadStr(kStrUncertain), fmt::format(L"{:.{}f}", v, places),
+                       fmt::format(L"{:.{}f}", digits * unit, places));
     }
-    const int decimals = std::max(0, -exponent);
-    const double step = digit * std::pow(10.0, exponent);
-    const double v = std::fabs(a.v) < 0.5 * std::pow(10.0, -decimals) ? 0.0 : a.v;
-    return WFormat(LoadStr(kStrUncertain), fmt::format(L"{:.{}f}", v, decimals),
-                   fmt::format(L"{:.{}f}", step, decimals));
 }
 
 std::wstring Shown(const Value& a) {
