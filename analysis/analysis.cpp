@@ -78,6 +78,43 @@ void Range(const CurveSample* s, int n, const CurveFindings& f, AnalysisResultRe
     r.minValue = r.minUnbounded ? -kInf : (r.noValue ? kNaN : lo);
 }
 
+// The points of the interval where the curve has no value, from the samples and the
+// domain's edges found between them: false when some stretch of them is more than a
+// point (ln x on -5..5), else the single points (x = 0 of 1/sqrt(x) on 0..1). A short
+// stretch next to an unbounded edge is where the values overflow: one point too.
+bool GapPoints(const std::vector<double>& xs, const std::vector<CurvePoint>& pts,
+               const CurveFindings& found, std::vector<double>& points) {
+    struct Mark {
+        double x;
+        bool opens;  // a stretch without values starts at x
+        bool unbounded = false;
+    };
+    std::vector<Mark> marks;
+    if (!pts.front().ok) marks.push_back({xs.front(), true});
+    for (const CurveEdge& e : found.edges) marks.push_back({e.at, e.at > e.x, e.unbounded != 0});
+    if (!pts.back().ok) marks.push_back({xs.back(), false});
+    const double overflow = 1e-6 * (xs.back() - xs.front());
+    std::stable_sort(marks.begin(), marks.end(),
+                     [](const Mark& a, const Mark& b) { return a.x < b.x; });
+    for (size_t k = 0; k < marks.size(); ++k) {
+        if (!marks[k].opens) continue;
+        // The stretch ends at the next closing mark; without one it reaches the end.
+        size_t j = k + 1;
+        while (j < marks.size() && marks[j].opens) ++j;
+        if (j == marks.size()) return false;
+        const double from = marks[k].x, to = marks[j].x;
+        const bool point =
+            to - from <= 4 * (std::nextafter(std::fabs(from), kInf) - std::fabs(from));
+        const bool overflows = (marks[k].unbounded || marks[j].unbounded) && to - from <= overflow;
+        if (!point && !overflows) return false;
+        // At an end of the interval the end itself; inside, a pole found on its own.
+        if (from == xs.front() || !overflows) points.push_back(from);
+        if (to == xs.back() && overflows) points.push_back(to);
+        k = j;
+    }
+    return true;
+}
+
 }  // namespace
 
 void AnalyzeFunction(const CurveSample* s, int n, double Xmin, double Xmax,
@@ -113,23 +150,36 @@ void AnalyzeFunction(const CurveSample* s, int n, double Xmin, double Xmax,
     r.zeroRuns = found.zeroRuns;
     for (const CurvePole& p : found.poles) r.poles.push_back(p.x);
     r.someUndefined = found.undefinedMet || storedUndefined;
+    for (const CurveAccumulation& a : found.accumulations)
+        r.accumulations.push_back({a.x, a.dx, a.lo, a.hi});
     // 3. Local extrema.
-    for (const CurveExtremum& e : found.extrema)
+    for (const CurveExtremum& e : found.extrema) {
         (e.maximum ? r.maxima : r.minima).push_back(SampleAt(s, n, e.x, e.y));
+        (e.maximum ? r.maximaDx : r.minimaDx).push_back(e.dx);
+    }
     r.maximumCount = static_cast<int>(r.maxima.size());
     r.minimumCount = static_cast<int>(r.minima.size());
     // 4. Greatest and least value.
     Range(s, n, found, r);
-    // 5. The integral, only where the function has a value everywhere and no pole.
+    // 5. The integral, where the function has a value everywhere but at single points
+    // (poles, the ends of 1/sqrt(x) or ln x); improper where it is unbounded there.
     r.integralUndefined = true;
-    if (!r.noValue && !r.someUndefined && r.poles.empty() && !r.maxUnbounded && !r.minUnbounded) {
+    std::vector<double> singular;
+    if (!r.noValue && GapPoints(xs, pts, found, singular)) {
+        for (const CurvePole& p : found.poles) singular.push_back(p.x);
         std::vector<double> breaks;
         for (const CurveExtremum& e : found.extrema) breaks.push_back(e.x);
-        const IntegralRec in = Integrate(f, Xmin, Xmax, breaks);
+        const IntegralRec in = Integrate(f, Xmin, Xmax, breaks, singular);
         if (in.ok) {
             r.integral = in.value;
             r.integralError = in.error;
             r.integralUndefined = false;
+            r.improperAt = in.improper;
+        } else if (in.divergent) {
+            r.integralDivergent = true;
+            r.divergentAt = in.divergentAt;
+        } else if (in.exhausted) {
+            r.integralExhausted = true;
         } else if (in.undefined) {
             r.someUndefined = true;
         } else {

@@ -24,6 +24,13 @@ struct CoincidenceRec {
     int slot = 0;
 };
 
+// Roots without end near x, known to dx; the lists hold nothing between lo and hi.
+struct AccumulationRec {
+    double x = 0;
+    double dx = 0;
+    double lo = 0, hi = 0;
+};
+
 struct AnalysisResultRec {
     double low = 0;   // left end of the analysed interval
     double high = 0;  // right end
@@ -49,8 +56,16 @@ struct AnalysisResultRec {
     bool minUnbounded = false;
     double maxUnboundedAt = 0;  // where the values grow without bound
     double minUnboundedAt = 0;
-    double integralError = 0;     // estimated error of the integral
-    bool integralFailed = false;  // defined everywhere, yet the quadrature failed
+    // How far the true abscissa of each extremum may lie from its x (same order).
+    std::vector<double> maximaDx;
+    std::vector<double> minimaDx;
+    std::vector<AccumulationRec> accumulations;
+    double integralError = 0;        // estimated error of the integral
+    bool integralFailed = false;     // defined everywhere, yet the quadrature failed
+    bool integralExhausted = false;  // failed since its evaluations ran out
+    bool integralDivergent = false;  // not integrable near divergentAt
+    double divergentAt = 0;
+    std::vector<double> improperAt;  // unbounded or without a value there, yet integrable
     bool meanUndefined = false;
     std::vector<IntersectionRec> intersections;  // increasing x
     int intersectionCount = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "analysis/integral.h"
 #include "expr/numtext.h"
 #include "resources/format.h"
 #include "resources/ids.h"
@@ -25,11 +26,41 @@ struct Value {
     double noise;
 };
 
+// A position known only to within dx: the digits below dx's leading one are not
+// shown, and dx (rounded up to one digit) follows.
+struct Uncertain {
+    double v;
+    double dx;
+};
+
 // Set for the report being written.
 int g_positionDecimals = 6;
 
 std::wstring Shown(const At& a) {
     return std::wstring(fmt::format(L"{:.{}f}", a.v, g_positionDecimals));
+}
+
+std::wstring Shown(const Uncertain& a) {
+    // Within half a unit of the last decimal shown, every digit is sure.
+    if (!(a.dx > 0.5 * std::pow(10.0, -g_positionDecimals)) || !std::isfinite(a.dx) ||
+        !std::isfinite(a.v))
+        return Shown(At{a.v});
+    // The decimal of the uncertainty's leading digit, no finer than the plain form;
+    // the rounding of the shown position adds to the uncertainty shown.
+    int decimals = std::min(g_positionDecimals, -static_cast<int>(std::floor(std::log10(a.dx))));
+    for (;;) {
+        const double unit = std::pow(10.0, -decimals);
+        const double shown = std::round(a.v / unit) * unit;
+        const double digits = std::ceil((a.dx + std::fabs(shown - a.v)) / unit * (1 - 1e-12));
+        if (digits >= 10 && decimals > -15) {
+            --decimals;
+            continue;
+        }
+        const int places = std::max(decimals, 0);
+        const double v = std::fabs(shown) < 0.5 * unit ? 0.0 : shown;
+        return WFormat(LoadStr(kStrUncertain), fmt::format(L"{:.{}f}", v, places),
+                       fmt::format(L"{:.{}f}", digits * unit, places));
+    }
 }
 
 std::wstring Shown(const Value& a) {
@@ -80,9 +111,11 @@ void SetPositionDecimals(const AnalysisResultRec& r) {
     g_positionDecimals = std::clamp(6 + extra, 6, 17);
 }
 
-// The eleven arguments shared by both summaries.
+// The eleven arguments shared by both summaries; without any value on the interval
+// there is nothing to count or bound, and one sentence says so.
 std::wstring Summary(int id, const AnalysisResultRec& r, const std::wstring& text) {
     SetPositionDecimals(r);
+    if (r.noValue) return RFormat(LoadStr(kStrNoValueSummary), At{r.low}, At{r.high}, text);
     return RFormat(LoadStr(id), At{r.low}, At{r.high}, text, r.rootCount, r.maximumCount,
                    r.minimumCount, text, Y(r, r.maxValue), text, Y(r, r.minValue), Mean(r));
 }
@@ -93,12 +126,19 @@ std::wstring Header(int foundId, int noneId, int count, const AnalysisResultRec&
     return RFormat(LoadStr(count != 0 ? foundId : noneId), text, At{r.low}, At{r.high});
 }
 
-std::wstring ExtremaText(int foundId, int noneId, const std::vector<CurveSample>& list, int count,
-                         const AnalysisResultRec& r, const std::wstring& text) {
+std::wstring ExtremaText(int foundId, int noneId, const std::vector<CurveSample>& list,
+                         const std::vector<double>& dx, int count, const AnalysisResultRec& r,
+                         const std::wstring& text) {
     std::wstring out = Header(foundId, noneId, count, r, text);
-    for (int i = 0; i < count && i < static_cast<int>(list.size()); ++i)
-        out += RFormat(LoadStr(kStrExtremumLine), At{list[i].x}, Y(r, list[i].y));
+    for (int i = 0; i < count && i < static_cast<int>(list.size()); ++i) {
+        const double within = i < static_cast<int>(dx.size()) ? dx[i] : 0;
+        out += RFormat(LoadStr(kStrExtremumLine), Uncertain{list[i].x, within}, Y(r, list[i].y));
+    }
     return out;
+}
+
+std::wstring AccumulationText(const AccumulationRec& a) {
+    return RFormat(LoadStr(kStrRootsAccumulate), Uncertain{a.x, a.dx}, At{a.lo}, At{a.hi});
 }
 
 // The findings of the refinement that the summary's lines cannot carry: the
@@ -107,13 +147,24 @@ std::vector<std::wstring> SummaryNotes(const AnalysisResultRec& r, const Functio
                                        bool withIntegral, int countId) {
     std::vector<std::wstring> out;
     const std::wstring& text = slot.text;
-    if (withIntegral && !r.integralUndefined)
+    if (withIntegral && !r.integralUndefined) {
         out.push_back(WFormat(LoadStr(kStrIntegralError), r.integralError));
-    if (r.noValue) out.push_back(WFormat(LoadStr(kStrNoValue), text));
+        for (double x : r.improperAt)
+            out.push_back(RFormat(LoadStr(kStrIntegralImproper), At{x}, text));
+    }
+    // Without any value the summary says so itself.
+    if (r.noValue) return out;
+    // The single page has it with its roots.
+    if (countId == kStrIntersectionCountTabbed)
+        for (const AccumulationRec& a : r.accumulations) out.push_back(AccumulationText(a));
     if (r.maxUnbounded) out.push_back(RFormat(LoadStr(kStrNoGreatest), text, At{r.maxUnboundedAt}));
     if (r.minUnbounded) out.push_back(RFormat(LoadStr(kStrNoLeast), text, At{r.minUnboundedAt}));
     for (double p : r.poles) out.push_back(RFormat(LoadStr(kStrPoleAt), text, At{p}));
     if (r.someUndefined && !r.noValue) out.push_back(WFormat(LoadStr(kStrSomeUndefined), text));
+    if (withIntegral && r.integralDivergent)
+        out.push_back(RFormat(LoadStr(kStrIntegralDiverges), text, At{r.divergentAt}));
+    if (withIntegral && r.integralExhausted)
+        out.push_back(WFormat(LoadStr(kStrIntegralExhausted), static_cast<int>(kIntegralBudget)));
     if (r.integralFailed) out.push_back(LoadStr(kStrIntegralFailed));
     if (r.meanUndefined) out.push_back(LoadStr(kStrMeanUndefined));
     if (r.otherCurveCount > 0) out.push_back(WFormat(LoadStr(countId), text, r.intersectionCount));
@@ -123,6 +174,7 @@ std::vector<std::wstring> SummaryNotes(const AnalysisResultRec& r, const Functio
 // Tangent roots and stretches of zeros, after the root lines.
 std::vector<std::wstring> RootNotes(const AnalysisResultRec& r, const FunctionSlot& slot) {
     std::vector<std::wstring> out;
+    for (const AccumulationRec& a : r.accumulations) out.push_back(AccumulationText(a));
     for (double x : r.tangentRoots) out.push_back(RFormat(LoadStr(kStrTangentRoot), At{x}));
     for (const auto& run : r.zeroRuns)
         out.push_back(RFormat(LoadStr(kStrZeroRun), slot.text, At{run.first}, At{run.second}));
@@ -147,7 +199,7 @@ std::wstring Lines(const std::vector<std::wstring>& notes) {
 std::wstring ReportGeneralText(const AnalysisResultRec& r, const FunctionSlot& slot) {
     const std::wstring summary = Summary(kStrReportSummaryTabbed, r, slot.text);
     std::wstring out;
-    if (slot.type == File)
+    if (slot.type == File || r.noValue)
         out = summary;
     else if (r.integralUndefined)
         out = RFormat(LoadStr(kStrIntegralUndefined), summary, slot.text, At{r.low}, At{r.high});
@@ -169,11 +221,13 @@ std::wstring ReportRootsText(const AnalysisResultRec& r, const FunctionSlot& slo
 }
 
 std::wstring ReportMaximumsText(const AnalysisResultRec& r, const FunctionSlot& slot) {
-    return ExtremaText(kStrMaximaFound, kStrMaximaNone, r.maxima, r.maximumCount, r, slot.text);
+    return ExtremaText(kStrMaximaFound, kStrMaximaNone, r.maxima, r.maximaDx, r.maximumCount, r,
+                       slot.text);
 }
 
 std::wstring ReportMinimumsText(const AnalysisResultRec& r, const FunctionSlot& slot) {
-    return ExtremaText(kStrMinimaFound, kStrMinimaNone, r.minima, r.minimumCount, r, slot.text);
+    return ExtremaText(kStrMinimaFound, kStrMinimaNone, r.minima, r.minimaDx, r.minimumCount, r,
+                       slot.text);
 }
 
 std::wstring ReportIntersectionsText(const AppStateRec& doc, const AnalysisResultRec& r,
@@ -193,7 +247,8 @@ std::wstring ReportIntersectionsText(const AppStateRec& doc, const AnalysisResul
 
 std::wstring ReportSinglePageText(const AppStateRec& doc, const AnalysisResultRec& r,
                                   const FunctionSlot& slot) {
-    return Summary(kStrReportSummarySingle, r, slot.text) +
+    // The summary of a function without a value is one sentence, without its line end.
+    return Summary(kStrReportSummarySingle, r, slot.text) + (r.noValue ? L"\r\n" : L"") +
            Lines(SummaryNotes(r, slot, false, kStrIntersectionCountSingle)) +
            ReportRootsText(r, slot) + ReportMaximumsText(r, slot) + ReportMinimumsText(r, slot) +
            ReportIntersectionsText(doc, r, slot);

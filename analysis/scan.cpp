@@ -19,6 +19,32 @@ constexpr double kEdgeZero = 1e-6;
 // values do not shrink is a jump or a pole.
 constexpr double kCrossingZero = 1e-3;
 constexpr int kGoldenSteps = 200;
+// A stretch without values this short (against the interval) between two unbounded
+// ends is where the values overflow next to a pole.
+constexpr double kOverflowGap = 1e-6;
+// Neighbours of a run of equal samples this little above it (relative): the run is a
+// bottom that rounding made flat.
+constexpr double kPlateauRise = 1e-9;
+// An extremum lies where f is within this many ulps of its value.
+constexpr double kFlatUlps = 4;
+// A flat this wide (against the interval) is reported from its middle.
+constexpr double kWideFlat = 1e-7;
+// Two crossings around a dip this many times the noise are real roots.
+constexpr double kNoiseDip = 16;
+constexpr double kNoiseShare = 1e-8;
+// Sign changes this many points apart or closer, this many in a row: roots the points
+// cannot tell apart.
+constexpr size_t kClusterGap = 3;
+constexpr int kClusterChanges = 6;
+constexpr size_t kClusterMerge = 32;
+// The finer sampling of a cluster: points, rounds, the share each round must shrink
+// the cluster to, and the shrinking in all that makes an accumulation.
+constexpr int kZoomPoints = 8192;
+constexpr int kZoomSteps = 10;
+constexpr double kZoomShrink = 0.5;
+constexpr double kAccumulationShrink = 16;
+constexpr int kMaxClusters = 8;
+constexpr size_t kZoomMargin = 2;
 constexpr int kBrentSteps = 300;
 
 bool Positive(double v, double tol) { return v > tol; }
@@ -198,8 +224,10 @@ Minimum Golden(const PointFunction& f, double a, double b, double x, double fx, 
             gu = sign * q.v;
         else if (std::isinf(q.v))
             gu = sign * q.v;
-        else
+        else {
+            out.x = u;  // where the curve has no value: the caller looks at it
             return out;
+        }
         if (gu < gx) {
             (u > x ? a : b) = x;
             x = u;
@@ -236,6 +264,48 @@ void Polish(const PointFunction& f, Minimum& m, double sign, double w) {
     }
 }
 
+// Runs of sign changes of p that lie at most kClusterGap points apart, with at least
+// kClusterChanges of them: where the points come too sparse to tell the roots apart.
+struct Cluster {
+    size_t first = 0, last = 0;  // points: before the first change, after the last
+    int changes = 0;
+};
+
+std::vector<Cluster> Clusters(const std::vector<CurvePoint>& p) {
+    std::vector<Cluster> out;
+    Cluster run;
+    size_t previous = 0;
+    auto close = [&] {
+        if (run.changes >= kClusterChanges) out.push_back(run);
+        run = Cluster{};
+    };
+    for (size_t i = 1; i < p.size(); ++i) {
+        const CurvePoint &a = p[i - 1], &b = p[i];
+        if (!a.ok || !b.ok) continue;
+        if (!((Positive(a.v, a.tol) && Negative(b.v, b.tol)) ||
+              (Negative(a.v, a.tol) && Positive(b.v, b.tol))))
+            continue;
+        if (run.changes > 0 && i - previous > kClusterGap) close();
+        if (run.changes == 0) run.first = i - 1;
+        run.last = i;
+        ++run.changes;
+        previous = i;
+    }
+    close();
+    // Aliasing has its pattern (moire): the stretch a pattern leaves without a change
+    // still belongs to the cluster around it.
+    std::vector<Cluster> merged;
+    for (const Cluster& c : out) {
+        if (!merged.empty() && c.first - merged.back().last <= kClusterMerge) {
+            merged.back().last = c.last;
+            merged.back().changes += c.changes;
+        } else {
+            merged.push_back(c);
+        }
+    }
+    return merged;
+}
+
 struct Scanner {
     const std::vector<double>& xs;
     const std::vector<CurvePoint>& pts;
@@ -244,7 +314,8 @@ struct Scanner {
 
     void AddPole(double x, double lo, double hi) {
         CurvePole p;
-        p.x = x;
+        // Closer to 0 than the search can tell is 0, not -4e-76.
+        p.x = std::fabs(x) < 1e-9 * (xs.back() - xs.front()) ? 0.0 : x;
         for (double side : {lo, hi}) {
             const CurvePoint q = f(side);
             if (q.v > 0) p.above = true;
@@ -299,11 +370,15 @@ struct Scanner {
             out.edges.push_back(edge);
         }
         if (!xs.empty() && !pts[0].ok) out.undefinedMet = true;
-        // A single point without a value between two unbounded ends is a pole there.
+        // A point without a value between two unbounded ends is a pole there; so is the
+        // short stretch where the values overflow (1/x^2 below 1e-154).
+        const double width = xs.empty() ? 0 : xs.back() - xs.front();
         for (size_t k = 1; k < out.edges.size(); ++k) {
             const CurveEdge &a = out.edges[k - 1], &b = out.edges[k];
             const double gap = 64 * Ulp(std::max(std::fabs(a.x), std::fabs(b.x))) + 1e-300;
-            if (a.x < b.x && a.unbounded != 0 && b.unbounded != 0 && b.x - a.x <= gap) {
+            const bool overflow = a.at > a.x && b.at < b.x && b.x - a.x <= kOverflowGap * width;
+            if (a.x < b.x && a.unbounded != 0 && b.unbounded != 0 &&
+                (b.x - a.x <= gap || overflow)) {
                 CurvePole p;
                 p.x = a.x <= 0 && b.x >= 0 ? 0.0 : 0.5 * (a.x + b.x);
                 p.above = a.unbounded > 0 || b.unbounded > 0;
@@ -353,6 +428,27 @@ struct Scanner {
         }
     }
 
+    // Where f is within a few ulps of the extremum's value between a and b: the
+    // extremum is anywhere in there. A wide flat is reported from its middle.
+    void Flatness(CurveExtremum& e, double a, double b) const {
+        const double band = kFlatUlps * Ulp(e.y);
+        auto flat = [&](double x) {
+            const CurvePoint q = f(x);
+            return q.ok && std::fabs(q.v - e.y) <= band + q.tol;
+        };
+        if (!flat(e.x)) return;
+        const double lo = BisectTo(e.x, a, flat), hi = BisectTo(e.x, b, flat);
+        const double mid = 0.5 * (lo + hi) + 0.0;
+        if (0.5 * (hi - lo) > kWideFlat * (xs.back() - xs.front())) {
+            const CurvePoint q = f(mid);
+            if (q.ok) {
+                e.x = mid;
+                e.y = q.v;
+            }
+        }
+        e.dx = std::max(hi - e.x, e.x - lo);
+    }
+
     bool PoleWithin(double a, double b) const {
         for (const CurvePole& p : out.poles)
             if (p.x > a && p.x < b) return true;
@@ -367,7 +463,11 @@ struct Scanner {
         const size_t mid = (i + j) / 2;
         Minimum m = Golden(f, xs[L], xs[R], xs[mid], v, sign);
         if (!m.ok) {
+            // The search met a point without a value: the peak of 1/(x-1)^2 hit at 1.
             out.undefinedMet = true;
+            const double w = 0.5 * (xs[R] - xs[L]), minD = 8 * Ulp(m.x) + kTiny;
+            if (Unbounded(f, m.x, -1, w, minD) != 0 && Unbounded(f, m.x, 1, w, minD) != 0)
+                AddPole(m.x, m.x - minD, m.x + minD);
             return;
         }
         Polish(f, m, sign, xs[R] - xs[L]);
@@ -382,8 +482,16 @@ struct Scanner {
         if (!std::isfinite(m.v)) return;
         // Closer to 0 than the search can tell is 0, not -1e-10.
         const double place = std::fabs(m.x) < 1e-9 * (xs.back() - xs.front()) ? 0.0 : m.x;
-        const bool extremum = i == j || sign * m.v < sign * v;
-        if (extremum) out.extrema.push_back({place, m.v, maximum});
+        // Equal samples around a bottom that rounding made flat ((x-0.3)^6+1 is 1 to
+        // the last bit for |x-0.3| < 0.002) are one extremum, not a plateau.
+        const double rise = std::min(sign * (vL - v), sign * (vR - v));
+        const bool rounded = i != j && rise <= kPlateauRise * std::fabs(v);
+        const bool extremum = i == j || sign * m.v < sign * v || rounded;
+        if (extremum) {
+            CurveExtremum e{place, m.v, maximum};
+            Flatness(e, xs[L], xs[R]);
+            out.extrema.push_back(e);
+        }
         // Samples on one side of 0 around a least |f|: a tangent root, or two crossings.
         const bool towardZero = maximum ? Negative(v, pts[i].tol) : Positive(v, pts[i].tol);
         if (!towardZero) return;
@@ -404,7 +512,14 @@ struct Scanner {
                 0.5 * (BisectTo(m.x, xs[L], flat) + BisectTo(m.x, xs[R], flat)) + 0.0;
             out.roots.push_back(root);
             out.tangentRoots.push_back(root);
-            if (extremum) out.extrema.back().x = root;  // the touching point is the extremum
+            if (!extremum) return;
+            // The touching point is the extremum, with its own value.
+            CurveExtremum& e = out.extrema.back();
+            const double lo = BisectTo(m.x, xs[L], flat), hi = BisectTo(m.x, xs[R], flat);
+            const CurvePoint q = f(root);
+            e.x = root;
+            if (q.ok) e.y = q.v;
+            e.dx = std::max(hi - root, root - lo);
         };
         if (std::fabs(m.v) <= T) return tangent(T);
         if (!(sign * m.v < 0)) return;
@@ -413,7 +528,10 @@ struct Scanner {
         Classify(m.x, xs[R], m.v, vR);
         if (out.roots.size() != before + 2) return;
         // Two crossings with values back on the samples' side between them are rounding
-        // noise around one tangent root, not two roots.
+        // noise around one tangent root, not two roots; unless the dip is far above the
+        // noise and no tiny share of the samples: then the curve swings (x sin(1/x) near
+        // 0), and both roots are real.
+        if (!(std::fabs(m.v) <= std::max(kNoiseDip * noise, kNoiseShare * std::fabs(v)))) return;
         const double r1 = out.roots[before], r2 = out.roots[before + 1];
         for (int k = 1; k < 16; ++k) {
             const CurvePoint q = f(r1 + (r2 - r1) * k / 16);
@@ -442,6 +560,100 @@ struct Scanner {
         }
     }
 
+    // 5. A root between a pole and its neighbouring sample (1/(x-1)-1000 at 1.001 with
+    // both samples around 1 negative): the sign beside the pole against the sample's.
+    void PoleSides() {
+        const size_t n = xs.size();
+        const std::vector<CurvePole> poles = out.poles;
+        for (const CurvePole& p : poles) {
+            for (int side : {-1, 1}) {
+                // The nearest sample with a value on this side.
+                long k = -1;
+                for (size_t i = 0; i < n; ++i) {
+                    if (!pts[i].ok || (side < 0 ? !(xs[i] < p.x) : !(xs[i] > p.x))) continue;
+                    if (k < 0 || std::fabs(xs[i] - p.x) < std::fabs(xs[k] - p.x))
+                        k = static_cast<long>(i);
+                }
+                if (k < 0) continue;
+                // The point closest to the pole that has a value, by decades.
+                const double w = std::fabs(xs[k] - p.x), minD = 8 * Ulp(p.x) + kTiny;
+                double q = 0;
+                CurvePoint fq;
+                for (double d = 0.5 * w; d >= minD; d *= 0.1) {
+                    const CurvePoint t = f(p.x + side * d);
+                    if (!t.ok) break;
+                    q = p.x + side * d;
+                    fq = t;
+                }
+                if (!fq.ok) continue;
+                const CurvePoint& fs = pts[k];
+                const bool change = (Positive(fq.v, fq.tol) && Negative(fs.v, fs.tol)) ||
+                                    (Negative(fq.v, fq.tol) && Positive(fs.v, fs.tol));
+                if (!change) continue;
+                if (side < 0)
+                    Classify(xs[k], q, fs.v, fq.v);
+                else
+                    Classify(q, xs[k], fq.v, fs.v);
+            }
+        }
+        out.poles.resize(poles.size());  // a pole the sides find again is the same one
+    }
+
+    // Whether the roots of a cluster [a, b] of the samples pile up at one point: sampled
+    // ever finer around the clusters, the stretch the points cannot resolve
+    // shrinks towards it (x sin(1/x) at 0), where too fast an oscillation (sin(1000x))
+    // resolves or keeps its width.
+    bool Accumulates(double a, double b, CurveAccumulation& acc) const {
+        const double width = b - a;
+        std::vector<CurvePoint> p(kZoomPoints + 1);
+        for (int step = 0; step < kZoomSteps; ++step) {
+            const double h = (b - a) / kZoomPoints;
+            for (int t = 0; t <= kZoomPoints; ++t) p[t] = f(a + h * t);
+            const std::vector<Cluster> found = Clusters(p);
+            if (found.empty()) return false;  // resolved: finitely many roots
+            // All of them, and a margin: a pattern may leave the point itself in a gap
+            // between two, or just outside the first (sin(1/x) near 0 on 0..1).
+            const size_t first = found.front().first, last = found.back().last;
+            const double na = a + h * (first > kClusterMerge ? first - kClusterMerge : 0);
+            const double nb = a + h * std::min<size_t>(last + kClusterMerge, kZoomPoints);
+            const bool shrinking = nb - na < kZoomShrink * (b - a);
+            a = na;
+            b = nb;
+            if (!shrinking) break;
+        }
+        if (!(b - a <= width / kAccumulationShrink)) return false;
+        acc.x = 0.5 * (a + b) + 0.0;
+        acc.dx = 0.5 * (b - a);
+        return true;
+    }
+
+    // 6. Roots without end: the clusters of the samples that accumulate; what was found
+    // inside one is the samples' aliasing and is dropped.
+    void Accumulations() {
+        int looked = 0;
+        for (const Cluster& c : Clusters(pts)) {
+            if (++looked > kMaxClusters) break;
+            CurveAccumulation acc;
+            acc.lo = xs[c.first];
+            acc.hi = xs[c.last];
+            // A little wider: the point may lie just outside, at an undefined sample.
+            const double a = xs[c.first >= kZoomMargin ? c.first - kZoomMargin : 0];
+            const double b = xs[std::min(c.last + kZoomMargin, xs.size() - 1)];
+            if (!Accumulates(a, b, acc)) continue;
+            // What the samples cannot resolve reaches the point itself.
+            acc.lo = std::min(acc.lo, acc.x - acc.dx);
+            acc.hi = std::max(acc.hi, acc.x + acc.dx);
+            out.accumulations.push_back(acc);
+        }
+        for (const CurveAccumulation& acc : out.accumulations) {
+            auto inside = [&](double x) { return x >= acc.lo && x <= acc.hi; };
+            std::erase_if(out.roots, inside);
+            std::erase_if(out.tangentRoots, inside);
+            std::erase_if(out.extrema, [&](const CurveExtremum& e) { return inside(e.x); });
+            std::erase_if(out.poles, [&](const CurvePole& p) { return inside(p.x); });
+        }
+    }
+
     void Finish() {
         auto& r = out.roots;
         for (double& x : r) x += 0.0;  // never -0
@@ -467,6 +679,8 @@ CurveFindings ScanCurve(const std::vector<double>& xs, const std::vector<CurvePo
     s.Crossings();
     s.ZeroRuns();
     s.Extrema();
+    s.PoleSides();
+    s.Accumulations();
     s.Finish();
     return s.out;
 }

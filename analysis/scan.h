@@ -21,6 +21,17 @@ struct CurveExtremum {
     double x = 0;
     double y = 0;
     bool maximum = false;
+    // How far the true point may lie from x: f stays within a few ulps of y over
+    // x - dx .. x + dx, so no evaluation in doubles tells the points there apart.
+    double dx = 0;
+};
+
+// Roots without end near x (x sin(1/x) at 0): the samples between lo and hi cannot
+// tell them apart, and sampling ever finer keeps finding more. x is known to dx.
+struct CurveAccumulation {
+    double x = 0;
+    double dx = 0;
+    double lo = 0, hi = 0;
 };
 
 // Where the curve's domain ends inside the interval: the last point with a value,
@@ -46,7 +57,8 @@ struct CurveFindings {
     std::vector<CurveExtremum> extrema;               // increasing x
     std::vector<CurvePole> poles;
     std::vector<CurveEdge> edges;
-    bool undefinedMet = false;  // some point of the interval has no value
+    std::vector<CurveAccumulation> accumulations;  // nothing of the above lies inside one
+    bool undefinedMet = false;                     // some point of the interval has no value
 };
 
 // Scans the samples (xs increasing, pts their values) and refines each candidate on f.

@@ -391,6 +391,13 @@ constexpr int kStrIntersectionCountTabbed = 1114;
 constexpr int kStrIntersectionCountSingle = 1115;
 constexpr int kStrIntegralFailed = 1116;
 constexpr int kDlgReportIntersections = 34100;  // the report's Intersections page
+// --- interval analysis: uncertain digits, accumulating roots, improper integrals (2040-2059) ---
+constexpr int kStrUncertain = 2040;          // "%s+-%s": a position and how far off it may be
+constexpr int kStrNoValueSummary = 2041;     // the summary of a function without any value
+constexpr int kStrRootsAccumulate = 2042;    // "Roots accumulate near x=%s ..."
+constexpr int kStrIntegralDiverges = 2043;   // "... not integrable near x=%f."
+constexpr int kStrIntegralExhausted = 2044;  // "... within the %d evaluations ..."
+constexpr int kStrIntegralImproper = 2045;   // "... improper at x=%f ..."
 
 // --- long work, safe saving (34300-34399, strings 1300-1399) ---
 constexpr int kMenuCancelWork = 34300;  // graph window while a long picture is composed: "Cancel"

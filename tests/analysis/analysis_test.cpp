@@ -104,7 +104,7 @@ const Case kCases[] = {
      {0, PI, 2 * PI, 3 * PI}, {}, {{0.5 * PI, 1}, {2.5 * PI, 1}}, {{1.5 * PI, -1}},
      1, -1, 1 - std::cos(10.0), {}},
     {"LogSingularityIsAPole", [](double x) { return x != 0 ? std::log(std::fabs(x)) : U; },
-     {-10, 10, -10, 10}, {-1, 1}, {}, {}, {}, std::log(10.0), -Inf, std::nullopt, {0}},
+     {-10, 10, -10, 10}, {-1, 1}, {}, {}, {}, std::log(10.0), -Inf, 20 * std::log(10.0) - 20, {0}},
     // The figures of the two rows below come from mpmath (truth.py).
     {"GammaBetweenItsPoles", [](double x) { return std::tgamma(x); }, {-5, 5, -10, 10},
      {}, {},

@@ -157,6 +157,88 @@ TEST_F(ReportFixture, FindingsFollowTheStandingLines) {
     EXPECT_NE(single.find(L"(See below)\r\nThe roots of 1/x"), std::wstring::npos);
 }
 
+// An extremum's x shows the digits down to its uncertainty's leading one, and the
+// uncertainty, rounded up, covers the rounding of the position shown too; within
+// half a unit of the last decimal every digit stands.
+TEST_F(ReportFixture, UncertainPositionsShowTheirSureDigits) {
+    struct Row {
+        double x, dx;
+        const wchar_t* shown;
+    };
+    const Row rows[] = {
+        {0.29977606, 0.0021923, L"0.300\u00B10.003"},
+        {0.29977606, 0.0039, L"0.300\u00B10.005"},  // 0.3 is 0.00022 off 0.29978
+        {1.2345678, 0.00095, L"1.235\u00B10.002"},
+        {-0.0000121, 0.0004, L"0.0000\u00B10.0005"},
+        {12.5, 3.2, L"13\u00B14"},
+        {1.5707963, 4.2e-8, L"1.570796"},  // sure to the sixth decimal
+        {1.5, 4.9e-7, L"1.500000"},
+        {1.5, 5.1e-7, L"1.500000\u00B10.000001"},  // never more decimals than "%f"
+        {1.5, 0.12, L"1.5\u00B10.2"},
+    };
+    for (const Row& row : rows) {
+        CurveSample top;
+        top.x = row.x;
+        top.y = 2;
+        r.maxima = {top};
+        r.maximaDx = {row.dx};
+        const std::wstring page = ReportMaximumsText(r, slot);
+        EXPECT_NE(page.find(L"  x=" + std::wstring(row.shown) + L"  y=2.000000\r\n"),
+                  std::wstring::npos)
+            << row.x << " " << row.dx;
+    }
+}
+
+// No value anywhere: one sentence for the summary on both forms, nothing of nan.
+TEST_F(ReportFixture, NoValueSummary) {
+    r = AnalysisResultRec{};
+    r.low = -1;
+    r.high = 2;
+    r.noValue = r.integralUndefined = r.meanUndefined = true;
+    r.maxValue = r.minValue = r.mean = std::numeric_limits<double>::quiet_NaN();
+    const std::wstring sentence =
+        L"On the interval (-1.000000,2.000000)\r\nx^2 has no value at any point: it has no "
+        L"roots, maximums, minimums, greatest or least value, mean value or integral there.";
+    EXPECT_EQ(ReportGeneralText(r, slot), sentence);
+    EXPECT_EQ(ReportSinglePageText(doc, r, slot).substr(0, sentence.size() + 2 + 8),
+              sentence + L"\r\nRoots of");
+    EXPECT_EQ(ReportSinglePageText(doc, r, slot).find(L"nan"), std::wstring::npos);
+}
+
+// Piled-up roots, a divergent integral, one out of budget and an improper one: each
+// its own line, the accumulation once on each page that lists roots.
+TEST_F(ReportFixture, AccumulationAndIntegralReasons) {
+    r.accumulations = {{0.00001, 0.0004, -0.05, 0.05}};
+    const std::wstring pile =
+        L"Roots accumulate near x=0.0000\u00B10.0005: infinitely many lie between -0.050000 and "
+        L"0.050000, where the samples cannot tell them apart; the roots, maximums and minimums "
+        L"listed lie outside.";
+    EXPECT_NE(ReportGeneralText(r, slot).find(L"\r\n" + pile), std::wstring::npos);
+    EXPECT_NE(ReportRootsText(r, slot).find(L"  x=0.500000\r\n" + pile + L"\r\n"),
+              std::wstring::npos);
+    const std::wstring single = ReportSinglePageText(doc, r, slot);
+    EXPECT_EQ(single.find(pile), single.rfind(pile));
+    r.integralUndefined = true;
+    r.integralDivergent = true;
+    r.divergentAt = 1;
+    EXPECT_NE(ReportGeneralText(r, slot).find(
+                  L"\r\nThe integral diverges: x^2 is not integrable near x=1.000000."),
+              std::wstring::npos);
+    r.integralDivergent = false;
+    r.integralExhausted = true;
+    EXPECT_NE(ReportGeneralText(r, slot).find(L"\r\nThe integral could not be computed within "
+                                              L"the 200000 evaluations of the function allowed "
+                                              L"for it; it need not diverge."),
+              std::wstring::npos);
+    r.integralExhausted = r.integralUndefined = false;
+    r.improperAt = {0};
+    EXPECT_NE(ReportGeneralText(r, slot).find(
+                  L"is 1.500000\r\nThe estimated error of the integral is 2.5e-15.\r\n"
+                  L"The integral is improper at x=0.000000, where x^2 is unbounded or has no "
+                  L"value; it converges there."),
+              std::wstring::npos);
+}
+
 TEST_F(ReportFixture, IntersectionsPage) {
     doc.Slots[2].text = L"2*x-1";
     doc.Slots[5].text = L"x*x";

@@ -24,3 +24,24 @@ print("j0 roots:", ", ".join(lit(r) for r in roots))
 print("j0 extrema:", ", ".join("{%s, %s}" % (lit(x), lit(mp.besselj(0, x))) for x in extrema))
 print("j0 integral:", lit(mp.quad(lambda t: mp.besselj(0, t), [0] + roots + [20])))
 print("j0 least:", lit(mp.besselj(0, extrema[0])))
+
+# The expression table (truth_test.cpp). Closed forms where there are; mpmath's
+# quadrature (tanh-sinh, with the singular points as its breaks) checks each to 1e-15.
+print("root of ln x + sqrt x:", lit(mp.findroot(lambda t: mp.log(t) + mp.sqrt(t), 0.5)))
+improper = [
+    ("1/x^0.5 on 0..1", lambda t: 1 / mp.sqrt(t), [0, 1], mp.mpf(2)),
+    ("ln x on 0..2", mp.log, [0, 2], 2 * mp.log(2) - 2),
+    ("ln x + sqrt x on 0..1", lambda t: mp.log(t) + mp.sqrt(t), [0, 1], mp.mpf(-1) / 3),
+    # x = u^10 takes the singularity away, which mpmath's rule alone does not reach.
+    ("x^-0.9 on 0..1", lambda u: 10 * u**9 * (u**10) ** mp.mpf("-0.9"), [0, 1], mp.mpf(10)),
+    ("1/sqrt|x-0.3| on -1..1", lambda t: 1 / mp.sqrt(abs(t - mp.mpf("0.3"))),
+     [-1, mp.mpf("0.3"), 1], 2 * mp.sqrt(mp.mpf("1.3")) + 2 * mp.sqrt(mp.mpf("0.7"))),
+    ("ln|x| on -10..10", lambda t: mp.log(abs(t)), [-10, 0, 10], 20 * mp.log(10) - 20),
+]
+for name, f, points, closed in improper:
+    q = mp.quad(f, points)
+    assert abs(q - closed) < mp.mpf(10) ** -15, (name, q)
+    print("integral of %s:" % name, lit(closed))
+# The roots of x sin(1/x) are the 1/(k pi); the flat minimum of (x-0.3)^6+1 is 0.3,
+# and it is 1 to the last bit wherever |x-0.3|^6 < 2^-53, some 0.0023 around it.
+print("flat half-width:", lit(mp.mpf(2) ** (mp.mpf(-53) / 6)))
