@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Built with -mavx2 -mfma and -ffp-contract=off on x86-64, called only where the CPU
-// has both; elsewhere nothing is available.
+// Built with -mavx2 -mfma and -ffp-contract=off on x86-64, called only where the
+// process runs the AVX2 path or a wider one; elsewhere nothing is available.
 // Only intrinsics and this project's own plain declarations here, so that nothing
 // built for this CPU is shared with code built for others.
 #include "expr/block_avx2.h"
@@ -22,14 +22,23 @@ bool SmallPowers(int, const double*, int, double*) { return false; }
 #else
 #include <immintrin.h>
 
+// The path of the process (expr/elementary.h), declared here alone: nothing of that
+// header may be built for this CPU.
+namespace elem {
+enum class Path : int;
+Path ActivePath();
+}  // namespace elem
+
 namespace block_avx2 {
 
 namespace {
 bool g_allowed = true;
-}
+constexpr int kAvx2Path = 2;  // elem::Path::kAvx2
+}  // namespace
 
 bool Available() {
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    // The process's path, which is AVX2 or wider only where the CPU has AVX2 and FMA.
+    static const bool has = static_cast<int>(elem::ActivePath()) >= kAvx2Path;
     return has && __atomic_load_n(&g_allowed, __ATOMIC_RELAXED);
 }
 

@@ -7,7 +7,7 @@
 
 namespace block_avx2 {
 
-// Whether this CPU runs them (AVX2 and FMA); decided once.
+// Whether the process runs them: its path is AVX2 or wider (expr/elementary.h).
 bool Available();
 // Tests run the two-lane kernels too: false turns these off until set again.
 void AllowForTests(bool allow);

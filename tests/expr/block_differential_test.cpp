@@ -18,6 +18,7 @@
 #include "expr/checker.h"
 #include "expr/compiled.h"
 #include "expr/compiler.h"
+#include "expr/elementary.h"
 #include "expr/eval.h"
 #include "expr/lexicon.h"
 
@@ -320,6 +321,22 @@ TEST(BlockDifferential, CompiledArithmeticMatchesTheWalk) {
             << c.text;
         ReleaseExpression(tree);
     }
+}
+
+// One path serves the process, and its kernels follow it: none of the wider units
+// below AVX2, machine code only where the path has it.
+TEST(BlockDifferential, KernelsFollowThePath) {
+    const elem::Path path = elem::ActivePath();
+    EXPECT_EQ(block_avx2::Available(), path >= elem::Path::kAvx2);
+    if (path < elem::Path::kAvx2) {
+        EXPECT_FALSE(block_jit::Available());
+    }
+    CompiledExpr* tree = CompileChecked(L"x*x-3*x+1", CheckMode::Explicit);
+    std::mt19937_64 pointRng(5);
+    const std::vector<double> xs = Points(pointRng, 600);
+    EXPECT_TRUE(SameAtX("x*x-3*x+1", tree, xs));
+    EXPECT_EQ(BlockProgramIsCompiled(tree->block), block_jit::Available());
+    ReleaseExpression(tree);
 }
 
 // The last raised message is that of the latest point that raised, whichever
