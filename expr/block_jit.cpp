@@ -41,7 +41,7 @@ int RowId(const BlockProgram& p, int row) {
 }
 
 // Returns the mask of the lanes whose powers were all surely the nearest (0xF: every one).
-using Fn = int (*)(int64_t n, const double* xs, const double* slots, uint64_t* records);
+using Fn = int (*)(int64_t n, const double* xs, const double* slots, double* values);
 
 uint64_t Bits(double v) {
     uint64_t b;
@@ -168,15 +168,14 @@ bool Emit(const BlockProgram& p, const Plan& plan, const std::vector<int>& slots
     };
     const int xBase = plan.slotRegs, valueBase = xBase + (plan.xReg ? plan.lanes : 0);
     const auto value = [&](int r, int u) { return Ymm(valueBase + u * plan.pool + r); };
-    const Ymm scratch(15), odd(13), zero(14), sure(12);
+    const Ymm scratch(15), sure(12);
     const bool powers = HasPowers(p);
-    // rdi points, rsi xs, rdx slots, rcx records; rax the index of the point.
+    // rdi points, rsi xs, rdx slots, rcx values; rax the index of the point.
     Label loop, done, constants;
     if (powers) e.vpcmpeqq(sure, sure, sure);
     e.test(rdi, rdi);
     e.jle(done, CodeGenerator::T_NEAR);
     e.xor_(eax, eax);
-    e.vxorpd(zero, zero, zero);
     for (int k = 0; k < plan.slotRegs; ++k) e.vmovapd(Ymm(k), e.ptr[rdx + k * 32]);
     e.L(loop);
     if (plan.xReg)
@@ -332,17 +331,7 @@ bool Emit(const BlockProgram& p, const Plan& plan, const std::vector<int>& slots
             }
         }
         if (in.toOut) {
-            // (value, kind 0) pairs: in-lane unpacks with zero, then the lanes swapped.
-            if (powers) e.vxorpd(zero, zero, zero);
-            for (int u = 0; u < plan.lanes; ++u) {
-                const Ymm T = value(t, u);
-                e.vunpcklpd(scratch, T, zero);
-                e.vunpckhpd(odd, T, zero);
-                e.vperm2f128(T, scratch, odd, 0x20);
-                e.vmovupd(e.ptr[rcx + 64 * u], T);
-                e.vperm2f128(T, scratch, odd, 0x31);
-                e.vmovupd(e.ptr[rcx + 64 * u + 32], T);
-            }
+            for (int u = 0; u < plan.lanes; ++u) e.vmovupd(e.ptr[rcx + 32 * u], value(t, u));
             busy[t] = 0;
         } else {
             const int dst = RowId(p, in.dst);
@@ -353,7 +342,7 @@ bool Emit(const BlockProgram& p, const Plan& plan, const std::vector<int>& slots
                 held[made] = t;
         }
     }
-    e.add(rcx, 64 * plan.lanes);
+    e.add(rcx, 32 * plan.lanes);
     e.add(rax, 4 * plan.lanes);
     e.cmp(rax, rdi);
     e.jl(loop, CodeGenerator::T_NEAR);
@@ -421,8 +410,8 @@ int Step(const Kernel* k) { return k->step; }
 
 const std::vector<int>& Slots(const Kernel* k) { return k->slots; }
 
-bool Run(const Kernel* k, int n, const double* xs, const double (*slots)[4], uint64_t* records) {
-    return k->fn(n, xs, &slots[0][0], records) == 0xF;
+bool Run(const Kernel* k, int n, const double* xs, const double (*slots)[4], double* values) {
+    return k->fn(n, xs, &slots[0][0], values) == 0xF;
 }
 
 }  // namespace block_jit
@@ -439,7 +428,7 @@ const std::vector<int>& Slots(const Kernel*) {
     static const std::vector<int> none;
     return none;
 }
-bool Run(const Kernel*, int, const double*, const double (*)[4], uint64_t*) { return false; }
+bool Run(const Kernel*, int, const double*, const double (*)[4], double*) { return false; }
 }  // namespace block_jit
 
 #endif

@@ -323,6 +323,40 @@ TEST(BlockDifferential, CompiledArithmeticMatchesTheWalk) {
     }
 }
 
+// A row is its values alone until some point fails: the kinds are written only
+// then, every one of them, the points before the failing block too, and a row used
+// again forgets the failure of the last call.
+TEST(BlockDifferential, RowsWriteKindsOnlyWhereSomePointFails) {
+    std::mt19937_64 pointRng(9);
+    std::vector<double> xs = Points(pointRng, 1200);  // three blocks
+    xs[1100] = 3;                                     // the last block divides by 0
+    const int n = static_cast<int>(xs.size());
+    for (const char* text : {"1/(x-3)+x*x", "ln(x-2.9)*x", "(x-2)*(x+2)", "sin(x)*x^3"}) {
+        CompiledExpr* tree = CompileChecked(Wide(text), CheckMode::Explicit);
+        ASSERT_NE(tree, nullptr) << text;
+        const std::vector<EvalResult> walk = EvaluateAtTree(xs.data(), n, tree);
+        bool fails = false;
+        for (const EvalResult& r : walk) fails = fails || r.kind != 0;
+        EvalRow row;
+        row.kinds.assign(n, 77);  // left alone where nothing fails
+        row.failed = true;
+        EvaluateAtRow(xs.data(), n, tree, row);
+        ASSERT_EQ(row.values.size(), static_cast<size_t>(n));
+        EXPECT_EQ(row.failed, fails) << text;
+        for (int i = 0; i < n; ++i) {
+            EXPECT_TRUE(SameBits(row.values[i], walk[i].value)) << text << " at " << xs[i];
+            EXPECT_EQ(row.Kind(i), walk[i].kind) << text << " at " << xs[i];
+            if (!fails) {
+                EXPECT_EQ(row.kinds[i], 77) << text;
+            }
+        }
+        EvaluateXYRow(xs.data(), 0, n, tree, row);
+        EXPECT_EQ(row.failed, fails) << text;
+        for (int i = 0; i < n; ++i) EXPECT_EQ(row.Kind(i), walk[i].kind) << text << " at " << xs[i];
+        ReleaseExpression(tree);
+    }
+}
+
 // One path serves the process, and its kernels follow it: none of the wider units
 // below AVX2, machine code only where the path has it.
 TEST(BlockDifferential, KernelsFollowThePath) {
