@@ -621,11 +621,11 @@ bool UniformFailed(const BlockProgram& p, const Scratch& s) {
 // Points 0 .. n-1 by the machine code; the scalars read by id through ptr. False
 // when the values are to be made again by the passes.
 bool RunJit(const block_jit::Kernel* k, const double* const* ptr, const double* xs, int n,
-            double* out) {
+            double* out, EvalError* kinds, bool& failed) {
     alignas(32) double slots[block_jit::kMaxSlots][4];
     const std::vector<int>& ids = block_jit::Slots(k);
     for (size_t i = 0; i < ids.size(); ++i) std::fill_n(slots[i], 4, ptr[ids[i]][0]);
-    return block_jit::Run(k, n, xs, slots, out);
+    return block_jit::Run(k, n, xs, slots, out, kinds, failed);
 }
 
 }  // namespace
@@ -642,9 +642,10 @@ bool RunBlockProgram(const BlockProgram* program, const double* xs, double y, bo
         const double* ptr[kFirstCell + block_jit::kMaxSlots];
         ptr[kIdY] = &yv;
         for (size_t c = 0; c < p.cells.size(); ++c) ptr[kFirstCell + c] = p.cells[c];
-        if (RunJit(k, ptr, xs, n, values)) {
-            Finish(xs, y, bindY, n, 0);
-            return false;
+        bool failed = false;
+        if (RunJit(k, ptr, xs, n, values, kinds, failed)) {
+            Finish(xs, y, bindY, n, failed ? kinds[n - 1] : 0);
+            return failed;
         }
         jit = false;
     }
@@ -663,14 +664,14 @@ bool RunBlockProgram(const BlockProgram* program, const double* xs, double y, bo
     XOnlyEntry* entry = p.keeps ? FindXOnly(p, s, xs, n, hit) : nullptr;
     // Chains alone, unfailing, read no kinds.
     const bool masks = !p.unfailing || p.masked;
-    int start = 0;
-    if (const block_jit::Kernel* k = jit ? JitKernel(p, n) : nullptr; k && !UniformFailed(p, s)) {
-        start = n - n % block_jit::Step(k);
-        if (!RunJit(k, s.ptr.data(), xs, start, values)) start = 0;
-    }
     // The caller's kinds are written from the first block where some point failed on,
     // the points before it then all 0.
     bool failed = false;
+    int start = 0;
+    if (const block_jit::Kernel* k = jit ? JitKernel(p, n) : nullptr; k && !UniformFailed(p, s)) {
+        start = n - n % block_jit::Step(k);
+        if (!RunJit(k, s.ptr.data(), xs, start, values, kinds, failed)) start = 0, failed = false;
+    }
     for (int first = start; first < n; first += kBlock) {
         const int m = std::min(kBlock, n - first);
         s.ptr[kIdX] = xs + first;

@@ -64,8 +64,5 @@ const Routines& LibmRoutines();
 const Routines* Sse2Routines();
 const Routines* Avx2Routines();
 const Routines* Avx512Routines();
-// The AVX-512 routine of f itself (__m512d in zmm0 and out), or null where its set
-// has only rows (sinh, cosh) or the CPU lacks AVX-512.
-const void* Avx512Function(Fn f);
 
 }  // namespace elem
