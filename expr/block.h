@@ -23,6 +23,9 @@ bool BlockProgramIsFlat(const BlockProgram* program);
 // entry call would.
 bool RunBlockProgram(const BlockProgram* program, const double* xs, double y, bool bindY, int n,
                      double* values, EvalError* kinds);
+// A row of values and (when not null) kinds as records, for the callers that read
+// records; two points a step.
+void JoinRecords(const double* values, const EvalError* kinds, int n, EvalResult* out);
 // Whether the program's runs go through machine code (decided at its first run of
 // many points; programs of arithmetic alone, where the CPU allows).
 bool BlockProgramIsCompiled(const BlockProgram* program);

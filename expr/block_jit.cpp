@@ -580,14 +580,15 @@ bool Emit8(const BlockProgram& p, const Plan8& plan, const std::vector<int>& slo
             const int k =
                 static_cast<int>(std::find(slots.begin(), slots.end(), id) - slots.begin());
             if (k >= kMaxSlots) return false;
-            if (k < plan.slotRegs) {
-                w.inReg = true;
-                w.reg = Zmm(slotBase + k);
-                return true;
-            }
+            // Held in a register or not, a slot is in memory too (the calls lose
+            // the registers).
             w.at = e.ptr[r14 + k * 32];
             w.wide = e.ptr_b[r14 + k * 32];
             w.broadcast = true;
+            if (k < plan.slotRegs) {
+                w.inReg = true;
+                w.reg = Zmm(slotBase + k);
+            }
             return true;
         }
         const auto it = held.find(valueOf(id));
@@ -755,12 +756,11 @@ bool Emit8(const BlockProgram& p, const Plan8& plan, const std::vector<int>& slo
                         e.vpsubq(S, zero, constant(kOne));
                         e.vsubpd(S, zero, S);
                         e.vmulpd(S, S, constant(kBound));
+                        // Each comparison masked by the one before: their conjunction.
                         e.vcmppd(k1, D, S, 0x11);
-                        e.kandw(sure, sure, k1);
                         e.vandpd(zero, A, constant(kAbs));
-                        e.vcmppd(k1, zero, constant(kLowest), 0x1D);
-                        e.kandw(sure, sure, k1);
-                        e.vcmppd(k1, zero, constant(kHighest), 0x12);
+                        e.vcmppd(k1 | k1, zero, constant(kLowest), 0x1D);
+                        e.vcmppd(k1 | k1, zero, constant(kHighest), 0x12);
                         e.kandw(sure, sure, k1);
                         e.vpxord(zero, zero, zero);
                     }
@@ -790,10 +790,25 @@ bool Emit8(const BlockProgram& p, const Plan8& plan, const std::vector<int>& slo
                     where(in.src[0], u, w);
                     const int routines = in.op == kSinCos ? 2 : 1;
                     for (int q = 0; q < routines; ++q) {
-                        if (w.inReg && w.spillSlot < 0) {
-                            e.vmovapd(spill(argSlot), w.reg);
-                            e.lea(rdi, spill(argSlot));
-                        } else if (w.broadcast) {
+                        const int out = q == 0 ? t : t2;
+                        const int f = in.op == kSinCos ? (q == 0 ? elem::kSin : elem::kCos)
+                                                       : RoutineOf(in.op);
+                        if (const void* direct =
+                                power ? nullptr : elem::Avx512Function(static_cast<elem::Fn>(f))) {
+                            // The routine itself: the argument and the value in zmm0.
+                            const Zmm arg(0);
+                            if (w.spillSlot >= 0)
+                                e.vmovapd(arg, spill(w.spillSlot));
+                            else if (w.broadcast)
+                                e.vbroadcastsd(arg, w.at);
+                            else
+                                e.vmovupd(arg, w.at);
+                            e.mov(rax, reinterpret_cast<uint64_t>(direct));
+                            e.call(rax);
+                            e.vmovapd(spill(u * plan.pool + out), arg);
+                            continue;
+                        }
+                        if (w.broadcast) {
                             e.vbroadcastsd(s0, w.at);
                             e.vmovapd(spill(argSlot), s0);
                             e.lea(rdi, spill(argSlot));
@@ -802,7 +817,6 @@ bool Emit8(const BlockProgram& p, const Plan8& plan, const std::vector<int>& slo
                         } else {
                             e.lea(rdi, w.at);
                         }
-                        const int out = q == 0 ? t : t2;
                         const elem::Routines& set = elem::Chosen();
                         const void* fn;
                         if (power) {
@@ -813,8 +827,6 @@ bool Emit8(const BlockProgram& p, const Plan8& plan, const std::vector<int>& slo
                             e.mov(r8d, 8);
                             fn = reinterpret_cast<const void*>(set.pow);
                         } else {
-                            const int f = in.op == kSinCos ? (q == 0 ? elem::kSin : elem::kCos)
-                                                           : RoutineOf(in.op);
                             e.lea(rsi, spill(u * plan.pool + out));
                             e.mov(edx, 8);
                             fn = reinterpret_cast<const void*>(set.f[f]);

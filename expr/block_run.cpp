@@ -707,4 +707,23 @@ bool RunBlockProgram(const BlockProgram* program, const double* xs, double y, bo
     return failed;
 }
 
+void JoinRecords(const double* __restrict values, const EvalError* __restrict kinds, int n,
+                 EvalResult* __restrict out) {
+    static_assert(sizeof(EvalResult) == 16 && offsetof(EvalResult, kind) == 8);
+    double* __restrict words = reinterpret_cast<double*>(out);
+    if (!kinds) {
+        // (value, 0.0): the kind's bytes and the padding zero, two records a step.
+        int i = 0;
+        for (; i + 2 <= n; i += 2) {
+            const V2 v = Load(values + i);
+            const V2 lo = {v[0], 0.0}, hi = {v[1], 0.0};
+            std::memcpy(words + 2 * i, &lo, sizeof lo);
+            std::memcpy(words + 2 * i + 2, &hi, sizeof hi);
+        }
+        for (; i < n; ++i) out[i] = EvalResult{values[i], 0};
+        return;
+    }
+    for (int i = 0; i < n; ++i) out[i] = EvalResult{values[i], kinds[i]};
+}
+
 bool BlockProgramIsCompiled(const BlockProgram* program) { return program && program->jit; }

@@ -12,6 +12,7 @@ namespace elem {
 const Routines& Avx512Set();
 const Routines& Avx2Set();
 const Routines& Sse2Set();
+const void* Avx512Vector(Fn f);
 #endif
 
 namespace {
@@ -131,6 +132,14 @@ const Routines* Avx512Routines() {
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq"))
         return &Avx512Set();
 #endif
+    return nullptr;
+}
+
+const void* Avx512Function(Fn f) {
+#if defined(__x86_64__)
+    if (Avx512Routines()) return Avx512Vector(f);
+#endif
+    (void)f;
     return nullptr;
 }
 

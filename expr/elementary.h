@@ -64,5 +64,9 @@ const Routines& LibmRoutines();
 const Routines* Sse2Routines();
 const Routines* Avx2Routines();
 const Routines* Avx512Routines();
+// The AVX-512 set's routine of f itself, for machine code (__m512d in zmm0 and
+// out): the rows' own routine lane for lane. Null for sinh and cosh, which have rows
+// only, and where the CPU lacks AVX-512.
+const void* Avx512Function(Fn f);
 
 }  // namespace elem

@@ -104,7 +104,7 @@ void Split(const EvalResult* r, int n, EvalRow& out) {
 
 // A row into results.
 void Join(const EvalRow& row, int n, EvalResult* out) {
-    for (int i = 0; i < n; ++i) out[i] = EvalResult{row.values[i], row.Kind(i)};
+    JoinRecords(row.values.data(), row.failed ? row.kinds.data() : nullptr, n, out);
 }
 
 void Size(EvalRow& out, int n) {
@@ -133,11 +133,13 @@ std::vector<EvalResult> EvaluateAt(const double* xs, int n, const CompiledExpr* 
     if (!tree || !BlockProgramIsFlat(tree->block)) return EvaluateAtTree(xs, n, tree);
     g_lastRaised.clear();
     if (n <= 0 || !xs) return {};
+    // Joined in a buffer and copied at once: cheaper than zeroing the result first.
     static thread_local EvalRow row;
+    static thread_local std::vector<EvalResult> buffer;
     EvaluateAtRow(xs, n, tree, row);
-    std::vector<EvalResult> results(n);
-    Join(row, n, results.data());
-    return results;
+    if (buffer.size() < static_cast<size_t>(n)) buffer.resize(n);
+    Join(row, n, buffer.data());
+    return std::vector<EvalResult>(buffer.begin(), buffer.begin() + n);
 }
 
 EvalResult EvaluateXY(double x, double y, const CompiledExpr* tree) {
