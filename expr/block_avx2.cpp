@@ -15,6 +15,7 @@ namespace block_avx2 {
 bool Available() { return false; }
 void AllowForTests(bool) {}
 Pass1 OnePass(int) { return nullptr; }
+void StoreRecords(int, const double*, uint64_t*) {}
 Pass2 TwoPass(int, int) { return nullptr; }
 bool SmallPowers(int, const double*, int, double*) { return false; }
 }  // namespace block_avx2
@@ -69,6 +70,15 @@ inline V Apply(V a, V b) {
     if constexpr (kOp == kSub) return _mm256_sub_pd(a, b);
     if constexpr (kOp == kMul) return _mm256_mul_pd(a, b);
     return _mm256_div_pd(a, b);
+}
+
+// Two records (value, 0) from each half of v.
+inline void PutRecords(uint64_t* p, V v) {
+    // In-lane unpacks and a lane swap: cheaper than two cross-lane permutes.
+    const V zero = _mm256_setzero_pd();
+    const V even = _mm256_unpacklo_pd(v, zero), odd = _mm256_unpackhi_pd(v, zero);
+    _mm256_storeu_pd(reinterpret_cast<double*>(p), _mm256_permute2f128_pd(even, odd, 0x20));
+    _mm256_storeu_pd(reinterpret_cast<double*>(p + 4), _mm256_permute2f128_pd(even, odd, 0x31));
 }
 
 // One link over the points: t op c or c op t, c a row or (scalar) c[0]; into the
@@ -133,6 +143,16 @@ constexpr auto kTwo = TwoTable(std::make_integer_sequence<int, 16>{});
 }  // namespace
 
 Pass1 OnePass(int code) { return kOne[code]; }
+
+void StoreRecords(int m, const double* v, uint64_t* records) {
+    int i = 0;
+    for (; i + 4 <= m; i += 4) PutRecords(records + 2 * i, _mm256_loadu_pd(v + i));
+    for (; i < m; ++i) {
+        memcpy(records + 2 * i, v + i, sizeof(double));
+        records[2 * i + 1] = 0;
+    }
+    _mm256_zeroupper();
+}
 
 Pass2 TwoPass(int code1, int code2) { return kTwo[code1][code2]; }
 

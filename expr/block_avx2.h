@@ -19,6 +19,8 @@ void AllowForTests(bool allow);
 using Pass1 = void (*)(int m, const double* t, const double* c, double* row);
 using Pass2 = void (*)(int m, const double* t, const double* c1, const double* c2, double* row);
 Pass1 OnePass(int code);
+// The records (v[i], kind 0), for the callers that read records.
+void StoreRecords(int m, const double* v, uint64_t* records);
 Pass2 TwoPass(int code1, int code2);
 
 // The nearest doubles to a[i]^n (n = 3 or 4), as SmallPowerNearest of power.h four at

@@ -711,6 +711,8 @@ void JoinRecords(const double* __restrict values, const EvalError* __restrict ki
                  EvalResult* __restrict out) {
     static_assert(sizeof(EvalResult) == 16 && offsetof(EvalResult, kind) == 8);
     double* __restrict words = reinterpret_cast<double*>(out);
+    if (!kinds && block_avx2::Available())
+        return block_avx2::StoreRecords(n, values, reinterpret_cast<uint64_t*>(out));
     if (!kinds) {
         // (value, 0.0): the kind's bytes and the padding zero, two records a step.
         int i = 0;
