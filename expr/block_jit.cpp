@@ -515,7 +515,7 @@ bool Emit8(const BlockProgram& p, const Plan8& plan, const std::vector<int>& slo
     const auto value = [&](int r, int u) { return Zmm(valueBase + u * plan.pool + r); };
     const auto kind = [&](int u) { return Zmm(kindBase + u); };
     const Zmm zero(31), s0(28), s1(29), s2(30);
-    const Opmask k1(1), k2(2), k3(3), sure(7);
+    const Opmask k1(1), k2(2), sure(7);
     // The frame: a spill slot for every value register and kind, one for an
     // argument, then the mask of sure powers, the caller's kinds and whether any failed.
     const int spillKind = L * plan.pool, argSlot = spillKind + L, words = 64 * (argSlot + 1);
