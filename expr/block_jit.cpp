@@ -524,10 +524,9 @@ bool Emit8(const BlockProgram& p, const Plan8& plan, const std::vector<int>& slo
                failedAt = e.qword[rsp + words + 16];
     Label loop, done, constants;
     // The constants, by index into the table at the end.
-    std::vector<uint64_t> table = {
-        0x7FFFFFFFFFFFFFFFull, 1,        Bits(0.5 - 0x1p-40), Bits(0x1p-200), Bits(0x1p200),
-        Bits(ERROR_VALUE),     Bits(1.0)};
-    enum { kAbs, kOne, kBound, kLowest, kHighest, kError, kUnit };
+    std::vector<uint64_t> table = {0x7FFFFFFFFFFFFFFFull, Bits(0x1p-200), Bits(0x1p200),
+                                   Bits(ERROR_VALUE),     Bits(1.0),      Bits(1 + 0x1p-39)};
+    enum { kAbs, kLowest, kHighest, kError, kUnit, kNearly };
     const auto constant = [&](int k) { return e.ptr_b[rip + constants + 8 * k]; };
     const auto constantAt = [&](int k) { return e.ptr[rip + constants + 8 * k]; };
     // System V: rdi points, rsi xs, rdx slots, rcx values, r8 kinds. Kept in
@@ -749,15 +748,15 @@ bool Emit8(const BlockProgram& p, const Plan8& plan, const std::vector<int>& slo
                             e.vsubpd(P, P, O);
                             e.vaddpd(P, P, zero);  // d
                         }
-                        // |d| below (1/2 - 2^-40) of the spacing under |c|, |x| in range.
+                        // c is the nearest double where d, a little enlarged, still
+                        // rounds away on c's own side: fl(c + (1 + 2^-39) d) == c means
+                        // |d| is below half the spacing on that side by more than d's
+                        // own error, about 2^-100 of c. And |x| in range.
                         const Zmm D = s1, S = E2;
-                        e.vandpd(D, D, constant(kAbs));
-                        e.vandpd(zero, O, constant(kAbs));
-                        e.vpsubq(S, zero, constant(kOne));
-                        e.vsubpd(S, zero, S);
-                        e.vmulpd(S, S, constant(kBound));
+                        e.vmovapd(S, O);
+                        e.vfmadd231pd(S, D, constant(kNearly));
                         // Each comparison masked by the one before: their conjunction.
-                        e.vcmppd(k1, D, S, 0x11);
+                        e.vcmppd(k1, S, O, 0);  // equal, ordered, quiet
                         e.vandpd(zero, A, constant(kAbs));
                         e.vcmppd(k1 | k1, zero, constant(kLowest), 0x1D);
                         e.vcmppd(k1 | k1, zero, constant(kHighest), 0x12);
