@@ -24,8 +24,8 @@ bool BlockProgramIsFlat(const BlockProgram* program);
 bool RunBlockProgram(const BlockProgram* program, const double* xs, double y, bool bindY, int n,
                      double* values, EvalError* kinds);
 // A row of values and (when not null) kinds as records, for the callers that read
-// records; two points a step.
+// records.
 void JoinRecords(const double* values, const EvalError* kinds, int n, EvalResult* out);
 // Whether the program's runs go through machine code (decided at its first run of
-// many points; programs of arithmetic alone, where the CPU allows).
+// many points; the programs block_jit.h covers, where the CPU allows).
 bool BlockProgramIsCompiled(const BlockProgram* program);
