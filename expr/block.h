@@ -23,9 +23,10 @@ bool BlockProgramIsFlat(const BlockProgram* program);
 // entry call would.
 bool RunBlockProgram(const BlockProgram* program, const double* xs, double y, bool bindY, int n,
                      double* values, EvalError* kinds);
-// A row of values and (when not null) kinds as records, for the callers that read
-// records.
-void JoinRecords(const double* values, const EvalError* kinds, int n, EvalResult* out);
+// The same as records (value, kind), for the callers that read records: straight
+// from the machine code where it runs the whole row, else the rows joined.
+void RunBlockProgramRecords(const BlockProgram* program, const double* xs, double y, bool bindY,
+                            int n, EvalResult* out);
 // Whether the program's runs go through machine code (decided at its first run of
 // many points; the programs block_jit.h covers, where the CPU allows).
 bool BlockProgramIsCompiled(const BlockProgram* program);

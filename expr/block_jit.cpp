@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <utility>
@@ -46,8 +47,8 @@ int RowId(const BlockProgram& p, int row) {
 
 // Returns the mask of the lanes whose powers were all surely the nearest (0xF, or 0xFF
 // in eight lanes: every one); in eight lanes bit 8 tells that some point failed.
-using Fn = int (*)(int64_t n, const double* xs, const double* slots, double* values,
-                   int32_t* kinds);
+using Fn = int (*)(int64_t n, const double* xs, const double* slots, double* values, int32_t* kinds,
+                   int64_t records);
 
 uint64_t Bits(double v) {
     uint64_t b;
@@ -521,15 +522,21 @@ bool Emit8(const BlockProgram& p, const Plan8& plan, const std::vector<int>& slo
     const int spillKind = L * plan.pool, argSlot = spillKind + L, words = 64 * (argSlot + 1);
     const auto spill = [&](int slot) { return e.ptr[rsp + 64 * slot]; };
     const auto sureAt = e.word[rsp + words], kindsAt = e.qword[rsp + words + 8],
-               failedAt = e.qword[rsp + words + 16];
+               failedAt = e.qword[rsp + words + 16], recordsAt = e.qword[rsp + words + 24];
     Label loop, done, constants;
     // The constants, by index into the table at the end.
-    std::vector<uint64_t> table = {0x7FFFFFFFFFFFFFFFull, Bits(0x1p-200), Bits(0x1p200),
-                                   Bits(ERROR_VALUE),     Bits(1.0),      Bits(1 + 0x1p-39)};
-    enum { kAbs, kLowest, kHighest, kError, kUnit, kNearly };
+    // First the indices that interleave eight values with eight kinds (64 bytes each,
+    // on the table's alignment).
+    std::vector<uint64_t> table = {0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15};
+    for (uint64_t b :
+         std::initializer_list<uint64_t>{0x7FFFFFFFFFFFFFFFull, Bits(0x1p-200), Bits(0x1p200),
+                                         Bits(ERROR_VALUE), Bits(1.0), Bits(1 + 0x1p-39)})
+        table.push_back(b);
+    enum { kLowHalf = 0, kHighHalf = 8, kAbs = 16, kLowest, kHighest, kError, kUnit, kNearly };
     const auto constant = [&](int k) { return e.ptr_b[rip + constants + 8 * k]; };
     const auto constantAt = [&](int k) { return e.ptr[rip + constants + 8 * k]; };
-    // System V: rdi points, rsi xs, rdx slots, rcx values, r8 kinds. Kept in
+    // System V: rdi points, rsi xs, rdx slots, rcx values, r8 kinds, r9 not 0 when
+    // rcx is records instead (and kinds unused). Kept in
     // callee-saved registers across the calls: rbx the point, r12 n, r13 xs,
     // r14 slots, r15 values.
     e.push(rbp);
@@ -546,6 +553,7 @@ bool Emit8(const BlockProgram& p, const Plan8& plan, const std::vector<int>& slo
     e.mov(r14, rdx);
     e.mov(r15, rcx);
     e.mov(kindsAt, r8);
+    e.mov(recordsAt, r9);
     e.mov(failedAt, 0);
     e.kxnorw(sure, sure, sure);
     e.xor_(ebx, ebx);
@@ -871,17 +879,20 @@ bool Emit8(const BlockProgram& p, const Plan8& plan, const std::vector<int>& slo
             e.vptestmq(k1, kind(u), kind(u));
             e.vbroadcastsd(R | k1, constantAt(kError));
         }
-        e.vmovupd(e.ptr[r15 + rbx * 8 + 64 * u], R);
     }
+    Label records, next;
+    e.cmp(recordsAt, 0);
+    e.jne(records, CodeGenerator::T_NEAR);
+    for (int u = 0; u < L; ++u) e.vmovupd(e.ptr[r15 + rbx * 8 + 64 * u], value(it->second, u));
     if (plan.fails) {
-        Label store, skip;
+        Label store;
         e.vmovdqa64(s0, kind(0));
         for (int u = 1; u < L; ++u) e.vporq(s0, s0, kind(u));
         e.vptestmq(k1, s0, s0);
         e.cmp(failedAt, 0);
         e.jne(store);
         e.kortestb(k1, k1);
-        e.jz(skip, CodeGenerator::T_NEAR);
+        e.jz(next, CodeGenerator::T_NEAR);
         // The first failure: the kinds before this turn are all 0.
         e.mov(rdi, kindsAt);
         e.mov(rcx, rbx);
@@ -892,8 +903,30 @@ bool Emit8(const BlockProgram& p, const Plan8& plan, const std::vector<int>& slo
         e.L(store);
         e.mov(rax, kindsAt);
         for (int u = 0; u < L; ++u) e.vpmovqd(e.ptr[rax + rbx * 4 + 32 * u], kind(u));
-        e.L(skip);
     }
+    e.jmp(next, CodeGenerator::T_NEAR);
+    // Records (value, kind): the kind's eight bytes are the kind and the padding.
+    e.L(records);
+    if (plan.fails) {
+        Label none;
+        e.vmovdqa64(s0, kind(0));
+        for (int u = 1; u < L; ++u) e.vporq(s0, s0, kind(u));
+        e.vptestmq(k1, s0, s0);
+        e.kortestb(k1, k1);
+        e.jz(none);
+        e.mov(failedAt, 1);
+        e.L(none);
+    }
+    e.lea(rax, e.ptr[rbx + rbx]);
+    for (int u = 0; u < L; ++u) {
+        const Zmm K = plan.fails ? kind(u) : zero;
+        for (int half = 0; half < 2; ++half) {
+            e.vmovapd(s0, constantAt(half ? kHighHalf : kLowHalf));
+            e.vpermi2pd(s0, value(it->second, u), K);
+            e.vmovupd(e.ptr[r15 + rax * 8 + 128 * u + 64 * half], s0);
+        }
+    }
+    e.L(next);
     e.add(rbx, 8 * L);
     e.cmp(rbx, r12);
     e.jl(loop, CodeGenerator::T_NEAR);
@@ -1009,9 +1042,18 @@ const std::vector<int>& Slots(const Kernel* k) { return k->slots; }
 
 bool Run(const Kernel* k, int n, const double* xs, const double (*slots)[4], double* values,
          int32_t* kinds, bool& failed) {
-    const int r = k->fn(n, xs, &slots[0][0], values, kinds);
+    const int r = k->fn(n, xs, &slots[0][0], values, kinds, 0);
     failed = k->eight && (r & 0x100) != 0;
     return (r & 0xFF) == (k->eight ? 0xFF : 0xF);
+}
+
+bool WritesRecords(const Kernel* k) { return k->eight; }
+
+bool RunRecords(const Kernel* k, int n, const double* xs, const double (*slots)[4],
+                EvalResult* records, bool& failed) {
+    const int r = k->fn(n, xs, &slots[0][0], reinterpret_cast<double*>(records), nullptr, 1);
+    failed = (r & 0x100) != 0;
+    return (r & 0xFF) == 0xFF;
 }
 
 }  // namespace block_jit
@@ -1029,6 +1071,11 @@ const std::vector<int>& Slots(const Kernel*) {
     return none;
 }
 int Lanes() { return 0; }
+bool WritesRecords(const Kernel*) { return false; }
+bool RunRecords(const Kernel*, int, const double*, const double (*)[4], EvalResult*, bool& failed) {
+    failed = false;
+    return false;
+}
 bool Run(const Kernel*, int, const double*, const double (*)[4], double*, int32_t*, bool& failed) {
     failed = false;
     return false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 struct BlockProgram;
+struct EvalResult;
 
 namespace block_jit {
 
@@ -42,5 +43,10 @@ const std::vector<int>& Slots(const Kernel* k);
 // power was not surely the nearest double (rare): all is then to be made again.
 bool Run(const Kernel* k, int n, const double* xs, const double (*slots)[4], double* values,
          int32_t* kinds, bool& failed);
+// Eight-lane kernels also write records (value, kind) straight, for the callers
+// that read records; `failed` tells that some kind is not 0.
+bool WritesRecords(const Kernel* k);
+bool RunRecords(const Kernel* k, int n, const double* xs, const double (*slots)[4],
+                EvalResult* records, bool& failed);
 
 }  // namespace block_jit

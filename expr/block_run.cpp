@@ -707,6 +707,9 @@ bool RunBlockProgram(const BlockProgram* program, const double* xs, double y, bo
     return failed;
 }
 
+namespace {
+
+// A row of values and (when not null) kinds as records.
 void JoinRecords(const double* __restrict values, const EvalError* __restrict kinds, int n,
                  EvalResult* __restrict out) {
     static_assert(sizeof(EvalResult) == 16 && offsetof(EvalResult, kind) == 8);
@@ -726,6 +729,33 @@ void JoinRecords(const double* __restrict values, const EvalError* __restrict ki
         return;
     }
     for (int i = 0; i < n; ++i) out[i] = EvalResult{values[i], kinds[i]};
+}
+
+}  // namespace
+
+void RunBlockProgramRecords(const BlockProgram* program, const double* xs, double y, bool bindY,
+                            int n, EvalResult* out) {
+    if (n <= 0) return;
+    const BlockProgram& p = *program;
+    if (const block_jit::Kernel* k = JitKernel(p, n);
+        k && block_jit::WritesRecords(k) && !p.uniforms && p.cells.size() <= block_jit::kMaxSlots &&
+        n % block_jit::Step(k) == 0) {
+        const double yv = bindY ? y : Variables().entries[1].value;
+        const double* ptr[kFirstCell + block_jit::kMaxSlots];
+        ptr[kIdY] = &yv;
+        for (size_t c = 0; c < p.cells.size(); ++c) ptr[kFirstCell + c] = p.cells[c];
+        alignas(32) double slots[block_jit::kMaxSlots][4];
+        const std::vector<int>& ids = block_jit::Slots(k);
+        for (size_t i = 0; i < ids.size(); ++i) std::fill_n(slots[i], 4, ptr[ids[i]][0]);
+        bool failed = false;
+        if (block_jit::RunRecords(k, n, xs, slots, out, failed))
+            return Finish(xs, y, bindY, n, failed ? out[n - 1].kind : 0);
+    }
+    static thread_local std::vector<double> values;
+    static thread_local std::vector<EvalError> kinds;
+    if (values.size() < static_cast<size_t>(n)) values.resize(n), kinds.resize(n);
+    const bool failed = RunBlockProgram(program, xs, y, bindY, n, values.data(), kinds.data());
+    JoinRecords(values.data(), failed ? kinds.data() : nullptr, n, out);
 }
 
 bool BlockProgramIsCompiled(const BlockProgram* program) { return program && program->jit; }

@@ -102,11 +102,6 @@ void Split(const EvalResult* r, int n, EvalRow& out) {
     }
 }
 
-// A row into results.
-void Join(const EvalRow& row, int n, EvalResult* out) {
-    JoinRecords(row.values.data(), row.failed ? row.kinds.data() : nullptr, n, out);
-}
-
 void Size(EvalRow& out, int n) {
     out.failed = false;
     out.values.resize(std::max(n, 0));
@@ -133,12 +128,10 @@ std::vector<EvalResult> EvaluateAt(const double* xs, int n, const CompiledExpr* 
     if (!tree || !BlockProgramIsFlat(tree->block)) return EvaluateAtTree(xs, n, tree);
     g_lastRaised.clear();
     if (n <= 0 || !xs) return {};
-    // Joined in a buffer and copied at once: cheaper than zeroing the result first.
-    static thread_local EvalRow row;
+    // Filled in a buffer and copied at once: cheaper than zeroing the result first.
     static thread_local std::vector<EvalResult> buffer;
-    EvaluateAtRow(xs, n, tree, row);
     if (buffer.size() < static_cast<size_t>(n)) buffer.resize(n);
-    Join(row, n, buffer.data());
+    RunBlockProgramRecords(tree->block, xs, 0.0, false, n, buffer.data());
     return std::vector<EvalResult>(buffer.begin(), buffer.begin() + n);
 }
 
@@ -180,9 +173,14 @@ void EvaluateXYRow(const double* xs, double y, int n, const CompiledExpr* tree, 
         g_lastRaised.clear();
         return;
     }
-    static thread_local EvalRow row;
+    if (tree && BlockProgramIsFlat(tree->block)) {
+        cpu::ClearUpperVectorState();
+        g_lastRaised.clear();
+        return RunBlockProgramRecords(tree->block, xs, y, true, n, out);
+    }
+    EvalRow row;
     EvaluateXYRow(xs, y, n, tree, row);
-    Join(row, n, out);
+    for (int i = 0; i < n; ++i) out[i] = EvalResult{row.values[i], row.Kind(i)};
 }
 
 EvalErrorText DescribeEvalError(EvalError kind) {

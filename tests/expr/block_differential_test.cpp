@@ -407,12 +407,13 @@ TEST(BlockDifferential, CompiledWholeProgramsMatchTheWalk) {
         {"J(1,x)+x", false},
     };
     std::mt19937_64 pointRng(13);
-    std::vector<double> all = Points(pointRng, 600);
+    std::vector<double> all = Points(pointRng, 640);
     for (int at : {0, 13, 299, 599}) all[at] = at % 2 ? 3 : 1;  // zero divisors
     for (const auto& c : cases) {
         CompiledExpr* tree = CompileChecked(Wide(c.text), CheckMode::Explicit);
         ASSERT_NE(tree, nullptr) << c.text;
-        for (int n : {600, 541, 70, 64}) {
+        // Whole turns of the code (records straight from it) and rows with a rest.
+        for (int n : {640, 600, 541, 70, 64}) {
             std::vector<double> xs(all.begin(), all.begin() + n);
             xs.back() = 0;
             EXPECT_TRUE(SameAtX(c.text, tree, xs));
