@@ -15,10 +15,18 @@ void ReleaseBlockProgram(BlockProgram* program);
 bool BlockProgramIsFlat(const BlockProgram* program);
 
 // Evaluates n points in order with a flat program: x from xs; y is the scalar y when
-// bindY, else the y cell as it stands. Leaves the variable cells, the current error
-// and the last raised message as the walk over the same points in one entry call would.
-void RunBlockProgram(const BlockProgram* program, const double* xs, double y, bool bindY, int n,
-                     EvalResult* out);
+// bindY, else the y cell as it stands. The values go to values[0 .. n-1], ERROR_VALUE
+// where a point failed; the kinds to kinds[0 .. n-1] only when some point failed,
+// which the result tells (else every kind is 0 and kinds is left alone), so that a
+// row that fails nowhere costs 8 bytes a point. Leaves the variable cells, the
+// current error and the last raised message as the walk over the same points in one
+// entry call would.
+bool RunBlockProgram(const BlockProgram* program, const double* xs, double y, bool bindY, int n,
+                     double* values, EvalError* kinds);
+// The same as records (value, kind), for the callers that read records: straight
+// from the machine code where it runs the whole row, else the rows joined.
+void RunBlockProgramRecords(const BlockProgram* program, const double* xs, double y, bool bindY,
+                            int n, EvalResult* out);
 // Whether the program's runs go through machine code (decided at its first run of
-// many points; programs of arithmetic alone, where the CPU allows).
+// many points; the programs block_jit.h covers, where the CPU allows).
 bool BlockProgramIsCompiled(const BlockProgram* program);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Built with -mavx2 -mfma and -ffp-contract=off on x86-64, called only where the CPU
-// has both; elsewhere nothing is available.
+// Built with -mavx2 -mfma and -ffp-contract=off on x86-64, called only where the
+// process runs the AVX2 path or a wider one; elsewhere nothing is available.
 // Only intrinsics and this project's own plain declarations here, so that nothing
 // built for this CPU is shared with code built for others.
 #include "expr/block_avx2.h"
@@ -14,22 +14,31 @@
 namespace block_avx2 {
 bool Available() { return false; }
 void AllowForTests(bool) {}
-Pass1 OnePass(int, bool) { return nullptr; }
-void StoreValues(int, const double*, uint64_t*) {}
-Pass2 TwoPass(int, int, bool) { return nullptr; }
+Pass1 OnePass(int) { return nullptr; }
+void StoreRecords(int, const double*, uint64_t*) {}
+Pass2 TwoPass(int, int) { return nullptr; }
 bool SmallPowers(int, const double*, int, double*) { return false; }
 }  // namespace block_avx2
 #else
 #include <immintrin.h>
 
+// The path of the process (expr/elementary.h), declared here alone: nothing of that
+// header may be built for this CPU.
+namespace elem {
+enum class Path : int;
+Path ActivePath();
+}  // namespace elem
+
 namespace block_avx2 {
 
 namespace {
 bool g_allowed = true;
-}
+constexpr int kAvx2Path = 2;  // elem::Path::kAvx2
+}  // namespace
 
 bool Available() {
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    // The process's path, which is AVX2 or wider only where the CPU has AVX2 and FMA.
+    static const bool has = static_cast<int>(elem::ActivePath()) >= kAvx2Path;
     return has && __atomic_load_n(&g_allowed, __ATOMIC_RELAXED);
 }
 
@@ -73,9 +82,9 @@ inline void PutRecords(uint64_t* p, V v) {
 }
 
 // One link over the points: t op c or c op t, c a row or (scalar) c[0]; into the
-// row or the records. t may be the output row.
-template <int kC, bool kRecords>
-void One(int m, const double* t, const double* c, double* row, uint64_t* records) {
+// row, which may be t.
+template <int kC>
+void One(int m, const double* t, const double* c, double* row) {
     constexpr int kOp = kC / 4 + 1;
     constexpr bool kRight = (kC & 2) != 0, kScalar = (kC & 1) != 0;
     const V s = _mm256_broadcast_sd(c);
@@ -83,29 +92,18 @@ void One(int m, const double* t, const double* c, double* row, uint64_t* records
     for (; i + 4 <= m; i += 4) {
         const V a = _mm256_loadu_pd(t + i);
         const V v = kScalar ? s : _mm256_loadu_pd(c + i);
-        const V r = kRight ? Apply<kOp>(v, a) : Apply<kOp>(a, v);
-        if constexpr (kRecords)
-            PutRecords(records + 2 * i, r);
-        else
-            _mm256_storeu_pd(row + i, r);
+        _mm256_storeu_pd(row + i, kRight ? Apply<kOp>(v, a) : Apply<kOp>(a, v));
     }
     for (; i < m; ++i) {
         const double v = kScalar ? c[0] : c[i];
-        const double r = kRight ? Apply(kOp, v, t[i]) : Apply(kOp, t[i], v);
-        if constexpr (kRecords) {
-            memcpy(records + 2 * i, &r, sizeof r);
-            records[2 * i + 1] = 0;
-        } else {
-            row[i] = r;
-        }
+        row[i] = kRight ? Apply(kOp, v, t[i]) : Apply(kOp, t[i], v);
     }
     _mm256_zeroupper();
 }
 
 // Two links in one pass, the intermediate rounded on its own and never stored.
-template <int kC1, int kC2, bool kRecords>
-void Two(int m, const double* t, const double* c1, const double* c2, double* row,
-         uint64_t* records) {
+template <int kC1, int kC2>
+void Two(int m, const double* t, const double* c1, const double* c2, double* row) {
     constexpr int kOp1 = kC1 / 4 + 1, kOp2 = kC2 / 4 + 1;
     constexpr bool kRight1 = (kC1 & 2) != 0, kScalar1 = (kC1 & 1) != 0;
     constexpr bool kRight2 = (kC2 & 2) != 0, kScalar2 = (kC2 & 1) != 0;
@@ -116,47 +114,37 @@ void Two(int m, const double* t, const double* c1, const double* c2, double* row
         const V v1 = kScalar1 ? s1 : _mm256_loadu_pd(c1 + i);
         const V u = kRight1 ? Apply<kOp1>(v1, a) : Apply<kOp1>(a, v1);
         const V v2 = kScalar2 ? s2 : _mm256_loadu_pd(c2 + i);
-        const V r = kRight2 ? Apply<kOp2>(v2, u) : Apply<kOp2>(u, v2);
-        if constexpr (kRecords)
-            PutRecords(records + 2 * i, r);
-        else
-            _mm256_storeu_pd(row + i, r);
+        _mm256_storeu_pd(row + i, kRight2 ? Apply<kOp2>(v2, u) : Apply<kOp2>(u, v2));
     }
     for (; i < m; ++i) {
         const double v1 = kScalar1 ? c1[0] : c1[i];
         const double u = kRight1 ? Apply(kOp1, v1, t[i]) : Apply(kOp1, t[i], v1);
         const double v2 = kScalar2 ? c2[0] : c2[i];
-        const double r = kRight2 ? Apply(kOp2, v2, u) : Apply(kOp2, u, v2);
-        if constexpr (kRecords) {
-            memcpy(records + 2 * i, &r, sizeof r);
-            records[2 * i + 1] = 0;
-        } else {
-            row[i] = r;
-        }
+        row[i] = kRight2 ? Apply(kOp2, v2, u) : Apply(kOp2, u, v2);
     }
     _mm256_zeroupper();
 }
 
-template <bool kRecords, int... kC>
+template <int... kC>
 constexpr std::array<Pass1, 16> OneTable(std::integer_sequence<int, kC...>) {
-    return {&One<kC, kRecords>...};
+    return {&One<kC>...};
 }
-template <bool kRecords, int kC1, int... kC2>
+template <int kC1, int... kC2>
 constexpr std::array<Pass2, 16> TwoRow(std::integer_sequence<int, kC2...>) {
-    return {&Two<kC1, kC2, kRecords>...};
+    return {&Two<kC1, kC2>...};
 }
-template <bool kRecords, int... kC1>
+template <int... kC1>
 constexpr std::array<std::array<Pass2, 16>, 16> TwoTable(std::integer_sequence<int, kC1...>) {
-    return {TwoRow<kRecords, kC1>(std::make_integer_sequence<int, 16>{})...};
+    return {TwoRow<kC1>(std::make_integer_sequence<int, 16>{})...};
 }
-constexpr auto kOneRow = OneTable<false>(std::make_integer_sequence<int, 16>{});
-constexpr auto kOneRecords = OneTable<true>(std::make_integer_sequence<int, 16>{});
-constexpr auto kTwoRow = TwoTable<false>(std::make_integer_sequence<int, 16>{});
-constexpr auto kTwoRecords = TwoTable<true>(std::make_integer_sequence<int, 16>{});
+constexpr auto kOne = OneTable(std::make_integer_sequence<int, 16>{});
+constexpr auto kTwo = TwoTable(std::make_integer_sequence<int, 16>{});
 
 }  // namespace
 
-void StoreValues(int m, const double* v, uint64_t* records) {
+Pass1 OnePass(int code) { return kOne[code]; }
+
+void StoreRecords(int m, const double* v, uint64_t* records) {
     int i = 0;
     for (; i + 4 <= m; i += 4) PutRecords(records + 2 * i, _mm256_loadu_pd(v + i));
     for (; i < m; ++i) {
@@ -166,11 +154,7 @@ void StoreValues(int m, const double* v, uint64_t* records) {
     _mm256_zeroupper();
 }
 
-Pass1 OnePass(int code, bool records) { return (records ? kOneRecords : kOneRow)[code]; }
-
-Pass2 TwoPass(int code1, int code2, bool records) {
-    return (records ? kTwoRecords : kTwoRow)[code1][code2];
-}
+Pass2 TwoPass(int code1, int code2) { return kTwo[code1][code2]; }
 
 bool SmallPowers(int m, const double* a, int n, double* out) {
     const V lowest = _mm256_set1_pd(0x1p-200), highest = _mm256_set1_pd(0x1p200);

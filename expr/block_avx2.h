@@ -7,7 +7,7 @@
 
 namespace block_avx2 {
 
-// Whether this CPU runs them (AVX2 and FMA); decided once.
+// Whether the process runs them: its path is AVX2 or wider (expr/elementary.h).
 bool Available();
 // Tests run the two-lane kernels too: false turns these off until set again.
 void AllowForTests(bool allow);
@@ -15,15 +15,13 @@ void AllowForTests(bool allow);
 // Passes of an arithmetic chain four points at a time, by link code: (op - 1) * 4 +
 // tRight * 2 + scalar, op kOpAdd to kOpDiv. One link, t op c (c op t when tRight),
 // or two with the intermediate never stored; c is a row, or c[0] at every point
-// when scalar. The values go to row (which may be t), or when records is set to
-// the records as (value, kind 0).
-using Pass1 = void (*)(int m, const double* t, const double* c, double* row, uint64_t* records);
-using Pass2 = void (*)(int m, const double* t, const double* c1, const double* c2, double* row,
-                       uint64_t* records);
-Pass1 OnePass(int code, bool records);
-// The records (v[i], kind 0).
-void StoreValues(int m, const double* v, uint64_t* records);
-Pass2 TwoPass(int code1, int code2, bool records);
+// when scalar. The values go to row, which may be t.
+using Pass1 = void (*)(int m, const double* t, const double* c, double* row);
+using Pass2 = void (*)(int m, const double* t, const double* c1, const double* c2, double* row);
+Pass1 OnePass(int code);
+// The records (v[i], kind 0), for the callers that read records.
+void StoreRecords(int m, const double* v, uint64_t* records);
+Pass2 TwoPass(int code1, int code2);
 
 // The nearest doubles to a[i]^n (n = 3 or 4), as SmallPowerNearest of power.h four at
 // a time; true when every one is surely the exact power rounded.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Running a flat program: every instruction in turn over a block of points, the
-// failed points masked, the last value stored into the caller's records.
+// failed points masked, the last value stored into the caller's row of values and
+// the kinds into its row of kinds where some point failed.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -46,7 +47,7 @@ struct BlockRun {
     int m;            // points in this block
     long long first;  // index of the block's first point
     RaiseTrack* raise;
-    EvalResult* out;  // the block's records
+    double* values;  // the block's part of the caller's values
 };
 
 void NoteRaise(const BlockRun& b, int i) {
@@ -117,8 +118,6 @@ void SinCos(const BlockRun& b, double* s, double* c, const double* a) {
 // Two points at a time: the compiler maps these onto the vector unit of any target.
 using V2 = double __attribute__((vector_size(16)));
 using M2 = decltype(V2{} == V2{});  // lanes of all ones where true
-using Word [[gnu::may_alias]] = uint64_t;
-static_assert(sizeof(EvalResult) == 16 && offsetof(EvalResult, kind) == 8);
 
 inline V2 Load(const double* p) {
     V2 v;
@@ -136,26 +135,11 @@ inline T Arith(T a, T c) {
     return a / c;
 }
 
-// Where a chain puts its values: a row, or the records (the value's bits and a
-// zero kind, padding too; failed points are written over afterwards).
+// Where a chain puts its values: a row (the caller's values for the last pass).
 struct RowOut {
     double* p;  // may be the row read
     void Put(int i, double v) const { p[i] = v; }
     void Put(int i, V2 v) const { std::memcpy(p + i, &v, sizeof v); }
-};
-struct RecordOut {
-    Word* __restrict p;
-    void Put(int i, double v) const {
-        Word bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        p[2 * i] = bits;
-        p[2 * i + 1] = 0;
-    }
-    void Put(int i, V2 v) const {
-        const V2 lo = {v[0], 0.0}, hi = {v[1], 0.0};
-        std::memcpy(p + 2 * i, &lo, sizeof lo);
-        std::memcpy(p + 2 * i + 2, &hi, sizeof hi);
-    }
 };
 
 // Whether any of the m values is zero (either sign).
@@ -252,16 +236,13 @@ void FailZeroDivisors(const BlockRun& b, const double* __restrict d, bool scalar
 }
 
 // Passes over the block of one or two links each, t kept in the chain's own row
-// (no source shares it); the last pass writes the row or the records.
+// (no source shares it); the last pass writes the row or the caller's values.
 void RunChain(const BlockRun& b, const BlockProgram& p, const BlockInstr& in, double* row) {
     const ChainCode& chain = p.chains[in.chain];
     const int count = static_cast<int>(chain.links.size());
     const double* t = b.ptr[chain.first];
-    const RowOut rowOut{row};
-    const RecordOut records{reinterpret_cast<Word*>(b.out)};
     // Four points at a time on the wider unit where the CPU has it.
     const bool wide = block_avx2::Available();
-    uint64_t* const words = reinterpret_cast<uint64_t*>(b.out);
     const auto code = [](const ChainLink& l) {
         return (l.op - 1) * 4 + (l.tRight ? 2 : 0) + (l.scalar ? 1 : 0);
     };
@@ -282,22 +263,18 @@ void RunChain(const BlockRun& b, const BlockProgram& p, const BlockInstr& in, do
             const double* c2 = b.ptr[second.src];
             if (second.op == kOpDiv) FailZeroDivisors(b, c2, second.scalar);
             const int code2 = code(second);
-            const bool last = k + 2 == count && in.toOut;
+            double* to = k + 2 == count && in.toOut ? b.values : row;
             if (wide)
-                block_avx2::TwoPass(code1, code2, last)(b.m, t, c, c2, row, last ? words : nullptr);
-            else if (last)
-                kPairs<RecordOut>[code1][code2](b.m, t, c, c2, records);
+                block_avx2::TwoPass(code1, code2)(b.m, t, c, c2, to);
             else
-                kPairs<RowOut>[code1][code2](b.m, t, c, c2, rowOut);
+                kPairs<RowOut>[code1][code2](b.m, t, c, c2, RowOut{to});
             k += 2;
         } else {
-            const bool last = k + 1 == count && in.toOut;
+            double* to = k + 1 == count && in.toOut ? b.values : row;
             if (wide)
-                block_avx2::OnePass(code1, last)(b.m, t, c, row, last ? words : nullptr);
-            else if (last)
-                kPasses<RecordOut>[code1](b.m, t, c, records);
+                block_avx2::OnePass(code1)(b.m, t, c, to);
             else
-                kPasses<RowOut>[code1](b.m, t, c, rowOut);
+                kPasses<RowOut>[code1](b.m, t, c, RowOut{to});
             k += 1;
         }
         t = row;
@@ -587,7 +564,7 @@ void RunKept(const BlockRun& b, const BlockInstr& in, const BlockProgram& p, XOn
         std::copy_n(entry->values.data() + at, b.m, row);
     } else {
         if (fails) std::memset(own, 0, b.m * sizeof(int32_t));
-        Execute(BlockRun{b.ptr, b.rows, own, b.m, b.first, b.raise, b.out}, p, in);
+        Execute(BlockRun{b.ptr, b.rows, own, b.m, b.first, b.raise, b.values}, p, in);
         std::copy_n(row, b.m, entry->values.data() + at);
     }
     if (fails) JoinKinds(b.m, b.kind, own);
@@ -604,43 +581,24 @@ bool AnyFailed(const int32_t* __restrict kind, int m) {
     return failed != 0;
 }
 
-// The values into the records, two points a store pair when none failed.
-void Store(const double* __restrict v, const int32_t* kind, int m, EvalResult* __restrict out) {
-    if (!kind || !AnyFailed(kind, m)) {
-        if (block_avx2::Available())
-            return block_avx2::StoreValues(m, v, reinterpret_cast<uint64_t*>(out));
-        const RecordOut records{reinterpret_cast<Word*>(out)};
-        int i = 0;
-        for (; i + 2 <= m; i += 2) records.Put(i, Load(v + i));
-        for (; i < m; ++i) records.Put(i, v[i]);
+// The values into the caller's row, ERROR_VALUE at the failed points.
+void Store(const double* __restrict v, const int32_t* kind, int m, double* __restrict out) {
+    if (!kind) {
+        std::memcpy(out, v, m * sizeof(double));
         return;
     }
-    // Without branches: the failed points lie wherever the domain ends.
-    Word* __restrict words = reinterpret_cast<Word*>(out);
-    Word error;
-    std::memcpy(&error, &ERROR_VALUE, sizeof error);
-    for (int i = 0; i < m; ++i) {
-        Word bits;
-        std::memcpy(&bits, &v[i], sizeof bits);
-        // The kind is the record's second word's first four bytes.
-        const Word k = static_cast<Word>(static_cast<uint32_t>(kind[i]))
-                       << (std::endian::native == std::endian::big ? 32 : 0);
-        const Word failed = -static_cast<Word>(kind[i] != 0);
-        words[2 * i] = (bits & ~failed) | (error & failed);
-        words[2 * i + 1] = k;
-    }
+    for (int i = 0; i < m; ++i) out[i] = kind[i] ? ERROR_VALUE : v[i];
 }
 
-// After the last instruction wrote the records: its failed points.
-void MarkFailed(const int32_t* __restrict kind, int m, EvalResult* __restrict out) {
-    if (!AnyFailed(kind, m)) return;
+// After the last instruction wrote the caller's values: its failed points.
+void MarkFailed(const int32_t* __restrict kind, int m, double* __restrict out) {
     for (int i = 0; i < m; ++i)
-        if (kind[i]) out[i] = EvalResult{ERROR_VALUE, kind[i]};
+        if (kind[i]) out[i] = ERROR_VALUE;
 }
 
 // The state a walk over the same points leaves.
-void Finish(const double* xs, double y, bool bindY, int n, const EvalResult* out) {
-    g_currentError = out[n - 1].kind;
+void Finish(const double* xs, double y, bool bindY, int n, EvalError last) {
+    g_currentError = last;
     g_arguments.count = 0;
     if (!g_bindsSharedCells) return;
     VariableTable& vars = Variables();
@@ -661,20 +619,20 @@ bool UniformFailed(const BlockProgram& p, const Scratch& s) {
 }
 
 // Points 0 .. n-1 by the machine code; the scalars read by id through ptr. False
-// when the records are to be made again by the passes.
+// when the values are to be made again by the passes.
 bool RunJit(const block_jit::Kernel* k, const double* const* ptr, const double* xs, int n,
-            EvalResult* out) {
+            double* out, EvalError* kinds, bool& failed) {
     alignas(32) double slots[block_jit::kMaxSlots][4];
     const std::vector<int>& ids = block_jit::Slots(k);
     for (size_t i = 0; i < ids.size(); ++i) std::fill_n(slots[i], 4, ptr[ids[i]][0]);
-    return block_jit::Run(k, n, xs, slots, reinterpret_cast<uint64_t*>(out));
+    return block_jit::Run(k, n, xs, slots, out, kinds, failed);
 }
 
 }  // namespace
 
-void RunBlockProgram(const BlockProgram* program, const double* xs, double y, bool bindY, int n,
-                     EvalResult* out) {
-    if (n <= 0) return;
+bool RunBlockProgram(const BlockProgram* program, const double* xs, double y, bool bindY, int n,
+                     double* values, EvalError* kinds) {
+    if (n <= 0) return false;
     const BlockProgram& p = *program;
     // A program of chains over whole turns of its code: only the scalars to bind.
     bool jit = true;
@@ -684,7 +642,11 @@ void RunBlockProgram(const BlockProgram* program, const double* xs, double y, bo
         const double* ptr[kFirstCell + block_jit::kMaxSlots];
         ptr[kIdY] = &yv;
         for (size_t c = 0; c < p.cells.size(); ++c) ptr[kFirstCell + c] = p.cells[c];
-        if (RunJit(k, ptr, xs, n, out)) return Finish(xs, y, bindY, n, out);
+        bool failed = false;
+        if (RunJit(k, ptr, xs, n, values, kinds, failed)) {
+            Finish(xs, y, bindY, n, failed ? kinds[n - 1] : 0);
+            return failed;
+        }
         jit = false;
     }
     Scratch& s = TheScratch();
@@ -701,17 +663,21 @@ void RunBlockProgram(const BlockProgram* program, const double* xs, double y, bo
     bool hit = false;
     XOnlyEntry* entry = p.keeps ? FindXOnly(p, s, xs, n, hit) : nullptr;
     // Chains alone, unfailing, read no kinds.
-    const bool kinds = !p.unfailing || p.masked;
+    const bool masks = !p.unfailing || p.masked;
+    // The caller's kinds are written from the first block where some point failed on,
+    // the points before it then all 0.
+    bool failed = false;
     int start = 0;
     if (const block_jit::Kernel* k = jit ? JitKernel(p, n) : nullptr; k && !UniformFailed(p, s)) {
         start = n - n % block_jit::Step(k);
-        if (!RunJit(k, s.ptr.data(), xs, start, out)) start = 0;
+        if (!RunJit(k, s.ptr.data(), xs, start, values, kinds, failed)) start = 0, failed = false;
     }
     for (int first = start; first < n; first += kBlock) {
         const int m = std::min(kBlock, n - first);
         s.ptr[kIdX] = xs + first;
-        if (kinds) std::memset(s.kind.data(), 0, m * sizeof(int32_t));
-        const BlockRun b{s.ptr.data(), s.rows.data(), s.kind.data(), m, first, &raise, out + first};
+        if (masks) std::memset(s.kind.data(), 0, m * sizeof(int32_t));
+        const BlockRun b{s.ptr.data(), s.rows.data(), s.kind.data(), m,
+                         first,        &raise,        values + first};
         for (size_t i = 0; i < p.code.size(); ++i) {
             const BlockInstr& in = p.code[i];
             if (in.uniform) {
@@ -722,13 +688,74 @@ void RunBlockProgram(const BlockProgram* program, const double* xs, double y, bo
                 Execute(b, p, in);
             }
         }
+        const bool any = !p.unfailing && AnyFailed(s.kind.data(), m);
         if (!p.direct)
-            Store(s.ptr[p.result], p.unfailing ? nullptr : s.kind.data(), m, out + first);
-        else if (!p.unfailing)
-            MarkFailed(s.kind.data(), m, out + first);
+            Store(s.ptr[p.result], any ? s.kind.data() : nullptr, m, values + first);
+        else if (any)
+            MarkFailed(s.kind.data(), m, values + first);
+        if (any && !failed) {
+            std::memset(kinds, 0, first * sizeof(EvalError));
+            failed = true;
+        }
+        if (any)
+            std::memcpy(kinds + first, s.kind.data(), m * sizeof(EvalError));
+        else if (failed)
+            std::memset(kinds + first, 0, m * sizeof(EvalError));
     }
     if (p.raises) g_lastRaised = raise.at >= 0 ? raise.message : before;
-    Finish(xs, y, bindY, n, out);
+    Finish(xs, y, bindY, n, failed ? kinds[n - 1] : 0);
+    return failed;
+}
+
+namespace {
+
+// A row of values and (when not null) kinds as records.
+void JoinRecords(const double* __restrict values, const EvalError* __restrict kinds, int n,
+                 EvalResult* __restrict out) {
+    static_assert(sizeof(EvalResult) == 16 && offsetof(EvalResult, kind) == 8);
+    double* __restrict words = reinterpret_cast<double*>(out);
+    if (!kinds && block_avx2::Available())
+        return block_avx2::StoreRecords(n, values, reinterpret_cast<uint64_t*>(out));
+    if (!kinds) {
+        // (value, 0.0): the kind's bytes and the padding zero, two records a step.
+        int i = 0;
+        for (; i + 2 <= n; i += 2) {
+            const V2 v = Load(values + i);
+            const V2 lo = {v[0], 0.0}, hi = {v[1], 0.0};
+            std::memcpy(words + 2 * i, &lo, sizeof lo);
+            std::memcpy(words + 2 * i + 2, &hi, sizeof hi);
+        }
+        for (; i < n; ++i) out[i] = EvalResult{values[i], 0};
+        return;
+    }
+    for (int i = 0; i < n; ++i) out[i] = EvalResult{values[i], kinds[i]};
+}
+
+}  // namespace
+
+void RunBlockProgramRecords(const BlockProgram* program, const double* xs, double y, bool bindY,
+                            int n, EvalResult* out) {
+    if (n <= 0) return;
+    const BlockProgram& p = *program;
+    if (const block_jit::Kernel* k = JitKernel(p, n);
+        k && block_jit::WritesRecords(k) && !p.uniforms && p.cells.size() <= block_jit::kMaxSlots &&
+        n % block_jit::Step(k) == 0) {
+        const double yv = bindY ? y : Variables().entries[1].value;
+        const double* ptr[kFirstCell + block_jit::kMaxSlots];
+        ptr[kIdY] = &yv;
+        for (size_t c = 0; c < p.cells.size(); ++c) ptr[kFirstCell + c] = p.cells[c];
+        alignas(32) double slots[block_jit::kMaxSlots][4];
+        const std::vector<int>& ids = block_jit::Slots(k);
+        for (size_t i = 0; i < ids.size(); ++i) std::fill_n(slots[i], 4, ptr[ids[i]][0]);
+        bool failed = false;
+        if (block_jit::RunRecords(k, n, xs, slots, out, failed))
+            return Finish(xs, y, bindY, n, failed ? out[n - 1].kind : 0);
+    }
+    static thread_local std::vector<double> values;
+    static thread_local std::vector<EvalError> kinds;
+    if (values.size() < static_cast<size_t>(n)) values.resize(n), kinds.resize(n);
+    const bool failed = RunBlockProgram(program, xs, y, bindY, n, values.data(), kinds.data());
+    JoinRecords(values.data(), failed ? kinds.data() : nullptr, n, out);
 }
 
 bool BlockProgramIsCompiled(const BlockProgram* program) { return program && program->jit; }

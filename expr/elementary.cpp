@@ -2,13 +2,17 @@
 #include "expr/elementary.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace elem {
 
 #if defined(__x86_64__)
 // Built in elementary_avx2.cpp and elementary_sse2.cpp.
+const Routines& Avx512Set();
 const Routines& Avx2Set();
 const Routines& Sse2Set();
+const void* Avx512Vector(Fn f);
 #endif
 
 namespace {
@@ -41,19 +45,56 @@ const Routines kLibm = {"libm",
                          LibmRows<Asin>, LibmRows<Acos>, LibmRows<Atan>},
                         LibmPow};
 
-const Routines& Choose() {
+const Routines& SetOf(Path path) {
 #if defined(__x86_64__)
-    if (const Routines* r = Avx2Routines()) return *r;
-    return Sse2Set();  // every x86-64 CPU has SSE2
+    switch (path) {
+        case Path::kAvx512:
+            return Avx512Set();
+        case Path::kAvx2:
+            return Avx2Set();
+        case Path::kSse2:
+            return Sse2Set();
+        case Path::kLibm:
+            break;
+    }
 #else
-    return kLibm;
+    (void)path;
 #endif
+    return kLibm;
 }
+
+constexpr const char* kPathNames[] = {"libm", "sse2", "avx2", "avx512"};
 
 }  // namespace
 
+const char* PathName(Path path) { return kPathNames[static_cast<int>(path)]; }
+
+Path BestPath() {
+#if defined(__x86_64__)
+    if (Avx512Routines()) return Path::kAvx512;
+    if (Avx2Routines()) return Path::kAvx2;
+    return Path::kSse2;  // every x86-64 CPU has SSE2
+#else
+    return Path::kLibm;
+#endif
+}
+
+Path PathFor(const char* request, Path best) {
+    if (!request) return best;
+    for (int k = 0; k <= static_cast<int>(best); ++k)
+        if (std::strcmp(request, kPathNames[k]) == 0) return static_cast<Path>(k);
+    return best;
+}
+
+Path ActivePath() {
+    static const Path path = PathFor(std::getenv("KALVORA_SIMD"), BestPath());
+    return path;
+}
+
+const char* ActivePathName() { return PathName(ActivePath()); }
+
 const Routines& Chosen() {
-    static const Routines& chosen = Choose();
+    static const Routines& chosen = SetOf(ActivePath());
     return chosen;
 }
 
@@ -83,6 +124,22 @@ const Routines* Avx2Routines() {
 #if defined(__x86_64__)
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return &Avx2Set();
 #endif
+    return nullptr;
+}
+
+const Routines* Avx512Routines() {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq"))
+        return &Avx512Set();
+#endif
+    return nullptr;
+}
+
+const void* Avx512Function(Fn f) {
+#if defined(__x86_64__)
+    if (Avx512Routines()) return Avx512Vector(f);
+#endif
+    (void)f;
     return nullptr;
 }
 

@@ -2,8 +2,9 @@
 // The elementary functions of the language by SLEEF's deterministic vector routines
 // (within 1 unit in the last place, each lane independent of the others). The
 // block evaluation runs them over rows, the tree walk on one lane of the same
-// routine, so the two give the same bits. One set serves the whole process: AVX2
-// with FMA where the CPU has both, else SSE2; on other CPUs the C library.
+// routine, so the two give the same bits. One set serves the whole process: AVX-512
+// where the CPU has AVX-512F and DQ, else AVX2 with FMA, else SSE2; on other CPUs
+// the C library. KALVORA_SIMD names a lower one (docs/architecture.md).
 #pragma once
 
 namespace elem {
@@ -30,12 +31,25 @@ using Rows = void (*)(const double* a, double* out, int n);
 using PowRows = void (*)(const double* a, const double* b, bool bScalar, double* out, int n);
 
 struct Routines {
-    const char* name;  // "avx2-fma", "sse2" or "libm"
+    const char* name;  // "avx512", "avx2-fma", "sse2" or "libm"
     Rows f[kFnCount];
     PowRows pow;
 };
 
-// The set chosen for this process.
+// The vector paths, lowest first. The process runs one, chosen at its first use:
+// the widest the CPU has, or a lower one that KALVORA_SIMD names.
+enum class Path : int { kLibm, kSse2, kAvx2, kAvx512 };
+Path ActivePath();
+// "avx512", "avx2", "sse2" or "libm": the names KALVORA_SIMD takes.
+const char* ActivePathName();
+const char* PathName(Path path);
+// The widest path this CPU runs.
+Path BestPath();
+// The path a request (KALVORA_SIMD's value, or null) gives where `best` is the
+// widest: the one it names, or `best` when it names a wider one or none.
+Path PathFor(const char* request, Path best);
+
+// The set chosen for this process: the active path's.
 const Routines& Chosen();
 
 inline void Apply(Fn f, const double* a, double* out, int n) { Chosen().f[f](a, out, n); }
@@ -49,5 +63,10 @@ double Pow(double a, double b);
 const Routines& LibmRoutines();
 const Routines* Sse2Routines();
 const Routines* Avx2Routines();
+const Routines* Avx512Routines();
+// The AVX-512 set's routine of f itself, for machine code (__m512d in zmm0 and
+// out): the rows' own routine lane for lane. Null for sinh and cosh, which have rows
+// only, and where the CPU lacks AVX-512.
+const void* Avx512Function(Fn f);
 
 }  // namespace elem

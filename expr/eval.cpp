@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "expr/eval.h"
 
+#include <algorithm>
+
 #include "expr/block.h"
 #include "expr/compiled.h"
 #include "expr/cpu_state.h"
@@ -88,6 +90,39 @@ EvalResult EvaluateXYTree(double x, double y, const CompiledExpr* tree) {
     return EvaluateOnce(tree);
 }
 
+namespace {
+
+// Walk results into a row.
+void Split(const EvalResult* r, int n, EvalRow& out) {
+    out.failed = false;
+    for (int i = 0; i < n; ++i) {
+        out.values[i] = r[i].value;
+        out.kinds[i] = r[i].kind;
+        out.failed = out.failed || r[i].kind != 0;
+    }
+}
+
+void Size(EvalRow& out, int n) {
+    out.failed = false;
+    out.values.resize(std::max(n, 0));
+    out.kinds.resize(std::max(n, 0));
+}
+
+}  // namespace
+
+void EvaluateAtRow(const double* xs, int n, const CompiledExpr* tree, EvalRow& out) {
+    cpu::ClearUpperVectorState();
+    Size(out, xs ? n : 0);
+    if (!tree || !BlockProgramIsFlat(tree->block)) {
+        const std::vector<EvalResult> r = EvaluateAtTree(xs, n, tree);
+        return Split(r.data(), static_cast<int>(r.size()), out);
+    }
+    g_lastRaised.clear();
+    if (n <= 0 || !xs) return;
+    out.failed =
+        RunBlockProgram(tree->block, xs, 0.0, false, n, out.values.data(), out.kinds.data());
+}
+
 std::vector<EvalResult> EvaluateAt(const double* xs, int n, const CompiledExpr* tree) {
     cpu::ClearUpperVectorState();
     if (!tree || !BlockProgramIsFlat(tree->block)) return EvaluateAtTree(xs, n, tree);
@@ -96,7 +131,7 @@ std::vector<EvalResult> EvaluateAt(const double* xs, int n, const CompiledExpr* 
     // Filled in a buffer and copied at once: cheaper than zeroing the result first.
     static thread_local std::vector<EvalResult> buffer;
     if (buffer.size() < static_cast<size_t>(n)) buffer.resize(n);
-    RunBlockProgram(tree->block, xs, 0.0, false, n, buffer.data());
+    RunBlockProgramRecords(tree->block, xs, 0.0, false, n, buffer.data());
     return std::vector<EvalResult>(buffer.begin(), buffer.begin() + n);
 }
 
@@ -105,22 +140,47 @@ EvalResult EvaluateXY(double x, double y, const CompiledExpr* tree) {
     if (!tree || !BlockProgramIsFlat(tree->block)) return EvaluateXYTree(x, y, tree);
     g_lastRaised.clear();
     EvalResult result;
-    RunBlockProgram(tree->block, &x, y, true, 1, &result);
+    EvalError kind = 0;
+    const bool failed = RunBlockProgram(tree->block, &x, y, true, 1, &result.value, &kind);
+    result.kind = failed ? kind : 0;
     return result;
 }
 
-void EvaluateXYRow(const double* xs, double y, int n, const CompiledExpr* tree, EvalResult* out) {
+void EvaluateXYRow(const double* xs, double y, int n, const CompiledExpr* tree, EvalRow& out) {
     cpu::ClearUpperVectorState();
     g_lastRaised.clear();
-    if (n <= 0 || !xs || !out) return;
-    if (tree && BlockProgramIsFlat(tree->block))
-        return RunBlockProgram(tree->block, xs, y, true, n, out);
+    Size(out, xs ? n : 0);
+    if (n <= 0 || !xs) return;
+    if (tree && BlockProgramIsFlat(tree->block)) {
+        out.failed =
+            RunBlockProgram(tree->block, xs, y, true, n, out.values.data(), out.kinds.data());
+        return;
+    }
     std::string raised;
     for (int i = 0; i < n; ++i) {
-        out[i] = EvaluateXYTree(xs[i], y, tree);
+        const EvalResult r = EvaluateXYTree(xs[i], y, tree);
+        out.values[i] = r.value;
+        out.kinds[i] = r.kind;
+        out.failed = out.failed || r.kind != 0;
         if (!g_lastRaised.empty()) raised = g_lastRaised;
     }
     g_lastRaised = raised;
+}
+
+void EvaluateXYRow(const double* xs, double y, int n, const CompiledExpr* tree, EvalResult* out) {
+    if (n <= 0 || !xs || !out) {
+        cpu::ClearUpperVectorState();
+        g_lastRaised.clear();
+        return;
+    }
+    if (tree && BlockProgramIsFlat(tree->block)) {
+        cpu::ClearUpperVectorState();
+        g_lastRaised.clear();
+        return RunBlockProgramRecords(tree->block, xs, y, true, n, out);
+    }
+    EvalRow row;
+    EvaluateXYRow(xs, y, n, tree, row);
+    for (int i = 0; i < n; ++i) out[i] = EvalResult{row.values[i], row.Kind(i)};
 }
 
 EvalErrorText DescribeEvalError(EvalError kind) {

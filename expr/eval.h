@@ -24,6 +24,18 @@ EvalResult EvaluateXY(double x, double y, const CompiledExpr* tree);
 // the implicit scan).
 void EvaluateXYRow(const double* xs, double y, int n, const CompiledExpr* tree, EvalResult* out);
 
+// The results of a row as two arrays, as the block evaluation makes them: a row
+// where no point failed is its values alone, 8 bytes a point.
+struct EvalRow {
+    std::vector<double> values;    // ERROR_VALUE where a point failed
+    std::vector<EvalError> kinds;  // read only when some point failed
+    bool failed = false;           // some point failed: kinds holds one per value
+    EvalError Kind(size_t i) const { return failed ? kinds[i] : 0; }
+};
+// EvaluateAt and EvaluateXYRow into such a row (kept between calls to reuse its arrays).
+void EvaluateAtRow(const double* xs, int n, const CompiledExpr* tree, EvalRow& out);
+void EvaluateXYRow(const double* xs, double y, int n, const CompiledExpr* tree, EvalRow& out);
+
 // The same by walking the tree node by node at every point: the reference that
 // the block evaluation behind the entries above reproduces bit for bit.
 std::vector<EvalResult> EvaluateAtTree(const double* xs, int n, const CompiledExpr* tree);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "expr/eval.h"
@@ -22,10 +23,8 @@ using plat::Point;
 constexpr double kMaxPolarTurns = 1000;
 
 // Evaluates G at every xs[i] on the row y; the one place implicit plots evaluate.
-void EvaluateRow(const CompiledExpr* tree, const std::vector<double>& xs, double y,
-                 std::vector<EvalResult>& out) {
-    out.resize(xs.size());
-    EvaluateXYRow(xs.data(), y, static_cast<int>(xs.size()), tree, out.data());
+void EvaluateRow(const CompiledExpr* tree, const std::vector<double>& xs, double y, EvalRow& out) {
+    EvaluateXYRow(xs.data(), y, static_cast<int>(xs.size()), tree, out);
 }
 
 // The pixel of a world point; false when it has none (NaN).
@@ -93,20 +92,21 @@ CurveSamples SampleCartesian(const CompiledExpr* tree, const ViewWindow& view, P
     // 2. All abscissas in one evaluation.
     std::vector<double> xs(n);
     for (int i = 0; i < n; ++i) xs[i] = view.Xmin + i * dx;
-    const std::vector<EvalResult> ys = EvaluateAt(xs.data(), n, tree);
-    out.breaks = PoleSegments(xs, ys, view.Ymax - view.Ymin, tree);
+    EvalRow ys;
+    EvaluateAtRow(xs.data(), n, tree, ys);
+    out.breaks = FindPoleSegments(xs, ys.values, view.Ymax - view.Ymin, ExpressionEvaluator(tree));
     // 3. Samples; a value without a pixel (1e30, NaN) also undefines its left neighbour.
     std::vector<char> plottable(n);
     std::vector<Point> pixel(n);
     // The stored abscissa is the evaluated one, so a traced point lies on its curve.
     for (int i = 0; i < n; ++i)
-        plottable[i] = ys[i].value != ERROR_VALUE && PixelOf(view, xs[i], ys[i].value, pixel[i]);
+        plottable[i] = ys.values[i] != ERROR_VALUE && PixelOf(view, xs[i], ys.values[i], pixel[i]);
     out.samples.resize(n);
     for (int i = 0; i < n; ++i) {
         CurveSample& c = out.samples[i];
         c.x = xs[i];
-        c.y = ys[i].value;
-        c.error = ys[i].kind;
+        c.y = ys.values[i];
+        c.error = ys.Kind(i);
         const int next = i + 1 < n ? i + 1 : i;
         if (plottable[i] && plottable[next]) {
             c.screenX = pixel[i].x;
@@ -271,7 +271,7 @@ struct ImplicitScan {
 
     // Rows j0 .. j1 - 1; `poll` on the calling thread only.
     void Band(int band, int j0, int j1, const std::function<bool(int)>& poll) {
-        std::vector<EvalResult> previous, current, across;
+        EvalRow previous, current, across;
         // Half a pixel above the band's first row, as the row before it evaluates it.
         const double top = j0 == 0 ? view.Ymax + dy / 2 : (view.Ymax - (j0 - 1) * dy) - dy / 2;
         EvaluateRow(tree, columns, top, previous);
@@ -283,10 +283,10 @@ struct ImplicitScan {
             EvaluateRow(tree, columns, y - dy / 2, current);
             char* changeRow = signChange.data() + static_cast<size_t>(j) * W;
             char* markRow = marked.data() + static_cast<size_t>(j) * W;
-            double left = across[0].value;
+            double left = across.values[0];
             for (int i = 0; i < W; ++i) {
-                const double a = across[i + 1].value;
-                const PixelValues v{left, a, previous[i].value, current[i].value};
+                const double a = across.values[i + 1];
+                const PixelValues v{left, a, previous.values[i], current.values[i]};
                 const bool sideways = Changes(v.left, v.right), down = Changes(v.top, v.bottom);
                 changeRow[i] = sideways || down;
                 const double x = columns[i];
@@ -300,7 +300,7 @@ struct ImplicitScan {
                     near.push_back({i, j, v});
                 left = a;
             }
-            previous.swap(current);
+            std::swap(previous, current);
             rowsDone.fetch_add(1, std::memory_order_relaxed);
             if (poll && poll(j)) {
                 stop = true;  // the user stopped the picture

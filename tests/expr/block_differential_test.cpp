@@ -18,6 +18,7 @@
 #include "expr/checker.h"
 #include "expr/compiled.h"
 #include "expr/compiler.h"
+#include "expr/elementary.h"
 #include "expr/eval.h"
 #include "expr/lexicon.h"
 
@@ -292,20 +293,21 @@ TEST(BlockDifferential, CompiledArithmeticMatchesTheWalk) {
     // operator stands: sixteen values at once.
     std::string wide = "x";
     for (int k = 2; k <= 17; ++k) wide = "(" + wide + ")*(x*" + std::to_string(k) + "+1)";
+    // In four lanes, and in eight (which also divide and have twice the registers).
     const struct {
         std::string text;
-        bool compiled;
+        bool compiled, compiled8;
     } cases[] = {
-        {"((3*x-2)*x+1)*x-4", true},
-        {"x*x*x*x-x*x+2.5*x", true},
-        {"x/4-(x+2)*(x-2)/0.5+(1-x)*(2-x)*(3-x)", true},
-        {"2*pi-x*e", true},
-        {"x^3-x^4/7+x^2", true},  // 1e-300 among the points: the passes again
-        {"(x*y+1)^3-(x-y)^4*x", true},
-        {"x*y-y*y/3+(y-x)*(x+1)", true},     // y*y/3 once a row, before
-        {"x+y/(y-y)", true},                 // ... and failing every point
-        {"(x+y)*(x-y)-(2-y)/(x-3)", false},  // divides by a value that may be zero
-        {wide, false},
+        {"((3*x-2)*x+1)*x-4", true, true},
+        {"x*x*x*x-x*x+2.5*x", true, true},
+        {"x/4-(x+2)*(x-2)/0.5+(1-x)*(2-x)*(3-x)", true, true},
+        {"2*pi-x*e", true, true},
+        {"x^3-x^4/7+x^2", true, true},  // 1e-300 among the points: the passes again
+        {"(x*y+1)^3-(x-y)^4*x", true, true},
+        {"x*y-y*y/3+(y-x)*(x+1)", true, true},     // y*y/3 once a row, before
+        {"x+y/(y-y)", true, true},                 // ... and failing every point
+        {"(x+y)*(x-y)-(2-y)/(x-3)", false, true},  // divides by a value that may be zero
+        {wide, false, true},
     };
     std::mt19937_64 pointRng(5);
     const std::vector<double> all = Points(pointRng, 600);
@@ -316,7 +318,111 @@ TEST(BlockDifferential, CompiledArithmeticMatchesTheWalk) {
             const std::vector<double> xs(all.begin(), all.begin() + n);
             for (double y : {0.0, -1.5, 7.25}) EXPECT_TRUE(SameOnRow(c.text, tree, xs, y, false));
         }
-        EXPECT_EQ(BlockProgramIsCompiled(tree->block), c.compiled && block_jit::Available())
+        EXPECT_EQ(BlockProgramIsCompiled(tree->block),
+                  block_jit::Lanes() == 8 ? c.compiled8 : c.compiled && block_jit::Available())
+            << c.text;
+        ReleaseExpression(tree);
+    }
+}
+
+// A row is its values alone until some point fails: the kinds are written only
+// then, every one of them, the points before the failing block too, and a row used
+// again forgets the failure of the last call.
+TEST(BlockDifferential, RowsWriteKindsOnlyWhereSomePointFails) {
+    std::mt19937_64 pointRng(9);
+    std::vector<double> xs = Points(pointRng, 1200);  // three blocks
+    xs[1100] = 3;                                     // the last block divides by 0
+    const int n = static_cast<int>(xs.size());
+    for (const char* text : {"1/(x-3)+x*x", "ln(x-2.9)*x", "(x-2)*(x+2)", "sin(x)*x^3"}) {
+        CompiledExpr* tree = CompileChecked(Wide(text), CheckMode::Explicit);
+        ASSERT_NE(tree, nullptr) << text;
+        const std::vector<EvalResult> walk = EvaluateAtTree(xs.data(), n, tree);
+        bool fails = false;
+        for (const EvalResult& r : walk) fails = fails || r.kind != 0;
+        EvalRow row;
+        row.kinds.assign(n, 77);  // left alone where nothing fails
+        row.failed = true;
+        EvaluateAtRow(xs.data(), n, tree, row);
+        ASSERT_EQ(row.values.size(), static_cast<size_t>(n));
+        EXPECT_EQ(row.failed, fails) << text;
+        for (int i = 0; i < n; ++i) {
+            EXPECT_TRUE(SameBits(row.values[i], walk[i].value)) << text << " at " << xs[i];
+            EXPECT_EQ(row.Kind(i), walk[i].kind) << text << " at " << xs[i];
+            if (!fails) {
+                EXPECT_EQ(row.kinds[i], 77) << text;
+            }
+        }
+        EvaluateXYRow(xs.data(), 0, n, tree, row);
+        EXPECT_EQ(row.failed, fails) << text;
+        for (int i = 0; i < n; ++i) EXPECT_EQ(row.Kind(i), walk[i].kind) << text << " at " << xs[i];
+        ReleaseExpression(tree);
+    }
+}
+
+// One path serves the process, and its kernels follow it: none of the wider units
+// below AVX2, machine code only where the path has it.
+TEST(BlockDifferential, KernelsFollowThePath) {
+    const elem::Path path = elem::ActivePath();
+    EXPECT_EQ(block_avx2::Available(), path >= elem::Path::kAvx2);
+    EXPECT_EQ(block_jit::Lanes(), !block_jit::Available()       ? 0
+                                  : path == elem::Path::kAvx512 ? 8
+                                                                : 4);
+    if (path < elem::Path::kAvx2) {
+        EXPECT_FALSE(block_jit::Available());
+    }
+    CompiledExpr* tree = CompileChecked(L"x*x-3*x+1", CheckMode::Explicit);
+    std::mt19937_64 pointRng(5);
+    const std::vector<double> xs = Points(pointRng, 600);
+    EXPECT_TRUE(SameAtX("x*x-3*x+1", tree, xs));
+    EXPECT_EQ(BlockProgramIsCompiled(tree->block), block_jit::Available());
+    ReleaseExpression(tree);
+}
+
+// In eight lanes whole programs run as machine code: divisions whose zero divisors
+// fail their points inside the loop, at the first point of a row, inside a turn, at
+// its last point or everywhere; powers by constant integers; the elementary
+// functions with their domains. Every point bit for bit, and the kinds.
+TEST(BlockDifferential, CompiledWholeProgramsMatchTheWalk) {
+    const struct {
+        const char* text;
+        bool compiled8;
+    } cases[] = {
+        {"1/x", true},
+        {"(2*x+1)/(x*x-3)+x/(x-3)", true},
+        {"x/(x-x)", true},
+        {"(x^2-1)/(x^2+1)", true},
+        {"x^3+x^4-x^5/(x-1)+x^6", true},
+        {"sin(x)*cos(x)", true},
+        {"sin(cos(sin(x)))", true},
+        {"exp(0-x*x/2)", true},
+        {"ln(x)", true},
+        {"exp(x/4)*ln(x)", true},
+        {"x*sin(x)+ln(abs(x)+1)", true},
+        {"exp(sin(x))/(1+x*x)", true},
+        {"lg(x-1)*acos(x/4)+asin(x/2)", true},
+        {"sqrt(x)+cot(x)-tg(x)*arctan(x)", true},
+        {"int(x)+frac(x)*sh(x/8)/ch(x/8)-th(x)", true},
+        {"ln(x)/(x-1)+ln(0-x)", true},  // the first failure wins
+        {"cbrt(x)+sin(x)", false},
+        {"J(1,x)+x", false},
+    };
+    std::mt19937_64 pointRng(13);
+    std::vector<double> all = Points(pointRng, 640);
+    for (int at : {0, 13, 299, 599}) all[at] = at % 2 ? 3 : 1;  // zero divisors
+    for (const auto& c : cases) {
+        CompiledExpr* tree = CompileChecked(Wide(c.text), CheckMode::Explicit);
+        ASSERT_NE(tree, nullptr) << c.text;
+        // Whole turns of the code (records straight from it) and rows with a rest.
+        for (int n : {640, 600, 541, 70, 64}) {
+            std::vector<double> xs(all.begin(), all.begin() + n);
+            xs.back() = 0;
+            EXPECT_TRUE(SameAtX(c.text, tree, xs));
+            EXPECT_TRUE(SameOnRow(c.text, tree, xs, 0, false));
+        }
+        // Every point failing.
+        const std::vector<double> zeros(96, 0.0);
+        EXPECT_TRUE(SameAtX(c.text, tree, zeros));
+        EXPECT_EQ(BlockProgramIsCompiled(tree->block), c.compiled8 && block_jit::Lanes() == 8)
             << c.text;
         ReleaseExpression(tree);
     }

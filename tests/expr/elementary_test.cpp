@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -51,6 +52,7 @@ std::vector<const elem::Routines*> VectorSets() {
     std::vector<const elem::Routines*> sets;
     if (const elem::Routines* r = elem::Sse2Routines()) sets.push_back(r);
     if (const elem::Routines* r = elem::Avx2Routines()) sets.push_back(r);
+    if (const elem::Routines* r = elem::Avx512Routines()) sets.push_back(r);
     return sets;
 }
 
@@ -203,12 +205,18 @@ TEST(Elementary, RowsGiveTheValuesOfSingleArguments) {
         }
 }
 
-// The walk and the rows use the set chosen for the process, the vector one where
-// the CPU has it.
+// The walk and the rows use the set of the process's path: the widest the CPU has,
+// or the one KALVORA_SIMD names (ctest runs this file once for each).
 TEST(Elementary, TheWalkUsesTheChosenSet) {
     const std::vector<const elem::Routines*> sets = VectorSets();
-    if (!sets.empty()) {
-        EXPECT_EQ(&elem::Chosen(), sets.back());
+    const char* asked = std::getenv("KALVORA_SIMD");
+    const elem::Path path = elem::PathFor(asked, elem::BestPath());
+    EXPECT_EQ(elem::ActivePath(), path);
+    EXPECT_STREQ(elem::ActivePathName(), elem::PathName(path));
+    if (path == elem::Path::kLibm) {
+        EXPECT_EQ(&elem::Chosen(), &elem::LibmRoutines());
+    } else if (!sets.empty()) {
+        EXPECT_EQ(&elem::Chosen(), sets[static_cast<int>(path) - 1]);
     }
     CompiledExpr* tree = Compile(L"sin(x)+ln(x)*atg(x)");
     for (double x : {0.3, 2.5, 1e10}) {
@@ -217,6 +225,26 @@ TEST(Elementary, TheWalkUsesTheChosenSet) {
         EXPECT_TRUE(SameBits(EvaluateXYTree(x, 0, tree).value, want)) << x;
     }
     ReleaseExpression(tree);
+}
+
+// KALVORA_SIMD names a path at most as wide as the CPU's; a wider one or a name
+// it does not know leaves the widest.
+TEST(Elementary, PathRequests) {
+    using elem::Path;
+    const struct {
+        const char* request;
+        Path best, want;
+    } cases[] = {
+        {nullptr, Path::kAvx512, Path::kAvx512}, {"avx512", Path::kAvx512, Path::kAvx512},
+        {"avx2", Path::kAvx512, Path::kAvx2},    {"sse2", Path::kAvx512, Path::kSse2},
+        {"libm", Path::kAvx2, Path::kLibm},      {"avx512", Path::kAvx2, Path::kAvx2},
+        {"avx2", Path::kSse2, Path::kSse2},      {"AVX2", Path::kAvx512, Path::kAvx512},
+        {"", Path::kAvx2, Path::kAvx2},          {"avx", Path::kAvx512, Path::kAvx512},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(elem::PathFor(c.request, c.best), c.want) << (c.request ? c.request : "unset");
+    EXPECT_EQ(elem::PathFor("sse2", elem::BestPath()) == Path::kSse2,
+              elem::Sse2Routines() != nullptr);
 }
 
 }  // namespace
