@@ -40,6 +40,7 @@
 #include "expr/compiled.h"
 #include "expr/compiler.h"
 #include "expr/cpu_state.h"
+#include "expr/elementary.h"
 #include "expr/eval.h"
 #include "graph/plot.h"
 #include "graph/plot_row.h"
@@ -180,9 +181,13 @@ void Paired(benchmark::State& state, const Workload* w, const Workload* o3, cons
         const double* p = next();
         for (int i = 0; i < n; ++i) records[i] = EvaluateXYTree(p[i], kBoundY, tree);
     });
-    // The program's result path: the entry a plot samples through, its results in a
-    // vector of their own, as the sampling holds them while it makes the samples.
-    add("block", false, [&] { records = EvaluateAt(next(), n, tree); });
+    // The program's result path: the entry a plot samples through, into a row of its
+    // own, as the sampling holds it while it makes the samples.
+    add("block", false, [&] {
+        EvalRow row;
+        EvaluateAtRow(next(), n, tree, row);
+        benchmark::DoNotOptimize(row.values.data());
+    });
     add("muparser_bulk", true, [&] { parser.Eval(values.data(), n); });
     add("muparser_point", true, [&] { MuparserPoints(single, sx, xs, values); });
     const int kMethods = static_cast<int>(methods.size());
@@ -428,6 +433,8 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("parallel_width", std::to_string(plat::ParallelWidth()));
     // The summary says why the 8-lane limit has no figure.
     benchmark::AddCustomContext("simd8_limit", HasSimdLimit8() ? "avx512f" : "none");
+    // The vector path the block evaluation took (KALVORA_SIMD may force a lower one).
+    benchmark::AddCustomContext("block_path", elem::ActivePathName());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RegisterAll();

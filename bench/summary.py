@@ -192,6 +192,7 @@ def main():
         if name.startswith("typing/"):
             ms.append(("typing_" + "_".join(name.split("/")[1:]), name))
     reports = [ns for name, ns in t.items() if name.startswith("analysis/9_decart/")]
+    print(f"path block {context.get('block_path', 'unknown')}")
     for name, ratio in ratios:
         if name == "block_vs_simd8_limit" and simd8_skipped:
             print(f"skipped {name}: {simd8_skipped}")

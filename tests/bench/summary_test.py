@@ -122,8 +122,9 @@ class WorstWorkloads(unittest.TestCase):
 class MissingLimit(unittest.TestCase):
     def test_a_cpu_without_avx512f_gets_a_line_saying_so(self):
         run = [{k: v for k, v in b.items() if k != "simd8"} for b in RUN]
-        lines = summarize(run, {"simd8_limit": "none"})
+        lines = summarize(run, {"simd8_limit": "none", "block_path": "avx2"})
         self.assertIn("skipped block_vs_simd8_limit: the CPU lacks AVX-512F", lines)
+        self.assertIn("path block avx2", lines)
         self.assertNotIn("block_vs_simd8_limit", figures(lines))
         self.assertNotIn("block_vs_simd8_limit_worst", figures(lines))
 
