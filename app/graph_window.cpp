@@ -238,6 +238,14 @@ void SetStripGeometry(const plat::Rect& r) {
     StripMarginRight = static_cast<int>(StripSize * 0.4);
 }
 
+// The Menu's check items show the state the command table holds.
+void ShowCheckedItems() {
+    if (MainMenuBar == nullptr) return;
+    plat::Menu menu = plat::GetSoftKeyMenu(MainMenuBar);
+    for (const control::Command& c : control::GraphCommands())
+        if (c.checked) plat::CheckMenuItem(menu, c.id, c.checked(Graph()));
+}
+
 void OnCreate(plat::Window window) {
     GraphWindow = window;
     TraceMenuBar = plat::CreateSoftKeyBar(window, kMenuTrace);
@@ -247,6 +255,7 @@ void OnCreate(plat::Window window) {
     if (WorkMenuBar != nullptr) plat::ShowWindow(WorkMenuBar, false);
     SavePreviousView(Graph());
     UpdateTraceKey();
+    ShowCheckedItems();
     const plat::Rect r = plat::GetWindowRect(window);
     SetStripGeometry(r);
     // The window ends where the soft-key bar begins.
@@ -461,7 +470,9 @@ void UpdateTraceKey() {
 bool RunGraphCommand(plat::Window window, int id, int column, int row) {
     WindowScreen screen(window);
     control::CommandContext context{Graph(), screen, column, row};
-    return control::RunCommand(id, context);
+    const bool ran = control::RunCommand(id, context);
+    if (ran) ShowCheckedItems();
+    return ran;
 }
 
 void ApplyViewAction(plat::Window window, const ViewAction& action) {

@@ -104,6 +104,40 @@ void DrawRubberBox(plat::Surface surface) {
     plat::SelectPen(surface, old);
 }
 
+// The point trace reads out: the exact point of "Go to x", else the pointer's sample.
+const CurveSample* TracedPoint() {
+    if (Tracer().exactPointer) return &Tracer().exactPoint;
+    const RowSamples& row = Graph().TracedSamples();
+    const int i = ClampSampleIndex(row, Graph().pointer.index);
+    return i < 0 ? nullptr : &row.samples[i];
+}
+
+int LineCount(const std::wstring& text) {
+    return text.empty() ? 0 : 1 + static_cast<int>(std::count(text.begin(), text.end(), L'\n'));
+}
+
+// The tangent and the normal through the traced point, across the whole picture.
+void DrawTouchLines(plat::Surface surface, const FunctionSlot& slot) {
+    if (slot.type == File || slot.type == Implicit) return;
+    if (!Graph().showTangent && !Graph().showNormal) return;
+    const CurveSample* s = TracedPoint();
+    if (!s) return;
+    const CurveDirection d = DirectionAt(Doc(), slot, *s, Graph().clientWidth);
+    plat::Pen pen = plat::CreatePen(plat::PenStyle::Solid, 1, SlotColor(slot));
+    plat::Pen old = plat::SelectPen(surface, pen);
+    for (const bool normal : {false, true}) {
+        if (!(normal ? Graph().showNormal : Graph().showTangent)) continue;
+        plat::Point from, to;
+        if (TouchLinePixels(Doc().ViewWindow, Graph().ClientSize(),
+                            TouchLineAt(s->x, s->y, d, normal), from, to)) {
+            plat::MoveTo(surface, from.x, from.y);
+            plat::LineTo(surface, to.x, to.y);
+        }
+    }
+    plat::SelectPen(surface, old);
+    plat::DeletePen(pen);
+}
+
 // Steps 9 and 10: the values and their texts.
 void DrawReadout(plat::Surface surface, int W, int H) {
     const FunctionSlot* slot = Graph().TracedSlot();
@@ -122,6 +156,10 @@ void DrawReadout(plat::Surface surface, int W, int H) {
         Graph().pointer.y = p.y;
         r = PointReadout(p.x, p.y, 0);
     }
+    const CurveSample* traced = Graph().mode == Trace && slot ? TracedPoint() : nullptr;
+    if (traced)
+        r.lines = TouchLinesText(Doc(), *slot, *traced, Graph().clientWidth, Graph().showTangent,
+                                 Graph().showNormal);
     ShownReadout = ReadoutLines(r);
     plat::Font font = CreateGraphFont(static_cast<int>(Doc().textSize));
     plat::Font oldFont = plat::SelectFont(surface, font);
@@ -131,10 +169,12 @@ void DrawReadout(plat::Surface surface, int W, int H) {
     const unsigned bottom = plat::TextBottom | plat::TextSingleLine;
     if (!r.t.empty()) plat::DrawText(surface, r.t, rect, plat::TextCenter | bottom);
     if (!r.x.empty()) plat::DrawText(surface, r.x, rect, plat::TextLeft | bottom);
-    if (!r.derivatives.empty()) {
-        plat::Rect d = rect;
-        if (IsPocketPC() && CountSelected() > 1) d.right -= StripSize + StripMarginRight;
-        plat::DrawText(surface, r.derivatives, d, plat::TextRight);
+    plat::Rect corner = rect;  // the derivatives, then the lines, clear of the right strip
+    if (IsPocketPC() && CountSelected() > 1) corner.right -= StripSize + StripMarginRight;
+    if (!r.derivatives.empty()) plat::DrawText(surface, r.derivatives, corner, plat::TextRight);
+    if (!r.lines.empty()) {
+        corner.top += LineCount(r.derivatives) * plat::GetTextMetrics(surface).height;
+        plat::DrawText(surface, r.lines, corner, plat::TextRight);
     }
     StripMarginBottom = static_cast<int>(1.2 * plat::GetTextMetrics(surface).height);
     if (ErrorTip) plat::RemoveToolTips(ErrorTip);
@@ -412,6 +452,7 @@ void DrawTraceScene(plat::Surface screen, plat::Window window) {
             (i < 0 || slot->type == Implicit) ? 0 : Graph().TracedSamples().samples[i].x;
     }
     if (Graph().mode == Trace && Tracer().exactPointer) PlaceExactPointer();
+    if (Graph().mode == Trace && slot) DrawTouchLines(surface, *slot);
     // 6. The pointer.
     const bool pointer = Graph().mode != Trace ||
                          (Tracer().exactPointer && Graph().pointer.error == 0) ||

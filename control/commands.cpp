@@ -71,6 +71,15 @@ void AtHeldPoint(CommandContext& c, bool zoomOut) {
 }
 void HeldZoomIn(CommandContext& c) { AtHeldPoint(c, false); }
 void HeldZoomOut(CommandContext& c) { AtHeldPoint(c, true); }
+template <bool GraphController::*Line>
+void ToggleLine(CommandContext& c) {
+    c.graph.*Line = !(c.graph.*Line);
+    c.screen.Repaint();
+}
+template <bool GraphController::*Line>
+bool LineShown(const GraphController& g) {
+    return g.*Line;
+}
 
 // clang-format off
 constexpr Command kGraphCommands[] = {
@@ -112,6 +121,9 @@ constexpr Command kGraphCommands[] = {
     {kCmdCtxZoomIn, L"Zoom In", 0, nullptr, Always, HeldZoomIn},
     {kCmdCtxZoomOut, L"Zoom Out", 0, nullptr, Always, HeldZoomOut},
     {kCmdCtxHelp, L"Help", 0, nullptr, Always, RunDialog<Dialog::Help, false>},
+    // Check items after the Menu's own: the lines trace draws through its point.
+    {kCmdTangent, nullptr, kStrTangentMenu, nullptr, Always, ToggleLine<&GraphController::showTangent>, LineShown<&GraphController::showTangent>},
+    {kCmdNormal, nullptr, kStrNormalMenu, nullptr, Always, ToggleLine<&GraphController::showNormal>, LineShown<&GraphController::showNormal>},
 };
 // clang-format on
 

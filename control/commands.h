@@ -54,6 +54,7 @@ struct Command {
     const wchar_t* shortcut;  // the key that gives it as the user names it; nullptr: none
     bool (*enabled)(const GraphController& graph);  // shown or enabled now
     void (*run)(CommandContext& context);
+    bool (*checked)(const GraphController& graph) = nullptr;  // a check item's state; nullptr: none
 };
 
 // Every command of the graph window, its soft keys and its context menus.

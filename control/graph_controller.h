@@ -22,6 +22,10 @@ public:
     bool TracedAnalysable() const;
     // A point is being chosen: Box or the centre of Zoom In / Zoom Out.
     bool Choosing() const { return mode == Box || mode == ZoomCentre; }
+
+    // Trace draws the tangent and the normal through the traced point, and reads them out.
+    bool showTangent = false;
+    bool showNormal = false;
 };
 
 }  // namespace control

@@ -7,6 +7,7 @@
 #include "expr/derivative.h"
 #include "expr/eval.h"
 #include "expr/numtext.h"
+#include "graph/viewport.h"
 #include "resources/format.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
@@ -17,6 +18,12 @@ namespace {
 std::wstring Fit(int formatId, double v) {
     return FormatNumbers(LoadStr(formatId), &v, 1, kReadoutChars);
 }
+
+// Of a curve's direction, a component this small beside the other is rounding.
+constexpr double kDirectionNoise = 1e-12;
+
+// A number of a line's equation; one that "%f" shows as zero has no sign.
+double Shown(double v) { return std::fabs(v) < 5e-7 ? 0.0 : v; }
 
 // A value the derivatives may use: a defined, finite number.
 bool Usable(double v) { return v != ERROR_VALUE && std::isfinite(v); }
@@ -39,31 +46,33 @@ double StepOf(const AppStateRec& doc, const FunctionSlot& slot, int width) {
 // The derivatives at the sample's own x (or parameter), not between two samples.
 std::wstring DerivativeText(const AppStateRec& doc, const FunctionSlot& slot, const CurveSample& s,
                             int width) {
-    const double step = StepOf(doc, slot, width);
-    double d[3] = {0, 0, 0};  // dy/dx, dx/dT, dy/dT
-    bool ok = Usable(s.y) && s.error == 0;
-    if (slot.type == Parametric) {
-        const DerivativeResult a = DerivativeAt(slot.tree, s.param, step);
-        const DerivativeResult b = DerivativeAt(slot.tree2, s.param, step);
-        d[1] = a.value, d[2] = b.value;
-        ok = ok && a.defined && b.defined && Quotient(d[2], d[1], d[0]);
-    } else if (slot.type == Polar) {
-        // x = r cos T, y = r sin T.
-        const DerivativeResult r = DerivativeAt(slot.tree, s.param, step);
-        const double c = std::cos(s.param), sn = std::sin(s.param);
-        d[1] = r.value * c - r.function * sn;
-        d[2] = r.value * sn + r.function * c;
-        ok = ok && r.defined && Quotient(d[2], d[1], d[0]);
-    } else {
-        const DerivativeResult r = DerivativeAt(slot.tree, s.x, step);
-        d[0] = r.value;
-        ok = ok && r.defined;
-    }
+    const CurveDirection dir = DirectionAt(doc, slot, s, width);
     if (slot.type != Polar && slot.type != Parametric)
-        return ok ? FormatNumbers(LoadStr(kStrTraceDerivative), d, 1)
-                  : LoadStr(kStrTraceDerivativeError);
+        return dir.defined ? FormatNumbers(LoadStr(kStrTraceDerivative), &dir.dy, 1)
+                           : LoadStr(kStrTraceDerivativeError);
+    double d[3] = {0, dir.dx, dir.dy};  // dy/dx, dx/dT, dy/dT
+    const bool ok = dir.defined && Quotient(d[2], d[1], d[0]);
     return ok ? FormatNumbers(LoadStr(kStrTraceDerivatives3), d, 3)
               : LoadStr(kStrTraceDerivatives3Error);
+}
+
+// The parameter t where the line through (x0, y0) along (dx, dy) (pixels) enters and
+// leaves the box [lo, hi] on each axis; false when it misses it.
+bool ClipLine(double x0, double y0, double dx, double dy, double lo[2], double hi[2], double& tIn,
+              double& tOut) {
+    tIn = -HUGE_VAL, tOut = HUGE_VAL;
+    const double p[2] = {x0, y0}, d[2] = {dx, dy};
+    for (int k = 0; k < 2; ++k) {
+        if (d[k] == 0) {
+            if (p[k] < lo[k] || p[k] > hi[k]) return false;
+            continue;
+        }
+        double a = (lo[k] - p[k]) / d[k], b = (hi[k] - p[k]) / d[k];
+        if (a > b) std::swap(a, b);
+        tIn = std::max(tIn, a);
+        tOut = std::min(tOut, b);
+    }
+    return tIn <= tOut && std::isfinite(tIn) && std::isfinite(tOut);
 }
 
 void SetY(TraceReadout& r, double y, int error) {
@@ -167,6 +176,110 @@ TraceReadout ExactReadout(const AppStateRec& doc, const FunctionSlot& slot, cons
     return r;
 }
 
+CurveDirection DirectionAt(const AppStateRec& doc, const FunctionSlot& slot, const CurveSample& s,
+                           int width) {
+    CurveDirection d;
+    const double step = StepOf(doc, slot, width);
+    bool ok = Usable(s.y) && s.error == 0;
+    if (slot.type == Parametric) {
+        const DerivativeResult a = DerivativeAt(slot.tree, s.param, step);
+        const DerivativeResult b = DerivativeAt(slot.tree2, s.param, step);
+        d.dx = a.value, d.dy = b.value;
+        ok = ok && a.defined && b.defined;
+    } else if (slot.type == Polar) {
+        // x = r cos T, y = r sin T.
+        const DerivativeResult r = DerivativeAt(slot.tree, s.param, step);
+        const double c = std::cos(s.param), sn = std::sin(s.param);
+        d.dx = r.value * c - r.function * sn;
+        d.dy = r.value * sn + r.function * c;
+        ok = ok && r.defined;
+    } else if (slot.type == Cartesian) {
+        const DerivativeResult r = DerivativeAt(slot.tree, s.x, step);
+        d.dx = 1, d.dy = r.value;
+        ok = ok && r.defined;
+    } else {
+        ok = false;
+    }
+    d.defined = ok && std::isfinite(d.dx) && std::isfinite(d.dy);
+    d.byParameter = slot.type == Parametric || slot.type == Polar;
+    return d;
+}
+
+TouchLine TouchLineAt(double x0, double y0, const CurveDirection& d, bool normal) {
+    TouchLine line;
+    line.x0 = x0, line.y0 = y0;
+    if (!d.defined || !Usable(x0) || !Usable(y0)) return line;
+    double dx = d.dx, dy = d.dy;
+    if (d.byParameter) {
+        // The sines and cosines leave a few ulps where a component is zero: a
+        // horizontal or vertical direction stays one.
+        const double size = std::max(std::fabs(dx), std::fabs(dy));
+        if (std::fabs(dx) <= kDirectionNoise * size) dx = 0;
+        if (std::fabs(dy) <= kDirectionNoise * size) dy = 0;
+    }
+    // The normal turns the direction a quarter: slope -1/m.
+    const double ux = normal ? -dy : dx, uy = normal ? dx : dy;
+    if (ux == 0 && uy == 0) return line;  // a stationary point has no direction
+    line.defined = true;
+    double m = 0;
+    const bool sloped = Quotient(uy, ux, m) && std::isfinite(y0 - m * x0);
+    if (!sloped) {
+        line.vertical = true;
+        line.at = x0;
+        return line;
+    }
+    line.slope = m;
+    line.intercept = y0 - m * x0;
+    return line;
+}
+
+std::wstring TouchLineText(const TouchLine& line, bool normal) {
+    if (!line.defined) return LoadStr(normal ? kStrNormalError : kStrTangentError);
+    if (line.vertical)
+        return WFormat(LoadStr(normal ? kStrNormalVertical : kStrTangentVertical), Shown(line.at));
+    const double slope = Shown(line.slope), intercept = Shown(line.intercept);
+    if (intercept < 0)
+        return WFormat(LoadStr(normal ? kStrNormalMinus : kStrTangentMinus), slope, -intercept);
+    return WFormat(LoadStr(normal ? kStrNormalPlus : kStrTangentPlus), slope, intercept);
+}
+
+std::wstring TouchLinesText(const AppStateRec& doc, const FunctionSlot& slot, const CurveSample& s,
+                            int width, bool tangent, bool normal) {
+    if (slot.type == File || slot.type == Implicit || (!tangent && !normal)) return {};
+    const CurveDirection d = DirectionAt(doc, slot, s, width);
+    std::wstring out;
+    if (tangent) out = TouchLineText(TouchLineAt(s.x, s.y, d, false), false);
+    if (normal) {
+        if (!out.empty()) out += L'\n';
+        out += TouchLineText(TouchLineAt(s.x, s.y, d, true), true);
+    }
+    return out;
+}
+
+bool TouchLinePixels(const ViewWindow& view, PictureSize size, const TouchLine& line,
+                     plat::Point& from, plat::Point& to) {
+    if (!line.defined || !ViewDrawable(view)) return false;
+    // A pixel beyond each edge: LineTo leaves out its last pixel.
+    double lo[2] = {-1, -1}, hi[2] = {size.width + 1.0, size.height + 1.0};
+    double x0, y0, dx, dy;
+    if (line.vertical) {
+        x0 = view.ScaleX * line.at + view.OriginX, y0 = 0;
+        dx = 0, dy = 1;
+    } else {
+        // Through the picture's left edge, a column further per step.
+        x0 = 0, y0 = view.OriginY -
+                     view.ScaleY * (line.slope * (-view.OriginX / view.ScaleX) + line.intercept);
+        dx = 1, dy = -view.ScaleY * line.slope / view.ScaleX;
+    }
+    double tIn, tOut;
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(dy) ||
+        !ClipLine(x0, y0, dx, dy, lo, hi, tIn, tOut))
+        return false;
+    from = {SaturateToInt(x0 + tIn * dx), SaturateToInt(y0 + tIn * dy)};
+    to = {SaturateToInt(x0 + tOut * dx), SaturateToInt(y0 + tOut * dy)};
+    return true;
+}
+
 std::wstring ReadoutLines(const TraceReadout& r) {
     std::wstring out;
     const auto add = [&](const std::wstring& text) {
@@ -178,7 +291,7 @@ std::wstring ReadoutLines(const TraceReadout& r) {
             start = end + 1;
         }
     };
-    for (const std::wstring* line : {&r.x, &r.y, &r.t, &r.derivatives}) add(*line);
+    for (const std::wstring* line : {&r.x, &r.y, &r.t, &r.derivatives, &r.lines}) add(*line);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graph/view_state.h"
+#include "platform/handles.h"
 #include "state/app_state.h"
 #include "state/graph_records.h"
 
@@ -25,6 +26,7 @@ struct TraceReadout {
     std::wstring y;  // the short error text when `undefined`
     std::wstring t;
     std::wstring derivatives;
+    std::wstring lines;  // the tangent's and the normal's equations, one a line
     bool undefined = false;
     std::wstring explanation;  // of the error, for the tooltip
 };
@@ -41,6 +43,41 @@ bool ExactSample(const FunctionSlot& slot, double t, CurveSample& out);
 // The read-out of such a point.
 TraceReadout ExactReadout(const AppStateRec& doc, const FunctionSlot& slot, const CurveSample& s,
                           bool diff, int width);
+// Which way a curve goes at a point: (dx, dy) per unit of its variable, (1, dy/dx)
+// for a Cartesian row; `defined` false where the curve has no derivative there.
+struct CurveDirection {
+    bool defined = false;
+    double dx = 0;
+    double dy = 0;
+    bool byParameter = false;  // (dx/dT, dy/dT) of a polar or parametric curve
+};
+// The direction at sample `s` of a Cartesian, polar or parametric slot, its differences
+// starting from a few pixels of a client `width` pixels wide; undefined for the other kinds.
+CurveDirection DirectionAt(const AppStateRec& doc, const FunctionSlot& slot, const CurveSample& s,
+                           int width);
+
+// The tangent or the normal through a point of a curve: y = slope*x + intercept, or
+// x = at when vertical; `defined` false where the curve has no derivative.
+struct TouchLine {
+    bool defined = false;
+    bool vertical = false;
+    double slope = 0;
+    double intercept = 0;
+    double at = 0;
+    double x0 = 0, y0 = 0;  // the point it goes through
+};
+TouchLine TouchLineAt(double x0, double y0, const CurveDirection& d, bool normal);
+// "tangent: y = 2.000000*x - 1.000000", "normal: x = 1.000000", "tangent: error".
+std::wstring TouchLineText(const TouchLine& line, bool normal);
+// The read-out lines of the tangent and the normal that are shown, at sample `s`;
+// empty for data and implicit rows, which have none.
+std::wstring TouchLinesText(const AppStateRec& doc, const FunctionSlot& slot, const CurveSample& s,
+                            int width, bool tangent, bool normal);
+// The ends of the line's part inside a picture of `size` over `view`, in pixels;
+// false when it misses the picture.
+bool TouchLinePixels(const ViewWindow& view, PictureSize size, const TouchLine& line,
+                     plat::Point& from, plat::Point& to);
+
 // The lines of a read-out as drawn, joined by " | ".
 std::wstring ReadoutLines(const TraceReadout& r);
 

@@ -496,3 +496,17 @@ constexpr int kStrDocumentNotFound = 1996;
 constexpr int kStrDocumentNotAFile = 1997;
 constexpr int kStrDocumentNoPermission = 1998;
 constexpr int kStrDocumentDiskFull = 1999;
+
+// --- tangent and normal lines in trace mode (strings 2080-2089, ids 35080-35089) ---
+constexpr int kCmdTangent = 35080;  // graph window's Menu: check item "Tangent"
+constexpr int kCmdNormal = 35081;   // and "Normal"
+constexpr int kStrTangentMenu = 2080;
+constexpr int kStrNormalMenu = 2081;
+constexpr int kStrTangentPlus = 2082;   // "tangent: y = %f*x + %f"
+constexpr int kStrTangentMinus = 2083;  // "tangent: y = %f*x - %f", the intercept's size
+constexpr int kStrTangentVertical = 2084;
+constexpr int kStrTangentError = 2085;
+constexpr int kStrNormalPlus = 2086;
+constexpr int kStrNormalMinus = 2087;
+constexpr int kStrNormalVertical = 2088;
+constexpr int kStrNormalError = 2089;

@@ -3,13 +3,14 @@
 #include <map>
 
 #include "resources/ids.h"
+#include "resources/strings.h"
 #include "resources/templates.h"
 
 namespace {
 
 using Items = std::vector<MenuItemTemplate>;
 
-MenuItemTemplate Item(int id, const wchar_t* text) {
+MenuItemTemplate Item(int id, const std::wstring& text) {
     MenuItemTemplate item;
     item.id = id;
     item.text = text;
@@ -173,6 +174,9 @@ MenuTemplate GraphMenu() {
                           Item(kCmdGraphHelp, L"Help"),
                           Item(kCmdGraphAbout, L"About"),
                           Item(kCmdGraphExit, L"Exit"),
+                          Separator(),
+                          Item(kCmdTangent, LoadStr(kStrTangentMenu)),
+                          Item(kCmdNormal, LoadStr(kStrNormalMenu)),
                       }),
                 Item(kCmdTrace, L"Trace"),
             }};

@@ -7,6 +7,9 @@
 #include "app/graph_window.h"
 #include "app/screens.h"
 #include "app/trace.h"
+#include "graph/trace_logic.h"
+#include "graph/viewport.h"
+#include "model/parse.h"
 #include "platform/surface.h"
 #include "resources/ids.h"
 #include "state/app_state.h"
@@ -119,6 +122,100 @@ TEST_F(TracePaint, BoxGreysAllButTheChosenBox) {
     // The chosen corner's world position is stored for the zoom.
     EXPECT_DOUBLE_EQ(Graph().pointer.x, 2.5);
     EXPECT_DOUBLE_EQ(Graph().pointer.y, 10 - 20.0 * 160 / 280);
+}
+
+// Trace with "Tangent" and "Normal" on: the lines through the traced point of x^2 at
+// x = 1, y = 2x - 1 and y = 1.5 - x/2, across the picture in the row's colour, and
+// their equations after the read-out's other lines.
+class TouchLinePaint : public TracePaint {
+protected:
+    void SetUp() override {
+        TracePaint::SetUp();
+        ParsedText parsed = Parse(L"x^2", RowKind::Cartesian);
+        ASSERT_TRUE(parsed.accepted());
+        FunctionSlot& s = Doc().Slots[0];
+        s.type = Cartesian, s.selected = 1, s.color = 1;
+        s.tree = parsed.compiled.release();
+        UpdateViewScale(Graph(), W, H);  // 12 pixels a unit across, 14 up
+        RowSamples& row = Graph().rows[0];
+        row.samples.resize(W);
+        for (int i = 0; i < W; ++i) {
+            CurveSample& c = row.samples[i];
+            c.x = -10 + i / 12.0;  // x = 1 at column 132
+            c.y = c.x * c.x;
+            const plat::Point p = WorldToScreen(Doc().ViewWindow, c.x, c.y);
+            c.screenX = p.x, c.screenY = p.y;
+        }
+        row.count = W;
+        Graph().pointer.index = 132;
+        Graph().mode = Trace;
+        Tracer().exactPointer = false;
+        colour = SlotColor(s);
+    }
+    void TearDown() override {
+        ReleaseSlotData(Doc().Slots[0]);
+        Graph().showTangent = Graph().showNormal = false;
+        TracePaint::TearDown();
+    }
+    // The row's colour at the line's pixel for world x, or one pixel off it.
+    bool LineAt(double x, double y) const {
+        const plat::Point p = WorldToScreen(Doc().ViewWindow, x, y);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (At(p.x + dx, p.y + dy) == colour) return true;
+        return false;
+    }
+    plat::Color colour = 0;
+};
+
+TEST_F(TouchLinePaint, TheLinesCrossThePictureInTheRowsColour) {
+    // Across the picture, off the pointer, clear of the read-out and the strips.
+    const double xs[] = {-2.5, -1, 0.3, 3.2, 4.5};
+    const auto tangent = [](double x) { return 2 * x - 1; };
+    const auto normal = [](double x) { return 1.5 - x / 2; };
+    DrawTraceScene(screen, nullptr);
+    for (double x : xs) EXPECT_FALSE(LineAt(x, tangent(x))) << x;  // off: no line
+    EXPECT_EQ(TraceReadoutShown().find(L"tangent"), std::wstring::npos);
+
+    Graph().showTangent = true;
+    DrawTraceScene(screen, nullptr);
+    for (double x : xs) EXPECT_TRUE(LineAt(x, tangent(x))) << x;
+    for (double x : {-9.0, 8.0}) EXPECT_FALSE(LineAt(x, normal(x))) << x;
+    EXPECT_NE(TraceReadoutShown().find(L" | tangent: y = 2.000000*x - 1.000000"),
+              std::wstring::npos)
+        << TraceReadoutShown();
+
+    Graph().showNormal = true;
+    DrawTraceScene(screen, nullptr);
+    for (double x : {-9.0, -6.0, 6.0, 9.0}) EXPECT_TRUE(LineAt(x, normal(x))) << x;
+    const std::wstring& shown = TraceReadoutShown();
+    EXPECT_TRUE(shown.ends_with(
+        L"| tangent: y = 2.000000*x - 1.000000 | normal: y = -0.500000*x + 1.500000"))
+        << shown;
+
+    // The pointer moves: the line follows it, here to x = 0, y = 0.
+    Graph().showNormal = false;
+    Graph().pointer.index = 120;
+    DrawTraceScene(screen, nullptr);
+    for (double x : {-8.0, 8.0}) EXPECT_TRUE(LineAt(x, 0)) << x;
+    EXPECT_FALSE(LineAt(3.2, tangent(3.2)));
+    EXPECT_NE(TraceReadoutShown().find(L"tangent: y = 0.000000*x + 0.000000"), std::wstring::npos)
+        << TraceReadoutShown();
+}
+
+TEST_F(TouchLinePaint, GoToXDrawsAtTheExactPointAndDataRowsDrawNone) {
+    Graph().showTangent = true;
+    Tracer().exactPointer = true;
+    ASSERT_TRUE(ExactSample(Doc().Slots[0], 2, Tracer().exactPoint));  // y = 4x - 4
+    DrawTraceScene(screen, nullptr);
+    for (double x : {-0.5, 0.5, 3.0}) EXPECT_TRUE(LineAt(x, 4 * x - 4)) << x;
+    EXPECT_NE(TraceReadoutShown().find(L"tangent: y = 4.000000*x - 4.000000"), std::wstring::npos);
+
+    Tracer().exactPointer = false;
+    Doc().Slots[0].type = File;  // the same samples as measured data
+    DrawTraceScene(screen, nullptr);
+    for (double x : {-2.5, -1.0, 3.2, 4.5}) EXPECT_FALSE(LineAt(x, 2 * x - 1)) << x;
+    EXPECT_EQ(TraceReadoutShown().find(L"tangent"), std::wstring::npos);
 }
 
 }  // namespace

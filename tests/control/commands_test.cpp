@@ -201,6 +201,8 @@ TEST_F(CommandTable, CommandsAskTheScreenInTheWindowsOrder) {
         {kCmdGoToX, {"go to x " + t}, Trace},
         {kCmdCopyCoordinates, {"copy coordinates " + t}, Trace},
         {kCmdAnalyze, {"analyze " + t}, Trace},
+        {kCmdTangent, {"repaint " + t}, Trace},  // trace draws the line at once
+        {kCmdNormal, {"repaint " + t}, Trace},
     };
     std::set<int> covered;
     for (const Case& c : cases) {
@@ -230,6 +232,35 @@ TEST_F(CommandTable, CommandsAskTheScreenInTheWindowsOrder) {
     EXPECT_FALSE(control::RunCommand(kCmdSelect, context));
     EXPECT_FALSE(control::RunCommand(0, context));
     EXPECT_TRUE(screen.calls.empty());
+}
+
+// "Tangent" and "Normal" are check items after the Menu's own, which keep their
+// positions; each command turns its line on and off, and only they have a check.
+TEST_F(CommandTable, TangentAndNormalAreCheckItemsAfterTheMenusOwn) {
+    const MenuTemplate* m = LoadMenuTemplate(kMenuGraph);
+    ASSERT_NE(m, nullptr);
+    const std::vector<MenuItemTemplate>& items = m->items[0].items;
+    ASSERT_GE(items.size(), 17u);
+    EXPECT_EQ(items[14].id, kCmdGraphExit);  // where it always was
+    EXPECT_EQ(items[items.size() - 2].id, kCmdTangent);
+    EXPECT_EQ(items[items.size() - 2].text, L"Tangent");
+    EXPECT_EQ(items.back().id, kCmdNormal);
+    EXPECT_EQ(items.back().text, L"Normal");
+    for (const Command& c : control::GraphCommands())
+        EXPECT_EQ(c.checked != nullptr, c.id == kCmdTangent || c.id == kCmdNormal) << c.id;
+    const Command* tangent = control::FindCommand(kCmdTangent);
+    const Command* normal = control::FindCommand(kCmdNormal);
+    ASSERT_TRUE(tangent && normal && tangent->checked && normal->checked);
+    EXPECT_FALSE(tangent->checked(graph));
+    Run(kCmdTangent, Trace);
+    EXPECT_TRUE(graph.showTangent);
+    EXPECT_TRUE(tangent->checked(graph));
+    EXPECT_FALSE(normal->checked(graph));  // each its own line
+    Run(kCmdNormal, Normal);
+    EXPECT_TRUE(normal->checked(graph));
+    Run(kCmdTangent, Trace);
+    EXPECT_FALSE(tangent->checked(graph));
+    EXPECT_TRUE(graph.showNormal);
 }
 
 }  // namespace

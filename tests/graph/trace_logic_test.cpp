@@ -13,6 +13,7 @@
 #include "expr/compiler.h"
 #include "expr/eval.h"
 #include "graph/view_state.h"
+#include "graph/viewport.h"
 #include "model/parse.h"
 #include "state/app_state.h"
 
@@ -229,6 +230,117 @@ TEST(TraceReadoutText, UndefinedPointShowsTheErrorAndItsExplanation) {
     empty.type = Cartesian;
     const TraceReadout none = SampleReadout(doc, empty, RowSamples{}, 0, true, kNoClient);
     EXPECT_TRUE(none.x.empty() && none.y.empty() && none.derivatives.empty());
+}
+
+struct LineCase {
+    const char* name;
+    int type;
+    const wchar_t *fx, *fy;  // the row's expressions (parametric: both)
+    double t;                // x, or the parameter
+    const wchar_t *tangent, *normal;
+};
+
+// The tangent and the normal at the point itself, against the closed forms of the
+// curves: y = f(a) + f'(a)(x - a), the normal of slope -1/f'(a); polar and parametric
+// curves by dy/dx = (dy/dT)/(dx/dT).
+TEST(TraceLines, EquationsAgainstClosedForms) {
+    const double pi = 3.14159265358979323846;
+    const LineCase cases[] = {
+        {"x^2 at 1", Cartesian, L"x^2", nullptr, 1, L"tangent: y = 2.000000*x - 1.000000",
+         L"normal: y = -0.500000*x + 1.500000"},
+        {"x^3 at 2: 12x - 16, and -x/12 + 8 + 1/6", Cartesian, L"x^3", nullptr, 2,
+         L"tangent: y = 12.000000*x - 16.000000", L"normal: y = -0.083333*x + 8.166667"},
+        {"sin at 0", Cartesian, L"sin(x)", nullptr, 0, L"tangent: y = 1.000000*x + 0.000000",
+         L"normal: y = -1.000000*x + 0.000000"},
+        {"a horizontal tangent has a vertical normal", Cartesian, L"x^2-1", nullptr, 0,
+         L"tangent: y = 0.000000*x - 1.000000", L"normal: x = 0.000000"},
+        {"abs has no derivative at its corner", Cartesian, L"abs(x)", nullptr, 0, L"tangent: error",
+         L"normal: error"},
+        {"sqrt at 0: the derivative is infinite", Cartesian, L"sqrt(x)", nullptr, 0,
+         L"tangent: error", L"normal: error"},
+        {"an undefined point", Cartesian, L"ln(x)", nullptr, -1, L"tangent: error",
+         L"normal: error"},
+        {"the unit circle at T = 0 is vertical", Parametric, L"cos(x)", L"sin(x)", 0,
+         L"tangent: x = 1.000000", L"normal: y = 0.000000*x + 0.000000"},
+        {"the unit circle at T = pi/4", Parametric, L"cos(x)", L"sin(x)", pi / 4,
+         L"tangent: y = -1.000000*x + 1.414214", L"normal: y = 1.000000*x + 0.000000"},
+        {"a parametric line: dy/dx = 20/10", Parametric, L"10*x", L"20*x-3", 1,
+         L"tangent: y = 2.000000*x - 3.000000", L"normal: y = -0.500000*x + 22.000000"},
+        {"a cusp has no direction", Parametric, L"x^2", L"x^3", 0, L"tangent: error",
+         L"normal: error"},
+        {"polar cardioid 1 + cos T at T = pi/2", Polar, L"1+cos(x)", nullptr, pi / 2,
+         L"tangent: y = 1.000000*x + 1.000000", L"normal: y = -1.000000*x + 1.000000"},
+        {"polar circle r = 2 at its top", Polar, L"2", nullptr, pi / 2,
+         L"tangent: y = 0.000000*x + 2.000000", L"normal: x = 0.000000"},
+    };
+    for (const LineCase& c : cases) {
+        FunctionSlot s;
+        s.type = c.type;
+        s.tree = Compile(c.fx);
+        s.tree2 = Compile(c.fy);
+        CurveSample point;
+        ASSERT_TRUE(ExactSample(s, c.t, point)) << c.name;
+        EXPECT_EQ(TouchLinesText(doc, s, point, kNoClient, true, false), c.tangent) << c.name;
+        EXPECT_EQ(TouchLinesText(doc, s, point, kNoClient, false, true), c.normal) << c.name;
+        EXPECT_EQ(TouchLinesText(doc, s, point, kNoClient, true, true),
+                  std::wstring(c.tangent) + L"\n" + c.normal)
+            << c.name;
+        EXPECT_EQ(TouchLinesText(doc, s, point, kNoClient, false, false), L"") << c.name;
+        ReleaseExpression(s.tree);
+        ReleaseExpression(s.tree2);
+        s.tree = s.tree2 = nullptr;
+    }
+}
+
+// Data and implicit rows have no line; the read-out lists the lines after the derivatives.
+TEST(TraceLines, DataRowsHaveNoneAndTheLinesComeLast) {
+    FunctionSlot s;
+    RowSamples row;
+    FillSlot(s, row, File, 10, 0, 1, [](double x) { return 2 * x; });
+    EXPECT_EQ(TouchLinesText(doc, s, row.samples[3], kNoClient, true, true), L"");
+    s.type = Implicit;
+    EXPECT_EQ(TouchLinesText(doc, s, row.samples[3], kNoClient, true, true), L"");
+    TraceReadout r;
+    r.x = L"x=1.000000", r.y = L"y=1.000000", r.derivatives = L"dy/dx=2.000000";
+    r.lines = L"tangent: y = 2.000000*x - 1.000000\nnormal: x = 1.000000";
+    EXPECT_EQ(ReadoutLines(r),
+              L"x=1.000000 | y=1.000000 | dy/dx=2.000000 | "
+              L"tangent: y = 2.000000*x - 1.000000 | normal: x = 1.000000");
+}
+
+// The line's part inside the picture: its ends on the edges, every pixel between on it.
+TEST(TraceLines, PixelsOfTheLineInsideThePicture) {
+    ViewWindow v;
+    v.Xmin = -10, v.Xmax = 10, v.Ymin = -10, v.Ymax = 10;
+    ComputeViewScale(v, 200, 200);  // 10 pixels a unit, the origin at (100, 100)
+    TouchLine line = TouchLineAt(1, 1, CurveDirection{true, 1, 2}, false);  // y = 2x - 1
+    plat::Point from, to;
+    ASSERT_TRUE(TouchLinePixels(v, PictureSize{200, 200}, line, from, to));
+    // It leaves through the top (y = 10 at x = 5.5) and the bottom (y = -10 at x = -4.5).
+    EXPECT_NEAR(std::min(from.x, to.x), 100 - 45, 1);
+    EXPECT_NEAR(std::max(from.x, to.x), 100 + 55, 1);
+    EXPECT_NEAR(std::min(from.y, to.y), 0, 1);
+    EXPECT_NEAR(std::max(from.y, to.y), 200, 1);
+    line = TouchLineAt(3, 0, CurveDirection{true, 0, 1}, false);  // x = 3
+    ASSERT_TRUE(line.vertical);
+    ASSERT_TRUE(TouchLinePixels(v, PictureSize{200, 200}, line, from, to));
+    EXPECT_EQ(from.x, 130);
+    EXPECT_EQ(to.x, 130);
+    EXPECT_LE(std::min(from.y, to.y), 0);
+    EXPECT_GE(std::max(from.y, to.y), 200);
+    // Lines that miss the picture, and a point without a direction, draw nothing.
+    EXPECT_FALSE(TouchLinePixels(v, PictureSize{200, 200},
+                                 TouchLineAt(30, 0, CurveDirection{true, 0, 1}, false), from, to));
+    EXPECT_FALSE(TouchLinePixels(v, PictureSize{200, 200},
+                                 TouchLineAt(0, 50, CurveDirection{true, 1, 0}, false), from, to));
+    EXPECT_FALSE(TouchLinePixels(v, PictureSize{200, 200},
+                                 TouchLineAt(0, 0, CurveDirection{}, false), from, to));
+    // A slope past what the pixels hold still ends on the picture.
+    ASSERT_TRUE(TouchLinePixels(v, PictureSize{200, 200},
+                                TouchLineAt(0, 0, CurveDirection{true, 1, 1e300}, false), from,
+                                to));
+    EXPECT_NEAR(from.x, 100, 1);
+    EXPECT_NEAR(to.x, 100, 1);
 }
 
 TEST(TracePan, RefindKeepsThePointerClearOfTheEnds) {

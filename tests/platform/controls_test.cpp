@@ -153,7 +153,11 @@ TEST(PlatformMenus, ItemsAreFoundThroughSubmenusAndEdited) {
     EXPECT_FALSE(IsMenuItemEnabled(m, kCmdPicture));
     SetMenuItemText(m, kCmdGraphExit, L"Quit");
     const int n = GetMenuItemCount(popup);
-    EXPECT_EQ(GetMenuItemText(popup, n - 1), L"Quit");
+    int exit = -1;  // the check items of trace follow it
+    for (int k = 0; k < n; ++k)
+        if (GetMenuItemId(popup, k) == kCmdGraphExit) exit = k;
+    ASSERT_GE(exit, 0);
+    EXPECT_EQ(GetMenuItemText(popup, exit), L"Quit");
     Menu ctx = LoadMenu(kMenuGraphContext);
     InsertSubMenu(popup, 2, GetSubMenu(ctx, 0), L"Context");
     DestroyMenu(ctx);  // the inserted copy stays
