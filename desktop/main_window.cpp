@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desktop/main_window.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "control/state_lines.h"
+#include "desktop/function_row.h"
+#include "desktop/graph_widget.h"
+#include "model/store.h"
+#include "resources/format.h"
+#include "resources/ids.h"
+#include "resources/strings.h"
+#include "state/document_state.h"
+
+namespace desktop {
+namespace {
+
+QString Q(const std::wstring& s) { return QString::fromStdWString(s); }
+QString Q(int id) { return QString::fromStdWString(LoadStr(id)); }
+
+// Six significant digits: what a pointer's position can mean on a screen.
+std::wstring Short(double v) { return QString::number(v, 'g', 6).toStdWString(); }
+
+}  // namespace
+
+MainWindow::MainWindow(AppStateRec& doc, QWidget* parent)
+    : QMainWindow(parent), doc_(doc), controllers_(doc) {
+    setProperty("kalvoraMainWindow", true);
+    setWindowTitle(Q(kStrTitle));
+
+    auto* list = new QWidget;
+    list->setAccessibleName(Q(kStrPanelName));
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(2);
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        rows_[i] = new FunctionRow(i, doc_.Slots[i], list);
+        rows_[i]->onChanged = [this](int) { redraw_.start(); };
+        column->addWidget(rows_[i]);
+    }
+    column->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(list);
+    scroll->setWidgetResizable(true);
+    scroll->setMinimumWidth(260);
+
+    graph_ = new GraphWidget(controllers_.graph);
+    graph_->onPointer = [this](double x, double y) { ShowPointer(x, y); };
+
+    splitter_ = new QSplitter(Qt::Horizontal);
+    splitter_->addWidget(scroll);
+    splitter_->addWidget(graph_);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setChildrenCollapsible(false);
+    setCentralWidget(splitter_);
+
+    pointer_ = new QLabel;
+    statusBar()->addPermanentWidget(pointer_);
+
+    redraw_.setSingleShot(true);
+    redraw_.setInterval(kRedrawDelayMs);
+    connect(&redraw_, &QTimer::timeout, this, [this] { graph_->Redraw(); });
+
+    BuildMenus();
+    resize(1280, 800);
+}
+
+MainWindow::~MainWindow() {
+    for (FunctionSlot& slot : doc_.Slots) ReleaseSlotData(slot);
+}
+
+QAction* MainWindow::AddCommand(QMenu* menu, int textId, int commandId, const QKeySequence& keys) {
+    QAction* a = menu->addAction(Q(textId), this, [this, commandId] { RunGraphCommand(commandId); });
+    a->setShortcut(keys);
+    return a;
+}
+
+QAction* MainWindow::AddOption(QMenu* menu, int textId, bool AppStateRec::* option) {
+    QAction* a = menu->addAction(Q(textId));
+    a->setCheckable(true);
+    a->setChecked(doc_.*option);
+    connect(a, &QAction::toggled, this, [this, option](bool on) {
+        doc_.*option = on;
+        graph_->Redraw();
+    });
+    return a;
+}
+
+void MainWindow::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(Q(kStrMenuFile));
+    AddCommand(file, kStrMenuQuit, kCmdGraphExit, QKeySequence::Quit);
+
+    QMenu* view = menuBar()->addMenu(Q(kStrMenuView));
+    AddCommand(view, kStrMenuZoomIn, kCmdCtxZoomIn, QKeySequence::ZoomIn);
+    AddCommand(view, kStrMenuZoomOut, kCmdCtxZoomOut, QKeySequence::ZoomOut);
+    AddCommand(view, kStrMenuStandardView, kCmdQuickStandard, QKeySequence(Qt::CTRL | Qt::Key_0));
+    AddCommand(view, kStrMenuPreviousView, kCmdPre, QKeySequence::Back);
+    view->addSeparator();
+    QAction* grid = AddOption(view, kStrMenuGrid, &AppStateRec::showGrid);
+    QAction* axes = AddOption(view, kStrMenuAxes, &AppStateRec::showAxes);
+    QAction* labels = AddOption(view, kStrMenuLabels, &AppStateRec::showCoordinates);
+    connect(view, &QMenu::aboutToShow, this, [this, grid, axes, labels] {
+        const QSignalBlocker g(grid), a(axes), l(labels);
+        grid->setChecked(doc_.showGrid);
+        axes->setChecked(doc_.showAxes);
+        labels->setChecked(doc_.showCoordinates);
+    });
+    view->addSeparator();
+    QAction* full = AddCommand(view, kStrMenuFullScreen, kCmdCtxFullScreen, QKeySequence(Qt::Key_F11));
+    full->setCheckable(true);
+
+    QMenu* help = menuBar()->addMenu(Q(kStrMenuHelp));
+    AddCommand(help, kStrMenuAbout, kCmdGraphAbout, QKeySequence());
+}
+
+void MainWindow::RunGraphCommand(int id) {
+    // Commands that act at a point take the middle of the graph.
+    control::CommandContext context{controllers_.graph, *this, graph_->width() / 2,
+                                    graph_->height() / 2};
+    UpdateViewScale(controllers_.graph, graph_->width(), graph_->height());
+    control::RunCommand(id, context);
+}
+
+void MainWindow::ShowLoaded(const SettingsLoaded& loaded) {
+    for (const RowFieldText& t : loaded.rowTexts) rows_[t.row]->SetText(t.text);
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        doc_.Slots[i].selected = rows_[i]->Text().empty() ? 0 : 1;
+        rows_[i]->ShowSlot();
+    }
+    if (loaded.gap != LoadGap::None) statusBar()->showMessage(Q(29));
+    if (loaded.writeBack == StoreWriteBack::Foreign) statusBar()->showMessage(Q(kStrForeignStore));
+    if (loaded.writeBack == StoreWriteBack::ReadOnly) statusBar()->showMessage(Q(kStrReadOnlyStore));
+    graph_->Redraw();
+}
+
+bool MainWindow::SaveAtExit() {
+    if (saved_) return savedOk_;
+    saved_ = true;
+    Document doc = StateDocument(doc_);
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        const std::wstring typed = rows_[i]->Text();
+        doc.rows[i].text = typed;                 // one too long is not stored
+        if (!EquationFitsStore(typed)) continue;  // and the stored text stays
+    }
+    savedOk_ = SaveDocumentAtExit(doc);
+    return savedOk_;
+}
+
+std::vector<std::wstring> MainWindow::StateLines() const {
+    std::wstring texts[SLOT_COUNT];
+    for (int i = 0; i < SLOT_COUNT; ++i) texts[i] = rows_[i]->Text();
+    std::vector<std::wstring> lines = control::DocumentStateLines(controllers_.graph, texts);
+    lines.push_back(control::WindowStateLine(L"MainWindow", L"desktop",
+                                             windowTitle().toStdWString(), graph_->width(),
+                                             graph_->height(), isFullScreen()));
+    return lines;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!SaveAtExit()) statusBar()->showMessage(Q(kStrSaveRegistryError));
+    event->accept();
+    if (onClosed) onClosed();
+}
+
+void MainWindow::ShowPointer(double x, double y) {
+    pointer_->setText(Q(WFormat(LoadStr(kStrPointerAt), Short(x), Short(y))));
+}
+
+// --- the command table's screen ---
+void MainWindow::RunDialog(Dialog dialog) {
+    if (dialog != Dialog::About) return;
+    // Not modal: the graph and the list stay at hand.
+    auto* box = new QMessageBox(QMessageBox::Information, Q(kStrTitle), Q(aboutText),
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
+void MainWindow::ApplyView(const ViewAction& action) {
+    if (action.error != 0) statusBar()->showMessage(Q(action.error));
+    if (action.repaint) graph_->Redraw();
+}
+
+void MainWindow::Repaint() { graph_->Redraw(); }
+int MainWindow::ClientWidth() const { return graph_->width(); }
+int MainWindow::ClientHeight() const { return graph_->height(); }
+void MainWindow::BackToFunctionList() { rows_[0]->Editor()->setFocus(); }
+bool MainWindow::FullScreen() const { return isFullScreen(); }
+void MainWindow::ToggleFullScreen() {
+    if (isFullScreen())
+        showNormal();
+    else
+        showFullScreen();
+}
+void MainWindow::Exit() { close(); }
+
+}  // namespace desktop

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The desktop layout's main window over one document: the function list panel
+// beside the graph, the menu bar from the command table, the status bar.
+#pragma once
+#include <QMainWindow>
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "control/commands.h"
+#include "control/controllers.h"
+#include "state/app_state.h"
+#include "state/settings.h"
+
+class QAction;
+class QLabel;
+class QSplitter;
+
+namespace desktop {
+
+class FunctionRow;
+class GraphWidget;
+
+class MainWindow final : public QMainWindow, private control::GraphScreen {
+public:
+    // Over `doc`, which outlives the window.
+    explicit MainWindow(AppStateRec& doc, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The rows' texts from a load of the store: every row with text is shown.
+    void ShowLoaded(const SettingsLoaded& loaded);
+    // What Quit keeps in the store (the rows as typed, their settings, the view);
+    // false when it could not be written. Once per window: later calls return the first result.
+    bool SaveAtExit();
+    // The automation's `state` lines.
+    std::vector<std::wstring> StateLines() const;
+
+    FunctionRow* Row(int i) const { return rows_[i]; }
+    GraphWidget* Graph() const { return graph_; }
+    // Pauses after the last key of a valid edit before the graph is drawn anew.
+    static constexpr int kRedrawDelayMs = 150;
+    bool RedrawPending() const { return redraw_.isActive(); }
+    // The command table's command `id`, as its menu item runs it.
+    void RunGraphCommand(int id);
+
+    // What Help > About says: the program's name and version.
+    std::wstring aboutText;
+    // Told once the window has closed (Quit, its close button): the program ends.
+    std::function<void()> onClosed;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // control::GraphScreen
+    void RunDialog(Dialog dialog) override;
+    void ApplyView(const ViewAction& action) override;
+    void Repaint() override;
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+    void BackToFunctionList() override;
+    bool FullScreen() const override;
+    void ToggleFullScreen() override;
+    void SavePicture() override {}
+    void ExportPicture() override {}
+    void CopyPicture() override {}
+    void Exit() override;
+    void EnterTrace() override {}
+    void LeaveExactPointer() override {}
+    void GoToX() override {}
+    void CopyCoordinates() override {}
+    void Analyze() override {}
+
+    void BuildMenus();
+    QAction* AddCommand(QMenu* menu, int textId, int commandId, const QKeySequence& keys);
+    QAction* AddOption(QMenu* menu, int textId, bool AppStateRec::* option);
+    void ShowPointer(double x, double y);
+
+    AppStateRec& doc_;
+    control::Controllers controllers_;
+    FunctionRow* rows_[SLOT_COUNT] = {};
+    GraphWidget* graph_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QLabel* pointer_ = nullptr;
+    QTimer redraw_;
+    bool saved_ = false;
+    bool savedOk_ = true;
+};
+
+}  // namespace desktop
