@@ -75,7 +75,7 @@ std::wstring RejectionText(const Rejection& rejection) {
     if (rejection.problem == ParseProblem::None) return {};
     std::wstring text = LoadStr(ProblemMessageId(rejection.problem));
     if (rejection.position >= 0)
-        text += L" " + WFormat(LoadStr(kStrAtCharacter), rejection.position + 1);
+        text += L"\n" + WFormat(LoadStr(kStrAtCharacter), rejection.position + 1);
     return text;
 }
 

@@ -11,8 +11,8 @@
 namespace control {
 
 struct LiveCheck {
-    Rejection rejection;    // problem None: accepted (or empty)
-    bool changed = false;   // the drawn form changed: the picture is out of date
+    Rejection rejection;   // problem None: accepted (or empty)
+    bool changed = false;  // the drawn form changed: the picture is out of date
     bool accepted() const { return rejection.problem == ParseProblem::None; }
 };
 
@@ -22,7 +22,7 @@ struct LiveCheck {
 LiveCheck CheckRowAsTyped(FunctionSlot& slot, const std::wstring& typed);
 
 // The rejection in the string table's words, as the handheld's box says them:
-// the problem, then "At character N." when it has a place.
+// the problem, then on a line of its own "At character N." when it has a place.
 std::wstring RejectionText(const Rejection& rejection);
 
 }  // namespace control

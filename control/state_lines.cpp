@@ -20,8 +20,8 @@ std::vector<std::wstring> DocumentStateLines(const GraphController& graph,
         lines.push_back(WFormat(std::wstring(L"state: slot=%d type=%d color=%u selected=%d "
                                              L"approx=%u samples=%d points=%d text=%s"),
                                 i + 1, s.type, s.color, static_cast<int>(s.selected),
-                                static_cast<uint32_t>(s.approx), graph.rows[i].count,
-                                s.pointCount, rowTexts[i]));
+                                static_cast<uint32_t>(s.approx), graph.rows[i].count, s.pointCount,
+                                rowTexts[i]));
     }
     lines.push_back(WFormat(
         std::wstring(L"state: options Axex=%d ColorText=%d Diff=%d Coord=%d Setka=%d Label=%d "

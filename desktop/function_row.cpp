@@ -24,8 +24,7 @@ namespace desktop {
 namespace {
 
 // The kinds in the handheld's menu order: their codes are 1 to 5.
-constexpr int kKindCommands[] = {kCmdPolar, kCmdCartesian, kCmdParametric, kCmdFile,
-                                 kCmdImplicit};
+constexpr int kKindCommands[] = {kCmdPolar, kCmdCartesian, kCmdParametric, kCmdFile, kCmdImplicit};
 constexpr int32_t kKindCodes[] = {Polar, Cartesian, Parametric, File, Implicit};
 
 QString CommandText(int id) {
@@ -131,7 +130,13 @@ void FunctionRow::ShowSlot() {
 }
 
 void FunctionRow::Check(bool tell) {
+    const bool hadText = !slot_.text.empty() || slot_.tree != nullptr;
     const control::LiveCheck check = control::CheckRowAsTyped(slot_, Text());
+    // A row that gets its first curve is shown, as every row with text is at start.
+    if (tell && !hadText && check.accepted() && check.changed && !slot_.selected) {
+        slot_.selected = 1;
+        ShowSlot();
+    }
     ShowRejection(check.rejection);
     if (tell && check.changed && onChanged) onChanged(index_);
 }

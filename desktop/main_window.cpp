@@ -10,6 +10,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "control/state_lines.h"
 #include "desktop/function_row.h"
@@ -50,7 +51,7 @@ MainWindow::MainWindow(AppStateRec& doc, QWidget* parent)
     auto* scroll = new QScrollArea;
     scroll->setWidget(list);
     scroll->setWidgetResizable(true);
-    scroll->setMinimumWidth(260);
+    scroll->setMinimumWidth(240);
 
     graph_ = new GraphWidget(controllers_.graph);
     graph_->onPointer = [this](double x, double y) { ShowPointer(x, y); };
@@ -74,17 +75,28 @@ MainWindow::MainWindow(AppStateRec& doc, QWidget* parent)
     resize(1280, 800);
 }
 
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (panelSized_) return;
+    panelSized_ = true;
+    // About a third for the list: rows wide enough to read, the graph at least half.
+    const int total = splitter_->width();
+    const int panel = std::clamp(total * 32 / 100, 300, std::max(total / 2, 300));
+    splitter_->setSizes({panel, std::max(total - panel, 1)});
+}
+
 MainWindow::~MainWindow() {
     for (FunctionSlot& slot : doc_.Slots) ReleaseSlotData(slot);
 }
 
 QAction* MainWindow::AddCommand(QMenu* menu, int textId, int commandId, const QKeySequence& keys) {
-    QAction* a = menu->addAction(Q(textId), this, [this, commandId] { RunGraphCommand(commandId); });
+    QAction* a =
+        menu->addAction(Q(textId), this, [this, commandId] { RunGraphCommand(commandId); });
     a->setShortcut(keys);
     return a;
 }
 
-QAction* MainWindow::AddOption(QMenu* menu, int textId, bool AppStateRec::* option) {
+QAction* MainWindow::AddOption(QMenu* menu, int textId, bool AppStateRec::*option) {
     QAction* a = menu->addAction(Q(textId));
     a->setCheckable(true);
     a->setChecked(doc_.*option);
@@ -115,7 +127,8 @@ void MainWindow::BuildMenus() {
         labels->setChecked(doc_.showCoordinates);
     });
     view->addSeparator();
-    QAction* full = AddCommand(view, kStrMenuFullScreen, kCmdCtxFullScreen, QKeySequence(Qt::Key_F11));
+    QAction* full =
+        AddCommand(view, kStrMenuFullScreen, kCmdCtxFullScreen, QKeySequence(Qt::Key_F11));
     full->setCheckable(true);
 
     QMenu* help = menuBar()->addMenu(Q(kStrMenuHelp));
@@ -136,9 +149,11 @@ void MainWindow::ShowLoaded(const SettingsLoaded& loaded) {
         doc_.Slots[i].selected = rows_[i]->Text().empty() ? 0 : 1;
         rows_[i]->ShowSlot();
     }
-    if (loaded.gap != LoadGap::None) statusBar()->showMessage(Q(29));
+    // A value the store lacks keeps the start document's; the desktop says nothing
+    // of reinstalling (a first start there is to make the store).
     if (loaded.writeBack == StoreWriteBack::Foreign) statusBar()->showMessage(Q(kStrForeignStore));
-    if (loaded.writeBack == StoreWriteBack::ReadOnly) statusBar()->showMessage(Q(kStrReadOnlyStore));
+    if (loaded.writeBack == StoreWriteBack::ReadOnly)
+        statusBar()->showMessage(Q(kStrReadOnlyStore));
     graph_->Redraw();
 }
 

@@ -51,6 +51,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // control::GraphScreen
@@ -74,7 +75,7 @@ private:
 
     void BuildMenus();
     QAction* AddCommand(QMenu* menu, int textId, int commandId, const QKeySequence& keys);
-    QAction* AddOption(QMenu* menu, int textId, bool AppStateRec::* option);
+    QAction* AddOption(QMenu* menu, int textId, bool AppStateRec::*option);
     void ShowPointer(double x, double y);
 
     AppStateRec& doc_;
@@ -84,6 +85,7 @@ private:
     QSplitter* splitter_ = nullptr;
     QLabel* pointer_ = nullptr;
     QTimer redraw_;
+    bool panelSized_ = false;
     bool saved_ = false;
     bool savedOk_ = true;
 };

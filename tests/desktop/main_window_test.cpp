@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The desktop main window as a person uses it: typing into a row redraws the
+// graph after the pause, a fault is underlined and said under the row while the
+// curve keeps its last valid form, the wheel and a drag move the view, and the
+// View menu runs the command table.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "desktop/function_row.h"
+#include "desktop/graph_widget.h"
+#include "desktop/main_window.h"
+#include "graph/viewport.h"
+#include "resources/ids.h"
+
+namespace {
+
+constexpr QRgb kRed = 0xFFFF0000;  // the first row's colour
+
+class DesktopWindow : public ::testing::Test {
+protected:
+    AppStateRec doc;
+    std::unique_ptr<desktop::MainWindow> window;
+
+    void SetUp() override {
+        for (int i = 0; i < SLOT_COUNT; ++i) {
+            doc.Slots[i].type = Cartesian;
+            doc.Slots[i].color = static_cast<uint32_t>(i + 1);
+        }
+        doc.lineWidth = 1;
+        doc.ViewWindow.Xfactor = doc.ViewWindow.Yfactor = 2;
+        ApplyPreset(doc.ViewWindow, PresetStandard);
+        window = std::make_unique<desktop::MainWindow>(doc);
+        window->resize(1000, 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->ShowLoaded(SettingsLoaded{});
+    }
+
+    desktop::GraphWidget& Graph() { return *window->Graph(); }
+    QLineEdit& Editor(int row) { return *window->Row(row)->Editor(); }
+    void Type(int row, const QString& text) {
+        Editor(row).selectAll();
+        QTest::keyClicks(&Editor(row), text);
+    }
+    // The picture's pixel in the column of world x = 1 and the row of world y.
+    QRgb AtHeight(double y) {
+        const plat::Point p = WorldToScreen(doc.ViewWindow, 1.0, y);
+        return Graph().Picture().pixel(p.x, p.y);
+    }
+};
+
+TEST_F(DesktopWindow, AValidEditRedrawsAfterThePauseAndAFaultKeepsTheLastCurve) {
+    Type(0, QStringLiteral("3"));
+    EXPECT_TRUE(window->RedrawPending());
+    EXPECT_NE(AtHeight(3), kRed);  // the last picture stays until the pause is over
+    QTest::qWait(desktop::MainWindow::kRedrawDelayMs + 100);
+    EXPECT_EQ(AtHeight(3), kRed);
+    EXPECT_TRUE(doc.Slots[0].selected);  // a row given text is shown
+
+    // Every text on the way to this one is refused too: the kept curve is y = 3.
+    Type(0, QStringLiteral("(5+tann(1))"));
+    desktop::FunctionRow& row = *window->Row(0);
+    EXPECT_EQ(row.FaultStart(), 3);
+    EXPECT_EQ(row.FaultLength(), 4);
+    EXPECT_NE(row.Message().find(L"At character 4."), std::wstring::npos);
+    QTest::qWait(desktop::MainWindow::kRedrawDelayMs + 100);
+    EXPECT_EQ(AtHeight(3), kRed);  // still the last valid curve
+    EXPECT_NE(AtHeight(5), kRed);
+
+    Type(0, QStringLiteral("5"));
+    EXPECT_TRUE(row.Message().empty());
+    EXPECT_EQ(row.FaultLength(), 0);
+    QTest::qWait(desktop::MainWindow::kRedrawDelayMs + 100);
+    EXPECT_EQ(AtHeight(5), kRed);
+    EXPECT_NE(AtHeight(3), kRed);
+}
+
+TEST_F(DesktopWindow, TheEditorTakesWhatTheStoreKeeps) {
+    EXPECT_EQ(Editor(2).maxLength(), 254);
+    EXPECT_EQ(Editor(2).property("kalvoraControlId").toInt(), kCtlRowEditBase + 2);
+}
+
+TEST_F(DesktopWindow, TheWheelZoomsAboutThePointerAndADragPans) {
+    const QPoint at(Graph().width() / 4, Graph().height() / 3);
+    const WorldPoint before = ScreenToWorld(doc.ViewWindow, {Graph().width(), Graph().height()},
+                                            at.x(), at.y());
+    const double width = doc.ViewWindow.Xmax - doc.ViewWindow.Xmin;
+    QWheelEvent wheel(QPointF(at), QPointF(Graph().mapToGlobal(at)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&Graph(), &wheel);
+    EXPECT_NEAR(doc.ViewWindow.Xmax - doc.ViewWindow.Xmin, width / 2, 1e-9);
+    const WorldPoint after = ScreenToWorld(doc.ViewWindow, {Graph().width(), Graph().height()},
+                                           at.x(), at.y());
+    EXPECT_NEAR(after.x, before.x, 2 / doc.ViewWindow.ScaleX);
+    EXPECT_NEAR(after.y, before.y, 2 / doc.ViewWindow.ScaleY);
+
+    const double xmin = doc.ViewWindow.Xmin, scale = doc.ViewWindow.ScaleX;
+    QTest::mousePress(&Graph(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
+    QTest::mouseMove(&Graph(), QPoint(340, 200));
+    QTest::mouseRelease(&Graph(), Qt::LeftButton, Qt::NoModifier, QPoint(340, 200));
+    EXPECT_NEAR(doc.ViewWindow.Xmin, xmin - 40 / scale, 1e-9);
+}
+
+QAction* MenuItem(QMenuBar* bar, const QString& text) {
+    for (QAction* menu : bar->actions())
+        for (QAction* a : menu->menu()->actions())
+            if (a->text().remove(QLatin1Char('&')) == text) return a;
+    return nullptr;
+}
+
+TEST_F(DesktopWindow, TheViewMenuRunsTheCommandTableWithStandardShortcuts) {
+    QAction* zoomIn = MenuItem(window->menuBar(), QStringLiteral("Zoom In"));
+    QAction* previous = MenuItem(window->menuBar(), QStringLiteral("Previous View"));
+    QAction* standard = MenuItem(window->menuBar(), QStringLiteral("Standard View"));
+    ASSERT_TRUE(zoomIn && previous && standard);
+    EXPECT_EQ(zoomIn->shortcut(), QKeySequence(QKeySequence::ZoomIn));
+    EXPECT_EQ(MenuItem(window->menuBar(), QStringLiteral("Full Screen"))->shortcut(),
+              QKeySequence(Qt::Key_F11));
+
+    zoomIn->trigger();
+    EXPECT_NEAR(doc.ViewWindow.Xmax - doc.ViewWindow.Xmin, 10, 0.1);
+    EXPECT_NEAR((doc.ViewWindow.Xmax + doc.ViewWindow.Xmin) / 2, 0, 0.1);
+    previous->trigger();
+    EXPECT_DOUBLE_EQ(doc.ViewWindow.Xmin, -10);
+    EXPECT_DOUBLE_EQ(doc.ViewWindow.Xmax, 10);
+    doc.ViewWindow.Xmin = 3;
+    standard->trigger();
+    EXPECT_DOUBLE_EQ(doc.ViewWindow.Xmin, -10);
+
+    QAction* grid = MenuItem(window->menuBar(), QStringLiteral("Grid"));
+    ASSERT_TRUE(grid && grid->isCheckable());
+    grid->trigger();
+    EXPECT_TRUE(doc.showGrid);
+}
+
+}  // namespace
