@@ -22,8 +22,8 @@ TEST(LiveRow, AnAcceptedTextBecomesTheDrawnFormOfItsKind) {
         const wchar_t* text;
         bool twoHalves;
     } cases[] = {
-        {Cartesian, L"sin(x)", false}, {0, L"x^2", false},
-        {Polar, L"2*cos(3x)", false},  {Implicit, L"x^2+x-1", false},
+        {Cartesian, L"sin(x)", false},        {0, L"x^2", false},
+        {Polar, L"2*cos(3x)", false},         {Implicit, L"x^2+x-1", false},
         {Parametric, L"cos(x);sin(x)", true},
     };
     for (const Case& c : cases) {

@@ -3,17 +3,22 @@
 // graph after the pause, a fault is underlined and said under the row while the
 // curve keeps its last valid form, the wheel and a drag move the view, and the
 // View menu runs the command table.
+#include "desktop/main_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QStatusBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <cstdlib>
 
 #include "desktop/function_row.h"
 #include "desktop/graph_widget.h"
-#include "desktop/main_window.h"
 #include "graph/viewport.h"
 #include "resources/ids.h"
 
@@ -47,10 +52,13 @@ protected:
         Editor(row).selectAll();
         QTest::keyClicks(&Editor(row), text);
     }
-    // The picture's pixel in the column of world x = 1 and the row of world y.
+    // The picture's pixel in the column of world x = 1 and the row of world y, in
+    // device pixels.
     QRgb AtHeight(double y) {
         const plat::Point p = WorldToScreen(doc.ViewWindow, 1.0, y);
-        return Graph().Picture().pixel(p.x, p.y);
+        const double ratio = Graph().Picture().devicePixelRatio();
+        return Graph().Picture().pixel(static_cast<int>(p.x * ratio),
+                                       static_cast<int>(p.y * ratio));
     }
 };
 
@@ -80,6 +88,27 @@ TEST_F(DesktopWindow, AValidEditRedrawsAfterThePauseAndAFaultKeepsTheLastCurve) 
     EXPECT_NE(AtHeight(3), kRed);
 }
 
+// Run at QT_SCALE_FACTOR 1 and 2: the picture has the screen's device pixels.
+TEST_F(DesktopWindow, TheGraphIsDrawnAtTheDevicePixelRatio) {
+    const double ratio = Graph().devicePixelRatioF();
+    EXPECT_EQ(Graph().Picture().devicePixelRatio(), ratio);
+    EXPECT_EQ(Graph().Picture().size(), Graph().size() * ratio);
+    const char* scale = std::getenv("QT_SCALE_FACTOR");
+    EXPECT_EQ(ratio, scale != nullptr ? std::atof(scale) : 1.0);
+}
+
+TEST_F(DesktopWindow, TheStatusBarShowsTheWorldPointUnderThePointer) {
+    const QPointF at(Graph().width() / 2, Graph().height() / 4);
+    QMouseEvent move(QEvent::MouseMove, at, Graph().mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&Graph(), &move);
+    QLabel* readout = nullptr;
+    for (QLabel* label : window->statusBar()->findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("x = "))) readout = label;
+    ASSERT_NE(readout, nullptr);
+    EXPECT_EQ(readout->text(), QStringLiteral("x = 0   y = 5"));
+}
+
 TEST_F(DesktopWindow, TheEditorTakesWhatTheStoreKeeps) {
     EXPECT_EQ(Editor(2).maxLength(), 254);
     EXPECT_EQ(Editor(2).property("kalvoraControlId").toInt(), kCtlRowEditBase + 2);
@@ -87,15 +116,15 @@ TEST_F(DesktopWindow, TheEditorTakesWhatTheStoreKeeps) {
 
 TEST_F(DesktopWindow, TheWheelZoomsAboutThePointerAndADragPans) {
     const QPoint at(Graph().width() / 4, Graph().height() / 3);
-    const WorldPoint before = ScreenToWorld(doc.ViewWindow, {Graph().width(), Graph().height()},
-                                            at.x(), at.y());
+    const WorldPoint before =
+        ScreenToWorld(doc.ViewWindow, {Graph().width(), Graph().height()}, at.x(), at.y());
     const double width = doc.ViewWindow.Xmax - doc.ViewWindow.Xmin;
     QWheelEvent wheel(QPointF(at), QPointF(Graph().mapToGlobal(at)), QPoint(), QPoint(0, 120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&Graph(), &wheel);
     EXPECT_NEAR(doc.ViewWindow.Xmax - doc.ViewWindow.Xmin, width / 2, 1e-9);
-    const WorldPoint after = ScreenToWorld(doc.ViewWindow, {Graph().width(), Graph().height()},
-                                           at.x(), at.y());
+    const WorldPoint after =
+        ScreenToWorld(doc.ViewWindow, {Graph().width(), Graph().height()}, at.x(), at.y());
     EXPECT_NEAR(after.x, before.x, 2 / doc.ViewWindow.ScaleX);
     EXPECT_NEAR(after.y, before.y, 2 / doc.ViewWindow.ScaleY);
 
