@@ -9,6 +9,8 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -112,10 +114,21 @@ void MainWindow::BuildMenus() {
     AddCommand(file, kStrMenuQuit, kCmdGraphExit, QKeySequence::Quit);
 
     QMenu* view = menuBar()->addMenu(Q(kStrMenuView));
-    AddCommand(view, kStrMenuZoomIn, kCmdCtxZoomIn, QKeySequence::ZoomIn);
-    AddCommand(view, kStrMenuZoomOut, kCmdCtxZoomOut, QKeySequence::ZoomOut);
-    AddCommand(view, kStrMenuStandardView, kCmdQuickStandard, QKeySequence(Qt::CTRL | Qt::Key_0));
-    AddCommand(view, kStrMenuPreviousView, kCmdPre, QKeySequence::Back);
+    QAction* zoomIn = AddCommand(view, kStrMenuZoomIn, kCmdCtxZoomIn, QKeySequence::ZoomIn);
+    QAction* zoomOut = AddCommand(view, kStrMenuZoomOut, kCmdCtxZoomOut, QKeySequence::ZoomOut);
+    QAction* standard = AddCommand(view, kStrMenuStandardView, kCmdQuickStandard,
+                                   QKeySequence(Qt::CTRL | Qt::Key_0));
+    QAction* previous = AddCommand(view, kStrMenuPreviousView, kCmdPre, QKeySequence::Back);
+    // The icon theme's pictures where it has them; the texts otherwise.
+    zoomIn->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
+    zoomOut->setIcon(QIcon::fromTheme(QStringLiteral("zoom-out")));
+    standard->setIcon(QIcon::fromTheme(QStringLiteral("zoom-original")));
+    previous->setIcon(QIcon::fromTheme(QStringLiteral("go-previous"),
+                                       style()->standardIcon(QStyle::SP_ArrowBack)));
+    QToolBar* tools = addToolBar(Q(kStrMenuView).remove(QLatin1Char('&')));
+    tools->setObjectName(QStringLiteral("view"));
+    tools->setMovable(false);
+    tools->addActions({zoomIn, zoomOut, standard, previous});
     view->addSeparator();
     QAction* grid = AddOption(view, kStrMenuGrid, &AppStateRec::showGrid);
     QAction* axes = AddOption(view, kStrMenuAxes, &AppStateRec::showAxes);
