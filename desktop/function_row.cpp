@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -101,10 +102,27 @@ FunctionRow::FunctionRow(int index, FunctionSlot& slot, QWidget* parent)
     connect(shown_, &QCheckBox::toggled, this, [this](bool on) {
         slot_.selected = on ? 1 : 0;
         if (onChanged) onChanged(index_);
+        if (onSettingChanged) onSettingChanged(index_);
     });
     connect(kind_, &QComboBox::activated, this,
             [this](int i) { ChooseKind(kKindCodes[std::clamp(i, 0, 4)]); });
-    connect(editor_, &QLineEdit::textChanged, this, [this] { Check(true); });
+    connect(editor_, &QLineEdit::textChanged, this, [this] {
+        Check(true);
+        if (onEdited) onEdited(index_);
+    });
+    connect(editor_, &QLineEdit::editingFinished, this, [this] {
+        if (onEditEnded) onEditEnded(index_);
+    });
+    // Undo and redo in the editor are the document's (the window's shortcuts).
+    editor_->installEventFilter(this);
+}
+
+bool FunctionRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editor_ && event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FunctionRow::SetText(const std::wstring& text) {
@@ -175,6 +193,7 @@ void FunctionRow::ChooseColour(uint32_t colour) {
     slot_.color = colour;
     swatch_->setIcon(Swatch(colour));
     if (onChanged) onChanged(index_);
+    if (onSettingChanged) onSettingChanged(index_);
 }
 
 void FunctionRow::ChooseKind(int32_t kind) {
@@ -183,6 +202,7 @@ void FunctionRow::ChooseKind(int32_t kind) {
     ReleaseSlotData(slot_);  // the text is checked anew as the new kind
     Check(false);
     if (onChanged) onChanged(index_);
+    if (onSettingChanged) onSettingChanged(index_);
 }
 
 }  // namespace desktop

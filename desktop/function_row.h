@@ -38,6 +38,15 @@ public:
     // Told when the picture is out of date: the drawn form, the colour, the kind
     // or the check box changed.
     std::function<void(int row)> onChanged;
+    // Told of each change of the text as the user makes it (accepted or not), and
+    // when the editor is left: the end of the row's edit session.
+    std::function<void(int row)> onEdited;
+    std::function<void(int row)> onEditEnded;
+    // Told when the check box, the colour or the kind was changed by the user.
+    std::function<void(int row)> onSettingChanged;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Check(bool tell);

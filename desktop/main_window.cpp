@@ -47,6 +47,15 @@ MainWindow::MainWindow(AppStateRec& doc, QWidget* parent)
     for (int i = 0; i < SLOT_COUNT; ++i) {
         rows_[i] = new FunctionRow(i, doc_.Slots[i], list);
         rows_[i]->onChanged = [this](int) { redraw_.start(); };
+        rows_[i]->onEdited = [this](int row) {
+            history_.EditRow(row, Shown());
+            UpdateUndoActions();
+        };
+        rows_[i]->onEditEnded = [this](int) { history_.EndRowEdit(); };
+        rows_[i]->onSettingChanged = [this](int) {
+            history_.Record(Shown());
+            UpdateUndoActions();
+        };
         column->addWidget(rows_[i]);
     }
     column->addStretch(1);
@@ -57,6 +66,8 @@ MainWindow::MainWindow(AppStateRec& doc, QWidget* parent)
 
     graph_ = new GraphWidget(controllers_.graph);
     graph_->onPointer = [this](double x, double y) { ShowPointer(x, y); };
+    // The wheel and a drag are no step: Previous View goes back over them.
+    graph_->onViewChanged = [this] { history_.Update(Shown()); };
 
     splitter_ = new QSplitter(Qt::Horizontal);
     splitter_->addWidget(scroll);
@@ -104,6 +115,8 @@ QAction* MainWindow::AddOption(QMenu* menu, int textId, bool AppStateRec::*optio
     a->setChecked(doc_.*option);
     connect(a, &QAction::toggled, this, [this, option](bool on) {
         doc_.*option = on;
+        history_.Record(Shown());
+        UpdateUndoActions();
         graph_->Redraw();
     });
     return a;
@@ -112,6 +125,13 @@ QAction* MainWindow::AddOption(QMenu* menu, int textId, bool AppStateRec::*optio
 void MainWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(Q(kStrMenuFile));
     AddCommand(file, kStrMenuQuit, kCmdGraphExit, QKeySequence::Quit);
+
+    QMenu* edit = menuBar()->addMenu(Q(kStrMenuEdit));
+    undo_ = edit->addAction(Q(kStrMenuUndo), this, [this] { Undo(); });
+    undo_->setShortcut(QKeySequence::Undo);
+    redo_ = edit->addAction(Q(kStrMenuRedo), this, [this] { Redo(); });
+    redo_->setShortcut(QKeySequence::Redo);
+    UpdateUndoActions();
 
     QMenu* view = menuBar()->addMenu(Q(kStrMenuView));
     QAction* zoomIn = AddCommand(view, kStrMenuZoomIn, kCmdCtxZoomIn, QKeySequence::ZoomIn);
@@ -154,6 +174,42 @@ void MainWindow::RunGraphCommand(int id) {
                                     graph_->height() / 2};
     UpdateViewScale(controllers_.graph, graph_->width(), graph_->height());
     control::RunCommand(id, context);
+    // A zoom, a preset or Previous View is one step.
+    history_.Record(Shown());
+    UpdateUndoActions();
+}
+
+Document MainWindow::Shown() const {
+    Document doc = StateDocument(doc_);
+    for (int i = 0; i < SLOT_COUNT; ++i) doc.rows[i].text = rows_[i]->Text();
+    return doc;
+}
+
+void MainWindow::ShowDocument(const Document& doc) {
+    ApplyDocument(doc, doc_);
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        // A text refused now has no earlier form to keep.
+        ReleaseSlotData(doc_.Slots[i]);
+        doc_.Slots[i].text.clear();
+        rows_[i]->SetText(doc.rows[i].text);
+        rows_[i]->ShowSlot();
+    }
+    redraw_.stop();
+    graph_->Redraw();
+    UpdateUndoActions();
+}
+
+void MainWindow::Undo() {
+    if (history_.canUndo()) ShowDocument(history_.Undo());
+}
+
+void MainWindow::Redo() {
+    if (history_.canRedo()) ShowDocument(history_.Redo());
+}
+
+void MainWindow::UpdateUndoActions() {
+    if (undo_ != nullptr) undo_->setEnabled(history_.canUndo());
+    if (redo_ != nullptr) redo_->setEnabled(history_.canRedo());
 }
 
 void MainWindow::ShowLoaded(const SettingsLoaded& loaded) {
@@ -167,6 +223,9 @@ void MainWindow::ShowLoaded(const SettingsLoaded& loaded) {
     if (loaded.writeBack == StoreWriteBack::Foreign) statusBar()->showMessage(Q(kStrForeignStore));
     if (loaded.writeBack == StoreWriteBack::ReadOnly)
         statusBar()->showMessage(Q(kStrReadOnlyStore));
+    // What was loaded is where undo stops.
+    history_ = History(Shown());
+    UpdateUndoActions();
     graph_->Redraw();
 }
 

@@ -10,6 +10,7 @@
 
 #include "control/commands.h"
 #include "control/controllers.h"
+#include "model/history.h"
 #include "state/app_state.h"
 #include "state/settings.h"
 
@@ -43,6 +44,11 @@ public:
     bool RedrawPending() const { return redraw_.isActive(); }
     // The command table's command `id`, as its menu item runs it.
     void RunGraphCommand(int id);
+    // Edit > Undo and Redo: the document steps back or forth, rows, view and options.
+    void Undo();
+    void Redo();
+    bool CanUndo() const { return history_.canUndo(); }
+    bool CanRedo() const { return history_.canRedo(); }
 
     // What Help > About says: the program's name and version.
     std::wstring aboutText;
@@ -77,6 +83,10 @@ private:
     QAction* AddCommand(QMenu* menu, int textId, int commandId, const QKeySequence& keys);
     QAction* AddOption(QMenu* menu, int textId, bool AppStateRec::*option);
     void ShowPointer(double x, double y);
+    // The document as the window shows it: the rows' texts as typed.
+    Document Shown() const;
+    void ShowDocument(const Document& doc);
+    void UpdateUndoActions();
 
     AppStateRec& doc_;
     control::Controllers controllers_;
@@ -85,6 +95,9 @@ private:
     QSplitter* splitter_ = nullptr;
     QLabel* pointer_ = nullptr;
     QTimer redraw_;
+    History history_;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
     bool panelSized_ = false;
     bool saved_ = false;
     bool savedOk_ = true;

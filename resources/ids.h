@@ -493,3 +493,6 @@ constexpr int kStrRowKind = 2016;    // a row's kind selector
 constexpr int kStrRowName = 2017;    // "Function %d": a row's editor
 constexpr int kStrPanelName = 2018;  // the function list panel
 constexpr int kStrGraphName = 2019;  // the graph widget
+constexpr int kStrMenuEdit = 2020;
+constexpr int kStrMenuUndo = 2021;
+constexpr int kStrMenuRedo = 2022;

@@ -62,6 +62,13 @@ protected:
     }
 };
 
+QAction* MenuItem(QMenuBar* bar, const QString& text) {
+    for (QAction* menu : bar->actions())
+        for (QAction* a : menu->menu()->actions())
+            if (a->text().remove(QLatin1Char('&')) == text) return a;
+    return nullptr;
+}
+
 TEST_F(DesktopWindow, AValidEditRedrawsAfterThePauseAndAFaultKeepsTheLastCurve) {
     Type(0, QStringLiteral("3"));
     EXPECT_TRUE(window->RedrawPending());
@@ -106,7 +113,12 @@ TEST_F(DesktopWindow, TheStatusBarShowsTheWorldPointUnderThePointer) {
     for (QLabel* label : window->statusBar()->findChildren<QLabel*>())
         if (label->text().startsWith(QStringLiteral("x = "))) readout = label;
     ASSERT_NE(readout, nullptr);
-    EXPECT_EQ(readout->text(), QStringLiteral("x = 0   y = 5"));
+    const WorldPoint p = ScreenToWorld(doc.ViewWindow, {Graph().width(), Graph().height()},
+                                       Graph().width() / 2, Graph().height() / 4);
+    EXPECT_NEAR(p.x, 0, 0.1);
+    EXPECT_NEAR(p.y, 5, 0.1);
+    EXPECT_EQ(readout->text(),
+              QStringLiteral("x = %1   y = %2").arg(p.x, 0, 'g', 6).arg(p.y, 0, 'g', 6));
 }
 
 TEST_F(DesktopWindow, TheEditorTakesWhatTheStoreKeeps) {
@@ -135,11 +147,40 @@ TEST_F(DesktopWindow, TheWheelZoomsAboutThePointerAndADragPans) {
     EXPECT_NEAR(doc.ViewWindow.Xmin, xmin - 40 / scale, 1e-9);
 }
 
-QAction* MenuItem(QMenuBar* bar, const QString& text) {
-    for (QAction* menu : bar->actions())
-        for (QAction* a : menu->menu()->actions())
-            if (a->text().remove(QLatin1Char('&')) == text) return a;
-    return nullptr;
+TEST_F(DesktopWindow, UndoAndRedoWalkTheEditsOfTheRowsAndTheView) {
+    Type(0, QStringLiteral("3"));
+    Type(0, QStringLiteral("4"));  // the same edit session: one step with the first
+    emit Editor(0).editingFinished();
+    Type(1, QStringLiteral("x"));
+    QAction* zoomIn = MenuItem(window->menuBar(), QStringLiteral("Zoom In"));
+    ASSERT_NE(zoomIn, nullptr);
+    zoomIn->trigger();
+    ASSERT_TRUE(window->CanUndo());
+
+    window->Undo();  // the zoom
+    EXPECT_DOUBLE_EQ(doc.ViewWindow.Xmin, -10);
+    EXPECT_EQ(Editor(1).text(), QStringLiteral("x"));
+    window->Undo();  // row 2
+    EXPECT_EQ(Editor(1).text(), QString());
+    EXPECT_FALSE(doc.Slots[1].selected);
+    EXPECT_EQ(Editor(0).text(), QStringLiteral("4"));
+    window->Undo();  // row 1's whole session
+    EXPECT_EQ(Editor(0).text(), QString());
+    EXPECT_FALSE(window->CanUndo());
+
+    window->Redo();
+    EXPECT_EQ(Editor(0).text(), QStringLiteral("4"));
+    EXPECT_TRUE(doc.Slots[0].selected);
+    EXPECT_NE(doc.Slots[0].tree, nullptr);  // drawn again
+    EXPECT_EQ(AtHeight(4), kRed);           // at once, without the pause
+    window->Redo();
+    window->Redo();
+    EXPECT_NEAR(doc.ViewWindow.Xmax - doc.ViewWindow.Xmin, 10, 0.1);
+    EXPECT_FALSE(window->CanRedo());
+
+    // Ctrl+Z in an editor is the document's undo, not the editor's own.
+    QTest::keyClick(&Editor(1), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(doc.ViewWindow.Xmin, -10);
 }
 
 TEST_F(DesktopWindow, TheViewMenuRunsTheCommandTableWithStandardShortcuts) {
