@@ -28,6 +28,8 @@ namespace {
 
 QString Q(const std::wstring& s) { return QString::fromStdWString(s); }
 QString Q(int id) { return QString::fromStdWString(LoadStr(id)); }
+// A menu text without its mnemonic: the name of a step.
+std::wstring Plain(int id) { return Q(id).remove(QLatin1Char('&')).toStdWString(); }
 
 // Six significant digits: what a pointer's position can mean on a screen.
 std::wstring Short(double v) { return QString::number(v, 'g', 6).toStdWString(); }
@@ -48,13 +50,14 @@ MainWindow::MainWindow(AppStateRec& doc, QWidget* parent)
         rows_[i] = new FunctionRow(i, doc_.Slots[i], list);
         rows_[i]->onChanged = [this](int) { redraw_.start(); };
         rows_[i]->onEdited = [this](int row) {
-            history_.EditRow(row, Shown());
-            UpdateUndoActions();
+            Step(WFormat(LoadStr(kStrStepEditRow), row + 1), row);
         };
-        rows_[i]->onEditEnded = [this](int) { history_.EndRowEdit(); };
-        rows_[i]->onSettingChanged = [this](int) {
-            history_.Record(Shown());
-            UpdateUndoActions();
+        rows_[i]->onEditEnded = [this](int) {
+            history_.EndRowEdit();
+            editedRow_ = -1;
+        };
+        rows_[i]->onSettingChanged = [this](int row) {
+            Step(WFormat(LoadStr(kStrStepChangeRow), row + 1));
         };
         column->addWidget(rows_[i]);
     }
@@ -103,8 +106,8 @@ MainWindow::~MainWindow() {
 }
 
 QAction* MainWindow::AddCommand(QMenu* menu, int textId, int commandId, const QKeySequence& keys) {
-    QAction* a =
-        menu->addAction(Q(textId), this, [this, commandId] { RunGraphCommand(commandId); });
+    QAction* a = menu->addAction(
+        Q(textId), this, [this, commandId, textId] { RunGraphCommand(commandId, Plain(textId)); });
     a->setShortcut(keys);
     return a;
 }
@@ -113,10 +116,9 @@ QAction* MainWindow::AddOption(QMenu* menu, int textId, bool AppStateRec::*optio
     QAction* a = menu->addAction(Q(textId));
     a->setCheckable(true);
     a->setChecked(doc_.*option);
-    connect(a, &QAction::toggled, this, [this, option](bool on) {
+    connect(a, &QAction::toggled, this, [this, option, textId](bool on) {
         doc_.*option = on;
-        history_.Record(Shown());
-        UpdateUndoActions();
+        Step(Plain(textId));
         graph_->Redraw();
     });
     return a;
@@ -131,6 +133,9 @@ void MainWindow::BuildMenus() {
     undo_->setShortcut(QKeySequence::Undo);
     redo_ = edit->addAction(Q(kStrMenuRedo), this, [this] { Redo(); });
     redo_->setShortcut(QKeySequence::Redo);
+    // A script names them by their fixed text, whatever step they name.
+    undo_->setProperty("kalvoraCommandText", Q(Plain(kStrMenuUndo)));
+    redo_->setProperty("kalvoraCommandText", Q(Plain(kStrMenuRedo)));
     UpdateUndoActions();
 
     QMenu* view = menuBar()->addMenu(Q(kStrMenuView));
@@ -169,13 +174,39 @@ void MainWindow::BuildMenus() {
 }
 
 void MainWindow::RunGraphCommand(int id) {
+    const control::Command* command = control::FindCommand(id);
+    RunGraphCommand(id, command != nullptr && command->text != nullptr ? command->text : L"");
+}
+
+void MainWindow::RunGraphCommand(int id, const std::wstring& name) {
     // Commands that act at a point take the middle of the graph.
     control::CommandContext context{controllers_.graph, *this, graph_->width() / 2,
                                     graph_->height() / 2};
     UpdateViewScale(controllers_.graph, graph_->width(), graph_->height());
     control::RunCommand(id, context);
     // A zoom, a preset or Previous View is one step.
-    history_.Record(Shown());
+    Step(name);
+}
+
+void MainWindow::Step(const std::wstring& name, int row) {
+    const Document now = Shown();
+    // The same row's session goes on: its step keeps its name.
+    const bool joins = row >= 0 && row == editedRow_;
+    const bool newStep = !joins && !(now == history_.present());
+    const size_t before = history_.undoSteps();
+    if (row >= 0)
+        history_.EditRow(row, now);
+    else
+        history_.Record(now);
+    // Any other change ends the session, as the history's own does.
+    editedRow_ = (joins || newStep) && row >= 0 ? row : -1;
+    if (newStep) {
+        // The oldest step went when the history was full.
+        if (history_.undoSteps() == before && !stepNames_.empty())
+            stepNames_.erase(stepNames_.begin());
+        stepNames_.resize(history_.undoSteps() - 1);
+        stepNames_.push_back(name);
+    }
     UpdateUndoActions();
 }
 
@@ -200,16 +231,27 @@ void MainWindow::ShowDocument(const Document& doc) {
 }
 
 void MainWindow::Undo() {
+    editedRow_ = -1;
     if (history_.canUndo()) ShowDocument(history_.Undo());
 }
 
 void MainWindow::Redo() {
+    editedRow_ = -1;
     if (history_.canRedo()) ShowDocument(history_.Redo());
 }
 
+// The items name the step they take back or redo ("Undo Edit Row 2").
 void MainWindow::UpdateUndoActions() {
-    if (undo_ != nullptr) undo_->setEnabled(history_.canUndo());
-    if (redo_ != nullptr) redo_->setEnabled(history_.canRedo());
+    if (undo_ == nullptr || redo_ == nullptr) return;
+    const size_t at = history_.undoSteps();
+    undo_->setEnabled(history_.canUndo());
+    redo_->setEnabled(history_.canRedo());
+    undo_->setText(history_.canUndo() && at <= stepNames_.size()
+                       ? Q(WFormat(LoadStr(kStrMenuUndoStep), stepNames_[at - 1]))
+                       : Q(kStrMenuUndo));
+    redo_->setText(history_.canRedo() && at < stepNames_.size()
+                       ? Q(WFormat(LoadStr(kStrMenuRedoStep), stepNames_[at]))
+                       : Q(kStrMenuRedo));
 }
 
 void MainWindow::ShowLoaded(const SettingsLoaded& loaded) {
@@ -225,6 +267,8 @@ void MainWindow::ShowLoaded(const SettingsLoaded& loaded) {
         statusBar()->showMessage(Q(kStrReadOnlyStore));
     // What was loaded is where undo stops.
     history_ = History(Shown());
+    stepNames_.clear();
+    editedRow_ = -1;
     UpdateUndoActions();
     graph_->Redraw();
 }

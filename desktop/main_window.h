@@ -44,6 +44,10 @@ public:
     bool RedrawPending() const { return redraw_.isActive(); }
     // The command table's command `id`, as its menu item runs it.
     void RunGraphCommand(int id);
+    void RunGraphCommand(int id, const std::wstring& stepName);
+    // The Edit menu's items as they are now.
+    QAction* UndoAction() const { return undo_; }
+    QAction* RedoAction() const { return redo_; }
     // Edit > Undo and Redo: the document steps back or forth, rows, view and options.
     void Undo();
     void Redo();
@@ -87,6 +91,9 @@ private:
     Document Shown() const;
     void ShowDocument(const Document& doc);
     void UpdateUndoActions();
+    // The document as shown becomes a step named `name` (a row's text: its edit
+    // session, which later changes of the same row join).
+    void Step(const std::wstring& name, int row = -1);
 
     AppStateRec& doc_;
     control::Controllers controllers_;
@@ -98,6 +105,8 @@ private:
     History history_;
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
+    std::vector<std::wstring> stepNames_;  // of the steps in the history, oldest first
+    int editedRow_ = -1;                   // the row whose edit session is the last step
     bool panelSized_ = false;
     bool saved_ = false;
     bool savedOk_ = true;

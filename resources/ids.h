@@ -496,3 +496,7 @@ constexpr int kStrGraphName = 2019;  // the graph widget
 constexpr int kStrMenuEdit = 2020;
 constexpr int kStrMenuUndo = 2021;
 constexpr int kStrMenuRedo = 2022;
+constexpr int kStrMenuUndoStep = 2023;   // "&Undo %s": the step undo takes back
+constexpr int kStrMenuRedoStep = 2024;   // "&Redo %s"
+constexpr int kStrStepEditRow = 2025;    // "Edit Row %d": a row's text typed
+constexpr int kStrStepChangeRow = 2026;  // "Change Row %d": its check box, colour or kind

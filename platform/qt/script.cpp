@@ -281,7 +281,9 @@ QAction* FindMenuAction(const QList<QAction*>& actions, const QString& text) {
             if (QAction* found = FindMenuAction(a->menu()->actions(), text)) return found;
             continue;
         }
-        if (a->text().remove(QLatin1Char('&')) == text) return a;
+        if (a->text().remove(QLatin1Char('&')) == text ||
+            a->property("kalvoraCommandText").toString() == text)
+            return a;
     }
     return nullptr;
 }

@@ -157,16 +157,23 @@ TEST_F(DesktopWindow, UndoAndRedoWalkTheEditsOfTheRowsAndTheView) {
     zoomIn->trigger();
     ASSERT_TRUE(window->CanUndo());
 
+    auto text = [](QAction* a) { return a->text().remove(QLatin1Char('&')); };
+    EXPECT_EQ(text(window->UndoAction()), QStringLiteral("Undo Zoom In"));
     window->Undo();  // the zoom
+    EXPECT_EQ(text(window->UndoAction()), QStringLiteral("Undo Edit Row 2"));
+    EXPECT_EQ(text(window->RedoAction()), QStringLiteral("Redo Zoom In"));
     EXPECT_DOUBLE_EQ(doc.ViewWindow.Xmin, -10);
     EXPECT_EQ(Editor(1).text(), QStringLiteral("x"));
     window->Undo();  // row 2
     EXPECT_EQ(Editor(1).text(), QString());
     EXPECT_FALSE(doc.Slots[1].selected);
     EXPECT_EQ(Editor(0).text(), QStringLiteral("4"));
+    EXPECT_EQ(text(window->UndoAction()), QStringLiteral("Undo Edit Row 1"));
     window->Undo();  // row 1's whole session
     EXPECT_EQ(Editor(0).text(), QString());
     EXPECT_FALSE(window->CanUndo());
+    EXPECT_EQ(text(window->UndoAction()), QStringLiteral("Undo"));
+    EXPECT_FALSE(window->UndoAction()->isEnabled());
 
     window->Redo();
     EXPECT_EQ(Editor(0).text(), QStringLiteral("4"));
