@@ -79,6 +79,7 @@ MainWindow::MainWindow(AppStateRec& doc, QWidget* parent)
     splitter_->setStretchFactor(1, 1);
     splitter_->setChildrenCollapsible(false);
     setCentralWidget(splitter_);
+    splitter_->installEventFilter(this);
 
     pointer_ = new QLabel;
     statusBar()->addPermanentWidget(pointer_);
@@ -89,6 +90,21 @@ MainWindow::MainWindow(AppStateRec& doc, QWidget* parent)
 
     BuildMenus();
     resize(1280, 800);
+}
+
+// The graph keeps at least half of the width as the window shrinks (full screen
+// on a small screen); the panel keeps its width otherwise.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == splitter_ && event->type() == QEvent::Resize && panelSized_) {
+        // Once the splitter has shared out its new width.
+        QTimer::singleShot(0, this, [this] {
+            const QList<int> sizes = splitter_->sizes();
+            const int total = sizes.value(0) + sizes.value(1);
+            if (total > 0 && sizes.value(0) > total / 2)
+                splitter_->setSizes({total / 2, total - total / 2});
+        });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -105,10 +121,11 @@ MainWindow::~MainWindow() {
     for (FunctionSlot& slot : doc_.Slots) ReleaseSlotData(slot);
 }
 
-QAction* MainWindow::AddCommand(QMenu* menu, int textId, int commandId, const QKeySequence& keys) {
+QAction* MainWindow::AddCommand(QMenu* menu, int textId, int commandId,
+                                const QList<QKeySequence>& keys) {
     QAction* a = menu->addAction(
         Q(textId), this, [this, commandId, textId] { RunGraphCommand(commandId, Plain(textId)); });
-    a->setShortcut(keys);
+    a->setShortcuts(keys);
     return a;
 }
 
@@ -126,24 +143,27 @@ QAction* MainWindow::AddOption(QMenu* menu, int textId, bool AppStateRec::*optio
 
 void MainWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(Q(kStrMenuFile));
-    AddCommand(file, kStrMenuQuit, kCmdGraphExit, QKeySequence::Quit);
+    AddCommand(file, kStrMenuQuit, kCmdGraphExit, QKeySequence::keyBindings(QKeySequence::Quit));
 
     QMenu* edit = menuBar()->addMenu(Q(kStrMenuEdit));
     undo_ = edit->addAction(Q(kStrMenuUndo), this, [this] { Undo(); });
-    undo_->setShortcut(QKeySequence::Undo);
+    undo_->setShortcuts(QKeySequence::Undo);
     redo_ = edit->addAction(Q(kStrMenuRedo), this, [this] { Redo(); });
-    redo_->setShortcut(QKeySequence::Redo);
+    redo_->setShortcuts(QKeySequence::Redo);
     // A script names them by their fixed text, whatever step they name.
     undo_->setProperty("kalvoraCommandText", Q(Plain(kStrMenuUndo)));
     redo_->setProperty("kalvoraCommandText", Q(Plain(kStrMenuRedo)));
     UpdateUndoActions();
 
     QMenu* view = menuBar()->addMenu(Q(kStrMenuView));
-    QAction* zoomIn = AddCommand(view, kStrMenuZoomIn, kCmdCtxZoomIn, QKeySequence::ZoomIn);
-    QAction* zoomOut = AddCommand(view, kStrMenuZoomOut, kCmdCtxZoomOut, QKeySequence::ZoomOut);
+    QAction* zoomIn = AddCommand(view, kStrMenuZoomIn, kCmdCtxZoomIn,
+                                 QKeySequence::keyBindings(QKeySequence::ZoomIn));
+    QAction* zoomOut = AddCommand(view, kStrMenuZoomOut, kCmdCtxZoomOut,
+                                  QKeySequence::keyBindings(QKeySequence::ZoomOut));
     QAction* standard = AddCommand(view, kStrMenuStandardView, kCmdQuickStandard,
-                                   QKeySequence(Qt::CTRL | Qt::Key_0));
-    QAction* previous = AddCommand(view, kStrMenuPreviousView, kCmdPre, QKeySequence::Back);
+                                   {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    QAction* previous = AddCommand(view, kStrMenuPreviousView, kCmdPre,
+                                   QKeySequence::keyBindings(QKeySequence::Back));
     // The icon theme's pictures where it has them; the texts otherwise.
     zoomIn->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
     zoomOut->setIcon(QIcon::fromTheme(QStringLiteral("zoom-out")));
@@ -166,11 +186,11 @@ void MainWindow::BuildMenus() {
     });
     view->addSeparator();
     QAction* full =
-        AddCommand(view, kStrMenuFullScreen, kCmdCtxFullScreen, QKeySequence(Qt::Key_F11));
+        AddCommand(view, kStrMenuFullScreen, kCmdCtxFullScreen, {QKeySequence(Qt::Key_F11)});
     full->setCheckable(true);
 
     QMenu* help = menuBar()->addMenu(Q(kStrMenuHelp));
-    AddCommand(help, kStrMenuAbout, kCmdGraphAbout, QKeySequence());
+    AddCommand(help, kStrMenuAbout, kCmdGraphAbout, {});
 }
 
 void MainWindow::RunGraphCommand(int id) {

@@ -62,6 +62,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // control::GraphScreen
@@ -84,7 +85,8 @@ private:
     void Analyze() override {}
 
     void BuildMenus();
-    QAction* AddCommand(QMenu* menu, int textId, int commandId, const QKeySequence& keys);
+    // The menu item of command `commandId`; the first of `keys` is the one it shows.
+    QAction* AddCommand(QMenu* menu, int textId, int commandId, const QList<QKeySequence>& keys);
     QAction* AddOption(QMenu* menu, int textId, bool AppStateRec::*option);
     void ShowPointer(double x, double y);
     // The document as the window shows it: the rows' texts as typed.

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -35,6 +36,12 @@
 #include "platform/shell.h"
 #include "platform/work.h"
 #include "resources/escape.h"
+
+// QtGui's own path of a key through the shortcuts, as the window system's keys
+// take it (a key sent to a widget never reaches a shortcut); QTest uses it too.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
+                                               Qt::KeyboardModifiers mods, const QString& text,
+                                               bool autorep, ushort count);
 
 namespace plat {
 
@@ -126,6 +133,13 @@ std::wstring Validate(const Action& a) {
         if (w.size() == 1)
             for (const wchar_t* k : keys)
                 if (w[0] == k) return L"";
+        // A key sequence as the menus name it: Ctrl+Z, Ctrl+Shift+Z, F11, Delete.
+        if (w.size() == 1) {
+            const QKeySequence sequence = QKeySequence::fromString(ToQ(w[0]));
+            if (sequence.count() == 1 && sequence[0].key() != Qt::Key_unknown &&
+                sequence.toString().compare(ToQ(w[0]), Qt::CaseInsensitive) == 0)
+                return L"";
+        }
         return L"unknown key";
     }
     if (v == L"text") return a.rest.empty() ? L"wants a text" : L"";
@@ -391,6 +405,22 @@ void ReportedKey(int key) {
     Deliver(w, up);
 }
 
+// One combination of keys, as the keyboard gives it: first to the shortcuts
+// (the menus' keys), else to the focused control.
+void KeySequence(const std::wstring& name) {
+    const QKeyCombination key = QKeySequence::fromString(ToQ(name))[0];
+    QPointer<QWidget> t = KeyTarget();
+    if (!t) return Fail(gLine, L"nothing takes keys");
+    const Qt::KeyboardModifiers mods = key.keyboardModifiers();
+    if (qt_sendShortcutOverrideEvent(t, 0, key.key(), mods, QString(), false, 1)) return;
+    if (!t) return;
+    QKeyEvent press(QEvent::KeyPress, key.key(), mods);
+    QApplication::sendEvent(t, &press);
+    if (!t) return;
+    QKeyEvent release(QEvent::KeyRelease, key.key(), mods);
+    QApplication::sendEvent(t, &release);
+}
+
 void Key(const std::wstring& name) {
     if (name == L"Left") return SendKey(Qt::Key_Left, {});
     if (name == L"Right") return SendKey(Qt::Key_Right, {});
@@ -401,6 +431,7 @@ void Key(const std::wstring& name) {
     if (name == L"Hash") return SendKey(Qt::Key_NumberSign, QStringLiteral("#"));
     if (name == L"Talk") return ReportedKey(KeyTalk);
     if (name == L"VolumeUp") return ReportedKey(KeyVolumeUp);
+    if (name != L"Back") return KeySequence(name);
     // Back: reported by a soft-key bar; without one it is a backspace.
     WindowRec* w = GetActiveWindow();
     if (w && GetSoftKeyBar(w)) return ReportedKey(KeyBack);
