@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/graph_widget.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -65,12 +66,25 @@ void GraphWidget::wheelEvent(QWheelEvent* event) {
 void GraphWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     dragFrom_ = event->position().toPoint();
+    UpdateViewScale(graph_, width(), height());
+    if (event->modifiers() & Qt::ControlModifier) {
+        // The handheld's Box, its corners at the press and the release.
+        BeginBoxZoom(graph_);
+        ChoiceStylusDown(graph_, dragFrom_.x(), dragFrom_.y());
+        if (box_ == nullptr) box_ = new QRubberBand(QRubberBand::Rectangle, this);
+        box_->setGeometry(QRect(dragFrom_, QSize()));
+        box_->show();
+        return;
+    }
     dragging_ = true;
 }
 
 void GraphWidget::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    if (dragging_ && (event->buttons() & Qt::LeftButton)) {
+    if (graph_.mode == Box && box_ != nullptr && box_->isVisible()) {
+        ChoiceStylusMove(graph_, at.x(), at.y());
+        box_->setGeometry(QRect(dragFrom_, at).normalized());
+    } else if (dragging_ && (event->buttons() & Qt::LeftButton)) {
         UpdateViewScale(graph_, width(), height());
         PanByDrag(graph_.view(), dragFrom_.x(), dragFrom_.y(), at.x(), at.y());
         dragFrom_ = at;
@@ -81,7 +95,20 @@ void GraphWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void GraphWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) dragging_ = false;
+    if (event->button() != Qt::LeftButton) return;
+    dragging_ = false;
+    if (graph_.mode != Box) return;
+    const QPoint at = event->position().toPoint();
+    if (box_ != nullptr) box_->hide();
+    ChoiceStylusMove(graph_, at.x(), at.y());
+    // A click without a box leaves the view as it was.
+    if (ChoiceStylusUp(graph_, at.x(), at.y()).error != 0) return;
+    Redraw();
+    if (onBoxZoomed) onBoxZoomed();
+}
+
+void GraphWidget::contextMenuEvent(QContextMenuEvent* event) {
+    if (onContextMenu) onContextMenu(event->pos());
 }
 
 void GraphWidget::TellPointer(QPoint at) {

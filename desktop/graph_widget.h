@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
+#include <QRubberBand>
 #include <QWidget>
 #include <functional>
 
@@ -25,6 +26,10 @@ public:
     std::function<void(double x, double y)> onPointer;
     // Told after the wheel or a drag changed the view.
     std::function<void()> onViewChanged;
+    // Told after a Control-drag zoomed to its box (a step of its own).
+    std::function<void()> onBoxZoomed;
+    // Asked for the context menu at a point of the widget.
+    std::function<void(QPoint at)> onContextMenu;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,6 +38,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void TellPointer(QPoint at);
@@ -41,6 +47,7 @@ private:
     QImage picture_;
     QPoint dragFrom_;
     bool dragging_ = false;
+    QRubberBand* box_ = nullptr;  // shown while a Control-drag draws a zoom box
     QElapsedTimer lastWheel_;
 };
 

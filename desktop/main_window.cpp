@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScrollArea>
@@ -71,6 +72,11 @@ MainWindow::MainWindow(AppStateRec& doc, QWidget* parent)
     graph_->onPointer = [this](double x, double y) { ShowPointer(x, y); };
     // The wheel and a drag are no step: Previous View goes back over them.
     graph_->onViewChanged = [this] { history_.Update(Shown()); };
+    graph_->onBoxZoomed = [this] {
+        const control::Command* box = control::FindCommand(kCmdBox);
+        Step(box != nullptr ? box->text : L"");
+    };
+    graph_->onContextMenu = [this](QPoint at) { ShowGraphMenu(at); };
 
     splitter_ = new QSplitter(Qt::Horizontal);
     splitter_->addWidget(scroll);
@@ -200,8 +206,29 @@ void MainWindow::RunGraphCommand(int id) {
 
 void MainWindow::RunGraphCommand(int id, const std::wstring& name) {
     // Commands that act at a point take the middle of the graph.
-    control::CommandContext context{controllers_.graph, *this, graph_->width() / 2,
-                                    graph_->height() / 2};
+    RunGraphCommandAt(id, name, QPoint(graph_->width() / 2, graph_->height() / 2));
+}
+
+QMenu* MainWindow::ShowGraphMenu(QPoint at) {
+    auto* menu = new QMenu(graph_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const struct {
+        int textId, commandId;
+    } items[] = {{kStrMenuZoomIn, kCmdCtxZoomIn},
+                 {kStrMenuZoomOut, kCmdCtxZoomOut},
+                 {kStrMenuStandardView, kCmdQuickStandard},
+                 {kStrMenuFullScreen, kCmdCtxFullScreen}};
+    for (const auto& item : items) {
+        const int id = item.commandId, textId = item.textId;
+        menu->addAction(Q(textId), this,
+                        [this, id, textId, at] { RunGraphCommandAt(id, Plain(textId), at); });
+    }
+    menu->popup(graph_->mapToGlobal(at));
+    return menu;
+}
+
+void MainWindow::RunGraphCommandAt(int id, const std::wstring& name, QPoint at) {
+    control::CommandContext context{controllers_.graph, *this, at.x(), at.y()};
     UpdateViewScale(controllers_.graph, graph_->width(), graph_->height());
     control::RunCommand(id, context);
     // A zoom, a preset or Previous View is one step.

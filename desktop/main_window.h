@@ -45,6 +45,8 @@ public:
     // The command table's command `id`, as its menu item runs it.
     void RunGraphCommand(int id);
     void RunGraphCommand(int id, const std::wstring& stepName);
+    // The graph's context menu at a point of the graph widget (shown, not waited for).
+    QMenu* ShowGraphMenu(QPoint at);
     // The Edit menu's items as they are now.
     QAction* UndoAction() const { return undo_; }
     QAction* RedoAction() const { return redo_; }
@@ -89,6 +91,7 @@ private:
     QAction* AddCommand(QMenu* menu, int textId, int commandId, const QList<QKeySequence>& keys);
     QAction* AddOption(QMenu* menu, int textId, bool AppStateRec::*option);
     void ShowPointer(double x, double y);
+    void RunGraphCommandAt(int id, const std::wstring& stepName, QPoint at);
     // The document as the window shows it: the rows' texts as typed.
     Document Shown() const;
     void ShowDocument(const Document& doc);

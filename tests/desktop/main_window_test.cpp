@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QStatusBar>
@@ -188,6 +189,38 @@ TEST_F(DesktopWindow, UndoAndRedoWalkTheEditsOfTheRowsAndTheView) {
     // Ctrl+Z in an editor is the document's undo, not the editor's own.
     QTest::keyClick(&Editor(1), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(doc.ViewWindow.Xmin, -10);
+}
+
+TEST_F(DesktopWindow, AControlDragZoomsToItsBoxAndTheContextMenuZoomsAboutItsPoint) {
+    const QSize size = Graph().size();
+    auto world = [&](QPoint p) {
+        return ScreenToWorld(doc.ViewWindow, {size.width(), size.height()}, p.x(), p.y());
+    };
+    const QPoint from(size.width() / 4, size.height() / 4), to(size.width() / 2, size.height() / 2);
+    const WorldPoint a = world(from), b = world(to);
+    QTest::mousePress(&Graph(), Qt::LeftButton, Qt::ControlModifier, from);
+    QTest::mouseMove(&Graph(), to);
+    QTest::mouseRelease(&Graph(), Qt::LeftButton, Qt::ControlModifier, to);
+    EXPECT_DOUBLE_EQ(doc.ViewWindow.Xmin, a.x);
+    EXPECT_DOUBLE_EQ(doc.ViewWindow.Xmax, b.x);
+    EXPECT_DOUBLE_EQ(doc.ViewWindow.Ymin, b.y);
+    EXPECT_DOUBLE_EQ(doc.ViewWindow.Ymax, a.y);
+    EXPECT_EQ(window->UndoAction()->text().remove(QLatin1Char('&')), QStringLiteral("Undo Box"));
+
+    window->Undo();
+    const QPoint at(size.width() / 3, size.height() / 3);
+    const WorldPoint under = world(at);
+    QMenu* menu = window->ShowGraphMenu(at);
+    ASSERT_NE(menu, nullptr);
+    QAction* zoomIn = nullptr;
+    for (QAction* item : menu->actions())
+        if (item->text().remove(QLatin1Char('&')) == QStringLiteral("Zoom In")) zoomIn = item;
+    ASSERT_NE(zoomIn, nullptr);
+    zoomIn->trigger();
+    EXPECT_NEAR(doc.ViewWindow.Xmax - doc.ViewWindow.Xmin, 10, 1e-9);
+    EXPECT_NEAR((doc.ViewWindow.Xmax + doc.ViewWindow.Xmin) / 2, under.x, 1e-9);
+    EXPECT_NEAR((doc.ViewWindow.Ymax + doc.ViewWindow.Ymin) / 2, under.y, 1e-9);
+    menu->close();
 }
 
 TEST_F(DesktopWindow, TheViewMenuRunsTheCommandTableWithStandardShortcuts) {
