@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "control/live_row.h"
 
+#include "approx/reader.h"
 #include "expr/compiler.h"
 #include "model/store.h"
 #include "resources/format.h"
@@ -39,8 +40,13 @@ LiveCheck CheckRowAsTyped(FunctionSlot& slot, const std::wstring& typed) {
         return out;
     }
     if (slot.type == File) {
-        out.changed = slot.expr != typed;
+        const bool sameFile = slot.expr == typed && slot.pointCount > 0;
         TakeFilePath(slot, typed);
+        if (sameFile) return out;
+        // A file that cannot be read leaves the points read last, as a refused
+        // formula leaves its last valid form.
+        out.dataFile = ReadSlotDataFile(slot);
+        out.changed = out.dataFile == DataFileOk;
         return out;
     }
     if (slot.type == Parametric) {
@@ -77,6 +83,11 @@ std::wstring RejectionText(const Rejection& rejection) {
     if (rejection.position >= 0)
         text += L"\n" + WFormat(LoadStr(kStrAtCharacter), rejection.position + 1);
     return text;
+}
+
+std::wstring CheckText(const LiveCheck& check) {
+    if (check.dataFile != DataFileOk) return LoadStr(kStrErrorInFile);
+    return RejectionText(check.rejection);
 }
 
 }  // namespace control

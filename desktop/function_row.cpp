@@ -155,12 +155,11 @@ void FunctionRow::Check(bool tell) {
         slot_.selected = 1;
         ShowSlot();
     }
-    ShowRejection(check.rejection);
+    ShowRejection(check.rejection, control::CheckText(check));
     if (tell && check.changed && onChanged) onChanged(index_);
 }
 
-void FunctionRow::ShowRejection(const Rejection& rejection) {
-    const std::wstring text = control::RejectionText(rejection);
+void FunctionRow::ShowRejection(const Rejection& rejection, const std::wstring& text) {
     message_->setText(Q(text));
     message_->setVisible(!text.empty());
     editor_->setAccessibleDescription(Q(text));

@@ -50,7 +50,8 @@ protected:
 
 private:
     void Check(bool tell);
-    void ShowRejection(const Rejection& rejection);
+    // The message under the row, and the fault's underline.
+    void ShowRejection(const Rejection& rejection, const std::wstring& text);
     void Underline(int start, int length);
     void ChooseColour(uint32_t colour);
     void ChooseKind(int32_t kind);

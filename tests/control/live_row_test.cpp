@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
+#include "approx/reader.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
 
@@ -77,6 +81,30 @@ TEST(LiveRow, AParametricRowWithoutItsSemicolonIsRefusedAndAnEmptyRowDrawsNothin
     EXPECT_EQ(s.slot.tree, nullptr);
     EXPECT_EQ(s.slot.tree2, nullptr);
     EXPECT_FALSE(control::CheckRowAsTyped(s.slot, L"").changed);
+}
+
+TEST(LiveRow, AFileRowReadsItsFileAndKeepsThePointsReadLastWhenTheNextCannotBeRead) {
+    const std::string path = ::testing::TempDir() + "live_row_points.txt";
+    {
+        std::ofstream out(path);
+        out << "0 0\n1 1\n2 4\n";
+    }
+    Slot s(File);
+    const std::wstring wide(path.begin(), path.end());
+    const control::LiveCheck read = control::CheckRowAsTyped(s.slot, wide);
+    EXPECT_EQ(read.dataFile, DataFileOk);
+    EXPECT_TRUE(read.changed);
+    EXPECT_EQ(s.slot.pointCount, 3);
+    EXPECT_EQ(s.slot.text, L"live_row_points.txt");  // the file's name, as the handheld shows it
+    EXPECT_EQ(control::CheckText(read), L"");
+    EXPECT_FALSE(control::CheckRowAsTyped(s.slot, wide).changed);  // the same file: read once
+
+    const control::LiveCheck missing = control::CheckRowAsTyped(s.slot, wide + L".missing");
+    EXPECT_EQ(missing.dataFile, DataFileCannotOpen);
+    EXPECT_FALSE(missing.changed);
+    EXPECT_EQ(s.slot.pointCount, 3);
+    EXPECT_EQ(control::CheckText(missing), LoadStr(kStrErrorInFile));
+    std::remove(path.c_str());
 }
 
 TEST(LiveRow, TheMessageIsTheHandheldsWordsWithThePlaceCountedFromOne) {
