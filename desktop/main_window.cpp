@@ -11,7 +11,9 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTextBrowser>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -196,6 +198,8 @@ void MainWindow::BuildMenus() {
     full->setCheckable(true);
 
     QMenu* help = menuBar()->addMenu(Q(kStrMenuHelp));
+    AddCommand(help, kStrMenuContents, kCmdGraphHelp,
+               QKeySequence::keyBindings(QKeySequence::HelpContents));
     AddCommand(help, kStrMenuAbout, kCmdGraphAbout, {});
 }
 
@@ -355,6 +359,10 @@ void MainWindow::ShowPointer(double x, double y) {
 
 // --- the command table's screen ---
 void MainWindow::RunDialog(Dialog dialog) {
+    if (dialog == Dialog::Help) {
+        ShowHelp();
+        return;
+    }
     if (dialog != Dialog::About) return;
     // Not modal: the graph and the list stay at hand.
     auto* box = new QMessageBox(QMessageBox::Information, Q(kStrTitle), Q(aboutText),
@@ -362,6 +370,22 @@ void MainWindow::RunDialog(Dialog dialog) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+}
+
+// The handheld's help page, in a window of its own beside the main window.
+QWidget* MainWindow::ShowHelp() {
+    if (help_ == nullptr) {
+        auto* browser = new QTextBrowser(this);
+        browser->setWindowFlag(Qt::Window);
+        browser->setWindowTitle(Q(kStrTitle));
+        browser->setSource(QUrl(QStringLiteral("qrc:/kalvora/html/172.html")));
+        browser->resize(640, 720);
+        help_ = browser;
+    }
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+    return help_;
 }
 
 void MainWindow::ApplyView(const ViewAction& action) {

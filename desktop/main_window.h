@@ -47,6 +47,8 @@ public:
     void RunGraphCommand(int id, const std::wstring& stepName);
     // The graph's context menu at a point of the graph widget (shown, not waited for).
     QMenu* ShowGraphMenu(QPoint at);
+    // Help > Contents: the help page's window, shown.
+    QWidget* ShowHelp();
     // The Edit menu's items as they are now.
     QAction* UndoAction() const { return undo_; }
     QAction* RedoAction() const { return redo_; }
@@ -110,6 +112,7 @@ private:
     History history_;
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
+    QWidget* help_ = nullptr;
     std::vector<std::wstring> stepNames_;  // of the steps in the history, oldest first
     int editedRow_ = -1;                   // the row whose edit session is the last step
     bool panelSized_ = false;

@@ -500,3 +500,4 @@ constexpr int kStrMenuUndoStep = 2023;   // "&Undo %s": the step undo takes back
 constexpr int kStrMenuRedoStep = 2024;   // "&Redo %s"
 constexpr int kStrStepEditRow = 2025;    // "Edit Row %d": a row's text typed
 constexpr int kStrStepChangeRow = 2026;  // "Change Row %d": its check box, colour or kind
+constexpr int kStrMenuContents = 2027;   // Help > Contents: the help page

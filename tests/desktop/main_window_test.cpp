@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QWheelEvent>
 #include <cstdlib>
 
@@ -241,6 +242,15 @@ TEST_F(DesktopWindow, TheViewMenuRunsTheCommandTableWithStandardShortcuts) {
     doc.ViewWindow.Xmin = 3;
     standard->trigger();
     EXPECT_DOUBLE_EQ(doc.ViewWindow.Xmin, -10);
+
+    QAction* contents = MenuItem(window->menuBar(), QStringLiteral("Contents"));
+    ASSERT_NE(contents, nullptr);
+    EXPECT_EQ(contents->shortcut(), QKeySequence(QKeySequence::HelpContents));
+    contents->trigger();
+    auto* help = qobject_cast<QTextBrowser*>(window->ShowHelp());
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_FALSE(help->toPlainText().isEmpty());  // the program's own page
 
     QAction* grid = MenuItem(window->menuBar(), QStringLiteral("Grid"));
     ASSERT_TRUE(grid && grid->isCheckable());
