@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -341,8 +342,14 @@ std::vector<std::wstring> MainWindow::StateLines() const {
     std::wstring texts[SLOT_COUNT];
     for (int i = 0; i < SLOT_COUNT; ++i) texts[i] = rows_[i]->Text();
     std::vector<std::wstring> lines = control::DocumentStateLines(controllers_.graph, texts);
-    lines.push_back(control::WindowStateLine(L"MainWindow", L"desktop",
-                                             windowTitle().toStdWString(), graph_->width(),
+    // The window in front: this one, or a window of its own such as the help.
+    const QWidget* active = QApplication::activeWindow();
+    if (active == nullptr) active = this;
+    const std::wstring activeClass =
+        active == this ? std::wstring(L"MainWindow")
+                       : QString::fromLatin1(active->metaObject()->className()).toStdWString();
+    lines.push_back(control::WindowStateLine(activeClass, L"desktop",
+                                             active->windowTitle().toStdWString(), graph_->width(),
                                              graph_->height(), isFullScreen()));
     return lines;
 }
