@@ -8,6 +8,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -21,6 +24,7 @@
 #include "control/state_lines.h"
 #include "desktop/function_row.h"
 #include "desktop/graph_widget.h"
+#include "desktop/print.h"
 #include "model/store.h"
 #include "resources/format.h"
 #include "resources/ids.h"
@@ -152,6 +156,10 @@ QAction* MainWindow::AddOption(QMenu* menu, int textId, bool AppStateRec::*optio
 
 void MainWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(Q(kStrMenuFile));
+    QAction* print = file->addAction(Q(kStrMenuPrint), this, [this] { Print(); });
+    print->setShortcuts(QKeySequence::Print);
+    file->addAction(Q(kStrMenuPrintPreview), this, [this] { PrintPreview(); });
+    file->addSeparator();
     AddCommand(file, kStrMenuQuit, kCmdGraphExit, QKeySequence::keyBindings(QKeySequence::Quit));
 
     QMenu* edit = menuBar()->addMenu(Q(kStrMenuEdit));
@@ -377,6 +385,20 @@ void MainWindow::RunDialog(Dialog dialog) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+}
+
+void MainWindow::Print() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted) PrintGraph(doc_, graph_->size(), printer);
+}
+
+void MainWindow::PrintPreview() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* p) { PrintGraph(doc_, graph_->size(), *p); });
+    preview.exec();
 }
 
 // The handheld's help page, in a window of its own beside the main window.

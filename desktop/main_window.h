@@ -47,6 +47,9 @@ public:
     void RunGraphCommand(int id, const std::wstring& stepName);
     // The graph's context menu at a point of the graph widget (shown, not waited for).
     QMenu* ShowGraphMenu(QPoint at);
+    // File > Print... and Print Preview...: the graph on one page (desktop/print.h).
+    void Print();
+    void PrintPreview();
     // Help > Contents: the help page's window, shown.
     QWidget* ShowHelp();
     // The Edit menu's items as they are now.

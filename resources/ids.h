@@ -501,3 +501,5 @@ constexpr int kStrMenuRedoStep = 2024;   // "&Redo %s"
 constexpr int kStrStepEditRow = 2025;    // "Edit Row %d": a row's text typed
 constexpr int kStrStepChangeRow = 2026;  // "Change Row %d": its check box, colour or kind
 constexpr int kStrMenuContents = 2027;   // Help > Contents: the help page
+constexpr int kStrMenuPrint = 2028;
+constexpr int kStrMenuPrintPreview = 2029;
