@@ -387,18 +387,26 @@ void MainWindow::RunDialog(Dialog dialog) {
     box->show();
 }
 
+// Neither dialog holds the program in a loop of its own: the graph stays at hand,
+// and an end from outside closes them with the window.
 void MainWindow::Print() {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted) PrintGraph(doc_, graph_->size(), printer);
+    auto* printer = new QPrinter(QPrinter::HighResolution);
+    auto* dialog = new QPrintDialog(printer, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this,
+            [this, printer] { PrintGraph(doc_, graph_->size(), *printer); });
+    connect(dialog, &QObject::destroyed, [printer] { delete printer; });
+    dialog->open();
 }
 
 void MainWindow::PrintPreview() {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog preview(&printer, this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+    auto* printer = new QPrinter(QPrinter::HighResolution);
+    auto* preview = new QPrintPreviewDialog(printer, this);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    connect(preview, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* p) { PrintGraph(doc_, graph_->size(), *p); });
-    preview.exec();
+    connect(preview, &QObject::destroyed, [printer] { delete printer; });
+    preview->open();
 }
 
 // The handheld's help page, in a window of its own beside the main window.

@@ -17,7 +17,7 @@ namespace {
 
 // A picture of more device pixels than this is drawn coarser: a page at the
 // printer's full resolution can take more memory than a picture may.
-constexpr double kMostPicturePixels = 60e6;
+constexpr double kMostPicturePixels = 16e6;  // about 580 dots an inch across A4
 
 QColor ColourOf(const FunctionSlot& slot) {
     const uint32_t c = SlotColor(slot);
@@ -47,16 +47,18 @@ QRect FitToArea(const QRect& area, QSize view) {
     if (area.isEmpty() || view.isEmpty()) return QRect(area.topLeft(), QSize(0, 0));
     const double scale = std::min(static_cast<double>(area.width()) / view.width(),
                                   static_cast<double>(area.height()) / view.height());
-    const QSize size(static_cast<int>(view.width() * scale), static_cast<int>(view.height() * scale));
+    const QSize size(static_cast<int>(view.width() * scale),
+                     static_cast<int>(view.height() * scale));
     return QRect(QPoint(area.left() + (area.width() - size.width()) / 2, area.top()), size);
 }
 
 void PrintGraph(AppStateRec& doc, QSize viewSize, QPrinter& printer) {
     QPainter painter(&printer);
     if (!painter.isActive()) return;
-    PaintPage(painter, QRect(QPoint(0, 0),
-                             printer.pageLayout().paintRectPixels(printer.resolution()).size()),
-              doc, viewSize);
+    PaintPage(
+        painter,
+        QRect(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size()), doc,
+        viewSize);
 }
 
 void PaintPage(QPainter& painter, const QRect& page, AppStateRec& doc, QSize viewSize) {
@@ -73,6 +75,8 @@ void PaintPage(QPainter& painter, const QRect& page, AppStateRec& doc, QSize vie
     plat::Surface surface = plat::CreateSurfaceAtRatio(viewSize.width(), viewSize.height(), ratio);
     plat::SetSmooth(surface, true);  // paper has no pixels to be exact to
     ComposePicture(g, surface);
+    // A preview shows the page smaller than its pixels: lines must not break up.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, plat::SurfaceImage(surface));
     plat::DestroySurface(surface);
     doc.ViewWindow = shown;
