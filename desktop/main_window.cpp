@@ -131,6 +131,14 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 MainWindow::~MainWindow() {
+    // The rows and the graph outlive this part of the window (they go with the
+    // widget): a focus lost on the way must not call back into it.
+    for (FunctionRow* row : rows_) {
+        row->onChanged = row->onEdited = row->onEditEnded = row->onSettingChanged = nullptr;
+    }
+    graph_->onPointer = nullptr;
+    graph_->onViewChanged = graph_->onBoxZoomed = nullptr;
+    graph_->onContextMenu = nullptr;
     for (FunctionSlot& slot : doc_.Slots) ReleaseSlotData(slot);
 }
 
