@@ -2,6 +2,7 @@
 #include "desktop/main_window.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -178,6 +179,13 @@ void MainWindow::BuildMenus() {
     // A script names them by their fixed text, whatever step they name.
     undo_->setProperty("kalvoraCommandText", Q(Plain(kStrMenuUndo)));
     redo_->setProperty("kalvoraCommandText", Q(Plain(kStrMenuRedo)));
+    edit->addSeparator();
+    // The command table's own text: the handheld's menu says it so too.
+    const control::Command* copy = control::FindCommand(kCmdCopyPicture);
+    edit->addAction(QString::fromWCharArray(copy->text), this, [this] {
+        control::CommandContext context{controllers_.graph, *this};
+        control::RunCommand(kCmdCopyPicture, context);  // no step: nothing changes
+    });
     UpdateUndoActions();
 
     QMenu* view = menuBar()->addMenu(Q(kStrMenuView));
@@ -439,6 +447,8 @@ void MainWindow::ApplyView(const ViewAction& action) {
 }
 
 void MainWindow::Repaint() { graph_->Redraw(); }
+// The picture as shown, in device pixels, as the handheld's "Copy picture" puts it.
+void MainWindow::CopyPicture() { QGuiApplication::clipboard()->setImage(graph_->Picture()); }
 int MainWindow::ClientWidth() const { return graph_->width(); }
 int MainWindow::ClientHeight() const { return graph_->height(); }
 void MainWindow::BackToFunctionList() { rows_[0]->Editor()->setFocus(); }

@@ -83,7 +83,7 @@ private:
     void ToggleFullScreen() override;
     void SavePicture() override {}
     void ExportPicture() override {}
-    void CopyPicture() override {}
+    void CopyPicture() override;
     void Exit() override;
     void EnterTrace() override {}
     void LeaveExactPointer() override {}
