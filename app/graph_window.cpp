@@ -23,6 +23,7 @@
 #include "graph/picture_export.h"
 #include "graph/plot.h"
 #include "graph/plot_row.h"
+#include "graph/scene.h"
 #include "graph/viewport.h"
 #include "platform/app.h"
 #include "platform/lock.h"
@@ -543,10 +544,7 @@ void ComposeOffWindow(plat::Surface picture, int width, int height) {
     UpdateViewScale(Graph(), width, height);
     plat::FillRectColor(picture, plat::Rect{0, 0, width, height}, kWhite);
     const ViewWindow scaled = Doc().ViewWindow;
-    if (Doc().showGrid) DrawGrid(scaled, Graph().ClientSize(), picture, Doc().textSize);
-    if (Doc().showAxes) DrawAxes(scaled, Graph().ClientSize(), picture, Doc().textSize);
-    if (Doc().showCoordinates)
-        DrawCoordinates(scaled, Graph().ClientSize(), picture, Doc().textSize);
+    DrawDecorations(Doc(), scaled, Graph().ClientSize(), picture);
     for (int i = 0; i < SLOT_COUNT; ++i)
         if (Doc().Slots[i].selected) PlotSlot(i, picture, nullptr);
     if (Doc().showNames) DrawNames(Doc(), Graph().ClientSize(), picture);
@@ -573,10 +571,7 @@ void DrawScene(plat::Window window, plat::Surface screen) {
     plat::FillRectColor(BackBuffer, plat::Rect{0, 0, W, H}, kWhite);
     // 4.
     const ViewWindow view = Doc().ViewWindow;
-    if (Doc().showGrid) DrawGrid(view, Graph().ClientSize(), BackBuffer, Doc().textSize);
-    if (Doc().showAxes) DrawAxes(view, Graph().ClientSize(), BackBuffer, Doc().textSize);
-    if (Doc().showCoordinates)
-        DrawCoordinates(view, Graph().ClientSize(), BackBuffer, Doc().textSize);
+    DrawDecorations(Doc(), view, Graph().ClientSize(), BackBuffer);
     // 5.
     if (!PlotSelected(window, screen)) {
         RestoreScene(before);

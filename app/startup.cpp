@@ -52,12 +52,12 @@ int StoreHeldElsewhere(const std::wstring& store) {
 
 }  // namespace
 
-int ProgramMain() {
+int LockSettingsStore(plat::Lock& held) {
     // One instance per settings store: another store is another instance.
     const std::wstring store = plat::SettingsFilePath();
     const std::wstring lockName = plat::StoreLockName(LoadStr(kStrInstanceLock), store);
     plat::LockState lock = plat::LockState::Unlocked;
-    Screens().InstanceMutex = plat::CreateInstanceLock(lockName, store, lock);
+    held = plat::CreateInstanceLock(lockName, store, lock);
     if (lock == plat::LockState::Taken) {
         if (plat::ScriptRunning()) return StoreTaken(store);
         if (!RaiseRunningInstance(lockName)) return StoreHeldElsewhere(store);
@@ -66,6 +66,12 @@ int ProgramMain() {
     }
     // Said once while the settings load (LoadOptions).
     if (lock == plat::LockState::ReadOnly) plat::RegSetReadOnly(true);
+    return -1;
+}
+
+int ProgramMain() {
+    const int ended = LockSettingsStore(Screens().InstanceMutex);
+    if (ended >= 0) return ended;
     plat::SetRaiseHandler(RaiseFunctionList);
     Screens().ShowCommand = 1;
     plat::SetStateDumper(DumpState);

@@ -196,6 +196,14 @@ int LeaveOutForMemory(FunctionSlot& slot, size_t wanted) {
 
 }  // namespace
 
+int ReadSlotDataFile(FunctionSlot& slot, long long* badLine) {
+    std::vector<DataPoint> points;
+    std::vector<DataGap> gaps;
+    const int status = ReadDataFile(slot.expr, points, badLine, &gaps);
+    if (status != DataFileOk) return status;
+    return CountPoints(slot, points, gaps) ? DataFileOk : DataFileNoMemory;
+}
+
 DataFilesReading ReadDataFiles(AppStateRec& doc) {
     DataFilesReading reading;
     for (int i = 0; i < SLOT_COUNT; ++i) {

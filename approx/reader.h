@@ -40,6 +40,13 @@ int ReadDataFile(const std::wstring& path, std::vector<DataPoint>& points,
                  long long* badLine = nullptr, std::vector<DataGap>* gaps = nullptr,
                  size_t* wanted = nullptr, long long* skipped = nullptr);
 
+// Reads the data file of a File row (its expr, the full path) into the row's
+// points, gaps and distinct abscissas, as "Draw" does for each selected row;
+// returns the file's status (the row's points are left as they were on failure)
+// and the first line that is no point in `badLine`.
+struct FunctionSlot;
+int ReadSlotDataFile(FunctionSlot& slot, long long* badLine = nullptr);
+
 // What reading the data files of "Draw" found, for the function list to tell.
 struct DataFilesReading {
     bool ok =

@@ -25,7 +25,7 @@ find_package(fmt REQUIRED)
 # The drawing surfaces need QtGui (and QtSvg for vector pictures) even without the
 # windows: the tests draw with them on the in-memory platform.
 if(KALVORA_BUILD_GUI)
-  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network Svg Test)
+  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Network Svg Test)
 else()
   find_package(Qt6 REQUIRED COMPONENTS Core Gui Svg)
 endif()

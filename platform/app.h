@@ -6,11 +6,27 @@
 namespace plat {
 
 // Parses the command line (--script FILE, --settings PATH, --documents DIR,
-// --platform-type NAME, --screen WxH, --help, --version), creates the screen,
-// runs `programMain` (which returns when the message loop has ended) and returns
-// the exit status: programMain's result, 2 for a bad command line or a failed
-// script line, 0 after --help/--version or at the end of a script.
+// --platform-type NAME, --screen WxH, --layout desktop|handheld, --help,
+// --version), creates the screen, runs `programMain` (which returns when the
+// message loop has ended) and returns the exit status: programMain's result, 2
+// for a bad command line or a failed script line, 0 after --help/--version or at
+// the end of a script.
 int RunProgram(int argc, char** argv, int (*programMain)());
+// The same with a program for each layout: the layout is chosen once (see
+// ChooseLayout), and the handheld's device screen exists only in its layout.
+int RunProgram(int argc, char** argv, int (*handheldMain)(), int (*desktopMain)());
+
+enum class Layout { Handheld, Desktop };
+// The layout of this run: `option` is --layout's value ("desktop", "handheld" or
+// empty); without it, runs given a device screen or platform type and screens
+// narrower than 1024 or lower than 700 logical pixels (phones, the offscreen
+// platform's 800x800) are handheld, larger ones desktop.
+Layout ChooseLayout(const std::wstring& option, bool screenGiven, bool platformTypeGiven,
+                    int availableWidth, int availableHeight);
+// The layout RunProgram chose (handheld before it ran).
+Layout ChosenLayout();
+// The size given by --screen; false when there is none.
+bool CommandLineScreenSize(int& width, int& height);
 
 // Sets the platform up without running anything (unit tests, tools): the
 // application object and the screen. Options as for RunProgram; false on a bad

@@ -510,3 +510,35 @@ constexpr int kStrNormalPlus = 2086;
 constexpr int kStrNormalMinus = 2087;
 constexpr int kStrNormalVertical = 2088;
 constexpr int kStrNormalError = 2089;
+// The desktop main window: its menus, the status bar's read-out and the rows'
+// accessible names.
+constexpr int kStrMenuFile = 2000;
+constexpr int kStrMenuView = 2001;
+constexpr int kStrMenuHelp = 2002;
+constexpr int kStrMenuQuit = 2003;
+constexpr int kStrMenuZoomIn = 2004;
+constexpr int kStrMenuZoomOut = 2005;
+constexpr int kStrMenuStandardView = 2006;
+constexpr int kStrMenuPreviousView = 2007;
+constexpr int kStrMenuGrid = 2008;
+constexpr int kStrMenuAxes = 2009;
+constexpr int kStrMenuLabels = 2010;
+constexpr int kStrMenuFullScreen = 2011;
+constexpr int kStrMenuAbout = 2012;
+constexpr int kStrPointerAt = 2013;  // "x = %s   y = %s": the world point under the pointer
+constexpr int kStrRowShown = 2014;   // a row's check box
+constexpr int kStrRowColour = 2015;  // a row's colour swatch
+constexpr int kStrRowKind = 2016;    // a row's kind selector
+constexpr int kStrRowName = 2017;    // "Function %d": a row's editor
+constexpr int kStrPanelName = 2018;  // the function list panel
+constexpr int kStrGraphName = 2019;  // the graph widget
+constexpr int kStrMenuEdit = 2020;
+constexpr int kStrMenuUndo = 2021;
+constexpr int kStrMenuRedo = 2022;
+constexpr int kStrMenuUndoStep = 2023;   // "&Undo %s": the step undo takes back
+constexpr int kStrMenuRedoStep = 2024;   // "&Redo %s"
+constexpr int kStrStepEditRow = 2025;    // "Edit Row %d": a row's text typed
+constexpr int kStrStepChangeRow = 2026;  // "Change Row %d": its check box, colour or kind
+constexpr int kStrMenuContents = 2027;   // Help > Contents: the help page
+constexpr int kStrMenuPrint = 2028;
+constexpr int kStrMenuPrintPreview = 2029;

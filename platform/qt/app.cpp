@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
@@ -35,6 +36,7 @@ std::vector<QEventLoop*> gLoops;
 bool gQuit = false;
 int gQuitCode = 0;
 void (*gStateDumper)() = nullptr;
+Layout gLayout = Layout::Handheld;
 
 constexpr const char* kUsage =
     "Usage: kalvora [options]\n"
@@ -42,7 +44,10 @@ constexpr const char* kUsage =
     "  --settings PATH       use PATH as the settings file\n"
     "  --documents DIR       use DIR as the documents folder\n"
     "  --platform-type NAME  PocketPC (touch screen, the default) or Smartphone (keypad)\n"
-    "  --screen WxH          size of the device screen in pixels (default 480x640)\n"
+    "  --screen WxH          size of the device screen in pixels (default 480x640);\n"
+    "                        with --layout desktop, the size of the main window\n"
+    "  --layout NAME         desktop (a main window) or handheld (the device screen);\n"
+    "                        by default desktop on screens of at least 1024x700\n"
     "  --help                show this text\n"
     "  --version             show the program's version\n";
 
@@ -76,7 +81,8 @@ bool ParseScreenSize(const std::wstring& v, int& w, int& h) {
 
 // --help and --version: 0; a bad command line: 2; otherwise -1 to go on.
 int ParseOptions(int argc, char** argv) {
-    static const char* withValue[] = {"script", "settings", "documents", "platform-type", "screen"};
+    static const char* withValue[] = {"script",        "settings", "documents",
+                                      "platform-type", "screen",   "layout"};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -109,10 +115,38 @@ int ParseOptions(int argc, char** argv) {
         std::fprintf(stderr, "kalvora: --screen wants WxH, such as 480x640\n%s", kUsage);
         return 2;
     }
+    const std::wstring layout = CommandLineOption("layout");
+    if (!layout.empty() && layout != L"desktop" && layout != L"handheld") {
+        std::fprintf(stderr, "kalvora: --layout wants desktop or handheld\n%s", kUsage);
+        return 2;
+    }
     return -1;
 }
 
+Layout LayoutOfThisRun() {
+    int width = 0, height = 0;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        width = screen->availableGeometry().width();
+        height = screen->availableGeometry().height();
+    }
+    return ChooseLayout(CommandLineOption("layout"), !CommandLineOption("screen").empty(),
+                        !CommandLineOption("platform-type").empty(), width, height);
+}
+
 }  // namespace
+
+Layout ChooseLayout(const std::wstring& option, bool screenGiven, bool platformTypeGiven,
+                    int availableWidth, int availableHeight) {
+    if (option == L"desktop") return Layout::Desktop;
+    if (option == L"handheld" || screenGiven || platformTypeGiven) return Layout::Handheld;
+    return availableWidth < 1024 || availableHeight < 700 ? Layout::Handheld : Layout::Desktop;
+}
+
+Layout ChosenLayout() { return gLayout; }
+
+bool CommandLineScreenSize(int& width, int& height) {
+    return ParseScreenSize(CommandLineOption("screen"), width, height);
+}
 
 std::wstring CommandLineOption(const std::string& name) {
     auto it = gOptions.find(name);
@@ -141,6 +175,17 @@ bool EnsureApplication() {
 }
 
 QWidget* Screen() { return gScreen; }
+
+QObject* EventContext() {
+    if (gScreen) return gScreen;
+    return QCoreApplication::instance();
+}
+
+QWidget* DesktopWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->property("kalvoraMainWindow").toBool()) return w;
+    return nullptr;
+}
 
 bool EnsureScreen() {
     if (gScreen) return true;
@@ -176,6 +221,10 @@ bool InitPlatform(int argc, char** argv) {
 }
 
 int RunProgram(int argc, char** argv, int (*programMain)()) {
+    return RunProgram(argc, argv, programMain, nullptr);
+}
+
+int RunProgram(int argc, char** argv, int (*handheldMain)(), int (*desktopMain)()) {
     const int parsed = ParseOptions(argc, argv);
     if (parsed >= 0) return parsed;
     EnsureApplication();
@@ -189,10 +238,11 @@ int RunProgram(int argc, char** argv, int (*programMain)()) {
             return 2;
         }
     }
-    EnsureScreen();
+    gLayout = desktopMain != nullptr ? LayoutOfThisRun() : Layout::Handheld;
+    if (gLayout == Layout::Handheld) EnsureScreen();
     InstallTerminationHandler();
     if (!script.empty()) StartScript();
-    const int code = programMain();
+    const int code = gLayout == Layout::Desktop ? desktopMain() : handheldMain();
     std::fflush(stdout);
     if (!script.empty() && ScriptStatus() >= 0) return ScriptStatus();
     return code;

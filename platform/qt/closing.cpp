@@ -84,7 +84,7 @@ void Terminate(int tries) {
     }
     if (QuitPosted()) return;
     if (tries >= kMaxUnwindTries) return PostQuitMessage(0);
-    QTimer::singleShot(kUnwindPollMs, Screen(), [tries] { Terminate(tries + 1); });
+    QTimer::singleShot(kUnwindPollMs, EventContext(), [tries] { Terminate(tries + 1); });
 }
 
 }  // namespace
@@ -118,7 +118,7 @@ void InstallTerminationHandler() {
     if (gSignalPipe[0] >= 0) return;
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) != 0) return;
     fcntl(gSignalPipe[1], F_SETFL, O_NONBLOCK);
-    auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, Screen());
+    auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, EventContext());
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         char buf[16];
         (void)!read(gSignalPipe[0], buf, sizeof buf);

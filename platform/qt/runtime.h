@@ -8,10 +8,19 @@
 
 #include "platform/qt/window_rec.h"
 
+class QObject;
+class QWidget;
+
 namespace plat {
 
 bool EnsureApplication();
 bool EnsureScreen();
+// What the platform's own timers and notifiers live on: the device screen, or the
+// application in the desktop layout, which has none.
+QObject* EventContext();
+// The desktop layout's main window (the top-level widget whose "kalvoraMainWindow"
+// property is set), nullptr in the handheld layout.
+QWidget* DesktopWindow();
 void SetCommandLineOption(const std::string& name, const std::wstring& value);
 void InitResources();
 

@@ -13,6 +13,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointingDevice>
@@ -31,6 +36,12 @@
 #include "platform/shell.h"
 #include "platform/work.h"
 #include "resources/escape.h"
+
+// QtGui's own path of a key through the shortcuts, as the window system's keys
+// take it (a key sent to a widget never reaches a shortcut); QTest uses it too.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
+                                               Qt::KeyboardModifiers mods, const QString& text,
+                                               bool autorep, ushort count);
 
 namespace plat {
 
@@ -122,6 +133,13 @@ std::wstring Validate(const Action& a) {
         if (w.size() == 1)
             for (const wchar_t* k : keys)
                 if (w[0] == k) return L"";
+        // A key sequence as the menus name it: Ctrl+Z, Ctrl+Shift+Z, F11, Delete.
+        if (w.size() == 1) {
+            const QKeySequence sequence = QKeySequence::fromString(ToQ(w[0]));
+            if (sequence.count() == 1 && sequence[0].key() != Qt::Key_unknown &&
+                sequence.toString().compare(ToQ(w[0]), Qt::CaseInsensitive) == 0)
+                return L"";
+        }
         return L"unknown key";
     }
     if (v == L"text") return a.rest.empty() ? L"wants a text" : L"";
@@ -219,6 +237,79 @@ WindowRec* ActiveOrFail() {
     return w && w->widget ? w : nullptr;
 }
 
+// --- the desktop layout: its main window and the controls it names ---
+// The main window counts as the dialog its panel's rows belong to: each control
+// that a script reaches carries its id in the "kalvoraControlId" property, and
+// the widget that `capture` writes carries "kalvoraCapture".
+bool DesktopInFront() { return !TopDialog() && !GetActiveWindow() && DesktopWindow(); }
+
+QWidget* DesktopChild(const char* property, const QVariant& value) {
+    QWidget* main = DesktopWindow();
+    if (!main) return nullptr;
+    for (QWidget* w : main->findChildren<QWidget*>())
+        if (w->property(property) == value) return w;
+    return nullptr;
+}
+
+QWidget* DesktopControl(int id) {
+    QWidget* c = DesktopChild("kalvoraControlId", id);
+    if (!c) Fail(gLine, L"the main window has no control " + std::to_wstring(id));
+    return c;
+}
+
+void TypeInto(QWidget* target, const std::wstring& text) {
+    QPointer<QWidget> t = target;
+    for (wchar_t ch : text) {
+        if (!t) return;
+        const QString s(QChar(static_cast<char16_t>(ch)));
+        const int key =
+            ch < 128 ? QChar(ch).toUpper().unicode() : static_cast<int>(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, s);
+        QApplication::sendEvent(t, &press);
+        if (!t) return;
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, s);
+        QApplication::sendEvent(t, &release);
+    }
+}
+
+void DesktopSetText(int id, const std::wstring& text) {
+    QWidget* c = DesktopControl(id);
+    if (!c) return;
+    if (!c->isEnabled()) return Fail(gLine, L"the control is disabled");
+    c->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(c)) edit->selectAll();
+    if (text.empty()) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+        QApplication::sendEvent(c, &press);
+        return;
+    }
+    TypeInto(c, text);
+}
+
+// The first action of the menu bar whose text (without its mnemonic) is `text`,
+// depth first.
+QAction* FindMenuAction(const QList<QAction*>& actions, const QString& text) {
+    for (QAction* a : actions) {
+        if (a->isSeparator()) continue;
+        if (a->menu()) {
+            if (QAction* found = FindMenuAction(a->menu()->actions(), text)) return found;
+            continue;
+        }
+        if (a->text().remove(QLatin1Char('&')) == text ||
+            a->property("kalvoraCommandText").toString() == text)
+            return a;
+    }
+    return nullptr;
+}
+
+void DesktopCommand(const std::wstring& text) {
+    auto* main = qobject_cast<QMainWindow*>(DesktopWindow());
+    QAction* a = main ? FindMenuAction(main->menuBar()->actions(), ToQ(text)) : nullptr;
+    if (!a) return Fail(gLine, L"no menu item has this text");
+    if (!a->isEnabled()) return Fail(gLine, L"the menu item is disabled");
+    a->trigger();
+}
+
 // A press gives the focus to what it lands on, as the window system's own does
 // (Qt does that only for input it did not get from a program).
 void GiveClickFocus(QWidget* w) {
@@ -243,16 +334,20 @@ void SendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButton
 
 // Where a stylus at client point (x, y) of the active window lands.
 bool Target(int x, int y, QPointer<QWidget>& target, QPoint& local) {
-    WindowRec* w = ActiveOrFail();
-    if (!w) return false;
-    if (x < 0 || y < 0 || x >= w->widget->width() || y >= w->widget->height()) {
+    QWidget* window = DesktopInFront() ? DesktopWindow() : nullptr;
+    if (!window) {
+        WindowRec* w = ActiveOrFail();
+        if (!w) return false;
+        window = w->widget;
+    }
+    if (x < 0 || y < 0 || x >= window->width() || y >= window->height()) {
         Fail(gLine, L"the point is outside the active window");
         return false;
     }
-    QWidget* t = w->widget->childAt(x, y);
-    if (!t) t = w->widget;
+    QWidget* t = window->childAt(x, y);
+    if (!t) t = window;
     target = t;
-    local = t->mapFrom(w->widget, QPoint(x, y));
+    local = t->mapFrom(window, QPoint(x, y));
     return true;
 }
 
@@ -310,6 +405,22 @@ void ReportedKey(int key) {
     Deliver(w, up);
 }
 
+// One combination of keys, as the keyboard gives it: first to the shortcuts
+// (the menus' keys), else to the focused control.
+void KeySequence(const std::wstring& name) {
+    const QKeyCombination key = QKeySequence::fromString(ToQ(name))[0];
+    QPointer<QWidget> t = KeyTarget();
+    if (!t) return Fail(gLine, L"nothing takes keys");
+    const Qt::KeyboardModifiers mods = key.keyboardModifiers();
+    if (qt_sendShortcutOverrideEvent(t, 0, key.key(), mods, QString(), false, 1)) return;
+    if (!t) return;
+    QKeyEvent press(QEvent::KeyPress, key.key(), mods);
+    QApplication::sendEvent(t, &press);
+    if (!t) return;
+    QKeyEvent release(QEvent::KeyRelease, key.key(), mods);
+    QApplication::sendEvent(t, &release);
+}
+
 void Key(const std::wstring& name) {
     if (name == L"Left") return SendKey(Qt::Key_Left, {});
     if (name == L"Right") return SendKey(Qt::Key_Right, {});
@@ -320,6 +431,7 @@ void Key(const std::wstring& name) {
     if (name == L"Hash") return SendKey(Qt::Key_NumberSign, QStringLiteral("#"));
     if (name == L"Talk") return ReportedKey(KeyTalk);
     if (name == L"VolumeUp") return ReportedKey(KeyVolumeUp);
+    if (name != L"Back") return KeySequence(name);
     // Back: reported by a soft-key bar; without one it is a backspace.
     WindowRec* w = GetActiveWindow();
     if (w && GetSoftKeyBar(w)) return ReportedKey(KeyBack);
@@ -340,6 +452,7 @@ void TypeText(const std::wstring& text) {
 }
 
 void Command(const Action& a) {
+    if (DesktopInFront()) return DesktopCommand(a.rest);
     WindowRec* w = ActiveOrFail();
     if (!w) return;
     int id = 0;
@@ -353,6 +466,7 @@ void Command(const Action& a) {
 
 // The soft-key bar the screen shows at its bottom, whoever owns it.
 WindowRec* ShownSoftKeyBar() {
+    if (!Screen()) return nullptr;
     const QObjectList& kids = Screen()->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         auto* w = qobject_cast<QWidget*>(*it);
@@ -434,10 +548,22 @@ void LogRect(int id) {
 // The window system's close of the screen: its close button or Alt+F4.
 void CloseScreen() {
     QCloseEvent e;
-    QApplication::sendEvent(Screen(), &e);
+    QApplication::sendEvent(Screen() ? Screen() : DesktopWindow(), &e);
+}
+
+void DesktopRead(int id) {
+    QWidget* c = DesktopControl(id);
+    if (!c) return;
+    std::wstring text;
+    if (auto* edit = qobject_cast<QLineEdit*>(c))
+        text = ToW(edit->text());
+    else if (auto* b = qobject_cast<QAbstractButton*>(c))
+        text = ToW(b->text()) + (b->isChecked() ? L" [x]" : L" [ ]");
+    LogLine(L"text: " + std::to_wstring(id) + L" " + EscapeLogText(text));
 }
 
 void Read(int id) {
+    if (DesktopInFront()) return DesktopRead(id);
     WindowRec* c = DialogControl(id);
     if (!c) return;
     std::wstring text;
@@ -456,6 +582,7 @@ void Read(int id) {
 }
 
 void SetText(const Action& a, int id) {
+    if (DesktopInFront()) return DesktopSetText(id, AfterWords(a, 1));
     WindowRec* c = DialogControl(id);
     if (!c) return;
     if (!c->widget->isEnabled()) return Fail(gLine, L"the control is disabled");
@@ -488,9 +615,14 @@ void Paste(const Action& a, int id) {
 }
 
 void Check(int id, bool want) {
-    WindowRec* c = DialogControl(id);
-    if (!c) return;
-    auto* b = qobject_cast<QAbstractButton*>(c->widget);
+    QWidget* widget = nullptr;
+    if (DesktopInFront()) {
+        widget = DesktopControl(id);
+    } else if (WindowRec* c = DialogControl(id)) {
+        widget = c->widget;
+    }
+    if (!widget) return;
+    auto* b = qobject_cast<QAbstractButton*>(widget);
     if (!b || !b->isCheckable()) return Fail(gLine, L"the control is not a check box");
     if (!b->isEnabled()) return Fail(gLine, L"the check box is disabled");
     if (b->isChecked() != want) b->click();
@@ -561,13 +693,21 @@ bool WriteBmp24(const QImage& src, const QString& path) {
 }
 
 void Capture(const std::wstring& path) {
-    WindowRec* w = ActiveOrFail();
-    if (!w) return;
-    if (!WriteBmp24(w->widget->grab().toImage(), ToQ(path)))
+    QWidget* shown = nullptr;
+    if (DesktopInFront()) {
+        // The graph as shown, in device pixels.
+        shown = DesktopChild("kalvoraCapture", true);
+        if (!shown) return Fail(gLine, L"the main window shows no graph");
+    } else if (WindowRec* w = ActiveOrFail()) {
+        shown = w->widget;
+    }
+    if (!shown) return;
+    if (!WriteBmp24(shown->grab().toImage(), ToQ(path)))
         Fail(gLine, L"the picture cannot be written");
 }
 
 void Resize(int w, int h) {
+    if (!Screen()) return Fail(gLine, L"the desktop layout has no device screen");
     if (w < 120 || h < 120 || w > 4000 || h > 4000) return Fail(gLine, L"the size is out of range");
     const QSize old = Screen()->size();
     Screen()->resize(w, h);
@@ -612,6 +752,10 @@ void Carry(const Action& a) {
     else if (v == L"rect")
         LogRect(x);
     else if (v == L"focus") {
+        if (DesktopInFront()) {
+            if (QWidget* c = DesktopControl(x)) c->setFocus(Qt::OtherFocusReason);
+            return;
+        }
         WindowRec* win = ActiveOrFail();
         WindowRec* c = win ? GetDlgItem(win, x) : nullptr;
         if (win && !c) Fail(gLine, L"the active window has no control " + w[0]);
@@ -676,7 +820,7 @@ QDeadlineTimer gDue;
 void Schedule(int ms) {
     const unsigned mine = ++gSchedule;
     gDue = QDeadlineTimer(ms);
-    QTimer::singleShot(ms, Screen(), [mine] {
+    QTimer::singleShot(ms, EventContext(), [mine] {
         if (mine == gSchedule) Step();
     });
 }

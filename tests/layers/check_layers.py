@@ -6,8 +6,8 @@ Usage: check_layers.py ROOT          check the tree under ROOT
        check_layers.py --self-test   check the fixtures beside this script
 
 Each library folder may include its own headers and those of the folders listed
-for it below; the programs (cli/, tests/, bench/, fuzz/) may include any. Qt
-headers belong to platform/qt/ alone.
+for it below; the programs (programs/, cli/, tests/, bench/, fuzz/) may include
+any. Qt headers belong to platform/qt/ and the desktop shell (desktop/) alone.
 """
 import pathlib
 import re
@@ -47,7 +47,24 @@ ALLOWED = {
         "resources",
         "platform",
     },
+    # The desktop shell: the same controllers and document as the screens of app/,
+    # on Qt Widgets; of the platform only the drawing surfaces (DESKTOP_PLATFORM).
+    "desktop": {
+        "control",
+        "graph",
+        "approx",
+        "analysis",
+        "state",
+        "model",
+        "expr",
+        "resources",
+        "platform",
+    },
 }
+# Folders that may include Qt headers besides platform/qt/.
+QT_SHELLS = {"desktop"}
+# What the desktop shell reads of the platform: the surfaces it draws on and shows.
+DESKTOP_PLATFORM = {"platform/handles.h", "platform/surface.h", "platform/qt/surface_image.h"}
 # Headers of an allowed layer that a folder still may not read, with the reason:
 # the numerics of approx/ and analysis/, the records and store access of state/ and
 # the sampling and painting of graph/ return what they found instead of asking or
@@ -91,7 +108,7 @@ SAMPLING = {
 }
 POOL = {"platform/parallel.h", "platform/parallel.cpp"}
 PLATFORM_FREE = {"platform/handles.h", "platform/parallel.h"}
-PROGRAMS = {"cli", "tests", "bench", "fuzz"}
+PROGRAMS = {"programs", "cli", "tests", "bench", "fuzz"}
 # Below the screens nothing is one per process: a header declares no variable
 # that code could change (a document, a view, a result, a box's flag).
 NO_GLOBALS = {"model", "state", "graph", "analysis", "approx", "control"}
@@ -127,7 +144,12 @@ def problems(root):
             kind, name = m.groups()
             where = f"{rel}:{number}"
             if kind == "<":
-                if QT_HEADER.match(name) and not in_qt and layer not in PROGRAMS:
+                if (
+                    QT_HEADER.match(name)
+                    and not in_qt
+                    and layer not in PROGRAMS
+                    and layer not in QT_SHELLS
+                ):
                     found.append(f"{where}: Qt header <{name}> outside platform/qt/")
                 continue
             if layer in PROGRAMS or "/" not in name:
@@ -141,6 +163,10 @@ def problems(root):
                 found.append(f'{where}: the sampling does not read the painting ("{name}")')
                 continue
             if target == layer or target not in ALLOWED:
+                continue
+            if layer == "desktop" and target == "platform":
+                if name not in DESKTOP_PLATFORM:
+                    found.append(f'{where}: desktop/ draws on the surfaces only, not "{name}"')
                 continue
             if target not in ALLOWED[layer]:
                 found.append(f'{where}: {layer}/ includes "{name}" of a layer above it')

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "control/state_lines.h"
+
+#include "resources/format.h"
+
+namespace control {
+
+std::vector<std::wstring> DocumentStateLines(const GraphController& graph,
+                                             const std::wstring (&rowTexts)[SLOT_COUNT]) {
+    const AppStateRec& doc = graph.doc();
+    const ViewWindow& v = doc.ViewWindow;
+    const PointerRec& p = graph.pointer;
+    std::vector<std::wstring> lines;
+    lines.push_back(WFormat(std::wstring(L"state: mode=%d trace=%d pointer=%d,%d,%d,%.17g,%.17g,%d "
+                                         L"view=%.17g,%.17g,%.17g,%.17g,%.17g,%.17g"),
+                            graph.mode, graph.traceSlot, p.index, p.screenX, p.screenY, p.x, p.y,
+                            p.error, v.Xmin, v.Xmax, v.Ymin, v.Ymax, v.Xfactor, v.Yfactor));
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        const FunctionSlot& s = doc.Slots[i];
+        lines.push_back(WFormat(std::wstring(L"state: slot=%d type=%d color=%u selected=%d "
+                                             L"approx=%u samples=%d points=%d text=%s"),
+                                i + 1, s.type, s.color, static_cast<int>(s.selected),
+                                static_cast<uint32_t>(s.approx), graph.rows[i].count, s.pointCount,
+                                rowTexts[i]));
+    }
+    lines.push_back(WFormat(
+        std::wstring(L"state: options Axex=%d ColorText=%d Diff=%d Coord=%d Setka=%d Label=%d "
+                     L"Screen=%u TextSize=%u InterpolationType=%u Wight=%u MaxAngle=%.17g "
+                     L"MinParam=%.17g MaxParam=%.17g"),
+        int(doc.showAxes), int(doc.coloredTexts), int(doc.traceDerivative),
+        int(doc.showCoordinates), int(doc.showGrid), int(doc.showNames), doc.pictureCounter,
+        doc.textSize, doc.interpolation, doc.lineWidth, doc.polarTurns, doc.parameterMin,
+        doc.parameterMax));
+    return lines;
+}
+
+std::wstring WindowStateLine(const std::wstring& activeClass, const std::wstring& layout,
+                             const std::wstring& title, int graphWidth, int graphHeight,
+                             bool fullScreen) {
+    return WFormat(std::wstring(L"state: active=%s layout=%s title=%s graph=%dx%d fullscreen=%d"),
+                   activeClass, layout, title, graphWidth, graphHeight, int(fullScreen));
+}
+
+}  // namespace control

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The automation's `state` lines of a document and the graph over it, the same
+// in both layouts: the mode, pointer and view; one line per row; the options.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "control/graph_controller.h"
+
+namespace control {
+
+// `rowTexts` are the texts the rows' fields show, in row order.
+std::vector<std::wstring> DocumentStateLines(const GraphController& graph,
+                                             const std::wstring (&rowTexts)[SLOT_COUNT]);
+
+// The last line: the window that takes the input, the layout, the graph's size.
+std::wstring WindowStateLine(const std::wstring& activeClass, const std::wstring& layout,
+                             const std::wstring& title, int graphWidth, int graphHeight,
+                             bool fullScreen);
+
+}  // namespace control
