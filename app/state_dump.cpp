@@ -40,6 +40,10 @@ void DumpState() {
                               static_cast<uint32_t>(s.approx), Graph().rows[i].count, s.pointCount,
                               text));
     }
+    for (const Parameter& p : Doc().parameters)
+        plat::LogLine(WFormat(std::wstring(L"state: param=%s value=%.17g min=%.17g max=%.17g "
+                                           L"step=%.17g playing=0"),
+                              p.name, p.value, p.min, p.max, p.step));
     plat::LogLine(WFormat(
         std::wstring(L"state: options Axex=%d ColorText=%d Diff=%d Coord=%d Setka=%d Label=%d "
                      L"Screen=%u TextSize=%u InterpolationType=%u Wight=%u MaxAngle=%.17g "

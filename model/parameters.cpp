@@ -131,6 +131,18 @@ ParameterProblem CheckParameters(const std::vector<Parameter>& list) {
     return ParameterProblem::None;
 }
 
+ParameterAssignment SplitAssignment(std::wstring_view line) {
+    const size_t eq = line.find(L'=');
+    if (eq == std::wstring_view::npos) return {};
+    size_t end = eq;
+    while (end > 0 && line[end - 1] == L' ') --end;
+    size_t start = eq + 1;
+    while (start < line.size() && line[start] == L' ') ++start;
+    const std::wstring_view name = line.substr(0, end);
+    if (!IsParameterName(name)) return {};
+    return {std::wstring(name), start};
+}
+
 void BindParameters(const std::vector<Parameter>& list) {
     std::vector<std::pair<std::wstring, double>> values;
     values.reserve(list.size());

@@ -55,5 +55,15 @@ ParameterProblem RemoveParameter(std::vector<Parameter>& list, std::wstring_view
 // A whole list as a document may hold it: each record sound, names distinct, not too many.
 ParameterProblem CheckParameters(const std::vector<Parameter>& list);
 
+// A calculator's line "NAME=EXPRESSION" (blanks allowed around the "="), NAME a
+// name a parameter may have: the name and where the expression starts. Any other
+// line has no name.
+struct ParameterAssignment {
+    std::wstring name;
+    size_t start = 0;
+    bool assigns() const { return !name.empty(); }
+};
+ParameterAssignment SplitAssignment(std::wstring_view line);
+
 // Exactly these parameters defined for the checker and the compiled programs.
 void BindParameters(const std::vector<Parameter>& list);

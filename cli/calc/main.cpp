@@ -16,6 +16,7 @@
 #include "expr/eval.h"
 #include "expr/numtext.h"
 #include "expr/parameters.h"
+#include "model/parameters.h"
 #include "model/parse.h"
 #include "resources/escape.h"
 #include "resources/format.h"
@@ -182,30 +183,13 @@ std::wstring ReplaceAnswer(const std::wstring& typed, std::vector<int>& origin) 
     return out;
 }
 
-// A line "NAME=EXPRESSION" (blanks allowed around the "="), NAME a parameter's
-// name: the name, and where the expression starts; none for any other line.
-struct Assignment {
-    std::wstring name;
-    size_t start = 0;
-};
-Assignment AssignmentOf(const std::wstring& line) {
-    const size_t eq = line.find(L'=');
-    if (eq == std::wstring::npos) return {};
-    size_t end = eq;
-    while (end > 0 && line[end - 1] == L' ') --end;
-    size_t start = eq + 1;
-    while (start < line.size() && line[start] == L' ') ++start;
-    const std::wstring name = line.substr(0, end);
-    if (!IsParameterName(name)) return {};
-    return {name, start};
-}
-
 // Normalises, checks, compiles and evaluates one expression and prints its line;
 // an assignment sets its parameter as well. Returns false when the checker rejected it.
 bool RunExpression(const std::string& input, CalcOptions& options) {
     std::vector<int> answerOrigin;
     const std::wstring line = DecodeUtf8(input);
-    const Assignment assignment = options.implicit ? Assignment{} : AssignmentOf(line);
+    const ParameterAssignment assignment =
+        options.implicit ? ParameterAssignment{} : SplitAssignment(line);
     const std::wstring original = line.substr(assignment.start);
     const std::wstring typed = ReplaceAnswer(original, answerOrigin);
     ParsedText parsed = Parse(typed, options.implicit ? RowKind::Implicit : RowKind::Cartesian);
