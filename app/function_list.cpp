@@ -138,6 +138,7 @@ public:
         if (d == Dialog::Options) KeepingFocus([dialog] { ShowOptionsDialog(dialog); });
         if (d == Dialog::Help) KeepingFocus([dialog] { ShowHelp(dialog); });
         if (d == Dialog::About) KeepingFocus([dialog] { ShowAbout(dialog); });
+        if (d == Dialog::Parameters) KeepingFocus([dialog] { ShowParametersDialog(dialog); });
     }
     void EditApproxOptions(int row, int templateId) override {
         Screens().EditSlot = static_cast<uint32_t>(row);
