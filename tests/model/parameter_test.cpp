@@ -106,16 +106,14 @@ TEST(ParameterLanguage, ChangedValueIsReadWithoutRecompiling) {
         (void)Values(p.compiled.get());  // the first run makes the compiled code
         for (double value : {2.5, -3.0, 0.0, 1e-300}) {
             SetParameterCell(L"a", value);
-            std::wstring literal = text;
             // The same text with the number written in, compiled afresh.
-            std::wstring number = L"(" + std::to_wstring(0) + L")";
             const ParsedText fresh = [&] {
                 char buffer[64];
                 std::snprintf(buffer, sizeof buffer, "%.17g", value);
                 std::wstring v(buffer, buffer + std::strlen(buffer));
                 if (value < 0) v = L"(0" + v + L")";
                 std::wstring out;
-                for (wchar_t ch : literal) out += ch == L'a' ? v : std::wstring(1, ch);
+                for (const wchar_t* c = text; *c; ++c) out += *c == L'a' ? v : std::wstring(1, *c);
                 return Parse(out, RowKind::Cartesian);
             }();
             ASSERT_TRUE(fresh.accepted());
