@@ -12,8 +12,10 @@
 #include "app/dialog_common.h"
 #include "app/dialogs.h"
 #include "app/graph_window.h"
+#include "expr/eval.h"
 #include "expr/numtext.h"
 #include "model/parameters.h"
+#include "model/parse.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
@@ -52,12 +54,16 @@ void ShowList(plat::Window dialog) {
     ShowFields(dialog);
 }
 
-// A field as a number: plain decimal text, signs allowed.
+// A field as a number: any expression of numbers, read as the language reads
+// them whatever the locale ("-10", "2pi").
 bool ReadNumber(plat::Window dialog, int id, double& out) {
-    const std::wstring text = plat::GetDlgItemText(dialog, id);
-    wchar_t* end = nullptr;
-    out = std::wcstod(text.c_str(), &end);
-    return !text.empty() && end && *end == 0;
+    const ParsedText parsed = Parse(plat::GetDlgItemText(dialog, id), RowKind::Cartesian);
+    if (!parsed.accepted()) return false;
+    const double at = 0;
+    const std::vector<EvalResult> r = EvaluateAt(&at, 1, parsed.compiled.get());
+    if (r.empty() || r[0].kind != 0) return false;
+    out = r[0].value;
+    return true;
 }
 
 void Refuse(ParameterProblem problem, const std::wstring& name) {
