@@ -2,9 +2,10 @@
 // The parameters' controller over a document: what it changes is what the rows
 // read at once, a refused change keeps everything, and a deleted parameter comes
 // back with undo.
+#include "control/parameter_controller.h"
+
 #include <gtest/gtest.h>
 
-#include "control/parameter_controller.h"
 #include "expr/eval.h"
 #include "model/history.h"
 #include "model/parse.h"
