@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "app/controllers.h"
 #include "app/device.h"
 #include "app/dialog_common.h"
 #include "app/dialogs.h"
 #include "app/store_messages.h"
 #include "expr/calcformat.h"
 #include "expr/eval.h"
+#include "model/parameters.h"
 #include "model/parse.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -39,7 +41,11 @@ struct CalculatorRec {
 };
 CalculatorRec Calc;
 
-std::wstring HistoryLine(const HistoryEntry& e) { return e.expression + L" = " + e.result; }
+// An assignment shows what it set: "a = 2".
+std::wstring HistoryLine(const HistoryEntry& e) {
+    const ParameterAssignment a = SplitAssignment(e.expression);
+    return (a.assigns() ? a.name : e.expression) + L" = " + e.result;
+}
 
 void ShowHistory(plat::Window dialog) {
     plat::Window list = plat::GetDlgItem(dialog, kCtlCalcHistory);
@@ -101,11 +107,15 @@ void OnCalculate(plat::Window dialog) {
         return;
     }
     const std::wstring typed = Calc.text;
-    ParsedText parsed = Parse(typed, RowKind::Cartesian);
+    // "a=2" sets the document's parameter a to the value of the right side.
+    const ParameterAssignment assignment = SplitAssignment(typed);
+    ParsedText parsed =
+        Parse(std::wstring_view(typed).substr(assignment.start), RowKind::Cartesian);
     Calc.text = parsed.normalized;
     if (!parsed.accepted()) {
         // Where it went wrong, and that token selected in the field afterwards.
-        const Rejection& place = parsed.rejection;
+        Rejection place = parsed.rejection;
+        if (place.position >= 0) place.position += static_cast<int>(assignment.start);
         std::wstring text =
             WFormat(LoadStr(kStrCalcError), LoadStr(ProblemMessageId(place.problem)));
         if (place.position >= 0)
@@ -120,6 +130,15 @@ void OnCalculate(plat::Window dialog) {
     }
     const std::vector<EvalResult> results = EvaluateAt(&Calc.x, 1, parsed.compiled.get());
     if (results.empty()) return;
+    if (assignment.assigns() && results[0].kind == 0) {
+        const ParameterProblem problem =
+            HandheldControllers().parameters.Assign(assignment.name, results[0].value);
+        if (problem != ParameterProblem::None) {
+            plat::MessageBox(nullptr, ParameterMessage(problem, assignment.name),
+                             LoadStr(kStrError), plat::MbIconStop);
+            return;
+        }
+    }
     Calc.last = results[0];
     Calc.hasResult = true;
     plat::SetDlgItemText(dialog, kCtlCalcField, FormatCalculatorValue(Calc.last));

@@ -7,6 +7,9 @@ void ShowOptionsDialog(plat::Window owner);     // template 139
 void ShowViewWindowDialog(plat::Window owner);  // template 142
 void ShowFactorDialog(plat::Window owner);      // template 141
 void ShowCalculatorDialog(plat::Window owner);  // template 140
+// The document's parameters: name list, value, range and step; Left and Right
+// in the list step the chosen one.
+void ShowParametersDialog(plat::Window owner);
 // The table of values of the selected rows (template 34820).
 void ShowTableDialog(plat::Window owner);
 // Asks for the trace pointer's x, showing `x` first; false when cancelled.

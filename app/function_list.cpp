@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "app/controllers.h"
 #include "app/device.h"
@@ -14,6 +15,7 @@
 #include "app/store_messages.h"
 #include "control/commands.h"
 #include "expr/compiler.h"
+#include "model/parameters.h"
 #include "model/parse.h"
 #include "platform/app.h"
 #include "platform/controls.h"
@@ -136,6 +138,7 @@ public:
         if (d == Dialog::Options) KeepingFocus([dialog] { ShowOptionsDialog(dialog); });
         if (d == Dialog::Help) KeepingFocus([dialog] { ShowHelp(dialog); });
         if (d == Dialog::About) KeepingFocus([dialog] { ShowAbout(dialog); });
+        if (d == Dialog::Parameters) KeepingFocus([dialog] { ShowParametersDialog(dialog); });
     }
     void EditApproxOptions(int row, int templateId) override {
         Screens().EditSlot = static_cast<uint32_t>(row);
@@ -242,6 +245,24 @@ bool LabelProc(plat::Window label, plat::Message& msg) {
 }
 
 // --- "Draw" ---
+// A parameter added from the offer after a rejection: "Draw" starts again.
+bool DrawAgain = false;
+
+// After the rejection, an unknown name that could be a parameter is offered as
+// one (No by default); Yes adds it. False when it was not added.
+bool OfferParameter(const std::wstring& name) {
+    if (name.empty()) return false;
+    const int answer = plat::MessageBox(nullptr, WFormat(LoadStr(kStrAddParameter), name),
+                                        LoadStr(kStrParametersTitle),
+                                        plat::MbYesNo | plat::MbIconQuestion | plat::MbDefButton2);
+    if (answer != plat::IdYes) return false;
+    const ParameterProblem problem = HandheldControllers().parameters.Add(name);
+    if (problem == ParameterProblem::None) return true;
+    plat::MessageBox(nullptr, ParameterMessage(problem, name), LoadStr(kStrError),
+                     plat::MbIconStop);
+    return false;
+}
+
 // The message names where the text went wrong; once it is closed the offending
 // token is selected in the row's field, ready to be typed over.
 void ShowRejection(int row, const Rejection& rejection) {
@@ -250,6 +271,10 @@ void ShowRejection(int row, const Rejection& rejection) {
     if (rejection.position >= 0)
         text += L"\n" + WFormat(LoadStr(kStrAtCharacter), rejection.position + 1);
     plat::MessageBox(nullptr, text, LoadStr(kStrError), plat::MbIconStop);
+    if (OfferParameter(rejection.name)) {
+        DrawAgain = true;
+        return;
+    }
     if (rejection.position < 0) return;
     plat::Window field = Screens().RowEdits[row];
     plat::SetFocus(field);
@@ -318,7 +343,14 @@ void DrawSequence(plat::Window dialog) {
     StoreTransaction store;  // the rows and their settings replace the store once
     for (int i = 0; i < SLOT_COUNT; ++i) {
         bool rowStored = false;
-        if (!PrepareRow(i, rowStored)) return;
+        if (!PrepareRow(i, rowStored)) {
+            // Each new parameter is one more of a bounded list, so this ends.
+            if (std::exchange(DrawAgain, false)) {
+                store.End();
+                return DrawSequence(dialog);
+            }
+            return;
+        }
         stored = stored && rowStored;
     }
     stored = SaveSlotSettings(Doc()) && stored;

@@ -624,3 +624,9 @@ void HideWorkBar() {
     if (MainMenuBar != nullptr) plat::ShowWindow(MainMenuBar, MainBarWasShown);
     if (TraceMenuBar != nullptr) plat::ShowWindow(TraceMenuBar, TraceBarWasShown);
 }
+
+void RedrawForNewValues() {
+    KeepPicture = false;
+    if (Graph().mode == Trace) Graph().keepTrace = true;  // the traced curve is sampled anew
+    if (GraphWindow != nullptr) Repaint(GraphWindow);
+}

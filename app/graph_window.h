@@ -11,6 +11,8 @@ bool CreateGraphWindow(plat::Instance instance, int showCommand);
 // Frees what "Draw" prepared: texts, samples, compiled expressions, data points,
 // and the composed picture.
 void ReleaseDrawData();
+// The rows read new parameter values: the picture is composed anew at the next paint.
+void RedrawForNewValues();
 
 // Composes the whole picture into BackBuffer and copies it to `screen`.
 void DrawScene(plat::Window window, plat::Surface screen);

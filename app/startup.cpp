@@ -75,6 +75,7 @@ int ProgramMain() {
     plat::SetRaiseHandler(RaiseFunctionList);
     Screens().ShowCommand = 1;
     plat::SetStateDumper(DumpState);
+    plat::SetParameterSetter(SetParameterFromScript);
     if (plat::DialogBox(kDlgFunctionList, nullptr, FunctionListProc) < 0) return 1;
     return plat::RunMessageLoop();
 }

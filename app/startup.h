@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and the state lines of the automation's `state` action.
 #pragma once
+#include <string>
+
 #include "platform/handles.h"
 
 // One instance per settings store: takes the store's lock into `held` and returns
@@ -14,3 +16,6 @@ int LockSettingsStore(plat::Lock& held);
 int ProgramMain();
 // Prints the application state as `state:` lines.
 void DumpState();
+// The script action "param NAME VALUE": the value through the parameters'
+// controller, then the picture anew; false with the reason when it is refused.
+bool SetParameterFromScript(const std::wstring& name, double value, std::wstring& why);

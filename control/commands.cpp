@@ -194,6 +194,8 @@ constexpr ListCommand kListCommands[] = {
     {kCmdUnselectAll, L"Unselect All", nullptr, false, AnyRowSelected, UnselectAll},
     {kCmdDelete, L"Delete", nullptr, false, RowHasText, Delete},
     {kCmdOptions, L"Options", nullptr, false, ListAlways, ListDialogCommand<ListDialog::Options>},
+    {kCmdParameters, L"Parameters...", nullptr, false, ListAlways,
+     ListDialogCommand<ListDialog::Parameters>},
     {kCmdHelp, L"Help", nullptr, false, ListAlways, ListDialogCommand<ListDialog::Help>},
     {kCmdAbout, L"About", nullptr, false, ListAlways, ListDialogCommand<ListDialog::About>},
     {kCmdExit, L"Exit", nullptr, false, ListAlways, ListExit},

@@ -69,7 +69,7 @@ bool RunCommand(int id, CommandContext& context);
 // fields and labels, the dialogs and the boxes.
 class FunctionListScreen {
 public:
-    enum class Dialog { Options, Help, About };
+    enum class Dialog { Options, Help, About, Parameters };
     virtual ~FunctionListScreen() = default;
     // A dialog over the list; the field that had the focus has it again afterwards.
     virtual void RunDialog(Dialog dialog) = 0;

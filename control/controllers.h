@@ -3,6 +3,7 @@
 #pragma once
 #include "control/function_list_controller.h"
 #include "control/graph_controller.h"
+#include "control/parameter_controller.h"
 #include "control/table_controller.h"
 #include "control/trace_controller.h"
 
@@ -10,11 +11,12 @@ namespace control {
 
 // Over one document, which outlives them.
 struct Controllers {
-    explicit Controllers(AppStateRec& doc) : graph(doc), table(doc), list(doc) {}
+    explicit Controllers(AppStateRec& doc) : graph(doc), table(doc), list(doc), parameters(doc) {}
     GraphController graph;
     TraceController trace{graph};
     TableController table;
     FunctionListController list;
+    ParameterController parameters;
 };
 
 }  // namespace control

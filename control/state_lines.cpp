@@ -23,6 +23,10 @@ std::vector<std::wstring> DocumentStateLines(const GraphController& graph,
                                 static_cast<uint32_t>(s.approx), graph.rows[i].count, s.pointCount,
                                 rowTexts[i]));
     }
+    for (const Parameter& q : doc.parameters)
+        lines.push_back(WFormat(std::wstring(L"state: param=%s value=%.17g min=%.17g max=%.17g "
+                                             L"step=%.17g playing=0"),
+                                q.name, q.value, q.min, q.max, q.step));
     lines.push_back(WFormat(
         std::wstring(L"state: options Axex=%d ColorText=%d Diff=%d Coord=%d Setka=%d Label=%d "
                      L"Screen=%u TextSize=%u InterpolationType=%u Wight=%u MaxAngle=%.17g "

@@ -21,6 +21,7 @@
 #include "expr/block_program.h"
 #include "expr/compiled.h"
 #include "expr/evalstate.h"
+#include "expr/parameters.h"
 
 namespace {
 
@@ -96,6 +97,8 @@ Src OperandSource(Lowering& L, const double* cell) {
     if (cell == &vars.entries[1].value) return {SrcKind::Y, 0};
     for (const VariableEntry& e : vars.entries)
         if (cell == &e.value) return CellSource(L, cell, true);
+    // A parameter is read at each run, as a variable: never folded as a number.
+    if (IsParameterCell(cell)) return CellSource(L, cell, true);
     // Number cells are written once by the compiler: equal numbers are one source,
     // so that repeated operators on them are found.
     uint64_t bits;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "expr/lexicon.h"
+#include "expr/parameters.h"
 #include "expr/tokens.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
@@ -66,7 +67,8 @@ bool NeedsTimes(const std::wstring& t, size_t i, CheckMode mode) {
         }
         return true;
     }
-    if (p == L'x' && q == L'(') return true;
+    // "x(" is x times the bracket; a longer name before "(" is a call, known or not.
+    if (p == L'x' && q == L'(' && (i == 0 || !IsLetterChar(t[i - 1]))) return true;
     if (mode == CheckMode::Curve && p == L't' && q == L'(' && (i == 0 || !IsLetterChar(t[i - 1])))
         return true;  // t is x there, but "sqrt(" stays a call
     if (p == L')' && (IsDigitChar(q) || IsLetterChar(q) || q == L'(')) return true;
@@ -148,6 +150,13 @@ bool IsKnownLexeme(std::wstring_view lexeme, CheckMode mode) {
     if (ReadNumberLength(lexeme.data(), lexeme.size(), 0) == lexeme.size()) return true;
     if (FindConstant(lexeme.data(), lexeme.size())) return true;
     return NameIndex(lexeme) >= 0;
+}
+
+// A defined parameter's name, with no "(" after it (that makes it a call).
+bool IsParameterLexeme(const std::wstring& text, const Lexeme& l) {
+    const size_t end = l.start + l.length;
+    return (end >= text.size() || text[end] != L'(') &&
+           DefinedParameterCell(LexemeText(text, l)) != nullptr;
 }
 
 // Placement codes of the tokens: an operand, a call by its arity, or punctuation.
@@ -341,7 +350,8 @@ CheckResult CheckTokens(const std::wstring& text, const TokenStream& stream, Che
     // 5. Unknown lexemes.
     for (const Lexeme& l : stream.lexemes) {
         const std::wstring_view lexeme = LexemeText(text, l);
-        if (lexeme == L"=" ? l.start != eq : !IsKnownLexeme(lexeme, mode))
+        if (lexeme == L"=" ? l.start != eq
+                           : !IsKnownLexeme(lexeme, mode) && !IsParameterLexeme(text, l))
             return Verdict(-6, 43, l.start, l.length);
     }
     // 6. Signs next to brackets.

@@ -29,11 +29,12 @@ struct ParseState {
     CompiledExpr* tree = nullptr;
 };
 
-enum class OperandKind { Number, Variable, Function };
+enum class OperandKind { Number, Variable, Function, Cell };
 struct Operand {
     OperandKind kind;
-    double value;  // a number
-    int index;     // a variable's number or a function's index (-1 when unknown)
+    double value;            // a number
+    int index;               // a variable's number or a function's index (-1 when unknown)
+    double* cell = nullptr;  // a parameter's cell
 };
 
 // The next token, nullptr at the end.
@@ -91,6 +92,7 @@ Operand ReadOperand(ParseState& s) {
     if (t->kind == TokenKind::Unknown) return {OperandKind::Variable, 0, LookupVariable("?")};
     if (t->kind == TokenKind::Number || t->kind == TokenKind::Constant)
         return {OperandKind::Number, t->value, 0};
+    if (t->kind == TokenKind::Parameter) return {OperandKind::Cell, 0, 0, t->cell};
     if (t->kind == TokenKind::Variable) {
         // "t" is another name of x, so both bind the same cell.
         const char name[] = {t->symbol == L't' ? 'x' : static_cast<char>(t->symbol)};
@@ -154,6 +156,8 @@ int ParseLevel(ParseState& s, int p, double* v, ExprNode* node) {
                 v = &s.tree->constants.emplace_back(operand.value);
             } else if (operand.kind == OperandKind::Variable) {
                 v = &Variables().entries[operand.index].value;
+            } else if (operand.kind == OperandKind::Cell) {
+                v = operand.cell;  // read at every evaluation, never folded
             } else {
                 ExprNode* holder = NewNode(s, node->level);
                 node->next = holder;

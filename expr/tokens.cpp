@@ -5,6 +5,7 @@
 #include <string>
 
 #include "expr/lexicon.h"
+#include "expr/parameters.h"
 
 namespace {
 
@@ -34,6 +35,15 @@ size_t CallAt(std::wstring_view text, size_t pos, int& function, int& arity) {
         }
     });
     return found;
+}
+
+// The cell of a defined parameter whose whole letter run starts at text[pos] and
+// that no "(" follows (then it is a call), or nullptr; its length in `n`.
+double* ParameterAt(std::wstring_view text, size_t pos, size_t& n) {
+    if (pos > 0 && IsLetterChar(text[pos - 1])) return nullptr;
+    n = LettersAt(text, pos);
+    if (n == 0 || (pos + n < text.size() && text[pos + n] == L'(')) return nullptr;
+    return DefinedParameterCell(text.substr(pos, n));
 }
 
 // The value of the number text[pos, pos + n): it is ASCII by its syntax.
@@ -67,6 +77,9 @@ bool TokenAt(std::wstring_view text, size_t pos, Token& t) {
     } else if (size_t m = CallAt(text, pos, t.function, t.arity)) {
         t.kind = TokenKind::Call, t.symbol = 0;
         t.length = static_cast<uint32_t>(m);
+    } else if (size_t p = 0; (t.cell = ParameterAt(text, pos, p)) != nullptr) {
+        t.kind = TokenKind::Parameter, t.symbol = 0;
+        t.length = static_cast<uint32_t>(p);
     } else if (c == L'x' || c == L'y' || c == L't') {
         t.kind = TokenKind::Variable;
     } else if (size_t k = LettersAt(text, pos); k > 0) {

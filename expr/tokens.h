@@ -16,8 +16,9 @@ enum class TokenKind : uint8_t {
     Comma,
     Open,
     Close,
-    Equals,   // "=": an implicit row's equation, at its top level
-    Unknown,  // characters no token fits, up to the next operator or bracket
+    Equals,     // "=": an implicit row's equation, at its top level
+    Parameter,  // a defined parameter's name (expr/parameters.h), no "(" after it
+    Unknown,    // characters no token fits, up to the next operator or bracket
 };
 
 struct Token {
@@ -25,9 +26,10 @@ struct Token {
     wchar_t symbol = 0;  // the character of an operator, comma, bracket or variable
     uint32_t start = 0;  // where it stands in the text
     uint32_t length = 0;
-    double value = 0;   // a number's or constant's value
-    int function = -1;  // a call's function index (expr/lexicon.h); -1: an unknown name
-    int arity = 0;      // a call's number of arguments
+    double value = 0;        // a number's or constant's value
+    int function = -1;       // a call's function index (expr/lexicon.h); -1: an unknown name
+    int arity = 0;           // a call's number of arguments
+    double* cell = nullptr;  // a parameter's cell
 };
 
 // A run of characters between the delimiters "*^()+-/.,=": the names and numbers
@@ -53,5 +55,6 @@ struct TokenStream {
 TokenStream Tokenize(std::wstring_view text);
 
 inline bool IsOperand(TokenKind k) {
-    return k == TokenKind::Number || k == TokenKind::Constant || k == TokenKind::Variable;
+    return k == TokenKind::Number || k == TokenKind::Constant || k == TokenKind::Variable ||
+           k == TokenKind::Parameter;
 }

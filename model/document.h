@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "model/parameters.h"
 
 inline constexpr int kRowCount = 9;
 
@@ -93,5 +96,6 @@ struct Document {
     std::array<Row, kRowCount> rows;
     View view;
     Options options;
+    std::vector<Parameter> parameters;  // in the order they were made
     bool operator==(const Document&) const = default;
 };

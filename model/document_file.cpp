@@ -233,6 +233,33 @@ struct Reading {
         prefix.clear();
         return true;
     }
+
+    // The optional list of parameters; data the document refuses is out of range.
+    bool ReadParameters(const JsonValue& top, std::vector<Parameter>& out) {
+        const JsonValue* list = top.Find(L"parameters");
+        if (list == nullptr) return true;
+        if (list->type != JsonValue::Type::Array)
+            return Fault(DocumentProblem::WrongType, "parameters");
+        std::vector<Parameter> read;
+        for (const JsonValue& item : list->items) {
+            if (item.type != JsonValue::Type::Object)
+                return Fault(DocumentProblem::WrongType, "parameters");
+            Parameter p;
+            const JsonValue* name = Member(item, "name");
+            if (name == nullptr) return false;
+            if (name->type != JsonValue::Type::String)
+                return Fault(DocumentProblem::WrongType, "name");
+            p.name = name->string;
+            if (!Real(item, "value", p.value) || !Real(item, "min", p.min) ||
+                !Real(item, "max", p.max) || !Real(item, "step", p.step))
+                return false;
+            read.push_back(std::move(p));
+        }
+        if (CheckParameters(read) != ParameterProblem::None)
+            return Fault(DocumentProblem::OutOfRange, "parameters");
+        out = std::move(read);
+        return true;
+    }
 };
 
 DocumentError Problem(DocumentProblem problem) {
@@ -314,7 +341,30 @@ std::string DocumentToJson(const Document& doc, const std::wstring& folder) {
     w.Real("parameterMin", o.parameterMin);
     w.Next();
     w.Real("parameterMax", o.parameterMax);
-    w.out += "}\n}\n";
+    w.out += "}";
+    // Only a document with parameters has the member, so files without stay as they were.
+    if (!doc.parameters.empty()) {
+        w.out += ",\n  ";
+        w.Key("parameters");
+        w.out += "[\n";
+        for (size_t i = 0; i < doc.parameters.size(); ++i) {
+            const Parameter& p = doc.parameters[i];
+            w.out += "    {";
+            w.Key("name");
+            AppendJsonString(w.out, p.name);
+            w.Next();
+            w.Real("value", p.value);
+            w.Next();
+            w.Real("min", p.min);
+            w.Next();
+            w.Real("max", p.max);
+            w.Next();
+            w.Real("step", p.step);
+            w.out += i + 1 < doc.parameters.size() ? "},\n" : "}\n";
+        }
+        w.out += "  ]";
+    }
+    w.out += "\n}\n";
     return std::move(w.out);
 }
 
@@ -380,6 +430,7 @@ DocumentRead DocumentFromJson(std::string_view bytes, const std::wstring& folder
         if (const JsonValue* options = r.Object(top, "options"))
             r.ReadOptions(*options, doc.options);
     }
+    if (r.error.ok()) r.ReadParameters(top, doc.parameters);
     if (!r.error.ok()) {
         result.error = r.error;
         return result;

@@ -13,7 +13,9 @@
 //    "options": {"showNames", "traceDerivative", "showAxes", "showGrid",
 //                "coloredTexts", "showCoordinates", "smooth" (true/false),
 //                "lineWidth", "textSize", "interpolation" (whole numbers),
-//                "polarTurns", "parameterMin", "parameterMax"}}
+//                "polarTurns", "parameterMin", "parameterMax"},
+//    "parameters": [{"name", "value", "min", "max", "step"}, ...]}
+// "parameters" is there only when the document has some (older readers skip it).
 // kind, color and method are the store's codes (kind 0 to 5, colour 0 to 9,
 // method 0 to 12, interpolation 0 or 1). A data-file row's text is its file's
 // path, written relative to the document's folder (with "/") when the file lies

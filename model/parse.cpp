@@ -5,6 +5,7 @@
 
 #include "expr/checker.h"
 #include "expr/compiler.h"
+#include "expr/parameters.h"
 #include "expr/tokens.h"
 #include "resources/ids.h"
 
@@ -68,12 +69,23 @@ int Utf16Units(std::wstring_view text, size_t end) {
 }
 
 Rejection InTyped(std::wstring_view typed, ParseProblem problem, TypedPlace place) {
-    Rejection r{problem};
+    Rejection r;
+    r.problem = problem;
     if (place.position < 0) return r;
     const size_t first = static_cast<size_t>(place.position);
     r.position = Utf16Units(typed, first);
     r.length = Utf16Units(typed, first + static_cast<size_t>(place.length)) - r.position;
     return r;
+}
+
+// The unknown lexeme of a verdict when it could name a parameter; a "(" after it
+// makes it an unknown function, which is offered nothing.
+std::wstring OfferedName(const std::wstring& checked, const CheckResult& verdict) {
+    if (ProblemOf(verdict) != ParseProblem::UnknownLexeme || verdict.position < 0) return {};
+    const size_t end = static_cast<size_t>(verdict.position + verdict.length);
+    if (end > checked.size() || (end < checked.size() && checked[end] == L'(')) return {};
+    std::wstring name = checked.substr(verdict.position, verdict.length);
+    return IsParameterName(name) ? name : std::wstring();
 }
 
 }  // namespace
@@ -107,6 +119,7 @@ ParsedText Parse(std::wstring_view typed, RowKind kind) {
     const CheckResult verdict = CheckTokens(out.normalized, tokens, mode);
     if (verdict.code < 0) {
         out.rejection = InTyped(typed, ProblemOf(verdict), PlaceInTyped(origin, verdict));
+        out.rejection.name = OfferedName(out.normalized, verdict);
         return out;
     }
     out.compiled = CompiledRow(CompileTokens(tokens));

@@ -46,6 +46,9 @@ struct Rejection {
     ParseProblem problem = ParseProblem::None;
     int position = -1;
     int length = 0;
+    // An unknown name that could become a parameter (letters, not reserved, no
+    // "(" after it), so that a screen can offer it; empty otherwise.
+    std::wstring name;
 };
 
 // Owns a compiled expression and releases it.

@@ -69,6 +69,49 @@ bool WriteRowSettings(StoreKey& key, const Row& row) {
            WriteNumber(key, L"beta2", row.settings.real2);
 }
 
+constexpr size_t kParametersBufferBytes = size_t(1) << 17;
+
+std::wstring ParametersText(const std::vector<Parameter>& list) {
+    std::wstring text;
+    for (const Parameter& p : list) {
+        if (!text.empty()) text += L';';
+        text += p.name;
+        for (double v : {p.value, p.min, p.max, p.step}) text += L' ' + StoredNumberText(v);
+    }
+    return text;
+}
+
+// Every entry whole and sound, or nothing.
+std::optional<std::vector<Parameter>> ReadParametersText(const std::wstring& text) {
+    std::vector<Parameter> list;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L';', start);
+        if (end == std::wstring::npos) end = text.size();
+        std::vector<std::wstring> words;
+        for (size_t i = start; i < end;) {
+            const size_t blank = std::min(text.find(L' ', i), end);
+            words.push_back(text.substr(i, blank - i));
+            i = blank + 1;
+        }
+        if (words.size() != 5) return std::nullopt;
+        Parameter p;
+        p.name = words[0];
+        double* fields[] = {&p.value, &p.min, &p.max, &p.step};
+        for (int k = 0; k < 4; ++k) {
+            wchar_t* stop = nullptr;
+            static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+            *fields[k] =
+                c ? wcstod_l(words[k + 1].c_str(), &stop, c) : wcstod(words[k + 1].c_str(), &stop);
+            if (words[k + 1].empty() || *stop != 0) return std::nullopt;
+        }
+        list.push_back(std::move(p));
+        start = end + 1;
+    }
+    if (CheckParameters(list) != ParameterProblem::None) return std::nullopt;
+    return list;
+}
+
 void Append(LoadStatus& into, const LoadStatus& part) {
     into.gaps.insert(into.gaps.end(), part.gaps.begin(), part.gaps.end());
     into.mainKeyRead = into.mainKeyRead || part.mainKeyRead;
@@ -188,6 +231,13 @@ LoadResult LoadOptionsAndView(Store& store, const Document& start, uint32_t pict
     read.Number(L"Yfactor", view.yFactor);
     read.Number(L"MinParam", options.parameterMin);
     read.Number(L"MaxParam", options.parameterMax);
+    if (std::optional<std::wstring> text =
+            key->ReadString(kParametersValue, kParametersBufferBytes)) {
+        if (std::optional<std::vector<Parameter>> list = ReadParametersText(*text))
+            result.document.parameters = std::move(*list);
+        else
+            result.status.gaps.push_back({-1, kParametersValue, false});
+    }
     return result;
 }
 
@@ -216,6 +266,18 @@ bool SaveRowSettings(Store& store, const Document& doc) {
     return true;
 }
 
+namespace {
+
+// A store that never held parameters is left without the value.
+bool SaveParameters(StoreKey& key, const Document& doc) {
+    if (doc.parameters.empty() && !key.ReadString(kParametersValue, kParametersBufferBytes))
+        return true;
+    const std::wstring text = ParametersText(doc.parameters);
+    return key.WriteString(kParametersValue, text, StoredBytes(text));
+}
+
+}  // namespace
+
 bool SaveView(Store& store, const Document& doc) {
     std::unique_ptr<StoreKey> key = store.Open(kMainKey);
     if (!key) return false;
@@ -225,7 +287,7 @@ bool SaveView(Store& store, const Document& doc) {
            WriteNumber(*key, L"Xfactor", view.xFactor) &&
            WriteNumber(*key, L"Yfactor", view.yFactor) &&
            WriteNumber(*key, L"MinParam", doc.options.parameterMin) &&
-           WriteNumber(*key, L"MaxParam", doc.options.parameterMax);
+           WriteNumber(*key, L"MaxParam", doc.options.parameterMax) && SaveParameters(*key, doc);
 }
 
 bool SaveMainValue(Store& store, const std::wstring& name, uint32_t value) {

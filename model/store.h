@@ -40,6 +40,11 @@ public:
 };
 
 inline constexpr wchar_t kMainKey[] = L"Software\\Kalvora";
+// The main key's value of the document's parameters, a string of entries
+// "NAME VALUE MIN MAX STEP" joined by ";", numbers as number strings are. Stores
+// from before parameters lack it: they load none.
+inline constexpr wchar_t kParametersValue[] = L"Parameters";
+
 // The key of row 0 to 8: "Software\\Kalvora\\1" to "\\9".
 const std::wstring& RowKey(int row);
 
@@ -114,7 +119,8 @@ struct SaveStatus {
 bool SaveRowText(Store& store, int row, const Row& text);
 // Every row's kind, colour and approximation; stops at the first row that fails.
 bool SaveRowSettings(Store& store, const Document& doc);
-// The view and the parameter range; stops at the first value that fails.
+// The view, the parameter range and the parameters (written when there are some
+// or the store holds some); stops at the first value that fails.
 bool SaveView(Store& store, const Document& doc);
 // Every option, each tried whatever the others did.
 bool SaveOptions(Store& store, const Options& options);

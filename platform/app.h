@@ -55,6 +55,9 @@ void ProcessPendingEvents();
 
 // Registered by the program: prints the lines of the script action `state`.
 void SetStateDumper(void (*dumper)());
+// Registered by the program: the script action `param NAME VALUE`; false with the
+// reason when it is refused.
+void SetParameterSetter(bool (*setter)(const std::wstring& name, double value, std::wstring& why));
 
 // Writes one line (UTF-8) to standard output, in order with the automation log.
 void LogLine(const std::wstring& line);

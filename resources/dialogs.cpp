@@ -6,6 +6,7 @@
 #include <map>
 
 #include "resources/ids.h"
+#include "resources/strings.h"
 #include "resources/templates.h"
 
 namespace {
@@ -174,6 +175,34 @@ DialogTemplate GoToX() {
         });
 }
 
+// The names in order of making; the fields show the chosen one's numbers.
+DialogTemplate Parameters() {
+    constexpr int kLabelX = 92, kFieldX = 142, kFieldW = 92;
+    return Small(
+        kDlgParameters, LoadStr(kStrParametersTitle).c_str(), 240, 160,
+        {
+            Ctl(K::ListBox, kCtlParamList, L"", 6, 6, 80, 118, StyleTabStop | StyleVScroll),
+            Ctl(K::Static, kCtlParamValueLabel, LoadStr(kStrParameterValue).c_str(), kLabelX, 8, 48,
+                18),
+            Ctl(K::Edit, kCtlParamValue, L"", kFieldX, 4, kFieldW, 22, kInput),
+            Ctl(K::Static, kCtlParamMinLabel, LoadStr(kStrParameterMin).c_str(), kLabelX, 38, 48,
+                18),
+            Ctl(K::Edit, kCtlParamMin, L"", kFieldX, 34, kFieldW, 22, kInput),
+            Ctl(K::Static, kCtlParamMaxLabel, LoadStr(kStrParameterMax).c_str(), kLabelX, 68, 48,
+                18),
+            Ctl(K::Edit, kCtlParamMax, L"", kFieldX, 64, kFieldW, 22, kInput),
+            Ctl(K::Static, kCtlParamStepLabel, LoadStr(kStrParameterStepLabel).c_str(), kLabelX, 98,
+                48, 18),
+            Ctl(K::Edit, kCtlParamStep, L"", kFieldX, 94, kFieldW, 22, kInput),
+            Ctl(K::Button, kCtlParamApply, LoadStr(kStrParameterApply).c_str(), 6, 130, 72, 26,
+                StyleTabStop | StyleDefaultButton),
+            Ctl(K::Button, kCtlParamDelete, LoadStr(kStrParameterDelete).c_str(), 84, 130, 72, 26,
+                StyleTabStop),
+            Ctl(K::Button, kCtlParamClose, LoadStr(kStrParameterClose).c_str(), 162, 130, 72, 26,
+                StyleTabStop),
+        });
+}
+
 // Laid out for the actual size by its handler.
 DialogTemplate Table() {
     return FullScreen(
@@ -300,6 +329,7 @@ std::map<int, DialogTemplate> BuildDialogs() {
     add(Options());
     add(Calculator());
     add(GoToX());
+    add(Parameters());
     add(Table());
     add(Factor());
     add(ExportSize());

@@ -65,6 +65,7 @@ MenuTemplate FunctionListMenu() {
                           Popup(L"Equ. type", TypeItems()),
                           // "Approx. type" is inserted here for a File row.
                           Item(kCmdOptions, L"Options"),
+                          Item(kCmdParameters, L"Parameters..."),
                           Separator(),
                           Item(kCmdHelp, L"Help"),
                           Item(kCmdAbout, L"About"),

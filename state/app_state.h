@@ -67,6 +67,9 @@ struct AppStateRec {
     double parameterMax = 0;
     uint32_t textSize = 0;       // font size of names and trace texts
     uint32_t interpolation = 0;  // 0 Linear, 1 Quadratic
+    // In the order they were made; the compiled rows read their cells
+    // (model/parameters.h's BindParameters after every change).
+    std::vector<Parameter> parameters;
 };
 
 // The nine colours in menu order, 0x00BBGGRR as the platform's colours.

@@ -31,6 +31,7 @@ Document StateDocument(const AppStateRec& state) {
     o.polarTurns = state.polarTurns;
     o.parameterMin = state.parameterMin;
     o.parameterMax = state.parameterMax;
+    doc.parameters = state.parameters;
     return doc;
 }
 
@@ -69,4 +70,6 @@ void ApplyDocument(const Document& doc, AppStateRec& state) {
     state.polarTurns = o.polarTurns;
     state.parameterMin = o.parameterMin;
     state.parameterMax = o.parameterMax;
+    state.parameters = doc.parameters;
+    BindParameters(state.parameters);
 }

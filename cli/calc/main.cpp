@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // kalvora-calc: the calculator of the graph window, on the command line.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cwctype>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "expr/calcformat.h"
@@ -13,6 +15,8 @@
 #include "expr/compiler.h"
 #include "expr/eval.h"
 #include "expr/numtext.h"
+#include "expr/parameters.h"
+#include "model/parameters.h"
 #include "model/parse.h"
 #include "resources/escape.h"
 #include "resources/format.h"
@@ -22,13 +26,16 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: kalvora-calc [--implicit] [--x VALUE] [--y VALUE] [--raw] [EXPRESSION ...]\n"
+    "Usage: kalvora-calc [--implicit] [--x VALUE] [--y VALUE] [--param NAME=VALUE ...] [--raw]\n"
+    "                    [EXPRESSION ...]\n"
     "Evaluates each EXPRESSION, or each line of standard input when none is given.\n"
     "\n"
     "  --implicit  treat expressions as implicit equations in x and y; an\n"
     "              equation L=R (blanks allowed around the =) gives L - R\n"
     "  --x VALUE   value of x (default 1)\n"
     "  --y VALUE   value of y with --implicit (default 0)\n"
+    "  --param NAME=VALUE  a parameter: NAME (letters, not a reserved name) stands\n"
+    "              for VALUE in the expressions; repeatable\n"
     "  --raw       print eight tab-separated fields per expression: normalised text,\n"
     "              checker code, checker message, value (%.17g), error kind, error\n"
     "              title, message raised by a special routine, the character (from\n"
@@ -38,6 +45,8 @@ const char kUsage[] =
     "  --version   show the version\n"
     "\n"
     "\"ans\" in an expression stands for the previous finite result of the run.\n"
+    "A line NAME=EXPRESSION sets the parameter NAME for the lines after it and\n"
+    "prints NAME = value.\n"
     "Arguments beginning with \"--\" are options; \"--\" ends the options.\n"
     "Exit status: 0 when every expression was accepted, 1 when one was rejected,\n"
     "2 for a usage error.\n";
@@ -47,8 +56,18 @@ struct CalcOptions {
     bool raw = false;
     double x = 1.0;
     double y = 0.0;
+    std::vector<std::pair<std::wstring, double>> parameters;  // the last of a name counts
     std::vector<std::string> expressions;
 };
+
+// Sets or adds a parameter of the run, and binds them all.
+void SetParameter(CalcOptions& options, const std::wstring& name, double value) {
+    bool found = false;
+    for (auto& [n, v] : options.parameters)
+        if (n == name) v = value, found = true;
+    if (!found) options.parameters.emplace_back(name, value);
+    BindParameters(options.parameters);
+}
 
 enum class ParseOutcome { Run, Help, Version, Usage };
 
@@ -86,6 +105,30 @@ ParseOutcome ParseArguments(int argc, char** argv, CalcOptions& options, std::st
             options.implicit = true;
         } else if (arg == "--raw") {
             options.raw = true;
+        } else if (name == "--param") {
+            if (!inlineValue) {
+                if (i + 1 >= argc) {
+                    problem = "--param needs NAME=VALUE";
+                    return ParseOutcome::Usage;
+                }
+                value = argv[++i];
+            }
+            const size_t eq = value.find('=');
+            const std::wstring parameter = DecodeUtf8(value.substr(0, std::min(eq, value.size())));
+            double number = 0;
+            if (eq == std::string::npos) {
+                problem = "--param needs NAME=VALUE: " + value;
+                return ParseOutcome::Usage;
+            }
+            if (!IsParameterName(parameter)) {
+                problem = "not a parameter name for --param: " + value.substr(0, eq);
+                return ParseOutcome::Usage;
+            }
+            if (!ParseValue(value.substr(eq + 1), number) || !std::isfinite(number)) {
+                problem = "not a number for --param: " + value;
+                return ParseOutcome::Usage;
+            }
+            SetParameter(options, parameter, number);
         } else if (name == "--x" || name == "--y") {
             if (!inlineValue) {
                 if (i + 1 >= argc) {
@@ -140,11 +183,14 @@ std::wstring ReplaceAnswer(const std::wstring& typed, std::vector<int>& origin) 
     return out;
 }
 
-// Normalises, checks, compiles and evaluates one expression and prints its line.
-// Returns false when the checker rejected it.
-bool RunExpression(const std::string& input, const CalcOptions& options) {
+// Normalises, checks, compiles and evaluates one expression and prints its line;
+// an assignment sets its parameter as well. Returns false when the checker rejected it.
+bool RunExpression(const std::string& input, CalcOptions& options) {
     std::vector<int> answerOrigin;
-    const std::wstring original = DecodeUtf8(input);
+    const std::wstring line = DecodeUtf8(input);
+    const ParameterAssignment assignment =
+        options.implicit ? ParameterAssignment{} : SplitAssignment(line);
+    const std::wstring original = line.substr(assignment.start);
     const std::wstring typed = ReplaceAnswer(original, answerOrigin);
     ParsedText parsed = Parse(typed, options.implicit ? RowKind::Implicit : RowKind::Cartesian);
     const std::wstring& text = parsed.normalized;
@@ -178,34 +224,42 @@ bool RunExpression(const std::string& input, const CalcOptions& options) {
         if (result.kind == 0 && std::isfinite(result.value)) {
             g_hasAnswer = true;
             g_answer = result.value;
+            if (!assignment.name.empty()) SetParameter(options, assignment.name, result.value);
         }
     }
+    // Positions count in the whole line.
+    if (place.position >= 0) place.position += static_cast<int>(assignment.start);
+    const bool set =
+        !assignment.name.empty() && accepted && result.kind == 0 && std::isfinite(result.value);
 
     if (!options.raw) {
-        if (accepted)
+        if (set)
+            WriteLine(assignment.name + L" = " + FormatExactValue(result));
+        else if (accepted)
             WriteLine(FormatExactValue(result));
         else if (place.position < 0)
             WriteLine(WFormat(LoadStr(33), message));
         else
             WriteLine(WFormat(LoadStr(33), message) +
                       WFormat(L" at character %d: ", place.position + 1) +
-                      EscapeControls(original.substr(place.position, place.length)));
+                      EscapeControls(line.substr(place.position, place.length)));
         return accepted;
     }
     const bool failed = accepted && result.kind != 0;
-    std::wstring line = EscapeControls(text);
-    line += WFormat(L"\t%d\t", ProblemCheckerCode(rejection.problem)) + message + L"\t";
+    std::wstring out =
+        EscapeControls(assignment.name.empty() ? text : assignment.name + L"=" + text);
+    out += WFormat(L"\t%d\t", ProblemCheckerCode(rejection.problem)) + message + L"\t";
     if (!accepted)
-        line += L"-";
+        out += L"-";
     else if (std::isnan(result.value))
-        line += L"nan";  // no "-nan": the sign of a NaN means nothing
+        out += L"nan";  // no "-nan": the sign of a NaN means nothing
     else
-        line += WFormat(L"%.17g", result.value);
-    line += L"\t" + (accepted ? WFormat(L"%d", result.kind) : L"-");
-    line += L"\t" + (failed ? DescribeEvalError(result.kind).title : L"-");
-    line += L"\t" + (raised.empty() ? L"-" : EscapeControls(DecodeUtf8(raised)));
-    line += L"\t" + (place.position < 0 ? L"-" : WFormat(L"%d", place.position + 1));
-    WriteLine(line);
+        out += WFormat(L"%.17g", result.value);
+    out += L"\t" + (accepted ? WFormat(L"%d", result.kind) : L"-");
+    out += L"\t" + (failed ? DescribeEvalError(result.kind).title : L"-");
+    out += L"\t" + (raised.empty() ? L"-" : EscapeControls(DecodeUtf8(raised)));
+    out += L"\t" + (place.position < 0 ? L"-" : WFormat(L"%d", place.position + 1));
+    WriteLine(out);
     return accepted;
 }
 

@@ -277,6 +277,18 @@ void PostQuitMessage(int code) {
 void ProcessPendingEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 void SetStateDumper(void (*dumper)()) { gStateDumper = dumper; }
+
+static bool (*gParameterSetter)(const std::wstring&, double, std::wstring&) = nullptr;
+void SetParameterSetter(bool (*setter)(const std::wstring&, double, std::wstring&)) {
+    gParameterSetter = setter;
+}
+bool RunParameterSetter(const std::wstring& name, double value, std::wstring& why) {
+    if (!gParameterSetter) {
+        why = L"the program has no parameters";
+        return false;
+    }
+    return gParameterSetter(name, value, why);
+}
 bool RunStateDumper() {
     if (!gStateDumper) return false;
     gStateDumper();

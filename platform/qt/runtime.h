@@ -34,6 +34,7 @@ void SetControlText(WindowRec* control, const std::wstring& text);
 void CloseBarsOf(WindowRec* w);
 void ScreenResized(QSize oldSize, QSize newSize);
 bool RunStateDumper();
+bool RunParameterSetter(const std::wstring& name, double value, std::wstring& why);
 // Long work: true when `msg` is held back, dropped or turned into a stop request.
 bool HoldForLongWork(WindowRec* rec, const Message& msg);
 // The command that stops the running long work (0 when there is none).

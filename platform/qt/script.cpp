@@ -172,6 +172,13 @@ std::wstring Validate(const Action& a) {
     if (v == L"sip")
         return w.size() == 1 && (w[0] == L"show" || w[0] == L"hide") ? L"" : L"wants show or hide";
     if (v == L"state" || v == L"clipboard") return w.empty() ? L"" : L"takes nothing";
+    if (v == L"param") {
+        double value = 0;
+        wchar_t extra = 0;
+        return w.size() == 2 && swscanf(w[1].c_str(), L"%lf%lc", &value, &extra) == 1
+                   ? L""
+                   : L"wants a name and a number";
+    }
     return L"unknown action";
 }
 
@@ -792,6 +799,9 @@ void Carry(const Action& a) {
         Capture(a.rest);
     else if (v == L"state") {
         if (!RunStateDumper()) Fail(gLine, L"the program has no state to show");
+    } else if (v == L"param") {
+        std::wstring why;
+        if (!RunParameterSetter(w[0], std::wcstod(w[1].c_str(), nullptr), why)) Fail(gLine, why);
     } else if (v == L"clipboard") {
         const QImage picture = QGuiApplication::clipboard()->image();
         if (!picture.isNull())

@@ -249,3 +249,51 @@ TEST(CliCalc, HelpAndVersion) {
 }
 
 }  // namespace
+
+namespace {
+
+// Parameters: --param binds a name for every expression, a line NAME=EXPRESSION
+// sets it for the lines after it, and a name no parameter has stays refused.
+TEST(CliCalc, ParametersFromOptionsAndAssignments) {
+    RunResult r = RunCalc({"--param", "a=2", "a*3"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "6\n");
+    r = RunCalc({"--param=amp=-1.5", "--param", "k=+4", "--param", "k=3", "amp*k*x", "amp(1)",
+                 "b = k-1", "b^2", "c=1/0", "c", "x=2", "amp=sin(", "ans+amp"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "-4.5\n"
+              "Error There is an unknown lexeme at character 1: amp\n"
+              "b = 2\n4\n"
+              "Devide error\n"
+              "Error There is an unknown lexeme at character 1: c\n"
+              "Error There is an unknown lexeme at character 2: =\n"
+              "Error Various number of opening and closing brackets at character 8: (\n"
+              "2.5\n");
+    r = RunCalc({"--raw", "--param", "a=0.5"}, "a=a*4\na+x\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "a=a*4\t0\tSucsses!\t2\t0\t-\t-\t-\na+x\t0\tSucsses!\t3\t0\t-\t-\t-\n");
+    // Without parameters the language is the specified one.
+    r = RunCalc({"a*3"});
+    EXPECT_EQ(r.out, "Error There is an unknown lexeme at character 1: a\n");
+}
+
+TEST(CliCalc, BadParameterOptionsAreUsageErrors) {
+    for (auto args : {std::initializer_list<std::string>{"--param", "x=1", "1"},
+                      std::initializer_list<std::string>{"--param", "sin=1", "1"},
+                      std::initializer_list<std::string>{"--param", "pi=1", "1"},
+                      std::initializer_list<std::string>{"--param", "min=1", "1"},
+                      std::initializer_list<std::string>{"--param", "a1=1", "1"},
+                      std::initializer_list<std::string>{"--param", "a=", "1"},
+                      std::initializer_list<std::string>{"--param", "a=1,5", "1"},
+                      std::initializer_list<std::string>{"--param", "a=inf", "1"},
+                      std::initializer_list<std::string>{"--param", "a", "1"},
+                      std::initializer_list<std::string>{"--param"}}) {
+        const RunResult r = RunCalc(args);
+        EXPECT_EQ(r.status, 2) << *(args.begin() + 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("Usage: kalvora-calc"), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -181,7 +181,7 @@ TEST(DocumentFile, CodesNoScreenCanSetAreWrittenAsWhatTheyDraw) {
 TEST(DocumentFile, MembersOfALaterKalvoraAreSkipped) {
     const Document doc = Awkward();
     std::string bytes = DocumentToJson(doc, L"/docs");
-    bytes = Swap(bytes, "\"version\": 1,", "\"version\": 1, \"parameters\": [{\"a\": [1, {}]}],");
+    bytes = Swap(bytes, "\"version\": 1,", "\"version\": 1, \"animations\": [{\"a\": [1, {}]}],");
     bytes = Swap(bytes, "\"shown\"", "\"glow\": null, \"shown\"", 3);
     bytes = Swap(bytes, "\"xMin\"", "\"zMin\": -1, \"xMin\"");
     bytes = Swap(bytes, "\"method\"", "\"order\": \"x\", \"method\"");
