@@ -168,8 +168,7 @@ bool ThinSmoothLines(Surface s, const QPointF* points, int count) {
     const PenRec* pen = s->pen;
     const QImage& img = Img(s);
     if (!s->smooth || s->vector || s->painter || pen->width > 1 || img.devicePixelRatio() != 1.0 ||
-        (img.format() != QImage::Format_RGB32 &&
-         img.format() != QImage::Format_ARGB32_Premultiplied))
+        img.format() != QImage::Format_RGB32)
         return false;
     // Pixel centres, as the painter's half-pixel shift puts them.
     constexpr int kBatch = 256;

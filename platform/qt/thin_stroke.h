@@ -15,7 +15,7 @@ struct ThinPen {
 };
 
 // Strokes the polyline through `count` points (device pixels, pixel centres at
-// .5) on an RGB32 or premultiplied ARGB32 picture with nothing clipped.
+// .5) on an RGB32 picture with nothing clipped.
 void StrokeThinPolyline(QImage& image, const QPointF* points, int count, const ThinPen& pen);
 
 }  // namespace plat
