@@ -3,7 +3,8 @@
 // thin solid and dashed lines are rasterised here so that end pixels and dash
 // phases are exact; wide pens, ellipses and text go through QPainter with
 // antialiasing off. Smooth surfaces, surfaces with more device pixels than client
-// pixels (HiDPI) and vector pictures draw everything through QPainter.
+// pixels (HiDPI) and vector pictures draw everything through QPainter, but for
+// smooth lines one device pixel wide (thin_stroke.cpp) and stamped dots (stamp.cpp).
 // Both platforms draw with this file (kalvora_platform_surface): it needs QtGui
 // alone, and a window's screen surface shows what was drawn through its `show`.
 #include <QBuffer>
@@ -29,6 +30,7 @@
 #include "platform/files.h"
 #include "platform/qt/stamp.h"
 #include "platform/qt/surface_rec.h"
+#include "platform/qt/thin_stroke.h"
 
 namespace plat {
 namespace {
@@ -160,7 +162,32 @@ QPen PaintedPen(const PenRec* pen) {
     return q;
 }
 
+// Smooth lines one device pixel wide on a picture of pixels: written straight into
+// them as the painter would draw them, without a painter for every line.
+bool ThinSmoothLines(Surface s, const QPointF* points, int count) {
+    const PenRec* pen = s->pen;
+    const QImage& img = Img(s);
+    if (!s->smooth || s->vector || s->painter || pen->width > 1 || img.devicePixelRatio() != 1.0 ||
+        img.format() != QImage::Format_RGB32)
+        return false;
+    // Pixel centres, as the painter's half-pixel shift puts them.
+    constexpr int kBatch = 256;
+    QPointF centred[kBatch];
+    const ThinPen thin{ToQRgb(pen->color), pen->style == PenStyle::Dash,
+                       pen->style != PenStyle::Dash};
+    std::vector<QPointF> many;
+    QPointF* at = centred;
+    if (count > kBatch) {
+        many.resize(count);
+        at = many.data();
+    }
+    for (int i = 0; i < count; ++i) at[i] = points[i] + QPointF(0.5, 0.5);
+    StrokeThinPolyline(Img(s), at, count, thin);
+    return true;
+}
+
 void PaintedLines(Surface s, const QPointF* points, int count) {
+    if (ThinSmoothLines(s, points, count)) return;
     PaintScope p(s);
     p->setPen(PaintedPen(s->pen));
     p->translate(0.5, 0.5);
