@@ -268,6 +268,7 @@ void OnPaint(plat::Window window) {
             if (ResumeTrace) {
                 Graph().mode = Trace;
                 ResumeTrace = false;
+                ResumeTracedPlace(window);
                 plat::InvalidateRect(window, true);
             }
             break;
@@ -395,10 +396,10 @@ bool GraphWindowProc(plat::Window window, plat::Message& msg) {
         case plat::MessageKind::Command:
             return RunGraphCommand(window, msg.id);
         case plat::MessageKind::PopupOpening:
-            Graph().mode = MenuOpen;
+            if (Graph().mode != Trace) Graph().mode = MenuOpen;  // trace's own menu keeps it
             return true;
         case plat::MessageKind::MenuLoopEnd:
-            Graph().mode = MenuClosed;
+            if (Graph().mode != Trace) Graph().mode = MenuClosed;
             Repaint(window);  // what the menu covered comes back from the cached picture
             return true;
         case plat::MessageKind::KeyDown:
@@ -425,6 +426,7 @@ bool GraphWindowProc(plat::Window window, plat::Message& msg) {
             return false;
         case plat::MessageKind::SettingChange:
             if (msg.code == 0x3002 && Graph().mode == Trace) {
+                KeepTracedPlace();
                 Graph().mode = Normal;
                 plat::InvalidateRect(window, true);
                 ResumeTrace = true;
