@@ -90,7 +90,17 @@ bool InitSmallDialog(plat::Window dialog) {
 void DeliverBackKey(int key) {
     if (key != plat::KeyBack) return;
     plat::Window focus = plat::GetFocus();
-    if (focus != nullptr) plat::SendChar(focus, L'\b');
+    if (IsPocketPC() || plat::IsTextField(focus)) {
+        if (focus != nullptr) plat::SendChar(focus, L'\b');
+        return;
+    }
+    // Away from a field a keypad's Back goes back: the dialog closes as by Cancel.
+    plat::Window dialog = plat::GetActiveWindow();
+    if (dialog == nullptr) return;
+    plat::Message cancel;
+    cancel.kind = plat::MessageKind::Command;
+    cancel.id = plat::IdCancel;
+    plat::SendMessage(dialog, cancel);
 }
 
 bool BeepOnEscape(int key) {

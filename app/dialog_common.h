@@ -30,7 +30,8 @@ bool InitFullScreenDialog(plat::Window dialog, int menuId, const std::wstring& t
 // A small dialog: on a keypad device it needs the bar 142 that reports the Back
 // key; when that cannot be made the dialog ends at once and false is returned.
 bool InitSmallDialog(plat::Window dialog);
-// The Back key reported by a bar: a backspace for the focused field.
+// The Back key reported by a bar: a backspace for the focused field; on a keypad,
+// away from a field, Cancel of the dialog.
 void DeliverBackKey(int key);
 // Escape on a dialog that only its own buttons close: a beep. True when taken.
 bool BeepOnEscape(int key);

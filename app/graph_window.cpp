@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/controllers.h"
+#include "app/device.h"
 #include "app/dialogs.h"
 #include "app/export_picture.h"
 #include "app/file_checks.h"
@@ -240,7 +241,7 @@ void SetStripGeometry(const plat::Rect& r) {
 
 void OnCreate(plat::Window window) {
     GraphWindow = window;
-    TraceMenuBar = plat::CreateSoftKeyBar(window, kMenuTrace);
+    TraceMenuBar = plat::CreateSoftKeyBar(window, IsPocketPC() ? kMenuTrace : kMenuTraceKeypad);
     MainMenuBar = plat::CreateSoftKeyBar(window, kMenuGraph);
     WorkMenuBar = plat::CreateSoftKeyBar(window, kMenuCancelWork);
     if (TraceMenuBar != nullptr) plat::ShowWindow(TraceMenuBar, false);
@@ -396,7 +397,10 @@ bool GraphWindowProc(plat::Window window, plat::Message& msg) {
         case plat::MessageKind::Command:
             return RunGraphCommand(window, msg.id);
         case plat::MessageKind::PopupOpening:
-            if (Graph().mode != Trace) Graph().mode = MenuOpen;  // trace's own menu keeps it
+            if (Graph().mode != Trace) Graph().mode = MenuOpen;  // trace's own menus keep it
+            if (Graph().mode == Trace)
+                plat::EnableMenuItem(msg.menu, kCmdAnalyze,
+                                     control::FindCommand(kCmdAnalyze)->enabled(Graph()));
             return true;
         case plat::MessageKind::MenuLoopEnd:
             if (Graph().mode != Trace) Graph().mode = MenuClosed;
