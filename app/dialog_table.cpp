@@ -49,6 +49,15 @@ void Layout(plat::Window dialog) {
     Place(dialog, kCtlTableExport, 8 + half, H - 28, half, 24);
 }
 
+// The table's columns hold their longest cell: digits are wider than the average
+// character a tab stop is counted in, and a number that passed its stop would push
+// the next column under the one after it.
+void FitColumns(plat::Window dialog, const std::wstring& text) {
+    const int stop = TableColumnStop(plat::GetDlgItem(dialog, kCtlTableCells), text);
+    for (int id : {kCtlTableHeadings, kCtlTableCells})
+        plat::SetEditTabStop(plat::GetDlgItem(dialog, id), stop);
+}
+
 void ShowCells(plat::Window dialog) {
     const TableRange& range = Table().Range();
     plat::SetDlgItemText(dialog, kCtlTableStart, ShortestNumber(range.start));
@@ -59,6 +68,7 @@ void ShowCells(plat::Window dialog) {
     std::wstring text = Table().Text(), shown;
     for (wchar_t c : text) shown += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
     plat::SetDlgItemText(dialog, kCtlTableCells, shown);
+    FitColumns(dialog, text);
 }
 
 bool OnInit(plat::Window dialog) {
@@ -145,4 +155,16 @@ void ShowTableDialog(plat::Window owner) {
         return;
     }
     plat::DialogBox(kDlgTable, owner, TableProc);
+}
+
+int TableColumnStop(plat::Window cells, const std::wstring& text) {
+    size_t longest = 0, start = 0, longestAt = 0;
+    for (size_t i = 0; i <= text.size(); ++i)
+        if (i == text.size() || text[i] == L'\t' || text[i] == L'\n') {
+            if (i - start > longest) longest = i - start, longestAt = start;
+            start = i + 1;
+        }
+    const int average = std::max(plat::GetWindowTextMetrics(cells).averageCharWidth, 1);
+    const int wide = plat::MeasureText(cells, text.substr(longestAt, longest)).cx;
+    return std::max(24, (wide + average - 1) / average + 2);
 }

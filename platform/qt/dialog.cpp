@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
 
@@ -205,18 +208,46 @@ int PropertySheetBox(const PropertySheet& sheet) {
         tabs->addTab(p->widget, ToQ(pg.title.empty() ? t->title : pg.title));
     }
     tabs->setCurrentIndex(std::clamp(sheet.startPage, 0, std::max(0, tabs->count() - 1)));
+    // Tabs wider than the sheet (a phone held upright) give way to a chooser: one
+    // key across the top naming the page shown, whose popup lists the pages.
+    auto* chooser = new QPushButton(s->widget);
+    chooser->setFocusPolicy(Qt::NoFocus);
+    const auto named = [tabs, chooser] {
+        chooser->setText(tabs->tabText(tabs->currentIndex()) + QStringLiteral("  \u25BE"));
+    };
+    QObject::connect(tabs, &QTabWidget::currentChanged, chooser, named);
+    QObject::connect(chooser, &QPushButton::clicked, [s, tabs, chooser] {
+        std::vector<std::wstring> titles;
+        for (int i = 0; i < tabs->count(); ++i) titles.push_back(ToW(tabs->tabText(i)));
+        Menu list = MakeListMenu(titles, tabs->currentIndex() + 1);
+        const QPoint at = chooser->mapTo(s->widget, QPoint(0, chooser->height()));
+        const int chosen = TrackPopupMenu(list, at.x(), at.y(), AlignLeft | AlignTop, s);
+        DestroyMenu(list);
+        if (chosen > 0) tabs->setCurrentIndex(chosen - 1);
+    });
+    named();
     struct Resizer : QObject {
         QTabWidget* tabs;
+        QPushButton* chooser;
         bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() == QEvent::Resize)
-                tabs->setGeometry(QRect(QPoint(0, 0), static_cast<QWidget*>(o)->size()));
+            if (e->type() != QEvent::Resize) return false;
+            const QSize size = static_cast<QWidget*>(o)->size();
+            const bool choose = tabs->tabBar()->sizeHint().width() > size.width();
+            const int h = choose ? std::max(TouchTarget(), tabs->tabBar()->sizeHint().height()) : 0;
+            chooser->setVisible(choose);
+            chooser->setGeometry(0, 0, size.width(), h);
+            tabs->tabBar()->setVisible(!choose);
+            tabs->setGeometry(QRect(0, h, size.width(), size.height() - h));
             return false;
         }
     };
     auto* resizer = new Resizer;
     resizer->setParent(s->widget);
     resizer->tabs = tabs;
+    resizer->chooser = chooser;
     s->widget->installEventFilter(resizer);
+    QResizeEvent first(s->widget->size(), s->widget->size());
+    resizer->eventFilter(s->widget, &first);
     if (sheet.softKeyMenu) CreateSoftKeyBar(s, sheet.softKeyMenu);
     if (sheet.onCreate) sheet.onCreate(s);
     return RunDialog(s, sheet.owner, 0);

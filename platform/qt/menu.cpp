@@ -212,6 +212,18 @@ void EnableMenuItemAt(Menu m, int pos, bool enabled) {
     if (m && pos >= 0 && pos < GetMenuItemCount(m)) m->items[pos].grayed = !enabled;
 }
 
+Menu MakeListMenu(const std::vector<std::wstring>& texts, int checked) {
+    auto* m = new MenuRec;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        MenuItemRec r;
+        r.id = static_cast<int>(i) + 1;
+        r.text = texts[i];
+        r.checked = r.id == checked;
+        m->items.push_back(r);
+    }
+    return m;
+}
+
 int TrackPopupMenu(Menu m, int x, int y, unsigned align, Window owner) {
     if (!m) return 0;
     Message open = Msg(MessageKind::PopupOpening, 0, 1);
