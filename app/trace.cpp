@@ -37,6 +37,10 @@ constexpr plat::Color kBlack = plat::Rgb(0, 0, 0);
 constexpr plat::Color kWhite = plat::Rgb(255, 255, 255);
 constexpr plat::Color kBoxGrey = plat::Rgb(220, 220, 220);
 constexpr int kCursorSize = 17;
+// The strips' colours under their white text: a dark green (5.1:1) and blue (8.6:1)
+// that a finger's strip reads against in daylight.
+constexpr plat::Color kStripGreen = plat::Rgb(0, 128, 0);
+constexpr plat::Color kStripBlue = plat::Rgb(0, 0, 255);
 
 // The read-out as last drawn, for the state lines.
 std::wstring ShownReadout;
@@ -163,18 +167,18 @@ void DrawStrips(plat::Surface surface, int W, int H) {
     plat::SetTextColor(strips, kWhite);
     if (CountTraceCandidates() > 1) {
         const plat::Rect right{W - g.marginRight - g.size + 1, 0, W - g.marginRight, bottomTop + 1};
-        plat::FillRectColor(strips, right, plat::Rgb(0, 0, 255));
+        plat::FillRectColor(strips, right, kStripBlue);
         plat::Font font = plat::CreateFont(SlideFontHeight(W), L"", 900);
         plat::Font old = plat::SelectFont(strips, font);
-        plat::SetBkColor(strips, plat::Rgb(0, 0, 255));
+        plat::SetBkColor(strips, kStripBlue);
         plat::DrawText(strips, LoadStr(kStrSlideStrip), right,
                        plat::TextLeft | plat::TextVCenter | plat::TextSingleLine);
         plat::SelectFont(strips, old);
         plat::DeleteFont(font);
     }
     const plat::Rect bottom{0, bottomTop + 1, W, H - g.marginBottom};
-    plat::FillRectColor(strips, bottom, plat::Rgb(0, 255, 0));
-    plat::SetBkColor(strips, plat::Rgb(0, 255, 0));
+    plat::FillRectColor(strips, bottom, kStripGreen);
+    plat::SetBkColor(strips, kStripGreen);
     plat::DrawText(strips, LoadStr(kStrTouchStrip), bottom,
                    plat::TextCenter | plat::TextVCenter | plat::TextSingleLine);
     plat::BitBlt(surface, 0, 0, W, H, strips, 0, 0, plat::RasterOp::And);

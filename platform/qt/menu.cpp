@@ -283,10 +283,13 @@ Window CreateSoftKeyBar(Window window, int menuId) {
     Bind(bar, w);
     w->setAutoFillBackground(true);
     auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(2, 2, 2, 2);
+    // Under a finger the keys take the bar's whole height, not just their text's.
+    const bool touch = TouchTarget() > 0;
+    row->setContentsMargins(2, touch ? 0 : 2, 2, touch ? 0 : 2);
     for (int i = 0; i < 2; ++i) {
         auto* key = new QPushButton(w);
         key->setFocusPolicy(Qt::NoFocus);
+        if (touch) key->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
         row->addWidget(key);
         if (i >= GetMenuItemCount(m)) {
             key->hide();

@@ -7,11 +7,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QWidget>
 #include <vector>
 
 #include "platform/dialog.h"
 #include "platform/menu.h"
+#include "platform/qt/window_rec.h"
 #include "resources/ids.h"
 
 using namespace plat;
@@ -203,4 +205,19 @@ TEST(PlatformWindows, DestroyedRecordsWaitThenServeAgainAfresh) {
     EXPECT_EQ(GetControlId(reused), 42);
     EXPECT_EQ(GetWindowText(reused), L"new");
     DestroyWindow(reused);
+}
+
+// On the touch type a finger anywhere on the soft-key bar, its top and bottom
+// rows included, lands on a key; the bar keeps its height.
+TEST(PlatformSoftKeys, KeysTakeTheWholeHeightOfTheBar) {
+    static Window window = CreateMainWindow(L"BarClass", L"Bar", Quiet);
+    Window bar = CreateSoftKeyBar(window, kMenuOptions);
+    ASSERT_NE(bar, nullptr);
+    QWidget* w = bar->widget;
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->height(), SoftKeyBarHeight());
+    for (int x : {w->width() / 4, 3 * w->width() / 4})
+        for (int y : {0, w->height() / 2, w->height() - 1})
+            EXPECT_TRUE(qobject_cast<QPushButton*>(w->childAt(x, y))) << x << "," << y;
+    DestroyWindow(window);
 }
