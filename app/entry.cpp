@@ -169,6 +169,18 @@ void OpenPicker(plat::Window field, const std::wstring& prefix) {
     if (PickerList == nullptr) return;
     PickerField = field;
     for (const std::wstring& m : matches) plat::ListAddString(PickerList, m);
+    // Entries a finger can hit may be taller than the text: the list takes their
+    // height, above the field when below is short, and scrolls past the client.
+    const int row = std::max(plat::ListRowHeight(PickerList), tm.height);
+    if (row > tm.height) {
+        height = static_cast<int>(matches.size()) * row + tm.height / 2;
+        const int below = client.bottom - bottom.y, above = top.y - client.top;
+        if (height > below && height > above) height = std::max(below, above);
+        y = height <= below ? bottom.y : top.y - height;
+        width = std::max(width, 2 * row);  // short names too are wide enough for a finger
+        x = std::max(std::min(caret.x, client.right - width), 0);
+        plat::MoveWindow(PickerList, x, y, width, height);
+    }
     plat::ListSetCurSel(PickerList, EverydayMatch(matches));
     plat::SetControlHandler(PickerList, PickerProc);
 }

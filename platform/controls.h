@@ -54,6 +54,7 @@ void SendChar(Window control, wchar_t ch);
 int ListAddString(Window list, const std::wstring& text);  // returns the new index
 void ListReset(Window list);
 int ListCount(Window list);
+int ListRowHeight(Window list);              // the height of one entry of a list box, in pixels
 int ListGetCurSel(Window list);              // -1 when nothing is selected
 void ListSetCurSel(Window list, int index);  // -1 clears; sends no notification
 std::wstring ListGetText(Window list, int index);

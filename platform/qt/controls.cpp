@@ -712,6 +712,13 @@ void SendChar(Window control, wchar_t ch) {
 }
 
 // --- lists ---
+int ListRowHeight(Window list) {
+    auto* l = list ? qobject_cast<QListWidget*>(list->widget) : nullptr;
+    if (!l) return 0;
+    if (l->count() > 0) return l->sizeHintForRow(0);
+    return l->fontMetrics().height();
+}
+
 int ListAddString(Window list, const std::wstring& text) {
     if (!list || !list->widget) return -1;
     if (auto* l = qobject_cast<QListWidget*>(list->widget)) {

@@ -32,6 +32,9 @@ int LongWorkCancelCommand();
 
 // The least height of what a finger touches on the touch type (0 with a keypad).
 int TouchTarget();
+// On the touch type, rows of menus, drop-downs and lists, tabs and push buttons
+// of at least TouchTarget() (touch.cpp).
+void InstallTouchStyle();
 
 // A popup menu of plain items with ids 1, 2, ... (menu.cpp), item `checked` checked.
 Menu MakeListMenu(const std::vector<std::wstring>& texts, int checked);

@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QWidget>
 #include <vector>
 
@@ -220,4 +226,37 @@ TEST(PlatformSoftKeys, KeysTakeTheWholeHeightOfTheBar) {
         for (int y : {0, w->height() / 2, w->height() - 1})
             EXPECT_TRUE(qobject_cast<QPushButton*>(w->childAt(x, y))) << x << "," << y;
     DestroyWindow(window);
+}
+
+// On the touch type what a finger picks from is at least 48 logical pixels high:
+// menu and drop-down rows, list entries (the function picker's), tabs and the
+// buttons of a message box.
+TEST(PlatformTouch, RowsTabsAndButtonsTakeAFinger) {
+    constexpr int kFinger = 48;
+    QMenu menu;
+    QAction* item = menu.addAction(QStringLiteral("Go to x..."));
+    menu.addSeparator();
+    EXPECT_GE(menu.actionGeometry(item).height(), kFinger);
+
+    Window box = CreateControl(TestWindow(), ControlKind::DropDown, 30, L"", 0, 0, 100, 20);
+    ListAddString(box, L"1 pix");
+    auto* combo = qobject_cast<QComboBox*>(box->widget);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_GE(combo->view()->sizeHintForRow(0), kFinger);
+
+    Window list = CreateControl(TestWindow(), ControlKind::ListBox, 31, L"", 0, 0, 100, 100);
+    ListAddString(list, L"sin(");
+    EXPECT_GE(ListRowHeight(list), kFinger);
+
+    QTabBar tabs;
+    tabs.addTab(QStringLiteral("Roots"));
+    EXPECT_GE(tabs.tabRect(0).height(), kFinger);
+
+    QMessageBox message(QMessageBox::Warning, QStringLiteral("Warning!"), QStringLiteral("x"),
+                        QMessageBox::Ok | QMessageBox::Cancel);
+    message.show();
+    for (QAbstractButton* b : message.buttons()) EXPECT_GE(b->height(), kFinger);
+    message.hide();
+    DestroyWindow(box);
+    DestroyWindow(list);
 }
