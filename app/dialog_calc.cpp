@@ -181,6 +181,9 @@ bool CalculatorProc(plat::Window dialog, plat::Message& msg) {
             if (msg.id == kCtlCalcHistory && msg.code == plat::NotifySelChange)
                 Recall(dialog, plat::ListGetCurSel(plat::GetDlgItem(dialog, kCtlCalcHistory)));
             return false;
+        case plat::MessageKind::KeyUp:  // a keypad's Back goes back as "Cancel" (Escape does not)
+            dlg::DeliverBackKey(msg.key, kCtlCalcCancel);
+            return true;
         case plat::MessageKind::Close:
             return true;
         case plat::MessageKind::Destroy:
