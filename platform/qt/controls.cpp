@@ -433,7 +433,12 @@ QWidget* BuildWidget(WindowRec* c, const ControlTemplate& t, QWidget* parent) {
         }
         case ControlKind::CheckBox:
         case ControlKind::TooltipCheckBox: {
-            auto* b = new QCheckBox(ToQ(shown), parent);
+            // The whole row takes a press, not only the box and its text.
+            struct RowCheckBox : QCheckBox {
+                using QCheckBox::QCheckBox;
+                bool hitButton(const QPoint& p) const override { return rect().contains(p); }
+            };
+            auto* b = new RowCheckBox(ToQ(shown), parent);
             if (!c->tip.empty()) b->setToolTip(ToQ(c->tip));
             QObject::connect(b, &QCheckBox::clicked, [c] { SendCommand(c); });
             return b;
