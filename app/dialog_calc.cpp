@@ -33,7 +33,8 @@ struct CalculatorRec {
     double x = 1.0;     // the argument of an expression in x
     EvalResult last;    // the last result
     bool hasResult = false;
-    bool fieldFocused = false;
+    bool fieldFocused = false;       // the prompt is gone
+    bool focusSinceOpening = false;  // the field has had the focus since the dialog opened
     plat::Brush brush = nullptr;
     std::vector<HistoryEntry> history;  // oldest first
     int recalled = -1;                  // the entry Up/Down show; -1: none
@@ -65,10 +66,21 @@ void Recall(plat::Window dialog, int index) {
     plat::ListSetCurSel(plat::GetDlgItem(dialog, kCtlCalcHistory), index);
 }
 
-// Up and Down in the field walk the history, as in a terminal.
+void ClearPrompt(plat::Window field) {
+    if (Calc.fieldFocused) return;
+    Calc.fieldFocused = true;
+    plat::SetWindowText(field, L"");
+}
+
+// Up and Down in the field walk the history, as in a terminal. The field has the
+// focus from the start, so the prompt goes with the first key or tap there.
 bool FieldKeys(plat::Window field, plat::Message& msg) {
+    if (msg.kind == plat::MessageKind::StylusDown) ClearPrompt(field);
     if (msg.kind != plat::MessageKind::KeyDown) return false;
-    if (msg.key != plat::KeyUp && msg.key != plat::KeyDown) return false;
+    if (msg.key != plat::KeyUp && msg.key != plat::KeyDown) {
+        ClearPrompt(field);
+        return false;
+    }
     const int n = static_cast<int>(Calc.history.size());
     if (n == 0) return true;
     int i = Calc.recalled < 0 ? n : Calc.recalled;
@@ -87,19 +99,24 @@ bool OnCalcInit(plat::Window dialog) {
     ShowHistory(dialog);
     plat::SetControlHandler(plat::GetDlgItem(dialog, kCtlCalcField), FieldKeys);
     if (IsPocketPC()) dlg::ShowInputPanelAndButton(true);
-    // The prompt stays readable until the user goes to the field.
-    plat::SetFocus(plat::GetDlgItem(dialog, kCtlCalcButton));
+    // Typing lands in the field at once; the prompt stays readable, selected, until
+    // the first key.
+    plat::Window field = plat::GetDlgItem(dialog, kCtlCalcField);
+    Calc.focusSinceOpening = true;
+    plat::SetFocus(field);
+    plat::SetEditSelection(field, 0, -1);
     return true;
 }
 
-void OnCalcFieldFocus(plat::Window dialog) {
-    if (Calc.fieldFocused) return;
-    Calc.fieldFocused = true;
-    plat::SetDlgItemText(dialog, kCtlCalcField, L"");
+void OnCalcFieldFocus(plat::Window dialog, int code) {
+    if (code == plat::NotifyKillFocus) Calc.focusSinceOpening = false;
+    if (code != plat::NotifySetFocus || Calc.focusSinceOpening) return;
+    ClearPrompt(plat::GetDlgItem(dialog, kCtlCalcField));
 }
 
 void OnCalculate(plat::Window dialog) {
-    Calc.text = plat::GetDlgItemText(dialog, kCtlCalcField);
+    // The prompt is no expression of the user's.
+    Calc.text = Calc.fieldFocused ? plat::GetDlgItemText(dialog, kCtlCalcField) : L"";
     // Only a text the program put there (an entry of an older history) can be
     // longer: it is refused rather than cut, so what is shown is what is evaluated.
     if (Calc.text.size() > kCalcTextLimit) {
@@ -179,11 +196,13 @@ bool CalculatorProc(plat::Window dialog, plat::Message& msg) {
             return true;
         case plat::MessageKind::Notify:
             if (msg.code == plat::NotifyMaxText) return dlg::SharedMessage(msg, Calc.brush);
-            if (msg.id == kCtlCalcField && msg.code == plat::NotifySetFocus)
-                OnCalcFieldFocus(dialog);
+            if (msg.id == kCtlCalcField) OnCalcFieldFocus(dialog, msg.code);
             if (msg.id == kCtlCalcHistory && msg.code == plat::NotifySelChange)
                 Recall(dialog, plat::ListGetCurSel(plat::GetDlgItem(dialog, kCtlCalcHistory)));
             return false;
+        case plat::MessageKind::KeyUp:  // a keypad's Back goes back as "Cancel" (Escape does not)
+            dlg::DeliverBackKey(msg.key, kCtlCalcCancel);
+            return true;
         case plat::MessageKind::Close:
             return true;
         case plat::MessageKind::Destroy:

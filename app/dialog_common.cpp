@@ -87,10 +87,21 @@ bool InitSmallDialog(plat::Window dialog) {
     return true;
 }
 
-void DeliverBackKey(int key) {
+void DeliverBackKey(int key, int cancelId) {
     if (key != plat::KeyBack) return;
     plat::Window focus = plat::GetFocus();
-    if (focus != nullptr) plat::SendChar(focus, L'\b');
+    if (IsPocketPC() || (plat::IsTextField(focus) && !plat::GetWindowText(focus).empty())) {
+        if (focus != nullptr) plat::SendChar(focus, L'\b');
+        return;
+    }
+    // Away from a field, or in an empty one, a keypad's Back goes back: the dialog
+    // closes as by Cancel.
+    plat::Window dialog = plat::GetActiveWindow();
+    if (dialog == nullptr) return;
+    plat::Message cancel;
+    cancel.kind = plat::MessageKind::Command;
+    cancel.id = cancelId;
+    plat::SendMessage(dialog, cancel);
 }
 
 bool BeepOnEscape(int key) {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/msgbox.h"
 #include "platform/window.h"
 
 namespace dlg {
@@ -30,8 +31,9 @@ bool InitFullScreenDialog(plat::Window dialog, int menuId, const std::wstring& t
 // A small dialog: on a keypad device it needs the bar 142 that reports the Back
 // key; when that cannot be made the dialog ends at once and false is returned.
 bool InitSmallDialog(plat::Window dialog);
-// The Back key reported by a bar: a backspace for the focused field.
-void DeliverBackKey(int key);
+// The Back key reported by a bar: a backspace for the focused field; on a keypad,
+// away from a field or in an empty one, Cancel of the dialog.
+void DeliverBackKey(int key, int cancelId = plat::IdCancel);
 // Escape on a dialog that only its own buttons close: a beep. True when taken.
 bool BeepOnEscape(int key);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/controllers.h"
+#include "app/device.h"
 #include "app/dialog_common.h"
 #include "app/dialogs.h"
 #include "expr/numtext.h"
@@ -31,22 +32,36 @@ void Place(plat::Window dialog, int id, int x, int y, int w, int h) {
     plat::MoveWindow(plat::GetDlgItem(dialog, id), x, y, std::max(w, 1), std::max(h, 1));
 }
 
-// Fields in two rows, the cells filling what is left, the buttons at the foot.
+// Fields in two rows, the cells filling what is left, the buttons at the foot;
+// under a finger the fields and buttons are 48 pixels high.
 void Layout(plat::Window dialog) {
     const plat::Rect r = plat::GetClientRect(dialog);
     const int W = r.Width(), H = r.Height();
     const int label = 44, half = (W - 12) / 2, field = half - label - 2;
-    Place(dialog, kCtlTableStartLabel, 4, 6, label, 18);
-    Place(dialog, kCtlTableStart, 4 + label, 2, field, 22);
-    Place(dialog, kCtlTableStepLabel, 8 + half, 6, label, 18);
-    Place(dialog, kCtlTableStep, 8 + half + label, 2, field, 22);
-    Place(dialog, kCtlTableCountLabel, 4, 32, label, 18);
-    Place(dialog, kCtlTableCount, 4 + label, 28, field, 22);
-    Place(dialog, kCtlTableUpdate, 8 + half, 28, half, 22);
-    Place(dialog, kCtlTableHeadings, 2, 52, W - 4, 24);
-    Place(dialog, kCtlTableCells, 2, 74, W - 4, H - 74 - 32);
-    Place(dialog, kCtlTableCopy, 4, H - 28, half, 24);
-    Place(dialog, kCtlTableExport, 8 + half, H - 28, half, 24);
+    const bool touch = IsPocketPC();
+    const int row = touch ? 48 : 22, button = touch ? 48 : 24, step = row + 4;
+    const int labelTop = (row - 18) / 2 + 2;
+    Place(dialog, kCtlTableStartLabel, 4, labelTop, label, 18);
+    Place(dialog, kCtlTableStart, 4 + label, 2, field, row);
+    Place(dialog, kCtlTableStepLabel, 8 + half, labelTop, label, 18);
+    Place(dialog, kCtlTableStep, 8 + half + label, 2, field, row);
+    Place(dialog, kCtlTableCountLabel, 4, labelTop + step, label, 18);
+    Place(dialog, kCtlTableCount, 4 + label, 2 + step, field, row);
+    Place(dialog, kCtlTableUpdate, 8 + half, 2 + step, half, row);
+    const int headings = 2 + 2 * step - 2;
+    Place(dialog, kCtlTableHeadings, 2, headings, W - 4, 24);
+    Place(dialog, kCtlTableCells, 2, headings + 22, W - 4, H - (headings + 22) - button - 8);
+    Place(dialog, kCtlTableCopy, 4, H - button - 4, half, button);
+    Place(dialog, kCtlTableExport, 8 + half, H - button - 4, half, button);
+}
+
+// The table's columns hold their longest cell: digits are wider than the average
+// character a tab stop is counted in, and a number that passed its stop would push
+// the next column under the one after it.
+void FitColumns(plat::Window dialog, const std::wstring& text) {
+    const int stop = TableColumnStop(plat::GetDlgItem(dialog, kCtlTableCells), text);
+    for (int id : {kCtlTableHeadings, kCtlTableCells})
+        plat::SetEditTabStop(plat::GetDlgItem(dialog, id), stop);
 }
 
 void ShowCells(plat::Window dialog) {
@@ -59,6 +74,7 @@ void ShowCells(plat::Window dialog) {
     std::wstring text = Table().Text(), shown;
     for (wchar_t c : text) shown += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
     plat::SetDlgItemText(dialog, kCtlTableCells, shown);
+    FitColumns(dialog, text);
 }
 
 bool OnInit(plat::Window dialog) {
@@ -145,4 +161,16 @@ void ShowTableDialog(plat::Window owner) {
         return;
     }
     plat::DialogBox(kDlgTable, owner, TableProc);
+}
+
+int TableColumnStop(plat::Window cells, const std::wstring& text) {
+    size_t longest = 0, start = 0, longestAt = 0;
+    for (size_t i = 0; i <= text.size(); ++i)
+        if (i == text.size() || text[i] == L'\t' || text[i] == L'\n') {
+            if (i - start > longest) longest = i - start, longestAt = start;
+            start = i + 1;
+        }
+    const int average = std::max(plat::GetWindowTextMetrics(cells).averageCharWidth, 1);
+    const int wide = plat::MeasureText(cells, text.substr(longestAt, longest)).cx;
+    return std::max(24, (wide + average - 1) / average + 2);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialogs, the calculator, help and About, each run modally over `owner`.
 #pragma once
+#include <string>
+
 #include "platform/handles.h"
 
 void ShowOptionsDialog(plat::Window owner);     // template 139
@@ -12,6 +14,9 @@ void ShowCalculatorDialog(plat::Window owner);  // template 140
 void ShowParametersDialog(plat::Window owner);
 // The table of values of the selected rows (template 34820).
 void ShowTableDialog(plat::Window owner);
+// The tab stop, in average characters of `cells`, that holds the longest cell of
+// the tab-separated `text` and a gap.
+int TableColumnStop(plat::Window cells, const std::wstring& text);
 // Asks for the trace pointer's x, showing `x` first; false when cancelled.
 bool AskGoToX(plat::Window owner, double& x);
 // Templates 151 (least squares), 152 (beta spline), 153 (cubic spline) for slot Screens().EditSlot.

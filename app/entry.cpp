@@ -44,6 +44,14 @@ const wchar_t* const kPickerNames[] = {
 };
 // clang-format on
 
+// The names most people mean: the picker highlights the first of these that fits
+// the typed letters, so "s" Enter gives "sin(" where the list begins with "Sf(".
+const wchar_t* const kEverydayNames[] = {
+    L"abs(",    L"acos(", L"arccos(", L"asin(", L"arcsin(", L"atg(", L"atan(",
+    L"arctan(", L"cos(",  L"cot(",    L"ctg(",  L"exp(",    L"lg(",  L"ln(",
+    L"log(",    L"sin(",  L"sqrt(",   L"tan(",  L"tg(",
+};
+
 struct MenuInsertion {
     int id;
     const wchar_t* text;
@@ -120,6 +128,14 @@ bool PickerProc(plat::Window list, plat::Message& msg) {
     return false;
 }
 
+// The entry to highlight: the first everyday name among the matches, else the first.
+int EverydayMatch(const std::vector<std::wstring>& matches) {
+    for (size_t i = 0; i < matches.size(); ++i)
+        for (const wchar_t* name : kEverydayNames)
+            if (matches[i] == name) return static_cast<int>(i);
+    return 0;
+}
+
 void OpenPicker(plat::Window field, const std::wstring& prefix) {
     std::vector<std::wstring> matches;
     const std::wstring lowPrefix = Lower(prefix);
@@ -153,7 +169,19 @@ void OpenPicker(plat::Window field, const std::wstring& prefix) {
     if (PickerList == nullptr) return;
     PickerField = field;
     for (const std::wstring& m : matches) plat::ListAddString(PickerList, m);
-    plat::ListSetCurSel(PickerList, 0);
+    // Entries a finger can hit may be taller than the text: the list takes their
+    // height, above the field when below is short, and scrolls past the client.
+    const int row = std::max(plat::ListRowHeight(PickerList), tm.height);
+    if (row > tm.height) {
+        height = static_cast<int>(matches.size()) * row + tm.height / 2;
+        const int below = client.bottom - bottom.y, above = top.y - client.top;
+        if (height > below && height > above) height = std::max(below, above);
+        y = height <= below ? bottom.y : top.y - height;
+        width = std::max(width, 2 * row);  // short names too are wide enough for a finger
+        x = std::max(std::min(caret.x, client.right - width), 0);
+        plat::MoveWindow(PickerList, x, y, width, height);
+    }
+    plat::ListSetCurSel(PickerList, EverydayMatch(matches));
     plat::SetControlHandler(PickerList, PickerProc);
 }
 

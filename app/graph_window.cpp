@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/controllers.h"
+#include "app/device.h"
 #include "app/dialogs.h"
 #include "app/export_picture.h"
 #include "app/file_checks.h"
@@ -249,7 +250,7 @@ void ShowCheckedItems() {
 
 void OnCreate(plat::Window window) {
     GraphWindow = window;
-    TraceMenuBar = plat::CreateSoftKeyBar(window, kMenuTrace);
+    TraceMenuBar = plat::CreateSoftKeyBar(window, IsPocketPC() ? kMenuTrace : kMenuTraceKeypad);
     MainMenuBar = plat::CreateSoftKeyBar(window, kMenuGraph);
     WorkMenuBar = plat::CreateSoftKeyBar(window, kMenuCancelWork);
     if (TraceMenuBar != nullptr) plat::ShowWindow(TraceMenuBar, false);
@@ -278,6 +279,7 @@ void OnPaint(plat::Window window) {
             if (ResumeTrace) {
                 Graph().mode = Trace;
                 ResumeTrace = false;
+                ResumeTracedPlace(window);
                 plat::InvalidateRect(window, true);
             }
             break;
@@ -405,10 +407,13 @@ bool GraphWindowProc(plat::Window window, plat::Message& msg) {
         case plat::MessageKind::Command:
             return RunGraphCommand(window, msg.id);
         case plat::MessageKind::PopupOpening:
-            Graph().mode = MenuOpen;
+            if (Graph().mode != Trace) Graph().mode = MenuOpen;  // trace's own menus keep it
+            if (Graph().mode == Trace)
+                plat::EnableMenuItem(msg.menu, kCmdAnalyze,
+                                     control::FindCommand(kCmdAnalyze)->enabled(Graph()));
             return true;
         case plat::MessageKind::MenuLoopEnd:
-            Graph().mode = MenuClosed;
+            if (Graph().mode != Trace) Graph().mode = MenuClosed;
             Repaint(window);  // what the menu covered comes back from the cached picture
             return true;
         case plat::MessageKind::KeyDown:
@@ -435,6 +440,7 @@ bool GraphWindowProc(plat::Window window, plat::Message& msg) {
             return false;
         case plat::MessageKind::SettingChange:
             if (msg.code == 0x3002 && Graph().mode == Trace) {
+                KeepTracedPlace();
                 Graph().mode = Normal;
                 plat::InvalidateRect(window, true);
                 ResumeTrace = true;

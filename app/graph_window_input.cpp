@@ -225,6 +225,15 @@ bool GraphWheel(plat::Window window, const plat::Message& msg) {
 }
 
 bool GraphPinch(plat::Window window, const plat::Message& msg) {
+    if (Graph().mode == Trace) {
+        // The view zooms under the fingers and the pointer stays at its x, as after a pan.
+        RefreshViewScale(window);
+        if (msg.code == 1) SavePreviousView(Graph());
+        ZoomAboutPixel(Graph(), msg.x, msg.y, msg.factor, msg.factor);
+        Graph().keepTrace = true;
+        plat::InvalidateRect(window, false);
+        return true;
+    }
     if (!ZoomsNow()) return false;
     // A gesture is one view change, however many moves it reports.
     ZoomView(window, msg.x, msg.y, 0, msg.factor, msg.code == 1);

@@ -10,6 +10,7 @@
 #include "analysis/report.h"
 #include "app/controllers.h"
 #include "app/device.h"
+#include "app/dialog_common.h"
 #include "app/export_dialog.h"
 #include "app/screens.h"
 #include "platform/controls.h"
@@ -206,6 +207,10 @@ bool SingleProc(plat::Window d, plat::Message& m) {
     }
     if (m.kind == plat::MessageKind::Close) {
         plat::EndDialog(d, plat::IdCancel);
+        return true;
+    }
+    if (m.kind == plat::MessageKind::KeyUp) {  // the bar's Back closes the report
+        dlg::DeliverBackKey(m.key);
         return true;
     }
     return PageProc(d, m, PageSingle);

@@ -37,6 +37,10 @@ constexpr plat::Color kBlack = plat::Rgb(0, 0, 0);
 constexpr plat::Color kWhite = plat::Rgb(255, 255, 255);
 constexpr plat::Color kBoxGrey = plat::Rgb(220, 220, 220);
 constexpr int kCursorSize = 17;
+// The strips' colours under their white text: a dark green (5.1:1) and blue (8.6:1)
+// that a finger's strip reads against in daylight.
+constexpr plat::Color kStripGreen = plat::Rgb(0, 128, 0);
+constexpr plat::Color kStripBlue = plat::Rgb(0, 0, 255);
 
 // The read-out as last drawn, for the state lines.
 std::wstring ShownReadout;
@@ -203,18 +207,18 @@ void DrawStrips(plat::Surface surface, int W, int H) {
     plat::SetTextColor(strips, kWhite);
     if (CountTraceCandidates() > 1) {
         const plat::Rect right{W - g.marginRight - g.size + 1, 0, W - g.marginRight, bottomTop + 1};
-        plat::FillRectColor(strips, right, plat::Rgb(0, 0, 255));
+        plat::FillRectColor(strips, right, kStripBlue);
         plat::Font font = plat::CreateFont(SlideFontHeight(W), L"", 900);
         plat::Font old = plat::SelectFont(strips, font);
-        plat::SetBkColor(strips, plat::Rgb(0, 0, 255));
+        plat::SetBkColor(strips, kStripBlue);
         plat::DrawText(strips, LoadStr(kStrSlideStrip), right,
                        plat::TextLeft | plat::TextVCenter | plat::TextSingleLine);
         plat::SelectFont(strips, old);
         plat::DeleteFont(font);
     }
     const plat::Rect bottom{0, bottomTop + 1, W, H - g.marginBottom};
-    plat::FillRectColor(strips, bottom, plat::Rgb(0, 255, 0));
-    plat::SetBkColor(strips, plat::Rgb(0, 255, 0));
+    plat::FillRectColor(strips, bottom, kStripGreen);
+    plat::SetBkColor(strips, kStripGreen);
     plat::DrawText(strips, LoadStr(kStrTouchStrip), bottom,
                    plat::TextCenter | plat::TextVCenter | plat::TextSingleLine);
     plat::BitBlt(surface, 0, 0, W, H, strips, 0, 0, plat::RasterOp::And);
@@ -273,35 +277,64 @@ bool PanToShow(double x, double y, bool bothAxes) {
 
 const std::wstring& TraceReadoutShown() { return ShownReadout; }
 
-void GoToX(plat::Window window) {
-    FunctionSlot* slot = Graph().TracedSlot();
-    if (!slot || Graph().mode != Trace) return;
-    // The field shows where the pointer is.
-    double t = Graph().pointer.x;
-    if (Tracer().exactPointer) {
-        t = Tracer().exactPoint.param;
-    } else if (slot->type == Polar || slot->type == Parametric) {
+namespace {
+
+// Where the pointer is, as "Go to x" takes it: x, or the parameter of a curve in t.
+double PointerParam(const FunctionSlot& slot) {
+    if (Tracer().exactPointer) return Tracer().exactPoint.param;
+    if (slot.type == Polar || slot.type == Parametric) {
         const int i = ClampSampleIndex(Graph().TracedSamples(), Graph().pointer.index);
-        t = i < 0 ? 0 : Graph().TracedSamples().samples[i].param;
+        return i < 0 ? 0 : Graph().TracedSamples().samples[i].param;
     }
-    if (!AskGoToX(window, t)) return plat::SetFocus(window);
-    plat::SetFocus(window);
+    return Graph().pointer.x;
+}
+
+// The pointer on the curve at t itself; the view panned to it when pan is set.
+void PlacePointerAt(plat::Window window, const FunctionSlot& slot, double t, bool pan) {
     CurveSample point;
-    const bool exact = ExactSample(*slot, t, point);
+    const bool exact = ExactSample(slot, t, point);
     if (!exact) {  // data curves: the nearest sample, the view panned to it
         point.x = t;
         point.param = t;
     }
     const bool panned =
-        PanToShow(point.x, point.y, slot->type == Polar || slot->type == Parametric);
+        pan && PanToShow(point.x, point.y, slot.type == Polar || slot.type == Parametric);
     Graph().tracedX = point.x;
-    Graph().pointer.index = NearestIndex(*slot, t);
+    Graph().pointer.index = NearestIndex(slot, t);
     Tracer().CopyTracedSample();
     Tracer().exactPointer = exact;
     Tracer().exactPoint = point;
     // After a pan the paint composes the new view and finds the column of Graph().tracedX.
     Graph().keepTrace = panned;
     Repaint(window);
+}
+
+double KeptParam = 0;  // the pointer's place across a rotation
+bool KeptPlace = false;
+
+}  // namespace
+
+void GoToX(plat::Window window) {
+    FunctionSlot* slot = Graph().TracedSlot();
+    if (!slot || Graph().mode != Trace) return;
+    // The field shows where the pointer is.
+    double t = PointerParam(*slot);
+    if (!AskGoToX(window, t)) return plat::SetFocus(window);
+    plat::SetFocus(window);
+    PlacePointerAt(window, *slot, t, true);
+}
+
+void KeepTracedPlace() {
+    const FunctionSlot* slot = Graph().TracedSlot();
+    KeptPlace = slot != nullptr;
+    if (slot) KeptParam = PointerParam(*slot);
+}
+
+void ResumeTracedPlace(plat::Window window) {
+    const FunctionSlot* slot = Graph().TracedSlot();
+    if (!KeptPlace || !slot) return;
+    KeptPlace = false;
+    PlacePointerAt(window, *slot, KeptParam, false);
 }
 
 void CopyCoordinates() {
@@ -396,6 +429,14 @@ bool TraceStylus(plat::Window window, const plat::Message& msg) {
                 Graph().keepTrace = false;
                 Tracer().PointerToColumn(msg.x);
                 Repaint(window);
+                return true;
+            }
+            // On the graph itself a finger held still asks for the menu; one
+            // lifted at once is a tap (below).
+            if ((!strips || InDragArea(g, msg.x, msg.y)) &&
+                plat::RecognizeTapAndHold(window, LastStylus) && StylusDown) {
+                StylusDown = false;
+                ShowTraceContextMenu(window, LastStylus.x, LastStylus.y);
             }
             return true;
         case plat::MessageKind::StylusMove:
@@ -426,6 +467,12 @@ bool TraceStylus(plat::Window window, const plat::Message& msg) {
             }
             return true;
         case plat::MessageKind::StylusUp:
+            // A tap on the graph puts the pointer on the curve at that column.
+            if (StylusDown && (!strips || InDragArea(g, msg.x, msg.y))) {
+                Graph().keepTrace = false;
+                Tracer().PointerToColumn(msg.x);
+                Repaint(window);
+            }
             StylusDown = false;
             return true;
         default:

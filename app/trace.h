@@ -20,6 +20,10 @@ void AnalyzeAndReport(plat::Window window);
 // "Go to x...": asks for an x (the parameter of parametric and polar curves) and puts
 // the pointer on the curve at that x itself, the view panned to show it.
 void GoToX(plat::Window window);
+// A rotation keeps the pointer's x (or t): kept as the screen turns, put back
+// on the curve itself once the turned picture is composed.
+void KeepTracedPlace();
+void ResumeTracedPlace(plat::Window window);
 // "Copy coordinates": x and y of the pointer, tab-separated, every digit.
 void CopyCoordinates();
 // The tap-and-hold menu of trace mode.

@@ -40,6 +40,7 @@ void SetNumericMode(Window edit, bool numeric);
 // tab-separated columns line up.
 void SetEditTabStop(Window edit, int characters);
 void SetReadOnly(Window edit, bool readOnly);
+bool IsTextField(Window control);  // an edit that takes typing (not read-only)
 // The most characters a one-line edit takes from the user (0: no limit). A typed
 // character past it beeps and is dropped; a paste or drop that would pass it is
 // refused whole, and the dialog gets NotifyMaxText with the limit in x. Texts set
@@ -53,6 +54,7 @@ void SendChar(Window control, wchar_t ch);
 int ListAddString(Window list, const std::wstring& text);  // returns the new index
 void ListReset(Window list);
 int ListCount(Window list);
+int ListRowHeight(Window list);              // the height of one entry of a list box, in pixels
 int ListGetCurSel(Window list);              // -1 when nothing is selected
 void ListSetCurSel(Window list, int index);  // -1 clears; sends no notification
 std::wstring ListGetText(Window list, int index);

@@ -416,6 +416,7 @@ constexpr int kStrCostYears = 1308;
 constexpr int kMenuTraceContext = 34800;  // tap-and-hold menu in trace mode
 constexpr int kCmdGoToX = 34801;
 constexpr int kCmdCopyCoordinates = 34802;
+constexpr int kMenuTraceKeypad = 34805;  // trace on a keypad: "Escape" and "Menu" (popup)
 constexpr int kDlgGoToX = 34810;
 constexpr int kCtlGoToField = 1000;  // the x to go to
 constexpr int kCtlGoToOk = 34811;

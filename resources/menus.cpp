@@ -244,6 +244,11 @@ std::map<int, MenuTemplate> BuildMenus() {
     add(FunctionsMenu());
     add(GraphMenu());
     add({kMenuTrace, {Item(kCmdEscape, L"Escape"), Item(kCmdAnalyze, L"Analyze")}});
+    // A keypad has neither the hold nor an "=" key: the trace menu's commands are here.
+    add({kMenuTraceKeypad,
+         {Item(kCmdEscape, L"Escape"),
+          Popup(L"Menu", {Item(kCmdAnalyze, L"Analyze"), Item(kCmdGoToX, L"Go to x..."),
+                          Item(kCmdCopyCoordinates, L"Copy coordinates")})}});
     add({kMenuCancelWork, {Item(kCmdCancelWork, L"Cancel")}});
     add({kMenuOk, {Item(kCmdOk, L"Ok")}});
     add({kMenuOptions, {Item(kCmdOptionsSave, L"Save"), Item(kCmdOptionsCancel, L"Cancel")}});

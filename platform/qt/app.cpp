@@ -192,6 +192,7 @@ bool EnsureScreen() {
     if (!EnsureApplication()) return false;
     int w = 480, h = 640;
     ParseScreenSize(CommandLineOption("screen"), w, h);
+    InstallTouchStyle();
     gScreen = new ScreenWidget;
     gScreen->setWindowTitle(QStringLiteral("Kalvora"));
     gScreen->resize(w, h);

@@ -3,6 +3,7 @@
 // front of a control, notifications to the dialog and the control operations.
 #include "platform/controls.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -22,10 +23,13 @@
 #include <QTextBrowser>
 #include <QToolTip>
 #include <QValidator>
+#include <algorithm>
+#include <vector>
 
 #include "platform/msgbox.h"
 #include "platform/qt/host.h"
 #include "platform/qt/runtime.h"
+#include "platform/shell.h"
 
 namespace plat {
 namespace {
@@ -220,10 +224,54 @@ bool HookStylus(WindowRec* c, QEvent* e) {
     return Deliver(c, m);
 }
 
+bool Focusable(const WindowRec* c) {
+    const QWidget* w = c->widget;
+    return c->alive && w && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+}
+
+// A keypad has no Tab and no stylus: as its dialog manager does, Up and Down move
+// the focus between a dialog's controls and Left and Right change a drop-down
+// (a check box: Right checks it, Left clears it).
+// Lists and text areas keep their arrows.
+bool KeypadArrow(WindowRec* c, int key) {
+    if (PlatformType() != L"Smartphone") return false;
+    QWidget* w = c->widget;
+    if (key == KeyLeft || key == KeyRight) {
+        if (auto* check = qobject_cast<QCheckBox*>(w)) {  // a list of two
+            if (check->isChecked() != (key == KeyRight)) check->click();
+            return true;
+        }
+        auto* box = qobject_cast<QComboBox*>(w);
+        if (!box || box->count() == 0) return false;
+        const int i = std::clamp(box->currentIndex() + (key == KeyRight ? 1 : -1), 0,
+                                 static_cast<int>(box->count()) - 1);
+        if (i == box->currentIndex()) return true;
+        box->setCurrentIndex(i);
+        Notify(c, NotifySelChange);
+        Notify(c, NotifyDropDownClosed);
+        return true;
+    }
+    if (key != KeyUp && key != KeyDown) return false;
+    if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) &&
+        !qobject_cast<QAbstractButton*>(w))
+        return false;
+    WindowRec* d = Container(c);
+    if (!d) return false;
+    std::vector<WindowRec*> order;
+    for (WindowRec* o : d->children)
+        if (o == c || Focusable(o)) order.push_back(o);
+    const auto at = std::find(order.begin(), order.end(), c) - order.begin();
+    const auto next = at + (key == KeyDown ? 1 : -1);
+    if (next >= 0 && next < static_cast<long>(order.size()))
+        order[static_cast<size_t>(next)]->widget->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
 bool HookKey(WindowRec* c, QKeyEvent* e, bool press) {
     Message m = Msg(press ? MessageKind::KeyDown : MessageKind::KeyUp);
     m.key = MessageKey(e->key());
     if (Deliver(c, m)) return true;
+    if (press && KeypadArrow(c, m.key)) return true;
     if (press && c->limit > 0 && e->matches(QKeySequence::Paste)) {
         PasteInto(c, QClipboard::Clipboard);
         return true;
@@ -385,7 +433,12 @@ QWidget* BuildWidget(WindowRec* c, const ControlTemplate& t, QWidget* parent) {
         }
         case ControlKind::CheckBox:
         case ControlKind::TooltipCheckBox: {
-            auto* b = new QCheckBox(ToQ(shown), parent);
+            // The whole row takes a press, not only the box and its text.
+            struct RowCheckBox : QCheckBox {
+                using QCheckBox::QCheckBox;
+                bool hitButton(const QPoint& p) const override { return rect().contains(p); }
+            };
+            auto* b = new RowCheckBox(ToQ(shown), parent);
             if (!c->tip.empty()) b->setToolTip(ToQ(c->tip));
             QObject::connect(b, &QCheckBox::clicked, [c] { SendCommand(c); });
             return b;
@@ -634,6 +687,13 @@ void SetReadOnly(Window edit, bool readOnly) {
         e->setReadOnly(readOnly);
 }
 
+bool IsTextField(Window control) {
+    if (!control || !control->widget) return false;
+    if (auto* e = qobject_cast<QLineEdit*>(control->widget)) return !e->isReadOnly();
+    if (auto* e = qobject_cast<QPlainTextEdit*>(control->widget)) return !e->isReadOnly();
+    return false;
+}
+
 void TypeChar(WindowRec* c, wchar_t ch) {
     if (!c || !c->widget) return;
     int key = Qt::Key_unknown;
@@ -657,6 +717,13 @@ void SendChar(Window control, wchar_t ch) {
 }
 
 // --- lists ---
+int ListRowHeight(Window list) {
+    auto* l = list ? qobject_cast<QListWidget*>(list->widget) : nullptr;
+    if (!l) return 0;
+    if (l->count() > 0) return l->sizeHintForRow(0);
+    return l->fontMetrics().height();
+}
+
 int ListAddString(Window list, const std::wstring& text) {
     if (!list || !list->widget) return -1;
     if (auto* l = qobject_cast<QListWidget*>(list->widget)) {

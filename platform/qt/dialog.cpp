@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
 
@@ -84,6 +87,116 @@ QRect DialogGeometry(WindowRec* d, const DialogTemplate& t, Window owner) {
     return QRect(p.x, p.y, t.width, t.height);
 }
 
+// --- rows for a finger ---
+// On the touch type a dialog laid out by its template alone gets rows a finger can
+// hit: every field, drop-down, check box and button at least TouchTarget() high, the
+// rows below pushed down, labels centred beside their fields, group boxes grown
+// around their rows. Where that does not fit (a screen turned on its side) the
+// template's places stand; a dialog whose rows the program places keeps them.
+bool FingerKind(ControlKind k) {
+    return k == ControlKind::Edit || k == ControlKind::DropDown || k == ControlKind::Button ||
+           k == ControlKind::CheckBox || k == ControlKind::TooltipCheckBox;
+}
+
+struct TouchRows : QObject {
+    WindowRec* dialog = nullptr;
+    std::vector<std::pair<WindowRec*, QRect>> placed;  // the template's places
+    QSize templateSize;
+    bool small = false;
+    bool applying = false;
+
+    void Apply() {
+        const int target = TouchTarget();
+        QWidget* w = dialog->widget;
+        if (!w || applying) return;
+        applying = true;
+        struct Row {
+            int top, bottom, extra;
+        };
+        std::vector<std::pair<int, int>> spans;  // finger controls: top, height
+        for (auto& [c, r] : placed)
+            if (c->alive && c->widget && !c->widget->isHidden() && FingerKind(c->control)) {
+                const int h = std::min(r.height(), c->widget->sizeHint().height() + 8);
+                if (h < target) spans.emplace_back(r.top(), h);
+            }
+        std::sort(spans.begin(), spans.end());
+        std::vector<Row> rows;
+        for (auto [top, h] : spans) {
+            if (!rows.empty() && top < rows.back().bottom) {
+                rows.back().bottom = std::max(rows.back().bottom, top + h);
+                rows.back().extra = std::max(rows.back().extra, target - h);
+            } else {
+                rows.push_back({top, top + h, target - h});
+            }
+        }
+        auto shift = [&rows](int y) {
+            int sum = 0;
+            for (const Row& r : rows)
+                if (r.bottom <= y) sum += r.extra;
+            return sum;
+        };
+        auto rowOf = [&rows](const QRect& r) -> const Row* {
+            for (const Row& row : rows)
+                if (r.top() < row.bottom && r.top() + std::min(r.height(), 24) > row.top)
+                    return &row;
+            return nullptr;
+        };
+        std::vector<QRect> now;
+        int bottom = 0;
+        for (auto& [c, r] : placed) {
+            QRect n = r;
+            const Row* row = rowOf(r);
+            const int h = std::min(r.height(), c->widget ? c->widget->sizeHint().height() + 8 : 0);
+            if (c->control == ControlKind::GroupBox) {
+                n.setTop(r.top() + shift(r.top()));
+                n.setBottom(r.bottom() + shift(r.bottom() + 1));
+            } else if (row && FingerKind(c->control) && h < target) {
+                n.moveTop(r.top() + shift(row->top));
+                n.setHeight(target);
+            } else {
+                n.moveTop(r.top() + shift(r.top()) + (row ? row->extra / 2 : 0));
+            }
+            now.push_back(n);
+            if (c->widget && !c->widget->isHidden()) bottom = std::max(bottom, n.bottom() + 1);
+        }
+        const int grow = small ? std::max(bottom + 4 - templateSize.height(), 0) : 0;
+        const int room = small ? ScreenArea().height() : w->height();
+        const bool fits =
+            !rows.empty() && (small ? templateSize.height() + grow <= room : bottom <= room);
+        for (size_t i = 0; i < placed.size(); ++i)
+            if (placed[i].first->widget)
+                placed[i].first->widget->setGeometry(fits ? now[i] : placed[i].second);
+        if (small && fits && grow > 0) {
+            const QRect g = w->geometry();
+            w->setGeometry(g.x(), std::max(g.y() - grow / 2, ScreenArea().top()), g.width(),
+                           templateSize.height() + grow);
+        }
+        applying = false;
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize && !small) Apply();
+        return false;
+    }
+};
+
+void FitRowsForTouch(WindowRec* d, const DialogTemplate& t) {
+    if (TouchTarget() <= 0 || !d->widget) return;
+    auto* rows = new TouchRows;
+    rows->dialog = d;
+    rows->small = !t.fullScreen;
+    rows->templateSize = QSize(t.width, t.height);
+    // Where the template and the dialog's own code put them.
+    const size_t n = std::min(t.controls.size(), d->children.size());
+    for (size_t i = 0; i < n; ++i) {
+        WindowRec* c = d->children[i];
+        if (c->widget) rows->placed.emplace_back(c, c->widget->geometry());
+    }
+    rows->setParent(d->widget);
+    d->widget->installEventFilter(rows);
+    rows->Apply();
+}
+
 // Opens `d` over its owner, runs it until EndDialog and closes it.
 int RunDialog(WindowRec* d, Window owner, int logId) {
     if (owner) gModal.push_back(d);
@@ -103,6 +216,8 @@ int RunDialog(WindowRec* d, Window owner, int logId) {
         Message pc = Msg(MessageKind::Create);
         Deliver(p, pc);
     }
+    if (const DialogTemplate* t = d->kind == WinKind::Dialog ? LoadDialogTemplate(d->id) : nullptr)
+        FitRowsForTouch(d, *t);
     if (!d->ended && !QuitPosted()) {
         QEventLoop loop;
         d->loop = &loop;
@@ -205,18 +320,46 @@ int PropertySheetBox(const PropertySheet& sheet) {
         tabs->addTab(p->widget, ToQ(pg.title.empty() ? t->title : pg.title));
     }
     tabs->setCurrentIndex(std::clamp(sheet.startPage, 0, std::max(0, tabs->count() - 1)));
+    // Tabs wider than the sheet (a phone held upright) give way to a chooser: one
+    // key across the top naming the page shown, whose popup lists the pages.
+    auto* chooser = new QPushButton(s->widget);
+    chooser->setFocusPolicy(Qt::NoFocus);
+    const auto named = [tabs, chooser] {
+        chooser->setText(tabs->tabText(tabs->currentIndex()) + QStringLiteral("  \u25BE"));
+    };
+    QObject::connect(tabs, &QTabWidget::currentChanged, chooser, named);
+    QObject::connect(chooser, &QPushButton::clicked, [s, tabs, chooser] {
+        std::vector<std::wstring> titles;
+        for (int i = 0; i < tabs->count(); ++i) titles.push_back(ToW(tabs->tabText(i)));
+        Menu list = MakeListMenu(titles, tabs->currentIndex() + 1);
+        const QPoint at = chooser->mapTo(s->widget, QPoint(0, chooser->height()));
+        const int chosen = TrackPopupMenu(list, at.x(), at.y(), AlignLeft | AlignTop, s);
+        DestroyMenu(list);
+        if (chosen > 0) tabs->setCurrentIndex(chosen - 1);
+    });
+    named();
     struct Resizer : QObject {
         QTabWidget* tabs;
+        QPushButton* chooser;
         bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() == QEvent::Resize)
-                tabs->setGeometry(QRect(QPoint(0, 0), static_cast<QWidget*>(o)->size()));
+            if (e->type() != QEvent::Resize) return false;
+            const QSize size = static_cast<QWidget*>(o)->size();
+            const bool choose = tabs->tabBar()->sizeHint().width() > size.width();
+            const int h = choose ? std::max(TouchTarget(), tabs->tabBar()->sizeHint().height()) : 0;
+            chooser->setVisible(choose);
+            chooser->setGeometry(0, 0, size.width(), h);
+            tabs->tabBar()->setVisible(!choose);
+            tabs->setGeometry(QRect(0, h, size.width(), size.height() - h));
             return false;
         }
     };
     auto* resizer = new Resizer;
     resizer->setParent(s->widget);
     resizer->tabs = tabs;
+    resizer->chooser = chooser;
     s->widget->installEventFilter(resizer);
+    QResizeEvent first(s->widget->size(), s->widget->size());
+    resizer->eventFilter(s->widget, &first);
     if (sheet.softKeyMenu) CreateSoftKeyBar(s, sheet.softKeyMenu);
     if (sheet.onCreate) sheet.onCreate(s);
     return RunDialog(s, sheet.owner, 0);

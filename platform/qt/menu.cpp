@@ -212,6 +212,18 @@ void EnableMenuItemAt(Menu m, int pos, bool enabled) {
     if (m && pos >= 0 && pos < GetMenuItemCount(m)) m->items[pos].grayed = !enabled;
 }
 
+Menu MakeListMenu(const std::vector<std::wstring>& texts, int checked) {
+    auto* m = new MenuRec;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        MenuItemRec r;
+        r.id = static_cast<int>(i) + 1;
+        r.text = texts[i];
+        r.checked = r.id == checked;
+        m->items.push_back(r);
+    }
+    return m;
+}
+
 int TrackPopupMenu(Menu m, int x, int y, unsigned align, Window owner) {
     if (!m) return 0;
     Message open = Msg(MessageKind::PopupOpening, 0, 1);
@@ -271,10 +283,13 @@ Window CreateSoftKeyBar(Window window, int menuId) {
     Bind(bar, w);
     w->setAutoFillBackground(true);
     auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(2, 2, 2, 2);
+    // Under a finger the keys take the bar's whole height, not just their text's.
+    const bool touch = TouchTarget() > 0;
+    row->setContentsMargins(2, touch ? 0 : 2, 2, touch ? 0 : 2);
     for (int i = 0; i < 2; ++i) {
         auto* key = new QPushButton(w);
         key->setFocusPolicy(Qt::NoFocus);
+        if (touch) key->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
         row->addWidget(key);
         if (i >= GetMenuItemCount(m)) {
             key->hide();

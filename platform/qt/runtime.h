@@ -40,6 +40,15 @@ bool HoldForLongWork(WindowRec* rec, const Message& msg);
 // The command that stops the running long work (0 when there is none).
 int LongWorkCancelCommand();
 
+// The least height of what a finger touches on the touch type (0 with a keypad).
+int TouchTarget();
+// On the touch type, rows of menus, drop-downs and lists, tabs and push buttons
+// of at least TouchTarget() (touch.cpp).
+void InstallTouchStyle();
+
+// A popup menu of plain items with ids 1, 2, ... (menu.cpp), item `checked` checked.
+Menu MakeListMenu(const std::vector<std::wstring>& texts, int checked);
+
 // Modal dialogs (dialog.cpp): every running dialog that has an owner, outermost
 // first; the last one takes all input of the screen while it runs.
 const std::vector<WindowRec*>& ModalDialogs();

@@ -36,6 +36,9 @@ std::wstring PlatformType() {
     return t.empty() ? L"PocketPC" : t;
 }
 
+// 48 logical pixels: some 7-9 mm under a fingertip at a phone's scale.
+int TouchTarget() { return PlatformType() == L"PocketPC" ? 48 : 0; }
+
 bool SetFullScreen(Window w, unsigned flags) {
     if (!w) return false;
     if (flags & HideSipButton) gPanelButton = false;

@@ -17,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "platform/qt/host.h"
 #include "platform/qt/runtime.h"
+#include "platform/shell.h"
 #include "platform/work.h"
 
 namespace plat {
@@ -450,6 +451,12 @@ void DialogDefaultKey(WindowRec* dialog, int key) {
                 Deliver(dialog, m);
                 return;
             }
+        // A keypad dialog without buttons has its default on the left soft key
+        // ("Save", "Ok") when that key is a command, not a menu.
+        if (PlatformType() != L"Smartphone") return;
+        Window bar = GetSoftKeyBar(dialog);
+        Menu keys = GetSoftKeyMenu(bar);
+        if (bar && GetMenuItemCount(keys) > 0 && !GetSubMenu(keys, 0)) PressSoftKey(bar, 0);
     }
 }
 

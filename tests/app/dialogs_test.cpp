@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The help page's addresses, the Donate box's text, the names a row field offers
 // and Enter on a row field, on the real platform.
+#include "app/dialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -160,4 +162,28 @@ TEST(EntryEnter, AfterAPopupOnlyTheClosingPressIsSwallowed) {
     EXPECT_EQ(Doc().Slots[0].selected, 0);
     Screens().RowEdits[0] = nullptr;
     plat::DestroyWindow(field);
+}
+
+// The table's columns hold numbers with every digit: each cell ends before the
+// next column's stop, so that no value pushes its neighbour a column on.
+TEST(TableColumns, EveryCellEndsBeforeTheNextColumn) {
+    plat::Window cells =
+        plat::CreateControl(TestWindow(), ControlKind::MultiLineEdit, 1000, L"", 0, 0, 300, 200);
+    const plat::TextMetrics tm = plat::GetWindowTextMetrics(cells);
+    const std::vector<std::vector<std::wstring>> tables = {
+        {L"-0.12345678901234568", L"-0.024775425453357765", L"0.97805664090432698"},
+        {L"-9.6666666666666661", L"-1.2345678901234567e-308", L"Devide error"},
+        {L"1", L"2", L"3"},
+    };
+    for (const auto& row : tables) {
+        std::wstring text;
+        for (const std::wstring& cell : row) text += cell + L"\t";
+        text.back() = L'\n';
+        const int stop = TableColumnStop(cells, text + text);
+        for (const std::wstring& cell : row)
+            EXPECT_LT(plat::MeasureText(cells, cell).cx + tm.averageCharWidth,
+                      stop * tm.averageCharWidth)
+                << std::string(cell.begin(), cell.end());
+    }
+    plat::DestroyWindow(cells);
 }

@@ -3,6 +3,8 @@
 // ANDed onto the picture, the grey box background, the pointer.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/controllers.h"
 #include "app/graph_window.h"
 #include "app/screens.h"
@@ -76,6 +78,17 @@ protected:
     }
 };
 
+// The contrast of white text on `c` (relative luminances, sRGB).
+double ContrastWithWhite(plat::Color c) {
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    const double l = 0.2126 * channel(plat::RedOf(c)) + 0.7152 * channel(plat::GreenOf(c)) +
+                     0.0722 * channel(plat::BlueOf(c));
+    return 1.05 / (l + 0.05);
+}
+
 TEST_F(TracePaint, StripsAreAndedOntoThePicture) {
     Curve(0, 1);
     Curve(1, 2);
@@ -85,10 +98,13 @@ TEST_F(TracePaint, StripsAreAndedOntoThePicture) {
     // The read-out font sets the bottom margin; the strip sits just above it.
     ASSERT_GT(StripMarginBottom, 0);
     const int stripTop = H - StripMarginBottom - StripSize + 1;
-    EXPECT_EQ(At(100, stripTop), plat::Rgb(0, 255, 0));
+    // Their white text reads against them: at least 4.5:1.
+    EXPECT_EQ(At(100, stripTop), plat::Rgb(0, 128, 0));
+    EXPECT_GE(ContrastWithWhite(At(100, stripTop)), 4.5);
     EXPECT_EQ(At(50, stripTop), kBlack);
     const int rightColumn = W - StripMarginRight - 2;
     EXPECT_EQ(At(rightColumn, 1), plat::Rgb(0, 0, 255));
+    EXPECT_GE(ContrastWithWhite(At(rightColumn, 1)), 4.5);
     EXPECT_EQ(At(rightColumn, 3), kBlack);
     EXPECT_EQ(At(100, 100), kWhite);
     EXPECT_TRUE(AnyBlackAround(120, 200, 3));  // the pointer
@@ -99,7 +115,7 @@ TEST_F(TracePaint, OneCurveHasNoRightStripAndNoPointerWhereUndefined) {
     Graph().mode = Trace;
     DrawTraceScene(screen, nullptr);
     EXPECT_EQ(At(W - StripMarginRight - 2, 1), kWhite);
-    EXPECT_EQ(At(100, H - StripMarginBottom - StripSize + 1), plat::Rgb(0, 255, 0));
+    EXPECT_EQ(At(100, H - StripMarginBottom - StripSize + 1), plat::Rgb(0, 128, 0));
     // An undefined sample has no pixel: no pointer in the corner it would get.
     for (int y : {0, 1, 2, 4, 5, 6, 7, 8})
         for (int x = 0; x < 10; ++x) EXPECT_EQ(At(x, y), kWhite) << x << "," << y;

@@ -97,7 +97,8 @@ void CollectItems(const std::vector<MenuItemTemplate>& items, std::map<int, std:
 
 TEST_F(CommandTable, RowsAgreeWithTheMenusAndTheirSoftKeys) {
     std::map<int, std::wstring> menuText;
-    for (int menu : {kMenuGraph, kMenuTrace, kMenuGraphContext, kMenuTraceContext}) {
+    for (int menu :
+         {kMenuGraph, kMenuTrace, kMenuTraceKeypad, kMenuGraphContext, kMenuTraceContext}) {
         const MenuTemplate* m = LoadMenuTemplate(menu);
         ASSERT_NE(m, nullptr) << menu;
         CollectItems(m->items, menuText);
@@ -118,7 +119,7 @@ TEST_F(CommandTable, RowsAgreeWithTheMenusAndTheirSoftKeys) {
     for (const auto& [id, text] : menuText) EXPECT_NE(control::FindCommand(id), nullptr) << id;
     EXPECT_EQ(control::FindCommand(kCmdSelect), nullptr);  // the function list's, not the graph's
     // A soft key's command answers to its key: F1 left, F2 right.
-    for (int menu : {kMenuGraph, kMenuTrace}) {
+    for (int menu : {kMenuGraph, kMenuTrace, kMenuTraceKeypad}) {
         const MenuTemplate* m = LoadMenuTemplate(menu);
         for (size_t k = 0; k < 2 && k < m->items.size(); ++k) {
             if (m->items[k].id == 0) continue;  // "Menu" opens a popup

@@ -4,14 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
 #include <QWidget>
 #include <vector>
 
 #include "platform/dialog.h"
 #include "platform/menu.h"
+#include "platform/qt/window_rec.h"
 #include "resources/ids.h"
 
 using namespace plat;
@@ -207,4 +215,52 @@ TEST(PlatformWindows, DestroyedRecordsWaitThenServeAgainAfresh) {
     EXPECT_EQ(GetControlId(reused), 42);
     EXPECT_EQ(GetWindowText(reused), L"new");
     DestroyWindow(reused);
+}
+
+// On the touch type a finger anywhere on the soft-key bar, its top and bottom
+// rows included, lands on a key; the bar keeps its height.
+TEST(PlatformSoftKeys, KeysTakeTheWholeHeightOfTheBar) {
+    static Window window = CreateMainWindow(L"BarClass", L"Bar", Quiet);
+    Window bar = CreateSoftKeyBar(window, kMenuOptions);
+    ASSERT_NE(bar, nullptr);
+    QWidget* w = bar->widget;
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->height(), SoftKeyBarHeight());
+    for (int x : {w->width() / 4, 3 * w->width() / 4})
+        for (int y : {0, w->height() / 2, w->height() - 1})
+            EXPECT_TRUE(qobject_cast<QPushButton*>(w->childAt(x, y))) << x << "," << y;
+    DestroyWindow(window);
+}
+
+// On the touch type what a finger picks from is at least 48 logical pixels high:
+// menu and drop-down rows, list entries (the function picker's), tabs and the
+// buttons of a message box.
+TEST(PlatformTouch, RowsTabsAndButtonsTakeAFinger) {
+    constexpr int kFinger = 48;
+    QMenu menu;
+    QAction* item = menu.addAction(QStringLiteral("Go to x..."));
+    menu.addSeparator();
+    EXPECT_GE(menu.actionGeometry(item).height(), kFinger);
+
+    Window box = CreateControl(TestWindow(), ControlKind::DropDown, 30, L"", 0, 0, 100, 20);
+    ListAddString(box, L"1 pix");
+    auto* combo = qobject_cast<QComboBox*>(box->widget);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_GE(combo->view()->sizeHintForRow(0), kFinger);
+
+    Window list = CreateControl(TestWindow(), ControlKind::ListBox, 31, L"", 0, 0, 100, 100);
+    ListAddString(list, L"sin(");
+    EXPECT_GE(ListRowHeight(list), kFinger);
+
+    QTabBar tabs;
+    tabs.addTab(QStringLiteral("Roots"));
+    EXPECT_GE(tabs.tabRect(0).height(), kFinger);
+
+    QMessageBox message(QMessageBox::Warning, QStringLiteral("Warning!"), QStringLiteral("x"),
+                        QMessageBox::Ok | QMessageBox::Cancel);
+    message.show();
+    for (QAbstractButton* b : message.buttons()) EXPECT_GE(b->height(), kFinger);
+    message.hide();
+    DestroyWindow(box);
+    DestroyWindow(list);
 }
