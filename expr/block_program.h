@@ -2,6 +2,7 @@
 // The flat program of block evaluation, shared by its lowering (block_lower.cpp)
 // and its running (block_run.cpp).
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -66,6 +67,7 @@ struct BlockProgram {
     // pay for it; read by every thread.
     mutable std::once_flag jitOnce;
     mutable std::unique_ptr<block_jit::Kernel, block_jit::Free> jit;
+    mutable std::atomic<bool> jitDecided{false};  // jit is final: runs read it without the once
 };
 
 // Source ids at run time: 0 x, 1 y, 2 .. 2+cells-1 the cells, then the rows: the

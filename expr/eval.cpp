@@ -2,6 +2,7 @@
 #include "expr/eval.h"
 
 #include <algorithm>
+#include <new>
 
 #include "expr/block.h"
 #include "expr/compiled.h"
@@ -88,6 +89,66 @@ EvalResult EvaluateXYTree(double x, double y, const CompiledExpr* tree) {
     Variables().entries[0].value = x;
     Variables().entries[1].value = y;
     return EvaluateOnce(tree);
+}
+
+namespace {
+
+// A few blocks a thread, none larger than a long row: a plot's rows, the scan's three.
+constexpr std::align_val_t kRowAlign{64};
+constexpr int kKeptRows = 4;
+constexpr size_t kKeptBytes = size_t{1} << 20;
+
+struct KeptRows {
+    void* p[kKeptRows] = {};
+    size_t bytes[kKeptRows] = {};
+    ~KeptRows();
+};
+// Set once the thread's kept blocks went, for rows that outlive them (statics).
+thread_local bool t_keptGone = false;
+thread_local KeptRows t_kept;
+
+KeptRows::~KeptRows() {
+    for (void* q : p)
+        if (q) ::operator delete(q, kRowAlign);
+    t_keptGone = true;
+}
+
+}  // namespace
+
+void* TakeRowStorage(size_t bytes, size_t& got) {
+    if (!t_keptGone) {
+        KeptRows& k = t_kept;
+        int best = -1;
+        for (int i = 0; i < kKeptRows; ++i)
+            if (k.p[i] && k.bytes[i] >= bytes && (best < 0 || k.bytes[i] < k.bytes[best])) best = i;
+        if (best >= 0) {
+            void* p = k.p[best];
+            got = k.bytes[best];
+            k.p[best] = nullptr;
+            return p;
+        }
+    }
+    got = (bytes + 63) & ~size_t{63};
+    return ::operator new(got, kRowAlign);
+}
+
+void KeepRowStorage(void* p, size_t bytes) {
+    if (!t_keptGone && bytes <= kKeptBytes) {
+        KeptRows& k = t_kept;
+        int slot = 0;
+        for (int i = 0; i < kKeptRows; ++i) {
+            if (!k.p[i]) {
+                slot = i;
+                break;
+            }
+            if (k.bytes[i] < k.bytes[slot]) slot = i;
+        }
+        if (!k.p[slot] || k.bytes[slot] < bytes) {
+            std::swap(p, k.p[slot]);
+            std::swap(bytes, k.bytes[slot]);
+        }
+    }
+    if (p) ::operator delete(p, kRowAlign);
 }
 
 namespace {
