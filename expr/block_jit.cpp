@@ -686,6 +686,7 @@ bool Emit8(const BlockProgram& p, const Plan8& plan, const std::vector<int>& slo
                 }
             };
             for (const ChainLink& l : chain.links) {
+                int reciprocalAt = -1;
                 for (int u = 0; u < L; ++u) {
                     Where c;
                     if (!where(l.src, u, c)) return false;
@@ -695,6 +696,12 @@ bool Emit8(const BlockProgram& p, const Plan8& plan, const std::vector<int>& slo
                         const Zmm C = inReg(c, s0);
                         if (l.op == kOpDiv && plan.fails) check(u, zero, T, 0, kEvalDivide);
                         apply(l.op, T, C, T);
+                    } else if (l.op == kOpDiv && l.reciprocal != 0) {
+                        if (reciprocalAt < 0) {
+                            reciprocalAt = static_cast<int>(table.size());
+                            table.push_back(Bits(l.reciprocal));
+                        }
+                        e.vmulpd(T, T, constant(reciprocalAt));
                     } else {
                         if (l.op == kOpDiv && plan.fails)
                             check(u, zero, operand(c), 0, kEvalDivide);
