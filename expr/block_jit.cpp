@@ -487,6 +487,10 @@ struct Plan8 {
     int pool = 0;
     int slotRegs = 0;
     bool fails = false;
+    // x read once a turn into a register of each lane: a row's vectors of x cross
+    // cache lines, and each reading from memory would load twice. Only without calls,
+    // which lose the registers.
+    bool xReg = false;
 };
 
 // zmm31 is 0, zmm28 to 30 scratch; below them the kinds, the slots held, then the
@@ -513,6 +517,7 @@ bool Emit8(const BlockProgram& p, const Plan8& plan, const std::vector<int>& slo
     };
     const int L = plan.lanes;
     const int kindBase = 0, slotBase = plan.fails ? L : 0, valueBase = slotBase + plan.slotRegs;
+    const int xBase = valueBase + L * plan.pool;
     const auto value = [&](int r, int u) { return Zmm(valueBase + u * plan.pool + r); };
     const auto kind = [&](int u) { return Zmm(kindBase + u); };
     const Zmm zero(31), s0(28), s1(29), s2(30);
@@ -568,6 +573,8 @@ bool Emit8(const BlockProgram& p, const Plan8& plan, const std::vector<int>& slo
     e.L(loop);
     if (plan.fails)
         for (int u = 0; u < L; ++u) e.vpxorq(kind(u), kind(u), kind(u));
+    if (plan.xReg)
+        for (int u = 0; u < L; ++u) e.vmovupd(Zmm(xBase + u), e.ptr[r13 + rbx * 8 + 64 * u]);
     // An operand of lane u: a register, or x or a slot in memory.
     struct Where {
         bool inReg = false;
@@ -581,6 +588,7 @@ bool Emit8(const BlockProgram& p, const Plan8& plan, const std::vector<int>& slo
     const auto where = [&](int id, int u, Where& w) -> bool {
         if (id == kIdX) {
             w.at = e.ptr[r13 + rbx * 8 + 64 * u];
+            if (plan.xReg) w.inReg = true, w.reg = Zmm(xBase + u);
             return true;
         }
         if (Uniform(p, id)) {
@@ -686,6 +694,7 @@ bool Emit8(const BlockProgram& p, const Plan8& plan, const std::vector<int>& slo
                 }
             };
             for (const ChainLink& l : chain.links) {
+                int reciprocalAt = -1;
                 for (int u = 0; u < L; ++u) {
                     Where c;
                     if (!where(l.src, u, c)) return false;
@@ -695,6 +704,12 @@ bool Emit8(const BlockProgram& p, const Plan8& plan, const std::vector<int>& slo
                         const Zmm C = inReg(c, s0);
                         if (l.op == kOpDiv && plan.fails) check(u, zero, T, 0, kEvalDivide);
                         apply(l.op, T, C, T);
+                    } else if (l.op == kOpDiv && l.reciprocal != 0) {
+                        if (reciprocalAt < 0) {
+                            reciprocalAt = static_cast<int>(table.size());
+                            table.push_back(Bits(l.reciprocal));
+                        }
+                        e.vmulpd(T, T, constant(reciprocalAt));
                     } else {
                         if (l.op == kOpDiv && plan.fails)
                             check(u, zero, operand(c), 0, kEvalDivide);
@@ -976,7 +991,8 @@ Kernel* Compile8(const BlockProgram& p) {
         const int kinds = plan.fails ? 1 : 0;
         plan.lanes = !calls && 2 * (needed + kinds) <= kZmmValues ? 2 : 1;
         plan.pool = needed;
-        const int left = kZmmValues - plan.lanes * (needed + kinds);
+        plan.xReg = !calls && xReads > 1 && plan.lanes * (needed + kinds + 1) <= kZmmValues;
+        const int left = kZmmValues - plan.lanes * (needed + kinds + (plan.xReg ? 1 : 0));
         plan.slotRegs = std::min(left, static_cast<int>(k->slots.size()));
         k->code = std::make_unique<Emitter>(kCodeSize8);
         if (!Emit8(p, plan, k->slots, *k->code, needed)) return nullptr;

@@ -32,7 +32,7 @@ int Lanes();
 // CPU cannot run such code.
 Kernel* Compile(const BlockProgram& p);
 
-// Points the kernel takes a turn: Run's n is a multiple of it.
+// Points the kernel takes a turn, a power of two: Run's n is a multiple of it.
 int Step(const Kernel* k);
 // Scalar sources, at most kMaxSlots: the source id of each slot of Run's `slots`.
 constexpr int kMaxSlots = 64;

@@ -440,6 +440,8 @@ void AllocateRegisters(const Lowering& L, Src result, BlockProgram& p) {
                 const bool safe = !in.links[k].tRight && by.kind == SrcKind::Cell &&
                                   !L.variableCell[by.index] && *L.cells[by.index] != 0;
                 chain.divides = chain.divides || (op == kOpDiv && !safe);
+                if (op == kOpDiv && safe)
+                    chain.links.back().reciprocal = ExactReciprocal(*L.cells[by.index]);
             }
             out.chain = static_cast<int>(p.chains.size());
             p.chains.push_back(std::move(chain));

@@ -2,6 +2,8 @@
 // The flat program of block evaluation, shared by its lowering (block_lower.cpp)
 // and its running (block_run.cpp).
 #pragma once
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -20,7 +22,18 @@ struct ChainLink {
     bool tRight = false;  // t is the right operand
     bool scalar = false;  // the source is the same at every point: read once
     int32_t src = 0;      // source id, see SourceId
+    // Dividing by a constant power of two: its reciprocal, else 0. Both round the
+    // same real, so a product gives the division's bits, many times faster.
+    double reciprocal = 0;
 };
+
+// 1 / c where c is a power of two whose reciprocal is one too (both normal), else 0.
+inline double ExactReciprocal(double c) {
+    int e = 0;
+    const double m = std::frexp(c, &e);  // c = m 2^e
+    if (std::fabs(m) != 0.5 || e - 1 < -1022 || e - 1 > 1022) return 0;
+    return 1 / c;
+}
 // t starts as the first source; every link is rounded to double on its own, as
 // the walk rounds each operator. Only the last value is stored.
 struct ChainCode {
@@ -66,6 +79,7 @@ struct BlockProgram {
     // pay for it; read by every thread.
     mutable std::once_flag jitOnce;
     mutable std::unique_ptr<block_jit::Kernel, block_jit::Free> jit;
+    mutable std::atomic<bool> jitDecided{false};  // jit is final: runs read it without the once
 };
 
 // Source ids at run time: 0 x, 1 y, 2 .. 2+cells-1 the cells, then the rows: the

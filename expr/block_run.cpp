@@ -608,8 +608,15 @@ void Finish(const double* xs, double y, bool bindY, int n, EvalError last) {
 
 // The program's machine code when this run is long enough to use it.
 const block_jit::Kernel* JitKernel(const BlockProgram& p, int n) {
-    if (n < kJitPoints || !block_jit::Available()) return nullptr;
-    std::call_once(p.jitOnce, [&p] { p.jit.reset(block_jit::Compile(p)); });
+    if (n < kJitPoints) return nullptr;
+    // Once decided, a plain load: the once costs as much as a short row's code.
+    if (!p.jitDecided.load(std::memory_order_acquire)) {
+        if (!block_jit::Available()) return nullptr;
+        std::call_once(p.jitOnce, [&p] {
+            p.jit.reset(block_jit::Compile(p));
+            p.jitDecided.store(true, std::memory_order_release);
+        });
+    }
     return p.jit.get();
 }
 
@@ -636,8 +643,9 @@ bool RunBlockProgram(const BlockProgram* program, const double* xs, double y, bo
     const BlockProgram& p = *program;
     // A program of chains over whole turns of its code: only the scalars to bind.
     bool jit = true;
-    if (const block_jit::Kernel* k = JitKernel(p, n);
-        k && !p.uniforms && p.cells.size() <= block_jit::kMaxSlots && n % block_jit::Step(k) == 0) {
+    if (const block_jit::Kernel* k = JitKernel(p, n); k && !p.uniforms &&
+                                                      p.cells.size() <= block_jit::kMaxSlots &&
+                                                      (n & (block_jit::Step(k) - 1)) == 0) {
         const double yv = bindY ? y : Variables().entries[1].value;
         const double* ptr[kFirstCell + block_jit::kMaxSlots];
         ptr[kIdY] = &yv;
@@ -669,7 +677,7 @@ bool RunBlockProgram(const BlockProgram* program, const double* xs, double y, bo
     bool failed = false;
     int start = 0;
     if (const block_jit::Kernel* k = jit ? JitKernel(p, n) : nullptr; k && !UniformFailed(p, s)) {
-        start = n - n % block_jit::Step(k);
+        start = n & -block_jit::Step(k);
         if (!RunJit(k, s.ptr.data(), xs, start, values, kinds, failed)) start = 0, failed = false;
     }
     for (int first = start; first < n; first += kBlock) {
@@ -739,7 +747,7 @@ void RunBlockProgramRecords(const BlockProgram* program, const double* xs, doubl
     const BlockProgram& p = *program;
     if (const block_jit::Kernel* k = JitKernel(p, n);
         k && block_jit::WritesRecords(k) && !p.uniforms && p.cells.size() <= block_jit::kMaxSlots &&
-        n % block_jit::Step(k) == 0) {
+        (n & (block_jit::Step(k) - 1)) == 0) {
         const double yv = bindY ? y : Variables().entries[1].value;
         const double* ptr[kFirstCell + block_jit::kMaxSlots];
         ptr[kIdY] = &yv;

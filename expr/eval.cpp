@@ -2,6 +2,7 @@
 #include "expr/eval.h"
 
 #include <algorithm>
+#include <new>
 
 #include "expr/block.h"
 #include "expr/compiled.h"
@@ -88,6 +89,75 @@ EvalResult EvaluateXYTree(double x, double y, const CompiledExpr* tree) {
     Variables().entries[0].value = x;
     Variables().entries[1].value = y;
     return EvaluateOnce(tree);
+}
+
+namespace {
+
+// A few blocks a thread, none larger than a long row: a plot's rows, the scan's three.
+constexpr std::align_val_t kRowAlign{64};
+constexpr int kKeptRows = 4;
+constexpr size_t kKeptBytes = size_t{1} << 20;
+
+// Plain data, so that the thread reaches it without a guard; the first block kept
+// makes the thread's Release, which frees the blocks when the thread ends.
+struct KeptRows {
+    void* p[kKeptRows];
+    size_t bytes[kKeptRows];
+    bool releases;  // Release is made for this thread
+    bool gone;      // the thread's Release ran: rows that outlive it (statics) free their own
+};
+thread_local KeptRows t_kept{};
+
+struct Release {
+    bool armed = false;
+    ~Release() {
+        for (void*& q : t_kept.p) {
+            if (q) ::operator delete(q, kRowAlign);
+            q = nullptr;
+        }
+        t_kept.gone = true;
+    }
+};
+thread_local Release t_release;
+
+}  // namespace
+
+void* TakeRowStorage(size_t bytes, size_t& got) {
+    KeptRows& k = t_kept;
+    int best = -1;
+    for (int i = 0; i < kKeptRows; ++i)
+        if (k.p[i] && k.bytes[i] >= bytes && (best < 0 || k.bytes[i] < k.bytes[best])) best = i;
+    if (best >= 0) {
+        void* p = k.p[best];
+        got = k.bytes[best];
+        k.p[best] = nullptr;
+        return p;
+    }
+    got = (bytes + 63) & ~size_t{63};
+    return ::operator new(got, kRowAlign);
+}
+
+void KeepRowStorage(void* p, size_t bytes) {
+    KeptRows& k = t_kept;
+    if (!k.gone && bytes <= kKeptBytes) {
+        if (!k.releases) {
+            t_release.armed = true;  // its first use makes its destructor run at the thread's end
+            k.releases = true;
+        }
+        int slot = 0;
+        for (int i = 0; i < kKeptRows; ++i) {
+            if (!k.p[i]) {
+                slot = i;
+                break;
+            }
+            if (k.bytes[i] < k.bytes[slot]) slot = i;
+        }
+        if (!k.p[slot] || k.bytes[slot] < bytes) {
+            std::swap(p, k.p[slot]);
+            std::swap(bytes, k.bytes[slot]);
+        }
+    }
+    if (p) ::operator delete(p, kRowAlign);
 }
 
 namespace {

@@ -30,7 +30,7 @@ struct Bracket {
 
 }  // namespace
 
-std::vector<char> FindPoleSegments(const std::vector<double>& x, const std::vector<double>& f,
+std::vector<char> FindPoleSegments(const std::vector<double>& x, std::span<const double> f,
                                    double steep, const PoleEvaluator& evaluate) {
     const size_t n = std::min(x.size(), f.size());
     std::vector<char> pole(n > 0 ? n - 1 : 0, 0);

@@ -8,6 +8,7 @@
 // are not looked at.
 #pragma once
 #include <functional>
+#include <span>
 #include <vector>
 
 // Evaluates the function at every abscissa of `at` into `values` (same size);
@@ -18,7 +19,7 @@ using PoleEvaluator =
 // For every segment i (sample i to sample i+1) of the samples f at the
 // abscissas (or parameters) x: 1 when it crosses a pole. Segments with an
 // undefined end are never candidates: they are broken already.
-std::vector<char> FindPoleSegments(const std::vector<double>& x, const std::vector<double>& f,
+std::vector<char> FindPoleSegments(const std::vector<double>& x, std::span<const double> f,
                                    double steep, const PoleEvaluator& evaluate);
 
 // The values of a Cartesian, parametric or polar expression as a PoleEvaluator.

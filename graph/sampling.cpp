@@ -94,7 +94,8 @@ CurveSamples SampleCartesian(const CompiledExpr* tree, const ViewWindow& view, P
     for (int i = 0; i < n; ++i) xs[i] = view.Xmin + i * dx;
     EvalRow ys;
     EvaluateAtRow(xs.data(), n, tree, ys);
-    out.breaks = FindPoleSegments(xs, ys.values, view.Ymax - view.Ymin, ExpressionEvaluator(tree));
+    out.breaks = FindPoleSegments(xs, {ys.values.data(), ys.values.size()}, view.Ymax - view.Ymin,
+                                  ExpressionEvaluator(tree));
     // 3. Samples; a value without a pixel (1e30, NaN) also undefines its left neighbour.
     std::vector<char> plottable(n);
     std::vector<Point> pixel(n);

@@ -428,6 +428,87 @@ TEST(BlockDifferential, CompiledWholeProgramsMatchTheWalk) {
     }
 }
 
+// A division by a constant power of two runs as the product by its reciprocal: the
+// same bits at the edges of the range (overflow, subnormal results, signed zeros,
+// infinities, NaN), and other divisors keep the division.
+TEST(BlockDifferential, DivisionsByPowersOfTwoMatchTheWalk) {
+    const char* const cases[] = {
+        "x/2",
+        "0-x*x/2",
+        "x/0.5",
+        "x/(0-4)",
+        "(x+1)/1024*x/0.25",
+        "x/3",
+        "x/0.1",
+        "x/2.2250738585072014e-308",
+        "x/4.49423283715579e307",
+        "exp(x/4)/8",
+    };
+    std::mt19937_64 pointRng(17);
+    std::vector<double> xs = Points(pointRng, 640);
+    const double edges[] = {4.9e-324, -4.9e-324, 2.2250738585072014e-308,
+                            1e308,    -1.7e308,  -0.0,
+                            0.0,      INFINITY,  -INFINITY,
+                            NAN,      0x1p-1073, 0x1.8p-1022};
+    for (size_t i = 0; i < std::size(edges); ++i) xs[3 * i + 1] = edges[i];
+    for (const char* text : cases) {
+        CompiledExpr* tree = CompileChecked(Wide(text), CheckMode::Implicit);
+        ASSERT_NE(tree, nullptr) << text;
+        for (int n : {640, 64, 37}) {
+            const std::vector<double> part(xs.begin(), xs.begin() + n);
+            EXPECT_TRUE(SameAtX(text, tree, part));
+            EXPECT_TRUE(SameOnRow(text, tree, part, 0, false));
+        }
+        ReleaseExpression(tree);
+    }
+}
+
+// Rows take the storage of the rows that went before on their thread, unwritten:
+// no value or failure of an earlier row shows through, a row that grows keeps its
+// values, and copies are rows of their own.
+TEST(BlockDifferential, RowsOnReusedStorageShowOnlyTheirOwnResults) {
+    std::mt19937_64 pointRng(21);
+    std::vector<double> xs = Points(pointRng, 1280);
+    xs[700] = 3;
+    const int n = static_cast<int>(xs.size());
+    CompiledExpr* failing = CompileChecked(L"1/(x-3)", CheckMode::Explicit);
+    CompiledExpr* plain = CompileChecked(L"x*x+1", CheckMode::Explicit);
+    ASSERT_NE(failing, nullptr);
+    ASSERT_NE(plain, nullptr);
+    const std::vector<EvalResult> walk = EvaluateAtTree(xs.data(), n, plain);
+    for (int round = 0; round < 3; ++round) {
+        {
+            EvalRow before;
+            EvaluateAtRow(xs.data(), n, failing, before);
+            ASSERT_TRUE(before.failed);
+        }
+        EvalRow row;
+        EvaluateAtRow(xs.data(), n, plain, row);
+        ASSERT_EQ(row.values.size(), static_cast<size_t>(n));
+        EXPECT_FALSE(row.failed);
+        for (int i = 0; i < n; ++i) {
+            EXPECT_TRUE(SameBits(row.values[i], walk[i].value)) << "at " << xs[i];
+            EXPECT_EQ(row.Kind(i), 0) << "at " << xs[i];
+        }
+        // Shorter, then longer than any row before: the first points stay.
+        EvaluateAtRow(xs.data(), 100, plain, row);
+        ASSERT_EQ(row.values.size(), 100u);
+        row.values.resize(3000);
+        for (int i = 0; i < 100; ++i) EXPECT_TRUE(SameBits(row.values[i], walk[i].value));
+        EvalRow copy = row;
+        EvaluateAtRow(xs.data(), n, failing, row);
+        EXPECT_TRUE(row.failed);
+        EXPECT_FALSE(copy.failed);
+        ASSERT_EQ(copy.values.size(), 3000u);
+        for (int i = 0; i < 100; ++i) EXPECT_TRUE(SameBits(copy.values[i], walk[i].value));
+        EvalRow moved = std::move(copy);
+        EXPECT_TRUE(copy.values.empty());
+        EXPECT_EQ(moved.values.size(), 3000u);
+    }
+    ReleaseExpression(failing);
+    ReleaseExpression(plain);
+}
+
 // The last raised message is that of the latest point that raised, whichever
 // instruction raised it; no raise leaves it empty.
 TEST(BlockDifferential, LastRaisedMessageFollowsThePoints) {
