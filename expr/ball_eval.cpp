@@ -106,10 +106,14 @@ private:
 
     void Binary(int op, const arb_t a, const Value& e, arb_t r) {
         switch (op) {
-            case kOpAdd: return arb_add(r, a, e.b, prec_);
-            case kOpSub: return arb_sub(r, a, e.b, prec_);
-            case kOpMul: return arb_mul(r, a, e.b, prec_);
-            case kOpDiv: return arb_div(r, a, e.b, prec_);
+            case kOpAdd:
+                return arb_add(r, a, e.b, prec_);
+            case kOpSub:
+                return arb_sub(r, a, e.b, prec_);
+            case kOpMul:
+                return arb_mul(r, a, e.b, prec_);
+            case kOpDiv:
+                return arb_div(r, a, e.b, prec_);
         }
         // A power: an exact integer exponent takes any base; others a positive one.
         if (arb_is_exact(e.b) && arb_is_int(e.b)) {
@@ -130,21 +134,33 @@ private:
     void Function1(int op, const arb_t x, arb_t r) {
         const long p = prec_;
         switch (op) {
-            case kOpSin: return arb_sin(r, x, p);
-            case kOpCos: return arb_cos(r, x, p);
-            case kOpTg: return arb_tan(r, x, p);
-            case kOpLn: return Log(r, x);
+            case kOpSin:
+                return arb_sin(r, x, p);
+            case kOpCos:
+                return arb_cos(r, x, p);
+            case kOpTg:
+                return arb_tan(r, x, p);
+            case kOpLn:
+                return Log(r, x);
             case kOpLg:
                 if (!arb_is_positive(x)) return arb_indeterminate(r);
                 return arb_log_base_ui(r, x, 10, p);
-            case kOpSh: return arb_sinh(r, x, p);
-            case kOpCh: return arb_cosh(r, x, p);
-            case kOpTh: return arb_tanh(r, x, p);
-            case kOpExp: return arb_exp(r, x, p);
-            case kOpAcos: return arb_acos(r, x, p);
-            case kOpAsin: return arb_asin(r, x, p);
-            case kOpAtg: return arb_atan(r, x, p);
-            case kOpInt: return arb_floor(r, x, p);
+            case kOpSh:
+                return arb_sinh(r, x, p);
+            case kOpCh:
+                return arb_cosh(r, x, p);
+            case kOpTh:
+                return arb_tanh(r, x, p);
+            case kOpExp:
+                return arb_exp(r, x, p);
+            case kOpAcos:
+                return arb_acos(r, x, p);
+            case kOpAsin:
+                return arb_asin(r, x, p);
+            case kOpAtg:
+                return arb_atan(r, x, p);
+            case kOpInt:
+                return arb_floor(r, x, p);
             case kOpFrac: {
                 arb_t f;
                 arb_init(f);
@@ -152,26 +168,43 @@ private:
                 arb_sub(r, x, f, p);
                 return arb_clear(f);
             }
-            case kOpAbs: return arb_abs(r, x);
-            case kOpGamma: return arb_hypgeom_gamma(r, x, p);
-            case kOpSi: return arb_hypgeom_si(r, x, p);
-            case kOpCi: return Positive(r, x, arb_hypgeom_ci);
-            case kOpShi: return arb_hypgeom_shi(r, x, p);
-            case kOpChi: return Positive(r, x, arb_hypgeom_chi);
-            case kOpPsi: return arb_digamma(r, x, p);
-            case kOpDawsonF: return Dawson(r, x);
-            case kOpEi: return arb_hypgeom_ei(r, x, p);
-            case kOpSf: return arb_hypgeom_fresnel(r, nullptr, x, 1, p);
-            case kOpCf: return arb_hypgeom_fresnel(nullptr, r, x, 1, p);
-            case kOpAi: return arb_hypgeom_airy(r, nullptr, nullptr, nullptr, x, p);
-            case kOpBi: return arb_hypgeom_airy(nullptr, nullptr, r, nullptr, x, p);
-            case kOpErf: return arb_hypgeom_erf(r, x, p);
+            case kOpAbs:
+                return arb_abs(r, x);
+            case kOpGamma:
+                return arb_hypgeom_gamma(r, x, p);
+            case kOpSi:
+                return arb_hypgeom_si(r, x, p);
+            case kOpCi:
+                return Positive(r, x, arb_hypgeom_ci);
+            case kOpShi:
+                return arb_hypgeom_shi(r, x, p);
+            case kOpChi:
+                return Positive(r, x, arb_hypgeom_chi);
+            case kOpPsi:
+                return arb_digamma(r, x, p);
+            case kOpDawsonF:
+                return Dawson(r, x);
+            case kOpEi:
+                return arb_hypgeom_ei(r, x, p);
+            case kOpSf:
+                return arb_hypgeom_fresnel(r, nullptr, x, 1, p);
+            case kOpCf:
+                return arb_hypgeom_fresnel(nullptr, r, x, 1, p);
+            case kOpAi:
+                return arb_hypgeom_airy(r, nullptr, nullptr, nullptr, x, p);
+            case kOpBi:
+                return arb_hypgeom_airy(nullptr, nullptr, r, nullptr, x, p);
+            case kOpErf:
+                return arb_hypgeom_erf(r, x, p);
             case kOpLi:  // Ei of ln x, as the built-in is defined
                 Log(r, x);
                 return arb_hypgeom_ei(r, r, p);
-            case kOpSqrt: return arb_sqrt(r, x, p);
-            case kOpCbrt: return CubeRoot(r, x);
-            case kOpCot: return arb_cot(r, x, p);
+            case kOpSqrt:
+                return arb_sqrt(r, x, p);
+            case kOpCbrt:
+                return CubeRoot(r, x);
+            case kOpCot:
+                return arb_cot(r, x, p);
         }
         arb_indeterminate(r);
     }
@@ -195,7 +228,9 @@ private:
             case kOpK:
                 Bessel(op, *a[0], a[1]->b, r);
                 break;
-            case kOpI: arb_hypgeom_bessel_i(r, a[0]->b, a[1]->b, p); break;
+            case kOpI:
+                arb_hypgeom_bessel_i(r, a[0]->b, a[1]->b, p);
+                break;
             case kOpHyper:
                 arb_hypgeom_2f1(r, a[0]->b, a[1]->b, a[2]->b, a[3]->b, 0, p);
                 break;
@@ -237,7 +272,8 @@ private:
                     arb_clear(m);
                 }
                 break;
-            default: arb_indeterminate(r);
+            default:
+                arb_indeterminate(r);
         }
         arb_clear(t);
     }
@@ -434,8 +470,7 @@ ProvenResult Prove(const CompiledExpr* tree, const EvalResult& computed) {
     if (proof.status == ProofStatus::None) {
         proof.status = ProofStatus::Undecided;
         if (haveBall)
-            proof.digits =
-                ProvenPrefix(arf_get_d(lo, ARF_RND_FLOOR), arf_get_d(hi, ARF_RND_CEIL));
+            proof.digits = ProvenPrefix(arf_get_d(lo, ARF_RND_FLOOR), arf_get_d(hi, ARF_RND_CEIL));
     }
     arf_clear(lo);
     arf_clear(hi);

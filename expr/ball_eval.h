@@ -24,7 +24,7 @@ enum class ProofStatus {
 };
 
 struct ProvenResult {
-    EvalResult result;       // the value to show (the double kept or replaced)
+    EvalResult result;  // the value to show (the double kept or replaced)
     ProofStatus status = ProofStatus::None;
     // Proven bound of |value - truth| / |truth|; for a shown 0 the bound of |truth|.
     double bound = 0;
