@@ -375,6 +375,13 @@ TEST(CliCalc, ShowsProvenDigits) {
               "Devide error\n");
 }
 
+// The proof reads the same inputs as the double: y of an implicit equation and
+// the parameters, set by an option or by an assignment.
+TEST(CliCalc, ProofReadsYAndParameters) {
+    EXPECT_EQ(RunCalc({"--implicit", "--x", "1e16", "--y", "1", "x+y-x", "x+y=x"}).out, "1\n1\n");
+    EXPECT_EQ(RunCalc({"--param", "a=1e16", "a+1-a", "b=a+1-a", "b*3"}).out, "1\nb = 1\n3\n");
+}
+
 TEST(CliCalc, HelpDescribesTheProofField) {
     const std::string help = RunCalc({"--help"}).out;
     EXPECT_NE(help.find("nine tab-separated fields"), std::string::npos);
