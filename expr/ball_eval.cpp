@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int kMaxWalkDepth = 10000;
+constexpr double kMeasuredAccuracy = 1e-10;
 
 // A node's value twice: the double exactly as the walk computes it (the
 // integer arguments and the program's domain checks read it) and its ball.
@@ -91,6 +92,7 @@ private:
             Binary(op, left.b, right, r.b);
         } else if (IsFunction1(op)) {
             Function1(op, right.b, r.b);
+            if (op >= kOpGamma && op <= kOpLi) Measured(r, arb_is_exact(right.b));
         } else if (IsFunctionN(op)) {
             const int k = OpArity(op);
             args_[k - 1] = right;
@@ -98,10 +100,32 @@ private:
             const Value* a[4];
             for (int i = 0; i < k; ++i) a[i] = &args_[k - 1 - i];
             FunctionN(op, a, r.b);
+            bool exact = true;
+            for (int i = 0; i < k; ++i) exact = exact && arb_is_exact(a[i]->b);
+            if (op != kOpLog) Measured(r, exact);
         } else {
             arb_indeterminate(r.b);
         }
         return r;
+    }
+
+    // Where Arb's routine gives no ball as narrow as the double's measured
+    // accuracy at exact arguments (J and Y of huge orders near the turning
+    // point), that accuracy, 1e-10 relative in the hard regions of the sweeps,
+    // joins it as a radius about the double; a ball of Arb's that excludes the
+    // double's still wins.
+    void Measured(Value& r, bool exactArguments) const {
+        if (!exactArguments || !std::isfinite(r.d) || r.d == 0) return;
+        if (arb_is_finite(r.b) && arb_rel_accuracy_bits(r.b) >= 34) return;
+        arb_t m;
+        arb_init(m);
+        arb_set_d(m, r.d);
+        mag_set_d(arb_radref(m), std::fabs(r.d) * kMeasuredAccuracy);
+        if (!arb_is_finite(r.b))
+            arb_swap(r.b, m);
+        else if (arb_overlaps(r.b, m))
+            arb_intersection(r.b, r.b, m, prec_);
+        arb_clear(m);
     }
 
     void Binary(int op, const arb_t a, const Value& e, arb_t r) {

@@ -5,7 +5,9 @@
 // otherwise the correctly rounded value replaces it. Every operator and built-in
 // has its ball: the elementary ones and the special functions by Arb's own
 // routines (Dawson's F from erfi, Beta from Gamma, Li as Ei of ln as the tree
-// has it), so none falls back on the double's measured accuracy.
+// has it). Where Arb gives no finite ball at exact arguments (J and Y of huge
+// orders near the turning point), the double stands with its measured accuracy,
+// 1e-10 relative, as the radius.
 #pragma once
 #include <string>
 

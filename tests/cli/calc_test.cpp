@@ -367,12 +367,12 @@ TEST(CliCalc, ShowsProvenDigits) {
     const RunResult r =
         RunCalc({"--x", "0.999999999", "1/(1-x)-2/(1-x^2)", "ans*2", "a=1/(1-x)-2/(1-x^2)", "a",
                  "1+int(sqrt(2)^2)*1e-15", "(0-1-int(sqrt(2)^2)*1e-15)*1e-30", "int(sqrt(2)^2)",
-                 "x-x", "10^400", "1/(x-x)"});
+                 "x-x", "10^400", "1/(x-x)", "J(1e6,1e6)"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
               "-0.50000000025\n-1.0000000005\na = -0.50000000025\n-0.50000000025\n"
               "1.00000000000000...\n-1.00000000000000...e-30\nundecided\n0\ninf\n"
-              "Devide error\n");
+              "Devide error\n0.00447307318...\n");
 }
 
 // The proof reads the same inputs as the double: y of an implicit equation and

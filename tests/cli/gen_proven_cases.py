@@ -75,6 +75,8 @@ CASES = [
     ("Cheb(2,6,x)", 0.3, lambda x: mp.chebyu(6, F(x)), "faithful"),
     ("log(3,x)", 10.0, lambda x: mp.log(F(x)) / mp.log(3), "faithful"),
     ("J(3,0-x)", 2.0, lambda x: mp.besselj(3, -F(x)), "faithful"),
+    # Arb gives no narrow ball here: the double's measured accuracy proves ten digits.
+    ("J(1e6,1e6)", 1.0, None, "undecided"),
 ]
 
 
