@@ -9,6 +9,7 @@
 #include "app/dialog_common.h"
 #include "app/dialogs.h"
 #include "app/store_messages.h"
+#include "expr/ball_eval.h"
 #include "expr/calcformat.h"
 #include "expr/eval.h"
 #include "model/parameters.h"
@@ -145,8 +146,11 @@ void OnCalculate(plat::Window dialog) {
         }
         return;
     }
-    const std::vector<EvalResult> results = EvaluateAt(&Calc.x, 1, parsed.compiled.get());
+    std::vector<EvalResult> results = EvaluateAt(&Calc.x, 1, parsed.compiled.get());
     if (results.empty()) return;
+    // The ball proof replaces only a double that is wrong; the display keeps its form.
+    const ProvenResult proof = ProveAt(parsed.compiled.get(), Calc.x, results[0]);
+    results[0] = proof.result;
     if (assignment.assigns() && results[0].kind == 0) {
         const ParameterProblem problem =
             HandheldControllers().parameters.Assign(assignment.name, results[0].value);
@@ -158,8 +162,13 @@ void OnCalculate(plat::Window dialog) {
     }
     Calc.last = results[0];
     Calc.hasResult = true;
-    plat::SetDlgItemText(dialog, kCtlCalcField, FormatCalculatorValue(Calc.last));
-    Calc.history.push_back({typed, FormatExactValue(Calc.last)});
+    // Where the balls cannot decide, only the digits they prove.
+    const bool open = proof.status == ProofStatus::Undecided;
+    const std::wstring digits = proof.digits.empty()
+                                    ? LoadStr(kStrCalcUndecided)
+                                    : std::wstring(proof.digits.begin(), proof.digits.end());
+    plat::SetDlgItemText(dialog, kCtlCalcField, open ? digits : FormatCalculatorValue(Calc.last));
+    Calc.history.push_back({typed, open ? digits : FormatExactValue(Calc.last)});
     if (Calc.history.size() > kHistoryEntries) Calc.history.erase(Calc.history.begin());
     Calc.historyChanged = true;
     Calc.recalled = -1;

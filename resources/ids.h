@@ -577,3 +577,6 @@ constexpr int kCtlParamStepLabel = 20612;
 constexpr int kCtlParamDelete = 20613;
 constexpr int kStrParameterClose = 2076;
 constexpr int kStrParameterDelete = 2077;
+
+// The proof of calculator results (2190-2199).
+constexpr int kStrCalcUndecided = 2190;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "expr/ball_eval.h"
 #include "expr/calcformat.h"
 #include "expr/checker.h"
 #include "expr/compiler.h"
@@ -36,14 +37,20 @@ const char kUsage[] =
     "  --y VALUE   value of y with --implicit (default 0)\n"
     "  --param NAME=VALUE  a parameter: NAME (letters, not a reserved name) stands\n"
     "              for VALUE in the expressions; repeatable\n"
-    "  --raw       print eight tab-separated fields per expression: normalised text,\n"
+    "  --raw       print nine tab-separated fields per expression: normalised text,\n"
     "              checker code, checker message, value (%.17g), error kind, error\n"
     "              title, message raised by a special routine, the character (from\n"
-    "              1) where a rejected expression goes wrong (\"-\" where none);\n"
+    "              1) where a rejected expression goes wrong (\"-\" where none),\n"
+    "              the proven relative error bound of the value (%.3g; for a value\n"
+    "              of 0 the bound of its absolute value), \"undecided\" where even\n"
+    "              4096 bits leave it open, \"-\" for an error or a rejection;\n"
     "              control characters and \\ in the text are written as escapes\n"
     "  --help      show this text\n"
     "  --version   show the version\n"
     "\n"
+    "Every value printed is checked in ball arithmetic at the same inputs; a\n"
+    "double that is wrong is replaced by the correctly rounded value, and where\n"
+    "the proof stays open only the proven digits are printed.\n"
     "\"ans\" in an expression stands for the previous finite result of the run.\n"
     "A line NAME=EXPRESSION sets the parameter NAME for the lines after it and\n"
     "prints NAME = value.\n"
@@ -183,6 +190,25 @@ std::wstring ReplaceAnswer(const std::wstring& typed, std::vector<int>& origin) 
     return out;
 }
 
+// The digits of an undecided value; none proven at all is "undecided".
+std::wstring ProvenDigits(const ProvenResult& proof) {
+    return proof.digits.empty() ? L"undecided" : DecodeUtf8(proof.digits);
+}
+
+// The ninth field of --raw.
+std::wstring ProofField(const ProvenResult& proof) {
+    switch (proof.status) {
+        case ProofStatus::Kept:
+        case ProofStatus::Replaced:
+            return WFormat(L"%.3g", proof.bound);
+        case ProofStatus::Undecided:
+            return L"undecided";
+        case ProofStatus::None:
+            break;
+    }
+    return L"-";
+}
+
 // Normalises, checks, compiles and evaluates one expression and prints its line;
 // an assignment sets its parameter as well. Returns false when the checker rejected it.
 bool RunExpression(const std::string& input, CalcOptions& options) {
@@ -212,15 +238,20 @@ bool RunExpression(const std::string& input, CalcOptions& options) {
     }
 
     EvalResult result;
+    ProvenResult proof;
     std::string raised;
     if (accepted) {
         const CompiledExpr* tree = parsed.compiled.get();
         if (options.implicit) {
             result = EvaluateXY(options.x, options.y, tree);
+            raised = LastRaisedMessage();
+            proof = ProveXY(tree, options.x, options.y, result);
         } else {
             result = EvaluateAt(&options.x, 1, tree)[0];
+            raised = LastRaisedMessage();
+            proof = ProveAt(tree, options.x, result);
         }
-        raised = LastRaisedMessage();
+        result = proof.result;
         if (result.kind == 0 && std::isfinite(result.value)) {
             g_hasAnswer = true;
             g_answer = result.value;
@@ -233,10 +264,13 @@ bool RunExpression(const std::string& input, CalcOptions& options) {
         !assignment.name.empty() && accepted && result.kind == 0 && std::isfinite(result.value);
 
     if (!options.raw) {
+        // Past the cap only the digits the ball proves.
+        const std::wstring shown =
+            proof.status == ProofStatus::Undecided ? ProvenDigits(proof) : FormatExactValue(result);
         if (set)
-            WriteLine(assignment.name + L" = " + FormatExactValue(result));
+            WriteLine(assignment.name + L" = " + shown);
         else if (accepted)
-            WriteLine(FormatExactValue(result));
+            WriteLine(shown);
         else if (place.position < 0)
             WriteLine(WFormat(LoadStr(33), message));
         else
@@ -259,6 +293,7 @@ bool RunExpression(const std::string& input, CalcOptions& options) {
     out += L"\t" + (failed ? DescribeEvalError(result.kind).title : L"-");
     out += L"\t" + (raised.empty() ? L"-" : EscapeControls(DecodeUtf8(raised)));
     out += L"\t" + (place.position < 0 ? L"-" : WFormat(L"%d", place.position + 1));
+    out += L"\t" + ProofField(proof);
     WriteLine(out);
     return accepted;
 }
