@@ -23,6 +23,7 @@
 #include <algorithm>
 
 #include "control/state_lines.h"
+#include "desktop/documents.h"
 #include "desktop/function_row.h"
 #include "desktop/graph_widget.h"
 #include "desktop/print.h"
@@ -103,6 +104,7 @@ MainWindow::MainWindow(AppStateRec& doc, QWidget* parent)
     connect(&redraw_, &QTimer::timeout, this, [this] { graph_->Redraw(); });
 
     BuildMenus();
+    documents_ = std::make_unique<Documents>(*this, menuBar()->actions().value(0)->menu());
     resize(1280, 800);
 }
 
@@ -132,6 +134,8 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 MainWindow::~MainWindow() {
+    removeEventFilter(documents_.get());
+    documents_.reset();
     // The rows and the graph outlive this part of the window (they go with the
     // widget): a focus lost on the way must not call back into it.
     for (FunctionRow* row : rows_) {
@@ -328,6 +332,7 @@ void MainWindow::UpdateUndoActions() {
     redo_->setText(history_.canRedo() && at < stepNames_.size()
                        ? Q(WFormat(LoadStr(kStrMenuRedoStep), stepNames_[at]))
                        : Q(kStrMenuRedo));
+    if (documents_) documents_->UpdateTitle();  // the modified mark follows every step
 }
 
 void MainWindow::ShowLoaded(const SettingsLoaded& loaded) {
@@ -460,5 +465,21 @@ void MainWindow::ToggleFullScreen() {
         showFullScreen();
 }
 void MainWindow::Exit() { close(); }
+
+// --- documents and the desktop's own settings ---
+void MainWindow::LoadAsStep(const Document& doc, const std::wstring& name) {
+    editedRow_ = -1;
+    history_.EndRowEdit();
+    ShowDocument(doc);
+    Step(name);
+}
+
+void MainWindow::ShowAsStart(const Document& doc) {
+    ShowDocument(doc);
+    history_ = History(Shown());
+    stepNames_.clear();
+    editedRow_ = -1;
+    UpdateUndoActions();
+}
 
 }  // namespace desktop
