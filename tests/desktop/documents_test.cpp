@@ -10,9 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "desktop/desktop_settings.h"
 #include "desktop/function_row.h"
@@ -251,6 +253,48 @@ TEST_F(DesktopDocuments, TheShownRowsAndThePanelComeBackFromTheSettings) {
     EXPECT_FALSE(Files().Modified());  // what the start shows is no change
     EXPECT_FALSE(window->CanUndo());
     EXPECT_EQ(Files().Settings().shown, kept.shown);
+}
+
+}  // namespace
+
+namespace {
+
+// A file dragged from a file manager and let go over `target`.
+bool DropOn(QWidget* target, const QString& path) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    // As Qt delivers them: the drop goes where the entering drag was accepted.
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(DesktopDocuments, ADroppedDataFileMakesAFileRowAndADroppedDocumentOpens) {
+    const QString data = dir.filePath(QStringLiteral("points.txt"));
+    QFile points(data);
+    ASSERT_TRUE(points.open(QIODevice::WriteOnly));
+    points.write("1 2\n2 3\n3 5\n4 4\n");
+    points.close();
+    ASSERT_TRUE(DropOn(window->Row(3)->Editor(), data));
+    EXPECT_EQ(window->Current().rows[3].kind, GraphKind::DataFile);
+    EXPECT_EQ(window->Row(3)->Text(), data.toStdWString());
+    window->Undo();  // one step
+    EXPECT_EQ(window->Current().rows[3].kind, GraphKind::Cartesian);
+    // Over the window but no row, a data file is not taken.
+    EXPECT_FALSE(DropOn(window.get(), data));
+
+    Type(6, QStringLiteral("x+1"));
+    chosen = In("dropped.kalvora");
+    ASSERT_TRUE(Files().SaveAs());
+    Type(6, QStringLiteral("x+2"));
+    answers = {UnsavedAnswer::Discard};
+    EXPECT_TRUE(DropOn(window.get(), QString::fromStdWString(chosen)));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(window->Row(6)->Text(), L"x+1");
+    EXPECT_FALSE(Files().Modified());
 }
 
 }  // namespace
