@@ -80,7 +80,10 @@ MainWindow::MainWindow(AppStateRec& doc, QWidget* parent)
     graph_ = new GraphWidget(controllers_.graph);
     graph_->onPointer = [this](double x, double y) { ShowPointer(x, y); };
     // The wheel and a drag are no step: Previous View goes back over them.
-    graph_->onViewChanged = [this] { history_.Update(Shown()); };
+    graph_->onViewChanged = [this] {
+        history_.Update(Shown());
+        if (documents_) documents_->UpdateTitle();
+    };
     graph_->onBoxZoomed = [this] {
         const control::Command* box = control::FindCommand(kCmdBox);
         Step(box != nullptr ? box->text : L"");
