@@ -297,4 +297,21 @@ TEST_F(DesktopDocuments, ADroppedDataFileMakesAFileRowAndADroppedDocumentOpens) 
     EXPECT_FALSE(Files().Modified());
 }
 
+TEST_F(DesktopDocuments, NewAsksFirstThenEmptiesTheRowsAsOneStep) {
+    Type(0, QStringLiteral("x^2"));
+    chosen = In("before.kalvora");
+    ASSERT_TRUE(Files().SaveAs());
+    Type(0, QStringLiteral("x^3"));
+    answers = {UnsavedAnswer::Cancel};
+    EXPECT_FALSE(Files().New());
+    EXPECT_EQ(window->Row(0)->Text(), L"x^3");
+    answers = {UnsavedAnswer::Discard};
+    ASSERT_TRUE(Files().New());
+    for (int i = 0; i < kRowCount; ++i) EXPECT_EQ(window->Row(i)->Text(), L"") << i;
+    EXPECT_TRUE(Files().Path().empty());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kalvora"));
+    window->Undo();
+    EXPECT_EQ(window->Row(0)->Text(), L"x^3");
+}
+
 }  // namespace
