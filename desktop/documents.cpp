@@ -77,7 +77,7 @@ Documents::Documents(MainWindow& window, QMenu* file) : window_(window) {
     prompts.ending = [] { return false; };
 
     QAction* first = file->actions().value(0);
-    auto add = [&](int textId, auto slot, QKeySequence::StandardKey key, const char* icon) {
+    auto add = [&](int textId, QKeySequence::StandardKey key, const char* icon, auto slot) {
         auto* a = new QAction(Q(textId), file);
         a->setShortcuts(key);
         a->setIcon(QIcon::fromTheme(QLatin1String(icon)));
@@ -85,21 +85,14 @@ Documents::Documents(MainWindow& window, QMenu* file) : window_(window) {
         file->insertAction(first, a);
         return a;
     };
-    add(
-        kStrMenuNew, [this] { New(); }, QKeySequence::New, "document-new");
-    add(
-        kStrMenuOpen, [this] { Open(); }, QKeySequence::Open, "document-open");
-    QMenu* recent = new QMenu(Q(kStrMenuOpenRecent), file);
-    recent->setIcon(QIcon::fromTheme(QStringLiteral("document-open-recent")));
-    file->insertMenu(first, recent);
-    // Filled when it opens, and for a script's depth-first search.
-    connect(recent, &QMenu::aboutToShow, this, [this, recent] { FillRecent(recent); });
-    FillRecent(recent);
-    connect(file, &QMenu::aboutToShow, this, [this, recent] { FillRecent(recent); });
-    add(
-        kStrMenuSave, [this] { Save(); }, QKeySequence::Save, "document-save");
-    add(
-        kStrMenuSaveAs, [this] { SaveAs(); }, QKeySequence::SaveAs, "document-save-as");
+    add(kStrMenuNew, QKeySequence::New, "document-new", [this] { New(); });
+    add(kStrMenuOpen, QKeySequence::Open, "document-open", [this] { Open(); });
+    recentMenu_ = new QMenu(Q(kStrMenuOpenRecent), file);
+    recentMenu_->setIcon(QIcon::fromTheme(QStringLiteral("document-open-recent")));
+    file->insertMenu(first, recentMenu_);
+    FillRecent();
+    add(kStrMenuSave, QKeySequence::Save, "document-save", [this] { Save(); });
+    add(kStrMenuSaveAs, QKeySequence::SaveAs, "document-save-as", [this] { SaveAs(); });
     file->insertSeparator(first);
 
     window_.setAcceptDrops(true);
@@ -113,12 +106,15 @@ Documents::Documents(MainWindow& window, QMenu* file) : window_(window) {
     UpdateTitle();
 }
 
-void Documents::FillRecent(QMenu* menu) {
-    menu->clear();
+// Kept filled rather than filled as it opens: a script's search goes through it unopened.
+void Documents::FillRecent() {
+    recentMenu_->clear();
     for (const std::wstring& path : settings_.recent) {
-        menu->addAction(Q(path), this, [this, path] { OpenPath(path); });
+        recentMenu_->addAction(Q(path), this, [this, path] {
+            if (MayClose()) OpenPath(path);
+        });
     }
-    if (settings_.recent.empty()) menu->addAction(Q(kStrNoRecentFiles))->setEnabled(false);
+    if (settings_.recent.empty()) recentMenu_->addAction(Q(kStrNoRecentFiles))->setEnabled(false);
 }
 
 bool Documents::Modified() const { return !(window_.Current() == unchanged_); }
@@ -188,6 +184,7 @@ bool Documents::OpenPath(const std::wstring& path) {
     const std::wstring whole = QFileInfo(Q(path)).absoluteFilePath().toStdWString();
     path_ = whole;
     AddRecentFile(settings_.recent, whole);
+    FillRecent();
     window_.LoadAsStep(read.document, WFormat(LoadStr(kStrStepOpen), FileName(whole)));
     MarkUnchanged();
     return true;
@@ -201,6 +198,7 @@ bool Documents::SaveTo(const std::wstring& path) {
     }
     path_ = QFileInfo(Q(path)).absoluteFilePath().toStdWString();
     AddRecentFile(settings_.recent, path_);
+    FillRecent();
     MarkUnchanged();
     return true;
 }
@@ -273,6 +271,7 @@ void Documents::Restore(const std::optional<DesktopSettings>& settings) {
         return;
     }
     settings_ = *settings;
+    FillRecent();
     if (!settings->geometry.empty() && !window_.isFullScreen())
         window_.restoreGeometry(
             QByteArray::fromBase64(QByteArray::fromStdString(settings->geometry)));

@@ -65,18 +65,21 @@ public:
     void Restore(const std::optional<DesktopSettings>& settings);
     DesktopSettings Settings() const;
     const std::vector<std::wstring>& Recent() const { return settings_.recent; }
+    QMenu* RecentMenu() const { return recentMenu_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool SaveTo(const std::wstring& path);
-    void FillRecent(QMenu* menu);
+    // The Open Recent submenu from the list, whenever the list changes.
+    void FillRecent();
     // A data file dropped on row `row` makes it a File row.
     void DropDataFile(int row, const std::wstring& path);
     int RowAt(QObject* watched) const;
 
     MainWindow& window_;
+    QMenu* recentMenu_ = nullptr;
     std::wstring path_;
     Document unchanged_;
     DesktopSettings settings_;

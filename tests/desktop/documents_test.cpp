@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -312,6 +314,30 @@ TEST_F(DesktopDocuments, NewAsksFirstThenEmptiesTheRowsAsOneStep) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Kalvora"));
     window->Undo();
     EXPECT_EQ(window->Row(0)->Text(), L"x^3");
+}
+
+TEST_F(DesktopDocuments, OpenRecentListsTheFilesNewestFirstAndOpensThem) {
+    const auto items = [this] {
+        QStringList texts;
+        for (QAction* a : Files().RecentMenu()->actions()) texts << a->text();
+        return texts;
+    };
+    EXPECT_FALSE(Files().RecentMenu()->actions().value(0)->isEnabled());  // "No recent files"
+    Type(0, QStringLiteral("x+1"));
+    chosen = In("a.kalvora");
+    ASSERT_TRUE(Files().SaveAs());
+    Type(0, QStringLiteral("x+2"));
+    chosen = In("b.kalvora");
+    ASSERT_TRUE(Files().SaveAs());
+    EXPECT_EQ(items(), QStringList({QString::fromStdWString(In("b.kalvora")),
+                                    QString::fromStdWString(In("a.kalvora"))}));
+    Files().RecentMenu()->actions().value(1)->trigger();
+    EXPECT_EQ(window->Row(0)->Text(), L"x+1");
+    EXPECT_EQ(Files().Path(), In("a.kalvora"));
+    EXPECT_EQ(items().value(0), QString::fromStdWString(In("a.kalvora")));
+    // Kept in the settings, and back at the next start.
+    EXPECT_EQ(Files().Settings().recent,
+              (std::vector<std::wstring>{In("a.kalvora"), In("b.kalvora")}));
 }
 
 }  // namespace
