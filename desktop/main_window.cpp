@@ -23,6 +23,7 @@
 #include <algorithm>
 
 #include "control/state_lines.h"
+#include "desktop/documents.h"
 #include "desktop/function_row.h"
 #include "desktop/graph_widget.h"
 #include "desktop/print.h"
@@ -79,7 +80,10 @@ MainWindow::MainWindow(AppStateRec& doc, QWidget* parent)
     graph_ = new GraphWidget(controllers_.graph);
     graph_->onPointer = [this](double x, double y) { ShowPointer(x, y); };
     // The wheel and a drag are no step: Previous View goes back over them.
-    graph_->onViewChanged = [this] { history_.Update(Shown()); };
+    graph_->onViewChanged = [this] {
+        history_.Update(Shown());
+        if (documents_) documents_->UpdateTitle();
+    };
     graph_->onBoxZoomed = [this] {
         const control::Command* box = control::FindCommand(kCmdBox);
         Step(box != nullptr ? box->text : L"");
@@ -103,6 +107,7 @@ MainWindow::MainWindow(AppStateRec& doc, QWidget* parent)
     connect(&redraw_, &QTimer::timeout, this, [this] { graph_->Redraw(); });
 
     BuildMenus();
+    documents_ = std::make_unique<Documents>(*this, menuBar()->actions().value(0)->menu());
     resize(1280, 800);
 }
 
@@ -132,6 +137,8 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 MainWindow::~MainWindow() {
+    removeEventFilter(documents_.get());
+    documents_.reset();
     // The rows and the graph outlive this part of the window (they go with the
     // widget): a focus lost on the way must not call back into it.
     for (FunctionRow* row : rows_) {
@@ -328,6 +335,7 @@ void MainWindow::UpdateUndoActions() {
     redo_->setText(history_.canRedo() && at < stepNames_.size()
                        ? Q(WFormat(LoadStr(kStrMenuRedoStep), stepNames_[at]))
                        : Q(kStrMenuRedo));
+    if (documents_) documents_->UpdateTitle();  // the modified mark follows every step
 }
 
 void MainWindow::ShowLoaded(const SettingsLoaded& loaded) {
@@ -460,5 +468,21 @@ void MainWindow::ToggleFullScreen() {
         showFullScreen();
 }
 void MainWindow::Exit() { close(); }
+
+// --- documents and the desktop's own settings ---
+void MainWindow::LoadAsStep(const Document& doc, const std::wstring& name) {
+    editedRow_ = -1;
+    history_.EndRowEdit();
+    ShowDocument(doc);
+    Step(name);
+}
+
+void MainWindow::ShowAsStart(const Document& doc) {
+    ShowDocument(doc);
+    history_ = History(Shown());
+    stepNames_.clear();
+    editedRow_ = -1;
+    UpdateUndoActions();
+}
 
 }  // namespace desktop

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class QSplitter;
 
 namespace desktop {
 
+class Documents;
 class FunctionRow;
 class GraphWidget;
 
@@ -65,6 +67,16 @@ public:
     std::wstring aboutText;
     // Told once the window has closed (Quit, its close button): the program ends.
     std::function<void()> onClosed;
+
+    // --- documents and the desktop's own settings (desktop/documents.h) ---
+    Documents& Files() const { return *documents_; }
+    // The document as shown: the rows' texts as typed.
+    Document Current() const { return Shown(); }
+    // `doc` shown as one step named `name` (a document opened: undo takes it back).
+    void LoadAsStep(const Document& doc, const std::wstring& name);
+    // `doc` shown as where undo stops (the start's rows as last shown).
+    void ShowAsStart(const Document& doc);
+    QSplitter* Splitter() const { return splitter_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -121,6 +133,7 @@ private:
     bool panelSized_ = false;
     bool saved_ = false;
     bool savedOk_ = true;
+    std::unique_ptr<Documents> documents_;
 };
 
 }  // namespace desktop

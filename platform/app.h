@@ -34,7 +34,8 @@ bool CommandLineScreenSize(int& width, int& height);
 bool InitPlatform(int argc, char** argv);
 
 // The value given on the command line for option `name` ("settings",
-// "documents", "script", "platform-type", "screen"); empty when absent.
+// "documents", "script", "platform-type", "screen", and "document": the file
+// named without an option); empty when absent.
 std::wstring CommandLineOption(const std::string& name);
 
 // The program's name and version for --version and the About box.

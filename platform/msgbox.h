@@ -12,7 +12,8 @@ enum MessageBoxFlags : unsigned {
     MbOkCancel = 0x1,
     MbYesNoCancel = 0x3,
     MbYesNo = 0x4,
-    MbIconStop = 0x10,  // "Error!" boxes
+    MbSaveDiscardCancel = 0x6,  // the question before unsaved changes are lost
+    MbIconStop = 0x10,          // "Error!" boxes
     MbIconQuestion = 0x20,
     MbIconExclamation = 0x30,  // "Warning!" boxes
     MbIconInformation = 0x40,
@@ -24,6 +25,8 @@ enum MessageBoxAnswer : int {
     IdCancel = 2,
     IdYes = 6,
     IdNo = 7,
+    IdSave = 8,
+    IdDiscard = 9,
 };
 
 // Shows a modal message box owned by `owner` (nullptr for none) and returns the answer.

@@ -578,5 +578,22 @@ constexpr int kCtlParamDelete = 20613;
 constexpr int kStrParameterClose = 2076;
 constexpr int kStrParameterDelete = 2077;
 
+// --- the desktop's documents and its own settings (2110-2129) ---
+constexpr int kStrMenuNew = 2110;
+constexpr int kStrMenuOpen = 2111;
+constexpr int kStrMenuOpenRecent = 2112;
+constexpr int kStrMenuSave = 2113;
+constexpr int kStrMenuSaveAs = 2114;
+constexpr int kStrUntitled = 2115;
+constexpr int kStrUnsavedChanges = 2116;  // "The document %s has unsaved changes. ..."
+constexpr int kStrDocumentFilter = 2117;  // "Kalvora documents (*.kalvora)"
+constexpr int kStrOpenDocumentTitle = 2118;
+constexpr int kStrSaveDocumentTitle = 2119;
+constexpr int kStrDocumentWindowTitle = 2120;  // "%s%s - Kalvora": the name, the mark
+constexpr int kStrStepOpen = 2121;             // "Open %s"
+constexpr int kStrStepNew = 2122;
+constexpr int kStrStepDataFile = 2123;  // "Data File in Row %d"
+constexpr int kStrNoRecentFiles = 2124;
+constexpr int kStrUnsavedCaption = 2125;
 // The proof of calculator results (2190-2199).
 constexpr int kStrCalcUndecided = 2190;

@@ -39,7 +39,8 @@ void (*gStateDumper)() = nullptr;
 Layout gLayout = Layout::Handheld;
 
 constexpr const char* kUsage =
-    "Usage: kalvora [options]\n"
+    "Usage: kalvora [options] [FILE.kalvora]\n"
+    "  FILE.kalvora          open this document (desktop layout)\n"
     "  --script FILE         take the user's actions from FILE (see docs/automation.md)\n"
     "  --settings PATH       use PATH as the settings file\n"
     "  --documents DIR       use DIR as the documents folder\n"
@@ -93,6 +94,11 @@ int ParseOptions(int argc, char** argv) {
             std::printf("%s\n%s\n", QString::fromStdWString(ProgramVersion()).toUtf8().constData(),
                         KALVORA_LICENCE_LINE);
             return 0;
+        }
+        // One document to open; the desktop layout takes it.
+        if (!a.empty() && a[0] != '-' && CommandLineOption("document").empty()) {
+            SetCommandLineOption("document", QString::fromLocal8Bit(argv[i]).toStdWString());
+            continue;
         }
         bool known = false;
         for (const char* name : withValue)
@@ -240,6 +246,10 @@ int RunProgram(int argc, char** argv, int (*handheldMain)(), int (*desktopMain)(
         }
     }
     gLayout = desktopMain != nullptr ? LayoutOfThisRun() : Layout::Handheld;
+    if (gLayout == Layout::Handheld && !CommandLineOption("document").empty()) {
+        std::fprintf(stderr, "kalvora: a document opens in the desktop layout only\n%s", kUsage);
+        return 2;
+    }
     if (gLayout == Layout::Handheld) EnsureScreen();
     InstallTerminationHandler();
     if (!script.empty()) StartScript();

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include "platform/app.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/qt/runtime.h"
@@ -50,7 +51,9 @@ bool RunOnce(FileDialog& d, bool save, const QString& start) {
         if (!ScriptTakeFile(path, cancel) || cancel) return false;
         return Finish(d, ToQ(path), save);
     }
-    QWidget* parent = d.owner && d.owner->widget ? d.owner->widget.data() : Screen();
+    QWidget* parent = d.owner && d.owner->widget ? d.owner->widget.data()
+                      : Screen()                 ? Screen()
+                                                 : DesktopWindow();
     const QString filters = Filters(d);
     const QStringList names = filters.split(QStringLiteral(";;"));
     // A dialog of our own rather than the static calls, so that SIGTERM can
@@ -82,7 +85,7 @@ bool NameTaken(const std::wstring& path) {
 }
 
 bool Run(FileDialog& d, bool save) {
-    EnsureScreen();
+    if (ChosenLayout() != Layout::Desktop) EnsureScreen();
     const QString dir = ToQ(d.initialDir.empty() ? DocumentsFolder() : MapDevicePath(d.initialDir));
     QString start = d.fileName.empty() ? dir : dir + QLatin1Char('/') + ToQ(d.fileName);
     for (;;) {

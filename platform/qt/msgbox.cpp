@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "platform/app.h"
 #include "platform/qt/runtime.h"
 
 namespace plat {
@@ -24,6 +25,10 @@ std::vector<Button> ButtonsOf(unsigned flags) {
         case MbYesNoCancel:
             return {{IdYes, L"Yes", QMessageBox::Yes},
                     {IdNo, L"No", QMessageBox::No},
+                    {IdCancel, L"Cancel", QMessageBox::Cancel}};
+        case MbSaveDiscardCancel:
+            return {{IdSave, L"Save", QMessageBox::Save},
+                    {IdDiscard, L"Discard", QMessageBox::Discard},
                     {IdCancel, L"Cancel", QMessageBox::Cancel}};
         case MbYesNo:
             return {{IdYes, L"Yes", QMessageBox::Yes}, {IdNo, L"No", QMessageBox::No}};
@@ -51,7 +56,8 @@ QMessageBox::Icon IconOf(unsigned flags) {
 
 int MessageBox(Window owner, const std::wstring& text, const std::wstring& caption,
                unsigned flags) {
-    EnsureScreen();
+    // The desktop layout has no device screen: its boxes belong to its window.
+    if (ChosenLayout() != Layout::Desktop) EnsureScreen();
     const std::vector<Button> buttons = ButtonsOf(flags);
     const size_t def = (flags & MbDefButton2) && buttons.size() > 1 ? 1 : 0;
     // Escape's answer: the last button of several (Cancel or No), else the only one.
@@ -73,7 +79,9 @@ int MessageBox(Window owner, const std::wstring& text, const std::wstring& capti
     } else {
         QMessageBox box(IconOf(flags), QString::fromStdWString(caption),
                         QString::fromStdWString(text), QMessageBox::NoButton,
-                        owner && owner->widget ? owner->widget.data() : Screen());
+                        owner && owner->widget ? owner->widget.data()
+                        : Screen()             ? Screen()
+                                               : DesktopWindow());
         for (const Button& b : buttons) box.addButton(b.qt);
         box.setDefaultButton(buttons[def].qt);
         int r;

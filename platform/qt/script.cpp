@@ -151,10 +151,10 @@ std::wstring Validate(const Action& a) {
         return w.size() == 1 && (w[0] == L"left" || w[0] == L"right") ? L""
                                                                       : L"wants left or right";
     if (v == L"answer")
-        return w.size() == 1 &&
-                       (w[0] == L"OK" || w[0] == L"Cancel" || w[0] == L"Yes" || w[0] == L"No")
+        return w.size() == 1 && (w[0] == L"OK" || w[0] == L"Cancel" || w[0] == L"Yes" ||
+                                 w[0] == L"No" || w[0] == L"Save" || w[0] == L"Discard")
                    ? L""
-                   : L"wants OK, Cancel, Yes or No";
+                   : L"wants OK, Cancel, Yes, No, Save or Discard";
     if (v == L"file" || v == L"capture") return a.rest.empty() ? L"wants a path" : L"";
     if (v == L"set" || v == L"select")
         return w.size() >= 1 && ToInt(w[0], n) ? L"" : L"wants an id";
@@ -554,8 +554,13 @@ void LogRect(int id) {
 
 // The window system's close of the screen: its close button or Alt+F4.
 void CloseScreen() {
+    QWidget* main = Screen() ? Screen() : DesktopWindow();
+    // On the desktop the tool windows close first, then the window quits as Quit does.
+    if (!Screen() && main)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != main && w->isVisible() && w->isWindow()) w->close();
     QCloseEvent e;
-    QApplication::sendEvent(Screen() ? Screen() : DesktopWindow(), &e);
+    QApplication::sendEvent(main, &e);
 }
 
 void DesktopRead(int id) {

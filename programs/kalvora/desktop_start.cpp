@@ -5,10 +5,19 @@
 #include <QScreen>
 
 #include "app/startup.h"
+#include "cli/setup/first_store.h"
+#include "desktop/desktop_settings.h"
+#include "desktop/documents.h"
 #include "desktop/main_window.h"
 #include "platform/app.h"
+#include "platform/filedlg.h"
 #include "platform/lock.h"
+#include "platform/msgbox.h"
+#include "platform/registry.h"
+#include "resources/ids.h"
+#include "resources/strings.h"
 #include "state/app_state.h"
+#include "state/registry_store.h"
 #include "state/settings.h"
 
 namespace {
@@ -37,12 +46,46 @@ QSize StartSize() {
     return size;
 }
 
+// The platform's boxes and file dialogs, which a script answers.
+void UsePlatformPrompts(desktop::Documents& files) {
+    files.prompts.askUnsaved = [](const std::wstring& text) {
+        switch (plat::MessageBox(nullptr, text, LoadStr(kStrUnsavedCaption),
+                                 plat::MbSaveDiscardCancel | plat::MbIconQuestion)) {
+            case plat::IdSave:
+                return desktop::UnsavedAnswer::Save;
+            case plat::IdDiscard:
+                return desktop::UnsavedAnswer::Discard;
+            default:
+                return desktop::UnsavedAnswer::Cancel;
+        }
+    };
+    files.prompts.chooseFile = [](bool save, std::wstring& path) {
+        plat::FileDialog dialog;
+        dialog.title = LoadStr(save ? kStrSaveDocumentTitle : kStrOpenDocumentTitle);
+        dialog.filters = {{LoadStr(kStrDocumentFilter), L"*.kalvora"}};
+        dialog.defaultExt = L"kalvora";
+        dialog.fileName = path;
+        dialog.maxLength = plat::kMaxPathLength;
+        dialog.confirmReplace = save;
+        const bool chosen = save ? plat::GetSaveFileName(dialog) : plat::GetOpenFileName(dialog);
+        if (chosen) path = dialog.fileName;
+        return chosen;
+    };
+    files.prompts.tell = [](const std::wstring& text) {
+        plat::MessageBox(nullptr, text, LoadStr(kStrError), plat::MbOk | plat::MbIconStop);
+    };
+    files.prompts.ending = [] { return plat::EndingFromOutside(); };
+}
+
 }  // namespace
 
 int DesktopProgramMain() {
     plat::Lock lock = nullptr;
     const int ended = LockSettingsStore(lock);
     if (ended >= 0) return ended;
+    // A first start makes the store as the installer would, and says nothing of
+    // reinstalling.
+    if (!plat::RegStoreExists()) WriteFirstStore();
     AppStateRec doc;
     int code = 0;
     {
@@ -56,9 +99,23 @@ int DesktopProgramMain() {
         window.show();
         window.activateWindow();
         window.ShowLoaded(ReadSettings(doc));
+        UsePlatformPrompts(window.Files());
+        {
+            RegistryStore store;
+            window.Files().Restore(desktop::LoadDesktopSettings(store));
+        }
+        // --screen sizes the window whatever it was last.
+        int w = 0, h = 0;
+        if (plat::CommandLineScreenSize(w, h)) window.resize(w, h);
+        const std::wstring file = plat::CommandLineOption("document");
+        if (!file.empty()) window.Files().OpenPath(file);
         code = plat::RunMessageLoop();
         // An end from outside (SIGTERM) leaves the loop without a close.
         window.SaveAtExit();
+        {
+            RegistryStore store;
+            desktop::SaveDesktopSettings(store, window.Files().Settings());
+        }
         plat::SetRaiseHandler(nullptr);
         plat::SetStateDumper(nullptr);
         Shown = nullptr;

@@ -24,6 +24,7 @@
 #   --count TEXT                  finally print "count: N TEXT", N the output lines starting with TEXT
 #   --fifo NAME                   put a FIFO named NAME in the documents folder first
 #   --keep NAME                   put a file NAME holding "kept" in the documents folder first
+#   --copy FILE                   put a copy of FILE in the documents folder first
 #   --fifo-store                  the settings store is a FIFO (no kalvora-setup)
 #   --files                       finally print "file: NAME SIZE" for the documents folder
 #   --bmp NAME                    finally print "bmp: NAME width height bits offset" of a picture
@@ -31,7 +32,7 @@
 #                                 and B (from the work folder) hold the same pixels
 #   --pixel FILE X Y              finally print "pixel: FILE X Y RRGGBB" of a 24-bit BMP (from
 #                                 the work folder), row 0 at the top
-fifos="" keeps="" kalvora="" setup="" store=1 storefile="" thens="" second="" plain=0 ownstore=0 term="" counts="" files=0
+fifos="" keeps="" copies="" kalvora="" setup="" store=1 storefile="" thens="" second="" plain=0 ownstore=0 term="" counts="" files=0
 session=0 filelimit="" readonly=0 asnobody=""
 termdelay=0 person=0 started=""
 bmps="" pairs="" pixels=""
@@ -59,6 +60,7 @@ while [ "$1" != "--end" ]; do
         --files) files=1; shift ;;
         --fifo) fifos="$fifos $2"; shift 2 ;;
         --keep) keeps="$keeps $2"; shift 2 ;;
+        --copy) copies="$copies $2"; shift 2 ;;
         --fifo-store) store=fifo; shift ;;
         --bmp) bmps="$bmps $2"; shift 2 ;;
         --same-pixels) pairs="$pairs $2:$3"; shift 3 ;;
@@ -111,6 +113,9 @@ for name in $fifos; do
 done
 for name in $keeps; do
     mkdir -p "$documents" && echo kept >"$documents/$name" || exit 1
+done
+for file in $copies; do
+    mkdir -p "$documents" && cp "$file" "$documents/" || exit 1
 done
 
 # The program, under the file size limit or as nobody when asked for.
