@@ -364,8 +364,13 @@ bool MainWindow::SaveAtExit() {
 
 std::vector<std::wstring> MainWindow::StateLines() const {
     std::wstring texts[SLOT_COUNT];
-    for (int i = 0; i < SLOT_COUNT; ++i) texts[i] = rows_[i]->Text();
-    std::vector<std::wstring> lines = control::DocumentStateLines(controllers_.graph, texts);
+    Rejection errors[SLOT_COUNT];
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        texts[i] = rows_[i]->Text();
+        errors[i] = rows_[i]->LastRejection();
+    }
+    std::vector<std::wstring> lines =
+        control::DocumentStateLines(controllers_.graph, texts, errors);
     // The window in front: this one, or a window of its own such as the help.
     const QWidget* active = QApplication::activeWindow();
     if (active == nullptr) active = this;
