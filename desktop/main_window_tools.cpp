@@ -1,0 +1,372 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's trace, the graph's context menu and the tool windows: the
+// analysis report, the table of values and "Go to x" open beside the graph, not
+// modal, with the handheld dialogs' contents, and stay readable while the user
+// works on.
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "analysis/report.h"
+#include "control/traced_analysis.h"
+#include "desktop/graph_widget.h"
+#include "desktop/main_window.h"
+#include "expr/numtext.h"
+#include "resources/format.h"
+#include "resources/ids.h"
+#include "resources/strings.h"
+#include "resources/templates.h"
+
+namespace desktop {
+namespace {
+
+QString Q(const std::wstring& s) { return QString::fromStdWString(s); }
+QString Q(int id) { return QString::fromStdWString(LoadStr(id)); }
+std::wstring Plain(int id) { return Q(id).remove(QLatin1Char('&')).toStdWString(); }
+
+// The handheld dialog's own words: its title, or the text of one of its controls.
+QString TemplateTitle(int dialogId) {
+    const DialogTemplate* t = LoadDialogTemplate(dialogId);
+    return t != nullptr ? Q(t->title) : QString();
+}
+QString TemplateText(int dialogId, int controlId) {
+    const DialogTemplate* t = LoadDialogTemplate(dialogId);
+    if (t != nullptr)
+        for (const ControlTemplate& c : t->controls)
+            if (c.id == controlId) return Q(c.text);
+    return {};
+}
+
+// A control the automation names by the handheld dialog's id.
+template <typename W>
+W* Named(W* widget, int id) {
+    widget->setProperty("kalvoraControlId", id);
+    return widget;
+}
+
+// A report page or the cells: read-only text that keeps its lines.
+QPlainTextEdit* ReadOnlyText(const std::wstring& text, int id) {
+    auto* edit = Named(new QPlainTextEdit, id);
+    edit->setReadOnly(true);
+    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit->setPlainText(Q(text));
+    return edit;
+}
+
+}  // namespace
+
+void MainWindow::BuildToolMenus(QMenu* edit, QMenu* view) {
+    // Edit: the traced point's coordinates.
+    QAction* copy = AddCommand(edit, kStrMenuCopyCoordinates, kCmdCopyCoordinates, {});
+    (void)view;
+
+    QMenu* tools = menuBar()->addMenu(Q(kStrMenuTools));
+    QAction* trace = AddCommand(tools, kStrMenuTrace, kCmdTrace, {});
+    QAction* analysis = AddCommand(tools, kStrMenuAnalysis, kCmdAnalyze, {});
+    AddCommand(tools, kStrMenuTableOfValues, kCmdTable, {});
+    QAction* goTo = AddCommand(tools, kStrMenuGoToX, kCmdGoToX, {});
+    // Enabled as the command table says, as the handheld's soft keys show them.
+    const auto enable = [this, copy, trace, analysis, goTo] {
+        const control::GraphController& g = controllers_.graph;
+        const auto on = [&g](int id) {
+            const control::Command* c = control::FindCommand(id);
+            return c != nullptr && c->enabled(g);
+        };
+        trace->setEnabled(on(kCmdTrace));
+        analysis->setEnabled(on(kCmdAnalyze));
+        goTo->setEnabled(on(kCmdGoToX));
+        copy->setEnabled(on(kCmdCopyCoordinates));
+    };
+    connect(tools, &QMenu::aboutToShow, this, enable);
+    connect(edit, &QMenu::aboutToShow, this, enable);
+    graph_->onTraceChanged = [this, enable] {
+        ShowTrace();
+        enable();
+    };
+    enable();
+
+    readout_ = new QLabel;
+    readout_->setAccessibleName(Q(kStrTraceReadoutName));
+    readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addWidget(readout_, 1);
+}
+
+QMenu* MainWindow::ShowGraphMenu(QPoint at) {
+    auto* menu = new QMenu(graph_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const control::GraphController& g = controllers_.graph;
+    const bool overCurve = [&] {
+        // A copy of the controller's state would be dear: ask the curves directly.
+        for (int k = 0; k < SLOT_COUNT; ++k)
+            if (g.rows[k].Used() > 0) return true;
+        return false;
+    }();
+    QAction* here = menu->addAction(Q(kStrCtxTraceHere), this, [this, at] {
+        if (!graph_->TraceAt(at)) statusBar()->showMessage(Q(kStrNothingTraced), 4000);
+    });
+    here->setEnabled(overCurve && g.AnyTraceable());
+    const struct {
+        int textId, commandId;
+    } items[] = {{kStrCtxGoToX, kCmdGoToX},
+                 {kStrCtxCopyCoordinates, kCmdCopyCoordinates},
+                 {kStrCtxAnalysis, kCmdAnalyze},
+                 {kStrCtxTableOfValues, kCmdTable},
+                 {0, 0},
+                 {kStrCtxZoomIn, kCmdCtxZoomIn},
+                 {kStrCtxZoomOut, kCmdCtxZoomOut},
+                 {kStrCtxStandardView, kCmdQuickStandard},
+                 {kStrMenuFullScreen, kCmdCtxFullScreen}};
+    for (const auto& item : items) {
+        if (item.commandId == 0) {
+            menu->addSeparator();
+            continue;
+        }
+        const int id = item.commandId, textId = item.textId;
+        QAction* a = menu->addAction(
+            Q(textId), this, [this, id, textId, at] { RunGraphCommandAt(id, Plain(textId), at); });
+        const control::Command* c = control::FindCommand(id);
+        a->setEnabled(c != nullptr && c->enabled(g));
+    }
+    menu->popup(graph_->mapToGlobal(at));
+    return menu;
+}
+
+// --- trace ---
+void MainWindow::EnterTrace() {
+    if (!graph_->BeginTrace()) statusBar()->showMessage(Q(kStrNothingTraced), 4000);
+    graph_->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::LeaveExactPointer() { controllers_.trace.exactPointer = false; }
+
+std::wstring MainWindow::ReadoutShown() const {
+    if (controllers_.graph.mode != Trace) return {};
+    return controllers_.trace.ReadoutText(graph_->width());
+}
+
+// The read-out in the status bar, the traced row's text beside it for a screen reader.
+void MainWindow::ShowTrace() {
+    if (readout_ == nullptr) return;
+    const std::wstring text = ReadoutShown();
+    readout_->setText(Q(text));
+    const FunctionSlot* slot = controllers_.graph.TracedSlot();
+    readout_->setAccessibleDescription(
+        controllers_.graph.mode == Trace && slot != nullptr ? Q(slot->text) : QString());
+}
+
+void MainWindow::CopyCoordinates() {
+    if (controllers_.graph.mode != Trace) return;
+    QGuiApplication::clipboard()->setText(Q(controllers_.trace.CoordinatesText()));
+}
+
+// --- tool windows ---
+QDialog* MainWindow::ToolWindow(QPointer<QDialog>& window, const wchar_t* className,
+                                const QString& title) {
+    if (window == nullptr) {
+        window = new QDialog(this, Qt::Tool);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setModal(false);
+        window->setProperty("kalvoraToolWindow", Q(className));
+        window->setWindowTitle(title);
+        window->setAccessibleName(title);
+    }
+    return window;
+}
+
+QWidget* MainWindow::ActiveToolWindow() const {
+    QWidget* active = QApplication::activeWindow();
+    for (const QPointer<QDialog>& w : {goTo_, analysis_, table_})
+        if (w != nullptr && w == active && w->isVisible()) return w;
+    return nullptr;
+}
+
+void MainWindow::CloseToolWindows() {
+    for (QPointer<QDialog>& w : {std::ref(goTo_), std::ref(analysis_), std::ref(table_)})
+        if (w.get() != nullptr) w.get()->close();
+}
+
+bool MainWindow::RunToolDialog(Dialog dialog) {
+    if (dialog != Dialog::Table) return false;
+    ShowTable();
+    return true;
+}
+
+// "Go to x": the handheld dialog's field and buttons; the pointer moves when it is
+// confirmed, and the window closes.
+void MainWindow::GoToX() {
+    if (controllers_.graph.mode != Trace || controllers_.graph.TracedSlot() == nullptr) return;
+    const bool made = goTo_ == nullptr;
+    QDialog* w = ToolWindow(goTo_, L"GoToXWindow", TemplateTitle(kDlgGoToX));
+    auto* field = made ? Named(new QLineEdit, kCtlGoToField) : w->findChild<QLineEdit*>();
+    if (made) {
+        field->setMaxLength(99);  // as the handheld's field takes
+        auto* ok = Named(new QPushButton(TemplateText(kDlgGoToX, kCtlGoToOk)), kCtlGoToOk);
+        auto* cancel =
+            Named(new QPushButton(TemplateText(kDlgGoToX, kCtlGoToCancel)), kCtlGoToCancel);
+        ok->setDefault(true);
+        // What is wrong with the typed x, under the field: the window stays open.
+        auto* fault = new QLabel;
+        fault->setObjectName(QStringLiteral("fault"));
+        fault->setWordWrap(true);
+        fault->hide();
+        auto* grid = new QGridLayout(w);
+        grid->addWidget(field, 0, 0, 1, 2);
+        grid->addWidget(fault, 1, 0, 1, 2);
+        grid->addWidget(ok, 2, 0);
+        grid->addWidget(cancel, 2, 1);
+        connect(cancel, &QPushButton::clicked, w, &QDialog::close);
+        connect(ok, &QPushButton::clicked, this, [this, field, fault, w] {
+            double t = 0;
+            std::wstring why;
+            const std::wstring typed = field->text().toStdWString();
+            if (!control::ReadGoToX(typed, t, why)) {
+                fault->setText(Q(WFormat(LoadStr(kStrGoToNotANumber), typed, why)));
+                fault->show();
+                field->setAccessibleDescription(fault->text());
+                return;
+            }
+            fault->hide();
+            w->close();
+            if (controllers_.graph.mode != Trace) return;
+            UpdateViewScale(controllers_.graph, graph_->width(), graph_->height());
+            if (controllers_.trace.GoToX(t, graph_->width(), graph_->height())) {
+                graph_->Redraw();
+                history_.Update(Shown());
+            } else {
+                graph_->update();
+            }
+            if (controllers_.trace.exactPointer) controllers_.trace.PlaceExactPointer();
+            ShowTrace();
+            activateWindow();
+            graph_->setFocus(Qt::OtherFocusReason);
+        });
+    }
+    field->setText(Q(ShortestNumber(controllers_.trace.GoToXStart())));
+    field->selectAll();
+    w->show();
+    w->raise();
+    w->activateWindow();
+    field->setFocus(Qt::OtherFocusReason);
+}
+
+// "Analyze": the report's pages as the handheld's tabbed sheet shows them, in a
+// window of its own; a new analysis replaces the last one's pages.
+void MainWindow::Analyze() {
+    const control::GraphController& g = controllers_.graph;
+    const FunctionSlot* slot = g.TracedSlot();
+    if (slot == nullptr || !g.TracedAnalysable()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    control::TracedAnalysisHooks hooks;
+    hooks.failed = [this](ApproxFailure) { statusBar()->showMessage(Q(kStrError), 4000); };
+    const std::optional<AnalysisResultRec> result = control::AnalyzeTraced(g, hooks);
+    QApplication::restoreOverrideCursor();
+    if (!result) return;
+    const std::wstring title = WFormat(LoadStr(kStrAnalysisWindow), slot->text);
+    QDialog* w = ToolWindow(analysis_, L"AnalysisWindow", Q(title));
+    w->setWindowTitle(Q(title));
+    delete w->layout();
+    for (QWidget* old : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete old;
+    auto* tabs = new QTabWidget;
+    const struct {
+        int page;
+        std::wstring text;
+    } pages[] = {
+        {kDlgReportGeneral, ReportGeneralText(*result, *slot)},
+        {kDlgReportRoots, ReportRootsText(*result, *slot)},
+        {kDlgReportMaximums, ReportMaximumsText(*result, *slot)},
+        {kDlgReportMinimums, ReportMinimumsText(*result, *slot)},
+        {kDlgReportIntersections, ReportIntersectionsText(doc_, *result, *slot)},
+    };
+    for (const auto& p : pages) {
+        // The pages' texts have CR LF line ends.
+        std::wstring text;
+        for (wchar_t c : p.text)
+            if (c != L'\r') text += c;
+        QPlainTextEdit* edit = ReadOnlyText(text, kCtlReportText);
+        edit->setAccessibleName(TemplateTitle(p.page));
+        tabs->addTab(edit, TemplateTitle(p.page));
+    }
+    auto* column = new QVBoxLayout(w);
+    column->addWidget(tabs);
+    w->resize(520, 420);
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+// The table of values: start, step and count, Update, the headings and the cells,
+// Copy; the handheld dialog's controls and ids.
+void MainWindow::ShowTable() {
+    control::TableController& table = controllers_.table;
+    if (!table.Open()) {
+        statusBar()->showMessage(Q(kStrTableNoRows), 4000);
+        return;
+    }
+    QDialog* w = ToolWindow(table_, L"TableWindow", TemplateTitle(kDlgTable));
+    delete w->layout();
+    for (QWidget* old : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete old;
+    auto* grid = new QGridLayout(w);
+    const auto field = [&](int labelId, int id, int row, int col) {
+        grid->addWidget(new QLabel(TemplateText(kDlgTable, labelId)), row, col);
+        auto* edit = Named(new QLineEdit, id);
+        edit->setMaxLength(255);
+        grid->addWidget(edit, row, col + 1);
+        return edit;
+    };
+    QLineEdit* start = field(kCtlTableStartLabel, kCtlTableStart, 0, 0);
+    QLineEdit* step = field(kCtlTableStepLabel, kCtlTableStep, 0, 2);
+    QLineEdit* count = field(kCtlTableCountLabel, kCtlTableCount, 1, 0);
+    auto* update =
+        Named(new QPushButton(TemplateText(kDlgTable, kCtlTableUpdate)), kCtlTableUpdate);
+    grid->addWidget(update, 1, 2, 1, 2);
+    auto* headings = Named(new QLabel, kCtlTableHeadings);
+    grid->addWidget(headings, 2, 0, 1, 4);
+    QPlainTextEdit* cells = ReadOnlyText(L"", kCtlTableCells);
+    cells->setTabStopDistance(24 * cells->fontMetrics().horizontalAdvance(QLatin1Char('0')) / 3);
+    grid->addWidget(cells, 3, 0, 1, 4);
+    auto* copy = Named(new QPushButton(TemplateText(kDlgTable, kCtlTableCopy)), kCtlTableCopy);
+    grid->addWidget(copy, 4, 0, 1, 2);
+    const auto show = [&table, start, step, count, headings, cells] {
+        const TableRange& range = table.Range();
+        start->setText(Q(ShortestNumber(range.start)));
+        step->setText(Q(ShortestNumber(range.step)));
+        count->setText(Q(WFormat(L"%d", range.count)));
+        headings->setText(Q(table.Headings()));
+        cells->setPlainText(Q(table.Text()));
+    };
+    show();
+    auto* fault = new QLabel;
+    fault->hide();
+    grid->addWidget(fault, 5, 0, 1, 4);
+    connect(update, &QPushButton::clicked, w, [fault, &table, start, step, count, show] {
+        // An empty or unreadable field is undefined, as the handheld's reads it.
+        const auto number = [](QLineEdit* e) {
+            bool ok = false;
+            const double v = e->text().trimmed().toDouble(&ok);
+            return ok ? v : std::nan("");
+        };
+        const bool updated = table.Update(number(start), number(step), number(count));
+        fault->setText(updated ? QString() : Q(kStrTableStepZero));
+        fault->setVisible(!updated);
+        if (updated) show();
+    });
+    connect(copy, &QPushButton::clicked, w,
+            [&table] { QGuiApplication::clipboard()->setText(Q(table.ClipboardText())); });
+    connect(w, &QObject::destroyed, this, [this] { controllers_.table.Close(); });
+    w->resize(560, 480);
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+}  // namespace desktop
