@@ -13,12 +13,15 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "analysis/report.h"
 #include "control/traced_analysis.h"
+#include "desktop/function_row.h"
 #include "desktop/graph_widget.h"
 #include "desktop/main_window.h"
 #include "expr/numtext.h"
@@ -179,6 +182,15 @@ QDialog* MainWindow::ToolWindow(QPointer<QDialog>& window, const wchar_t* classN
         window->setProperty("kalvoraToolWindow", Q(className));
         window->setWindowTitle(title);
         window->setAccessibleName(title);
+        // Over the list panel's free part below the rows, where it hides no curve.
+        QWidget* panel = splitter_->widget(0);
+        const QWidget* last = rows_[SLOT_COUNT - 1];
+        const QPoint top(panel->mapToGlobal(QPoint(0, 0)).x(),
+                         last->mapToGlobal(QPoint(0, last->height())).y());
+        const int height =
+            std::max(panel->mapToGlobal(QPoint(0, panel->height())).y() - top.y(), 200);
+        window->setGeometry(top.x() + 8, top.y() + 40, std::max(panel->width() - 16, 320),
+                            std::min(height - 48, 480));
     }
     return window;
 }
@@ -298,7 +310,6 @@ void MainWindow::Analyze() {
     }
     auto* column = new QVBoxLayout(w);
     column->addWidget(tabs);
-    w->resize(520, 420);
     w->show();
     w->raise();
     w->activateWindow();
@@ -363,7 +374,6 @@ void MainWindow::ShowTable() {
     connect(copy, &QPushButton::clicked, w,
             [&table] { QGuiApplication::clipboard()->setText(Q(table.ClipboardText())); });
     connect(w, &QObject::destroyed, this, [this] { controllers_.table.Close(); });
-    w->resize(560, 480);
     w->show();
     w->raise();
     w->activateWindow();
