@@ -7,8 +7,10 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -18,12 +20,16 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "analysis/report.h"
+#include "control/calculation.h"
 #include "control/traced_analysis.h"
 #include "desktop/function_row.h"
 #include "desktop/graph_widget.h"
 #include "desktop/main_window.h"
+#include "expr/calcformat.h"
 #include "expr/numtext.h"
 #include "resources/format.h"
 #include "resources/ids.h"
@@ -58,6 +64,28 @@ W* Named(W* widget, int id) {
 }
 
 // A report page or the cells: read-only text that keeps its lines.
+// Up and Down in the calculator's field walk its history, as in a terminal.
+class HistoryKeys : public QObject {
+public:
+    HistoryKeys(QObject* parent, std::function<void(int step)> walk)
+        : QObject(parent), walk_(std::move(walk)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                walk_(key == Qt::Key_Up ? -1 : 1);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(int step)> walk_;
+};
+
 QPlainTextEdit* ReadOnlyText(const std::wstring& text, int id) {
     auto* edit = Named(new QPlainTextEdit, id);
     edit->setReadOnly(true);
@@ -77,6 +105,7 @@ void MainWindow::BuildToolMenus(QMenu* edit, QMenu* view) {
     QAction* trace = AddCommand(tools, kStrMenuTrace, kCmdTrace, {});
     QAction* analysis = AddCommand(tools, kStrMenuAnalysis, kCmdAnalyze, {});
     AddCommand(tools, kStrMenuTableOfValues, kCmdTable, {});
+    AddCommand(tools, kStrMenuCalculator, kCmdCalculator, {});
     QAction* goTo = AddCommand(tools, kStrMenuGoToX, kCmdGoToX, {});
     // Enabled as the command table says, as the handheld's soft keys show them.
     const auto enable = [this, copy, trace, analysis, goTo] {
@@ -197,20 +226,21 @@ QDialog* MainWindow::ToolWindow(QPointer<QDialog>& window, const wchar_t* classN
 
 QWidget* MainWindow::ActiveToolWindow() const {
     QWidget* active = QApplication::activeWindow();
-    for (const QPointer<QDialog>& w : {goTo_, analysis_, table_})
+    for (const QPointer<QDialog>& w : {goTo_, analysis_, table_, calculator_})
         if (w != nullptr && w == active && w->isVisible()) return w;
     return nullptr;
 }
 
 void MainWindow::CloseToolWindows() {
-    for (QPointer<QDialog>& w : {std::ref(goTo_), std::ref(analysis_), std::ref(table_)})
+    for (QPointer<QDialog>& w :
+         {std::ref(goTo_), std::ref(analysis_), std::ref(table_), std::ref(calculator_)})
         if (w.get() != nullptr) w.get()->close();
 }
 
 bool MainWindow::RunToolDialog(Dialog dialog) {
-    if (dialog != Dialog::Table) return false;
-    ShowTable();
-    return true;
+    if (dialog == Dialog::Table) ShowTable();
+    if (dialog == Dialog::Calculator) ShowCalculator();
+    return dialog == Dialog::Table || dialog == Dialog::Calculator;
 }
 
 // "Go to x": the handheld dialog's field and buttons; the pointer moves when it is
@@ -377,6 +407,106 @@ void MainWindow::ShowTable() {
     w->show();
     w->raise();
     w->activateWindow();
+}
+
+// The calculator: the handheld dialog's field, Calc, Copy and history; the
+// history read from the store when it opens and written back when it closes.
+void MainWindow::ShowCalculator() {
+    if (calculator_ != nullptr) {
+        calculator_->show();
+        calculator_->raise();
+        calculator_->activateWindow();
+        return;
+    }
+    QDialog* w = ToolWindow(calculator_, L"CalculatorWindow", Q(kStrCalculatorTitle));
+    struct Session {
+        std::vector<HistoryEntry> history = LoadHistory();
+        EvalResult last;
+        bool hasResult = false;
+        bool changed = false;
+        int recalled = -1;
+    };
+    auto session = std::make_shared<Session>();
+    auto* field = Named(new QLineEdit, kCtlCalcField);
+    field->setMaxLength(99);
+    field->setPlaceholderText(Q(kStrCalcPrompt));
+    auto* calc =
+        Named(new QPushButton(TemplateText(kDlgCalculator, kCtlCalcButton)), kCtlCalcButton);
+    auto* copy = Named(new QPushButton(TemplateText(kDlgCalculator, kCtlCalcCopy)), kCtlCalcCopy);
+    auto* cancel =
+        Named(new QPushButton(TemplateText(kDlgCalculator, kCtlCalcCancel)), kCtlCalcCancel);
+    auto* list = Named(new QListWidget, kCtlCalcHistory);
+    auto* fault = new QLabel;
+    fault->setWordWrap(true);
+    fault->hide();
+    calc->setDefault(true);
+    auto* grid = new QGridLayout(w);
+    grid->addWidget(field, 0, 0, 1, 3);
+    grid->addWidget(fault, 1, 0, 1, 3);
+    grid->addWidget(calc, 2, 0);
+    grid->addWidget(copy, 2, 1);
+    grid->addWidget(cancel, 2, 2);
+    grid->addWidget(list, 3, 0, 1, 3);
+    const auto show = [session, list] {
+        list->clear();
+        for (const HistoryEntry& e : session->history)
+            list->addItem(Q(control::CalculatorHistoryLine(e)));
+        if (list->count() > 0) list->setCurrentRow(list->count() - 1);
+    };
+    show();
+    const auto recall = [session, field, list](int index) {
+        if (index < 0 || index >= static_cast<int>(session->history.size())) return;
+        session->recalled = index;
+        field->setText(Q(session->history[index].expression));
+        field->end(false);
+        list->setCurrentRow(index);
+    };
+    field->installEventFilter(new HistoryKeys(field, [session, recall](int step) {
+        const int n = static_cast<int>(session->history.size());
+        if (n == 0) return;
+        const int at = session->recalled < 0 ? n : session->recalled;
+        recall(std::clamp(at + step, 0, n - 1));
+    }));
+    connect(list, &QListWidget::itemClicked, w,
+            [recall, list](QListWidgetItem* item) { recall(list->row(item)); });
+    connect(calc, &QPushButton::clicked, this, [this, session, field, fault, show] {
+        const std::wstring typed = field->text().toStdWString();
+        const control::Calculation c = control::Calculate(typed, controllers_.parameters);
+        fault->setText(Q(c.error));
+        fault->setVisible(!c.done && !c.error.empty());
+        field->setAccessibleDescription(fault->text());
+        if (!c.done) {
+            if (c.place.position >= 0)
+                field->setSelection(c.place.position, std::max(c.place.length, 1));
+            return;
+        }
+        session->last = c.result;
+        session->hasResult = true;
+        field->setText(Q(FormatCalculatorValue(c.result)));
+        session->history.push_back({typed, FormatExactValue(c.result)});
+        if (session->history.size() > kHistoryEntries)
+            session->history.erase(session->history.begin());
+        session->changed = true;
+        session->recalled = -1;
+        show();
+        // A parameter set by "a=2" redraws the curves that read it.
+        graph_->Redraw();
+    });
+    connect(copy, &QPushButton::clicked, w, [session] {
+        if (session->hasResult)
+            QGuiApplication::clipboard()->setText(Q(FormatExactValue(session->last)));
+    });
+    connect(cancel, &QPushButton::clicked, w, &QDialog::close);
+    connect(w, &QObject::destroyed, this, [this, session] {
+        if (!session->changed) return;
+        StoreTransaction writes;  // one write for the session's new entries
+        SaveHistory(session->history);
+        if (!writes.End()) statusBar()->showMessage(Q(kStrSaveRegistryError), 4000);
+    });
+    w->show();
+    w->raise();
+    w->activateWindow();
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace desktop

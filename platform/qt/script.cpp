@@ -17,6 +17,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -619,7 +620,12 @@ void DesktopRead(int id) {
     std::wstring text;
     if (auto* edit = qobject_cast<QLineEdit*>(c))
         text = ToW(edit->text());
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(c))
+    else if (auto* list = qobject_cast<QListWidget*>(c)) {
+        for (int i = 0; i < list->count(); ++i) {
+            if (i) text += L"\n";
+            text += (i == list->currentRow() ? L"*" : L"") + ToW(list->item(i)->text());
+        }
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(c))
         text = ToW(plain->toPlainText());
     else if (auto* label = qobject_cast<QLabel*>(c))
         text = ToW(label->text());
