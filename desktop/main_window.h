@@ -68,8 +68,8 @@ public:
     // The trace read-out as the status bar shows it, its lines joined by " | ";
     // empty outside trace.
     std::wstring ReadoutShown() const;
-    // The tool window in front (analysis, table of values, calculator, Go to x),
-    // nullptr when the main window is.
+    // The tool window in front (analysis, table of values, calculator, Go to x,
+    // view window), nullptr when the main window is.
     QWidget* ActiveToolWindow() const;
     // The tool windows open now, for `close`.
     void CloseToolWindows();
@@ -114,6 +114,7 @@ private:
     void ShowTrace();
     void ShowTable();
     void ShowCalculator();
+    void ShowViewWindow();
     // The menu item of command `commandId`; the first of `keys` is the one it shows.
     QAction* AddCommand(QMenu* menu, int textId, int commandId, const QList<QKeySequence>& keys);
     QAction* AddOption(QMenu* menu, int textId, bool AppStateRec::*option);
@@ -140,7 +141,7 @@ private:
     QWidget* help_ = nullptr;
     // --- trace and the tool windows ---
     QLabel* readout_ = nullptr;
-    QPointer<QDialog> goTo_, analysis_, table_, calculator_;
+    QPointer<QDialog> goTo_, analysis_, table_, calculator_, viewWindow_;
     std::vector<std::wstring> stepNames_;  // of the steps in the history, oldest first
     int editedRow_ = -1;                   // the row whose edit session is the last step
     bool panelSized_ = false;

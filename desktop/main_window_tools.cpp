@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -47,6 +48,14 @@ std::wstring Plain(int id) { return Q(id).remove(QLatin1Char('&')).toStdWString(
 QString TemplateTitle(int dialogId) {
     const DialogTemplate* t = LoadDialogTemplate(dialogId);
     return t != nullptr ? Q(t->title) : QString();
+}
+// The text of item `id` of a menu resource (a soft-key bar's keys).
+QString MenuItemText(int menuId, int id) {
+    const MenuTemplate* m = LoadMenuTemplate(menuId);
+    if (m != nullptr)
+        for (const MenuItemTemplate& item : m->items)
+            if (item.id == id) return Q(item.text);
+    return {};
 }
 QString TemplateText(int dialogId, int controlId) {
     const DialogTemplate* t = LoadDialogTemplate(dialogId);
@@ -99,7 +108,9 @@ QPlainTextEdit* ReadOnlyText(const std::wstring& text, int id) {
 void MainWindow::BuildToolMenus(QMenu* edit, QMenu* view) {
     // Edit: the traced point's coordinates.
     QAction* copy = AddCommand(edit, kStrMenuCopyCoordinates, kCmdCopyCoordinates, {});
-    (void)view;
+    // View: the handheld's view window.
+    view->addSeparator();
+    AddCommand(view, kStrMenuViewWindow, kCmdViewWindow, {});
 
     QMenu* tools = menuBar()->addMenu(Q(kStrMenuTools));
     QAction* trace = AddCommand(tools, kStrMenuTrace, kCmdTrace, {});
@@ -226,21 +237,23 @@ QDialog* MainWindow::ToolWindow(QPointer<QDialog>& window, const wchar_t* classN
 
 QWidget* MainWindow::ActiveToolWindow() const {
     QWidget* active = QApplication::activeWindow();
-    for (const QPointer<QDialog>& w : {goTo_, analysis_, table_, calculator_})
+    for (const QPointer<QDialog>& w : {goTo_, analysis_, table_, calculator_, viewWindow_})
         if (w != nullptr && w == active && w->isVisible()) return w;
     return nullptr;
 }
 
 void MainWindow::CloseToolWindows() {
-    for (QPointer<QDialog>& w :
-         {std::ref(goTo_), std::ref(analysis_), std::ref(table_), std::ref(calculator_)})
+    for (QPointer<QDialog>& w : {std::ref(goTo_), std::ref(analysis_), std::ref(table_),
+                                 std::ref(calculator_), std::ref(viewWindow_)})
         if (w.get() != nullptr) w.get()->close();
 }
 
 bool MainWindow::RunToolDialog(Dialog dialog) {
+    ShowTrace();  // the command may have left trace
     if (dialog == Dialog::Table) ShowTable();
     if (dialog == Dialog::Calculator) ShowCalculator();
-    return dialog == Dialog::Table || dialog == Dialog::Calculator;
+    if (dialog == Dialog::ViewWindow) ShowViewWindow();
+    return dialog == Dialog::Table || dialog == Dialog::Calculator || dialog == Dialog::ViewWindow;
 }
 
 // "Go to x": the handheld dialog's field and buttons; the pointer moves when it is
@@ -507,6 +520,67 @@ void MainWindow::ShowCalculator() {
     w->raise();
     w->activateWindow();
     field->setFocus(Qt::OtherFocusReason);
+}
+
+// View > View Window...: the handheld dialog's four fields of the visible range;
+// Save takes a range that gives the graph a scale, as one step of the history.
+void MainWindow::ShowViewWindow() {
+    QDialog* w = ToolWindow(viewWindow_, L"ViewWindow", Q(kStrViewWindowTitle));
+    delete w->layout();
+    for (QWidget* old : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete old;
+    auto* grid = new QGridLayout(w);
+    const ViewWindow& v = doc_.ViewWindow;
+    const struct {
+        int label, id;
+        double value;
+    } fields[] = {{kCtlXminLabel, kCtlXmin, v.Xmin},
+                  {kCtlXmaxLabel, kCtlXmax, v.Xmax},
+                  {kCtlYminLabel, kCtlYmin, v.Ymin},
+                  {kCtlYmaxLabel, kCtlYmax, v.Ymax}};
+    std::vector<QLineEdit*> edits;
+    for (int i = 0; i < 4; ++i) {
+        grid->addWidget(new QLabel(TemplateText(kDlgViewWindow, fields[i].label)), i, 0);
+        auto* edit = Named(new QLineEdit(Q(ShortestNumber(fields[i].value))), fields[i].id);
+        edit->setMaxLength(255);
+        grid->addWidget(edit, i, 1);
+        edits.push_back(edit);
+    }
+    auto* fault = new QLabel;
+    fault->hide();
+    grid->addWidget(fault, 4, 0, 1, 2);
+    auto* save = Named(new QPushButton(MenuItemText(kMenuViewWindow, kCmdViewSave)), kCmdViewSave);
+    auto* cancel =
+        Named(new QPushButton(MenuItemText(kMenuViewWindow, kCmdViewCancel)), kCmdViewCancel);
+    save->setDefault(true);
+    grid->addWidget(save, 5, 0);
+    grid->addWidget(cancel, 5, 1);
+    connect(cancel, &QPushButton::clicked, w, &QDialog::close);
+    connect(save, &QPushButton::clicked, this, [this, w, edits, fault] {
+        double f[4];
+        for (int i = 0; i < 4; ++i) {
+            bool ok = false;
+            f[i] = edits[i]->text().trimmed().toDouble(&ok);
+            if (!ok) f[i] = std::nan("");
+        }
+        // A reversed or empty range would leave the graph without a scale.
+        int error = 0;
+        if (!(f[0] < f[1]) || !std::isfinite(f[1] - f[0]))
+            error = kStrXRangeError;
+        else if (!(f[2] < f[3]) || !std::isfinite(f[3] - f[2]))
+            error = kStrYRangeError;
+        fault->setText(error != 0 ? Q(error) : QString());
+        fault->setVisible(error != 0);
+        if (error != 0) return;
+        ViewWindow& view = doc_.ViewWindow;
+        view.Xmin = f[0], view.Xmax = f[1], view.Ymin = f[2], view.Ymax = f[3];
+        w->close();
+        graph_->Redraw();
+        Step(Plain(kStrMenuViewWindow));
+    });
+    w->show();
+    w->raise();
+    w->activateWindow();
+    edits[0]->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace desktop
