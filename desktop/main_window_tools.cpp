@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -23,6 +24,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "analysis/report.h"
 #include "control/calculation.h"
@@ -118,8 +121,20 @@ void MainWindow::BuildToolMenus(QMenu* edit, QMenu* view) {
     AddCommand(tools, kStrMenuTableOfValues, kCmdTable, {});
     AddCommand(tools, kStrMenuCalculator, kCmdCalculator, {});
     QAction* goTo = AddCommand(tools, kStrMenuGoToX, kCmdGoToX, {});
+    // Trace's tangent and normal through the traced point, as the handheld's check items.
+    tools->addSeparator();
+    std::vector<std::pair<QAction*, int>> lines;
+    for (const int id : {kCmdTangent, kCmdNormal}) {
+        const control::Command* c = control::FindCommand(id);
+        QAction* a = tools->addAction(Q(c->textId), this, [this, id] {
+            control::CommandContext context{controllers_.graph, *this};
+            control::RunCommand(id, context);  // no step: the document is as it was
+        });
+        a->setCheckable(true);
+        lines.emplace_back(a, id);
+    }
     // Enabled as the command table says, as the handheld's soft keys show them.
-    const auto enable = [this, copy, trace, analysis, goTo] {
+    const auto enable = [this, copy, trace, analysis, goTo, lines] {
         const control::GraphController& g = controllers_.graph;
         const auto on = [&g](int id) {
             const control::Command* c = control::FindCommand(id);
@@ -129,6 +144,10 @@ void MainWindow::BuildToolMenus(QMenu* edit, QMenu* view) {
         analysis->setEnabled(on(kCmdAnalyze));
         goTo->setEnabled(on(kCmdGoToX));
         copy->setEnabled(on(kCmdCopyCoordinates));
+        for (const auto& [a, id] : lines) {
+            const QSignalBlocker quiet(a);
+            a->setChecked(control::FindCommand(id)->checked(g));
+        }
     };
     connect(tools, &QMenu::aboutToShow, this, enable);
     connect(edit, &QMenu::aboutToShow, this, enable);
