@@ -167,16 +167,13 @@ QMenu* MainWindow::ShowGraphMenu(QPoint at) {
     auto* menu = new QMenu(graph_);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const control::GraphController& g = controllers_.graph;
-    const bool overCurve = [&] {
-        // A copy of the controller's state would be dear: ask the curves directly.
-        for (int k = 0; k < SLOT_COUNT; ++k)
-            if (g.rows[k].Used() > 0) return true;
-        return false;
-    }();
+    // Trace here is offered where some curve has been drawn to be found.
+    bool anyCurve = false;
+    for (int k = 0; k < SLOT_COUNT; ++k) anyCurve = anyCurve || g.rows[k].Used() > 0;
     QAction* here = menu->addAction(Q(kStrCtxTraceHere), this, [this, at] {
         if (!graph_->TraceAt(at)) statusBar()->showMessage(Q(kStrNothingTraced), 4000);
     });
-    here->setEnabled(overCurve && g.AnyTraceable());
+    here->setEnabled(anyCurve && g.AnyTraceable());
     const struct {
         int textId, commandId;
     } items[] = {{kStrCtxGoToX, kCmdGoToX},
@@ -435,7 +432,9 @@ void MainWindow::ShowTable() {
     });
     connect(copy, &QPushButton::clicked, w,
             [&table] { QGuiApplication::clipboard()->setText(Q(table.ClipboardText())); });
-    connect(w, &QObject::destroyed, this, [this] { controllers_.table.Close(); });
+    // Closed by the user or by Quit; a window deleted with the main window's children
+    // comes after the controllers and tells nothing.
+    connect(w, &QDialog::finished, w, [this] { controllers_.table.Close(); });
     w->show();
     w->raise();
     w->activateWindow();
@@ -529,8 +528,9 @@ void MainWindow::ShowCalculator() {
             QGuiApplication::clipboard()->setText(Q(FormatExactValue(session->last)));
     });
     connect(cancel, &QPushButton::clicked, w, &QDialog::close);
-    connect(w, &QObject::destroyed, this, [this, session] {
+    connect(w, &QDialog::finished, w, [this, session] {
         if (!session->changed) return;
+        session->changed = false;
         StoreTransaction writes;  // one write for the session's new entries
         SaveHistory(session->history);
         if (!writes.End()) statusBar()->showMessage(Q(kStrSaveRegistryError), 4000);
