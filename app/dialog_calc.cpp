@@ -9,6 +9,7 @@
 #include "app/dialog_common.h"
 #include "app/dialogs.h"
 #include "app/store_messages.h"
+#include "control/calculation.h"
 #include "expr/ball_eval.h"
 #include "expr/calcformat.h"
 #include "expr/eval.h"
@@ -31,7 +32,6 @@ constexpr size_t kCalcTextLimit = 99;  // the working text's room, less its end
 
 struct CalculatorRec {
     std::wstring text;  // the working text
-    double x = 1.0;     // the argument of an expression in x
     EvalResult last;    // the last result
     bool hasResult = false;
     bool fieldFocused = false;       // the prompt is gone
@@ -43,16 +43,11 @@ struct CalculatorRec {
 };
 CalculatorRec Calc;
 
-// An assignment shows what it set: "a = 2".
-std::wstring HistoryLine(const HistoryEntry& e) {
-    const ParameterAssignment a = SplitAssignment(e.expression);
-    return (a.assigns() ? a.name : e.expression) + L" = " + e.result;
-}
-
 void ShowHistory(plat::Window dialog) {
     plat::Window list = plat::GetDlgItem(dialog, kCtlCalcHistory);
     plat::ListReset(list);
-    for (const HistoryEntry& e : Calc.history) plat::ListAddString(list, HistoryLine(e));
+    for (const HistoryEntry& e : Calc.history)
+        plat::ListAddString(list, control::CalculatorHistoryLine(e));
     if (!Calc.history.empty()) plat::ListSetCurSel(list, static_cast<int>(Calc.history.size()) - 1);
 }
 
@@ -125,42 +120,20 @@ void OnCalculate(plat::Window dialog) {
         return;
     }
     const std::wstring typed = Calc.text;
-    // "a=2" sets the document's parameter a to the value of the right side.
-    const ParameterAssignment assignment = SplitAssignment(typed);
-    ParsedText parsed =
-        Parse(std::wstring_view(typed).substr(assignment.start), RowKind::Cartesian);
-    Calc.text = parsed.normalized;
-    if (!parsed.accepted()) {
-        // Where it went wrong, and that token selected in the field afterwards.
-        Rejection place = parsed.rejection;
-        if (place.position >= 0) place.position += static_cast<int>(assignment.start);
-        std::wstring text =
-            WFormat(LoadStr(kStrCalcError), LoadStr(ProblemMessageId(place.problem)));
-        if (place.position >= 0)
-            text += L"\n" + WFormat(LoadStr(kStrAtCharacter), place.position + 1);
-        plat::MessageBox(nullptr, text, LoadStr(kStrError), plat::MbIconStop);
-        if (place.position >= 0) {
+    const control::Calculation c = control::Calculate(typed, HandheldControllers().parameters);
+    if (!c.done) {
+        if (c.error.empty()) return;
+        plat::MessageBox(nullptr, c.error, LoadStr(kStrError), plat::MbIconStop);
+        // The refused token selected in the field afterwards.
+        if (c.place.position >= 0) {
             plat::Window field = plat::GetDlgItem(dialog, kCtlCalcField);
             plat::SetFocus(field);
-            plat::SetEditSelection(field, place.position, place.position + place.length);
+            plat::SetEditSelection(field, c.place.position, c.place.position + c.place.length);
         }
         return;
     }
-    std::vector<EvalResult> results = EvaluateAt(&Calc.x, 1, parsed.compiled.get());
-    if (results.empty()) return;
-    // The ball proof replaces only a double that is wrong; the display keeps its form.
-    const ProvenResult proof = ProveAt(parsed.compiled.get(), Calc.x, results[0]);
-    results[0] = proof.result;
-    if (assignment.assigns() && results[0].kind == 0) {
-        const ParameterProblem problem =
-            HandheldControllers().parameters.Assign(assignment.name, results[0].value);
-        if (problem != ParameterProblem::None) {
-            plat::MessageBox(nullptr, ParameterMessage(problem, assignment.name),
-                             LoadStr(kStrError), plat::MbIconStop);
-            return;
-        }
-    }
-    Calc.last = results[0];
+    Calc.last = c.result;
+    const ProvenResult& proof = c.proof;
     Calc.hasResult = true;
     // Where the balls cannot decide, only the digits they prove.
     const bool open = proof.status == ProofStatus::Undecided;

@@ -7,6 +7,7 @@
 #include "app/device.h"
 #include "app/dialog_common.h"
 #include "app/dialogs.h"
+#include "control/trace_controller.h"
 #include "expr/calcformat.h"
 #include "expr/eval.h"
 #include "expr/numtext.h"
@@ -49,19 +50,8 @@ bool ReadValue(plat::Window dialog, double& out) {
         return false;
     }
     const std::wstring typed = text;
-    const ParsedText parsed = Parse(typed, RowKind::Cartesian);
     std::wstring why;
-    if (!parsed.accepted()) {
-        why = LoadStr(ProblemMessageId(parsed.rejection.problem));
-    } else {
-        const double at = 0;
-        const std::vector<EvalResult> r = EvaluateAt(&at, 1, parsed.compiled.get());
-        if (!r.empty() && r[0].kind == 0 && std::isfinite(r[0].value)) {
-            out = r[0].value;
-            return true;
-        }
-        why = r.empty() ? L"" : FormatCalculatorValue(r[0]);
-    }
+    if (control::ReadGoToX(typed, out, why)) return true;
     plat::MessageBox(nullptr, WFormat(LoadStr(kStrGoToNotANumber), typed, why), LoadStr(kStrError),
                      plat::MbIconStop);
     return false;

@@ -35,6 +35,8 @@
 
 bool MenuJustOpened = false;
 
+Rejection LastDrawRejections[SLOT_COUNT];
+
 namespace {
 
 control::FunctionListController& List() { return HandheldControllers().list; }
@@ -266,6 +268,7 @@ bool OfferParameter(const std::wstring& name) {
 // The message names where the text went wrong; once it is closed the offending
 // token is selected in the row's field, ready to be typed over.
 void ShowRejection(int row, const Rejection& rejection) {
+    LastDrawRejections[row] = rejection;
     std::wstring text = WFormat(LoadStr(kStrErrorInFunction), row + 1, Doc().Slots[row].text,
                                 LoadStr(ProblemMessageId(rejection.problem)));
     if (rejection.position >= 0)
@@ -339,6 +342,7 @@ bool PrepareRow(int i, bool& stored) {
 
 void DrawSequence(plat::Window dialog) {
     plat::ShowInputPanel(false);
+    for (Rejection& r : LastDrawRejections) r = Rejection{};
     bool stored = true;
     StoreTransaction store;  // the rows and their settings replace the store once
     for (int i = 0; i < SLOT_COUNT; ++i) {

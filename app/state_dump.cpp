@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/controllers.h"
+#include "app/function_list.h"
 #include "app/graph_window.h"
 #include "app/screens.h"
 #include "app/startup.h"
@@ -13,7 +14,7 @@ void DumpState() {
     std::wstring texts[SLOT_COUNT];
     for (int i = 0; i < SLOT_COUNT; ++i)
         if (Screens().RowEdits[i] != nullptr) texts[i] = plat::GetWindowText(Screens().RowEdits[i]);
-    for (const std::wstring& line : control::DocumentStateLines(Graph(), texts))
+    for (const std::wstring& line : control::DocumentStateLines(Graph(), texts, LastDrawRejections))
         plat::LogLine(line);
     if (Graph().mode == Trace || Graph().mode == Box || Graph().mode == ZoomCentre)
         plat::LogLine(L"state: readout=" + TraceReadoutShown());

@@ -225,126 +225,44 @@ void DrawStrips(plat::Surface surface, int W, int H) {
     plat::DestroySurface(strips);
 }
 
-// The pointer on the exact point, its pixel saturated onto the window's range.
-void PlaceExactPointer() {
-    Graph().pointer.x = Tracer().exactPoint.x;
-    Graph().pointer.y = Tracer().exactPoint.y;
-    Graph().pointer.error = Tracer().exactPoint.error;
-    const bool defined = Tracer().exactPoint.error == 0 && std::isfinite(Tracer().exactPoint.x) &&
-                         std::isfinite(Tracer().exactPoint.y) &&
-                         Tracer().exactPoint.y != ERROR_VALUE &&
-                         Tracer().exactPoint.x != ERROR_VALUE;
-    if (!defined) return;
-    const plat::Point p =
-        WorldToScreen(Doc().ViewWindow, Tracer().exactPoint.x, Tracer().exactPoint.y);
-    Graph().pointer.screenX = p.x;
-    Graph().pointer.screenY = p.y;
-}
-
-// The sample nearest to parameter or x `t`, for the keys that move on from it.
-int NearestIndex(const FunctionSlot& slot, double t) {
-    int best = Graph().pointer.index;
-    double distance = HUGE_VAL;
-    const std::vector<CurveSample>& samples = Graph().TracedSamples().samples;
-    const int n = Graph().TracedSamples().Used();
-    const bool byParam = slot.type == Polar || slot.type == Parametric;
-    for (int i = 0; i < n; ++i) {
-        const double d = std::fabs((byParam ? samples[i].param : samples[i].x) - t);
-        if (d < distance) distance = d, best = i;
-    }
-    return best;
-}
-
-// A view that shows (x, y): panned to centre it when it lies outside, same size.
-bool PanToShow(double x, double y, bool bothAxes) {
-    ViewWindow& v = Doc().ViewWindow;
-    bool moved = false;
-    if (std::isfinite(x) && (x < v.Xmin || x > v.Xmax)) {
-        const double half = (v.Xmax - v.Xmin) / 2;
-        v.Xmin = x - half, v.Xmax = x + half;
-        moved = true;
-    }
-    if (bothAxes && std::isfinite(y) && y != ERROR_VALUE && (y < v.Ymin || y > v.Ymax)) {
-        const double half = (v.Ymax - v.Ymin) / 2;
-        v.Ymin = y - half, v.Ymax = y + half;
-        moved = true;
-    }
-    if (moved) UpdateViewScale(Graph(), Graph().clientWidth, Graph().clientHeight);
-    return moved;
-}
-
 }  // namespace
 
 const std::wstring& TraceReadoutShown() { return ShownReadout; }
 
-namespace {
-
-// Where the pointer is, as "Go to x" takes it: x, or the parameter of a curve in t.
-double PointerParam(const FunctionSlot& slot) {
-    if (Tracer().exactPointer) return Tracer().exactPoint.param;
-    if (slot.type == Polar || slot.type == Parametric) {
-        const int i = ClampSampleIndex(Graph().TracedSamples(), Graph().pointer.index);
-        return i < 0 ? 0 : Graph().TracedSamples().samples[i].param;
-    }
-    return Graph().pointer.x;
-}
-
-// The pointer on the curve at t itself; the view panned to it when pan is set.
-void PlacePointerAt(plat::Window window, const FunctionSlot& slot, double t, bool pan) {
-    CurveSample point;
-    const bool exact = ExactSample(slot, t, point);
-    if (!exact) {  // data curves: the nearest sample, the view panned to it
-        point.x = t;
-        point.param = t;
-    }
-    const bool panned =
-        pan && PanToShow(point.x, point.y, slot.type == Polar || slot.type == Parametric);
-    Graph().tracedX = point.x;
-    Graph().pointer.index = NearestIndex(slot, t);
-    Tracer().CopyTracedSample();
-    Tracer().exactPointer = exact;
-    Tracer().exactPoint = point;
-    // After a pan the paint composes the new view and finds the column of Graph().tracedX.
-    Graph().keepTrace = panned;
+void GoToX(plat::Window window) {
+    if (!Graph().TracedSlot() || Graph().mode != Trace) return;
+    // The field shows where the pointer is.
+    double t = Tracer().GoToXStart();
+    if (!AskGoToX(window, t)) return plat::SetFocus(window);
+    plat::SetFocus(window);
+    Tracer().GoToX(t, Graph().clientWidth, Graph().clientHeight);
     Repaint(window);
 }
+
+namespace {
 
 double KeptParam = 0;  // the pointer's place across a rotation
 bool KeptPlace = false;
 
 }  // namespace
 
-void GoToX(plat::Window window) {
-    FunctionSlot* slot = Graph().TracedSlot();
-    if (!slot || Graph().mode != Trace) return;
-    // The field shows where the pointer is.
-    double t = PointerParam(*slot);
-    if (!AskGoToX(window, t)) return plat::SetFocus(window);
-    plat::SetFocus(window);
-    PlacePointerAt(window, *slot, t, true);
-}
-
 void KeepTracedPlace() {
     const FunctionSlot* slot = Graph().TracedSlot();
     KeptPlace = slot != nullptr;
-    if (slot) KeptParam = PointerParam(*slot);
+    if (slot) KeptParam = Tracer().GoToXStart();
 }
 
 void ResumeTracedPlace(plat::Window window) {
     const FunctionSlot* slot = Graph().TracedSlot();
     if (!KeptPlace || !slot) return;
     KeptPlace = false;
-    PlacePointerAt(window, *slot, KeptParam, false);
+    Tracer().GoToX(KeptParam, Graph().clientWidth, Graph().clientHeight, false);
+    Repaint(window);
 }
 
 void CopyCoordinates() {
     if (Graph().mode != Trace) return;
-    const double x = Tracer().exactPointer ? Tracer().exactPoint.x : Graph().pointer.x;
-    const double y = Tracer().exactPointer ? Tracer().exactPoint.y : Graph().pointer.y;
-    const int error = Tracer().exactPointer ? Tracer().exactPoint.error : Graph().pointer.error;
-    const std::wstring yText =
-        error != 0 || y == ERROR_VALUE ? DescribeEvalError(error).title : ShortestNumber(y);
-    plat::SetClipboardText(ShortestNumber(x) + L"\t" + yText);
+    plat::SetClipboardText(Tracer().CoordinatesText());
 }
 
 void ShowTraceContextMenu(plat::Window window, int column, int row) {
@@ -498,7 +416,7 @@ void DrawTraceScene(plat::Surface screen, plat::Window window) {
         Graph().tracedX =
             (i < 0 || slot->type == Implicit) ? 0 : Graph().TracedSamples().samples[i].x;
     }
-    if (Graph().mode == Trace && Tracer().exactPointer) PlaceExactPointer();
+    if (Graph().mode == Trace && Tracer().exactPointer) Tracer().PlaceExactPointer();
     if (Graph().mode == Trace && slot) DrawTouchLines(surface, *slot);
     // 6. The pointer.
     const bool pointer = Graph().mode != Trace ||

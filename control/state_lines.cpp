@@ -5,8 +5,15 @@
 
 namespace control {
 
+std::wstring RowErrorField(const Rejection& rejection) {
+    if (rejection.problem == ParseProblem::None) return {};
+    return WFormat(std::wstring(L"%d,%d,%d"), ProblemMessageId(rejection.problem),
+                   rejection.position >= 0 ? rejection.position + 1 : 0, rejection.length);
+}
+
 std::vector<std::wstring> DocumentStateLines(const GraphController& graph,
-                                             const std::wstring (&rowTexts)[SLOT_COUNT]) {
+                                             const std::wstring (&rowTexts)[SLOT_COUNT],
+                                             const Rejection (&rowErrors)[SLOT_COUNT]) {
     const AppStateRec& doc = graph.doc();
     const ViewWindow& v = doc.ViewWindow;
     const PointerRec& p = graph.pointer;
@@ -18,10 +25,10 @@ std::vector<std::wstring> DocumentStateLines(const GraphController& graph,
     for (int i = 0; i < SLOT_COUNT; ++i) {
         const FunctionSlot& s = doc.Slots[i];
         lines.push_back(WFormat(std::wstring(L"state: slot=%d type=%d color=%u selected=%d "
-                                             L"approx=%u samples=%d points=%d text=%s"),
+                                             L"approx=%u samples=%d points=%d error=%s text=%s"),
                                 i + 1, s.type, s.color, static_cast<int>(s.selected),
                                 static_cast<uint32_t>(s.approx), graph.rows[i].count, s.pointCount,
-                                rowTexts[i]));
+                                RowErrorField(rowErrors[i]), rowTexts[i]));
     }
     for (const Parameter& q : doc.parameters)
         lines.push_back(WFormat(std::wstring(L"state: param=%s value=%.17g min=%.17g max=%.17g "

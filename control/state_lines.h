@@ -6,12 +6,20 @@
 #include <vector>
 
 #include "control/graph_controller.h"
+#include "model/parse.h"
 
 namespace control {
 
-// `rowTexts` are the texts the rows' fields show, in row order.
+// `rowTexts` are the texts the rows' fields show, in row order; `rowErrors` what
+// each row's check refused (problem None: the row is valid).
 std::vector<std::wstring> DocumentStateLines(const GraphController& graph,
-                                             const std::wstring (&rowTexts)[SLOT_COUNT]);
+                                             const std::wstring (&rowTexts)[SLOT_COUNT],
+                                             const Rejection (&rowErrors)[SLOT_COUNT]);
+
+// A slot line's `error=` value: "CODE,POSITION,LENGTH" with the number of its message
+// in the string table, the position from 1 (0 when the fault has no place); empty
+// for a valid row.
+std::wstring RowErrorField(const Rejection& rejection);
 
 // The last line: the window that takes the input, the layout, the graph's size.
 std::wstring WindowStateLine(const std::wstring& activeClass, const std::wstring& layout,

@@ -160,6 +160,7 @@ void FunctionRow::Check(bool tell) {
 }
 
 void FunctionRow::ShowRejection(const Rejection& rejection, const std::wstring& text) {
+    rejection_ = rejection;
     message_->setText(Q(text));
     message_->setVisible(!text.empty());
     editor_->setAccessibleDescription(Q(text));

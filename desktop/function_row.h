@@ -34,6 +34,8 @@ public:
     // Where the underline lies, in UTF-16 units of the text; length 0: none.
     int FaultStart() const { return faultStart_; }
     int FaultLength() const { return faultLength_; }
+    // What the last check refused; problem None when the text is accepted.
+    const Rejection& LastRejection() const { return rejection_; }
 
     // Told when the picture is out of date: the drawn form, the colour, the kind
     // or the check box changed.
@@ -63,6 +65,7 @@ private:
     QComboBox* kind_;
     QLineEdit* editor_;
     QLabel* message_;
+    Rejection rejection_;  // of the last check
     int faultStart_ = 0;
     int faultLength_ = 0;
 };

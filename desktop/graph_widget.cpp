@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/graph_widget.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <cmath>
 
 #include "graph/scene.h"
+#include "graph/trace_logic.h"
 #include "graph/viewport.h"
 #include "platform/qt/surface_image.h"
 #include "resources/ids.h"
@@ -20,8 +24,9 @@ constexpr int kWheelGestureMs = 400;
 
 }  // namespace
 
-GraphWidget::GraphWidget(control::GraphController& graph, QWidget* parent)
-    : QWidget(parent), graph_(graph) {
+GraphWidget::GraphWidget(control::GraphController& graph, control::TraceController& trace,
+                         QWidget* parent)
+    : QWidget(parent), graph_(graph), trace_(trace) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(200, 150);
@@ -36,16 +41,148 @@ void GraphWidget::Redraw() {
     // The new picture replaces the shown one only once it is whole.
     plat::Surface surface = plat::CreateSurfaceAtRatio(w, h, devicePixelRatioF());
     plat::SetSmooth(surface, graph_.doc().smooth);
+    // In trace the picture keeps the traced row and finds the traced x again.
+    const bool tracing = graph_.mode == Trace;
+    if (tracing) graph_.keepTrace = true;
     ComposePicture(graph_, surface);
     picture_ = plat::SurfaceImage(surface);
     plat::DestroySurface(surface);
+    if (tracing) {
+        const FunctionSlot* slot = graph_.TracedSlot();
+        if (slot == nullptr || !TraceCandidate(*slot) || graph_.TracedSamples().Used() == 0) {
+            graph_.mode = Normal;  // the traced row is gone
+            trace_.exactPointer = false;
+        } else if (trace_.exactPointer) {
+            trace_.PlaceExactPointer();
+        } else {
+            trace_.RefindPointer(w);
+        }
+        graph_.keepTrace = false;
+    }
+    // What can be traced may have changed with the picture.
+    TellTrace();
     update();
+}
+
+bool GraphWidget::TraceAt(QPoint at) {
+    UpdateViewScale(graph_, std::max(width(), 1), std::max(height(), 1));
+    if (!trace_.TraceNearest(at.x(), at.y(), kClickReach)) return false;
+    update();
+    TellTrace();
+    return true;
+}
+
+bool GraphWidget::BeginTrace() {
+    if (!graph_.AnyTraceable()) return false;
+    // The row traced last, while it can still be; else the first that can.
+    const FunctionSlot* kept = graph_.TracedSlot();
+    if (kept == nullptr || !TraceCandidate(*kept))
+        for (int i = 0; i < SLOT_COUNT; ++i)
+            if (TraceCandidate(graph_.doc().Slots[i])) {
+                graph_.traceSlot = i;
+                break;
+            }
+    graph_.mode = Trace;
+    trace_.exactPointer = false;
+    trace_.CopyTracedSample();
+    graph_.tracedX = graph_.pointer.x;
+    update();
+    TellTrace();
+    return true;
+}
+
+void GraphWidget::EndTrace() {
+    if (graph_.mode != Trace) return;
+    graph_.mode = Normal;
+    trace_.exactPointer = false;
+    update();
+    TellTrace();
+}
+
+void GraphWidget::TraceKey(int key) {
+    if (graph_.mode != Trace) return;
+    UpdateViewScale(graph_, std::max(width(), 1), std::max(height(), 1));
+    trace_.exactPointer = false;
+    bool panned = false;
+    if (key == Qt::Key_Left) panned = trace_.StepLeft();
+    if (key == Qt::Key_Right) panned = trace_.StepRight();
+    // Another curve: the pointer takes its sample at the same index.
+    if (key == Qt::Key_Up) trace_.SelectAbove();
+    if (key == Qt::Key_Down) trace_.SelectBelow();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) trace_.CopyTracedSample();
+    if (panned) {
+        // Near an end the view pans and the pointer keeps its x.
+        Redraw();
+        if (onViewChanged) onViewChanged();
+        return;
+    }
+    graph_.tracedX = graph_.pointer.x;
+    update();
+    TellTrace();
+}
+
+bool GraphWidget::TracePixel(QPoint& at) const {
+    if (graph_.mode != Trace) return false;
+    const CurveSample* s = trace_.TracedPoint();
+    if (s == nullptr || s->error != 0 || std::isnan(s->y) || s->y >= 1e29) return false;
+    if (trace_.exactPointer) {
+        const plat::Point p = WorldToScreen(graph_.view(), s->x, s->y);
+        at = QPoint(p.x, p.y);
+        return true;
+    }
+    if (s->screenX == 0 && s->screenY == 0) return false;
+    at = QPoint(s->screenX, s->screenY);
+    return true;
+}
+
+void GraphWidget::TellTrace() {
+    if (onTraceChanged) onTraceChanged();
+}
+
+void GraphWidget::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (graph_.mode == Trace &&
+        (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)) {
+        TraceKey(key);
+        return;
+    }
+    if (graph_.mode == Trace && key == Qt::Key_Escape) {
+        EndTrace();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void GraphWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     if (!picture_.isNull()) p.drawImage(QPoint(0, 0), picture_);
+    if (graph_.mode != Trace) return;
+    const FunctionSlot* slot = graph_.TracedSlot();
+    const CurveSample* traced = trace_.TracedPoint();
+    p.setRenderHint(QPainter::Antialiasing);
+    // The tangent and the normal through the traced point, in the curve's colour.
+    if (slot != nullptr && traced != nullptr && slot->type != File && slot->type != Implicit &&
+        (graph_.showTangent || graph_.showNormal)) {
+        const CurveDirection d = DirectionAt(graph_.doc(), *slot, *traced, width());
+        const plat::Color c = SlotColor(*slot);
+        p.setPen(QPen(QColor(plat::RedOf(c), plat::GreenOf(c), plat::BlueOf(c)), 1));
+        for (const bool normal : {false, true}) {
+            if (!(normal ? graph_.showNormal : graph_.showTangent)) continue;
+            plat::Point from, to;
+            if (TouchLinePixels(graph_.view(), graph_.ClientSize(),
+                                TouchLineAt(traced->x, traced->y, d, normal), from, to))
+                p.drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
+        }
+    }
+    QPoint at;
+    if (!TracePixel(at)) return;
+    // A crosshair: a ring on the point and four short arms clear of it.
+    p.setPen(QPen(Qt::black, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(at), 4.0, 4.0);
+    for (const QPoint arm : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+        p.drawLine(at + arm * 7, at + arm * 14);
 }
 
 void GraphWidget::resizeEvent(QResizeEvent*) { Redraw(); }
@@ -66,6 +203,7 @@ void GraphWidget::wheelEvent(QWheelEvent* event) {
 void GraphWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     dragFrom_ = event->position().toPoint();
+    moved_ = false;
     UpdateViewScale(graph_, width(), height());
     if (event->modifiers() & Qt::ControlModifier) {
         // The handheld's Box, its corners at the press and the release.
@@ -85,6 +223,12 @@ void GraphWidget::mouseMoveEvent(QMouseEvent* event) {
         ChoiceStylusMove(graph_, at.x(), at.y());
         box_->setGeometry(QRect(dragFrom_, at).normalized());
     } else if (dragging_ && (event->buttons() & Qt::LeftButton)) {
+        // A few pixels of jitter are still a click.
+        if (!moved_ && (at - dragFrom_).manhattanLength() < QApplication::startDragDistance()) {
+            TellPointer(at);
+            return;
+        }
+        moved_ = true;
         UpdateViewScale(graph_, width(), height());
         PanByDrag(graph_.view(), dragFrom_.x(), dragFrom_.y(), at.x(), at.y());
         dragFrom_ = at;
@@ -96,7 +240,12 @@ void GraphWidget::mouseMoveEvent(QMouseEvent* event) {
 
 void GraphWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    const bool click = dragging_ && !moved_;
     dragging_ = false;
+    if (click) {
+        TraceAt(event->position().toPoint());
+        return;
+    }
     if (graph_.mode != Box) return;
     const QPoint at = event->position().toPoint();
     if (box_ != nullptr) box_->hide();

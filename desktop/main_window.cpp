@@ -77,7 +77,7 @@ MainWindow::MainWindow(AppStateRec& doc, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setMinimumWidth(240);
 
-    graph_ = new GraphWidget(controllers_.graph);
+    graph_ = new GraphWidget(controllers_.graph, controllers_.trace);
     graph_->onPointer = [this](double x, double y) { ShowPointer(x, y); };
     // The wheel and a drag are no step: Previous View goes back over them.
     graph_->onViewChanged = [this] {
@@ -147,6 +147,7 @@ MainWindow::~MainWindow() {
     graph_->onPointer = nullptr;
     graph_->onViewChanged = graph_->onBoxZoomed = nullptr;
     graph_->onContextMenu = nullptr;
+    graph_->onTraceChanged = nullptr;
     for (FunctionSlot& slot : doc_.Slots) ReleaseSlotData(slot);
 }
 
@@ -229,6 +230,8 @@ void MainWindow::BuildMenus() {
         AddCommand(view, kStrMenuFullScreen, kCmdCtxFullScreen, {QKeySequence(Qt::Key_F11)});
     full->setCheckable(true);
 
+    BuildToolMenus(edit, view);  // trace and the tool windows: main_window_tools.cpp
+
     QMenu* help = menuBar()->addMenu(Q(kStrMenuHelp));
     AddCommand(help, kStrMenuContents, kCmdGraphHelp,
                QKeySequence::keyBindings(QKeySequence::HelpContents));
@@ -243,24 +246,6 @@ void MainWindow::RunGraphCommand(int id) {
 void MainWindow::RunGraphCommand(int id, const std::wstring& name) {
     // Commands that act at a point take the middle of the graph.
     RunGraphCommandAt(id, name, QPoint(graph_->width() / 2, graph_->height() / 2));
-}
-
-QMenu* MainWindow::ShowGraphMenu(QPoint at) {
-    auto* menu = new QMenu(graph_);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const struct {
-        int textId, commandId;
-    } items[] = {{kStrMenuZoomIn, kCmdCtxZoomIn},
-                 {kStrMenuZoomOut, kCmdCtxZoomOut},
-                 {kStrMenuStandardView, kCmdQuickStandard},
-                 {kStrMenuFullScreen, kCmdCtxFullScreen}};
-    for (const auto& item : items) {
-        const int id = item.commandId, textId = item.textId;
-        menu->addAction(Q(textId), this,
-                        [this, id, textId, at] { RunGraphCommandAt(id, Plain(textId), at); });
-    }
-    menu->popup(graph_->mapToGlobal(at));
-    return menu;
 }
 
 void MainWindow::RunGraphCommandAt(int id, const std::wstring& name, QPoint at) {
@@ -372,14 +357,24 @@ bool MainWindow::SaveAtExit() {
 
 std::vector<std::wstring> MainWindow::StateLines() const {
     std::wstring texts[SLOT_COUNT];
-    for (int i = 0; i < SLOT_COUNT; ++i) texts[i] = rows_[i]->Text();
-    std::vector<std::wstring> lines = control::DocumentStateLines(controllers_.graph, texts);
-    // The window in front: this one, or a window of its own such as the help.
+    Rejection errors[SLOT_COUNT];
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        texts[i] = rows_[i]->Text();
+        errors[i] = rows_[i]->LastRejection();
+    }
+    std::vector<std::wstring> lines =
+        control::DocumentStateLines(controllers_.graph, texts, errors);
+    if (controllers_.graph.mode == Trace) lines.push_back(L"state: readout=" + ReadoutShown());
+    // The window in front: this one, a tool window, or a window of its own such as the help.
     const QWidget* active = QApplication::activeWindow();
-    if (active == nullptr) active = this;
+    // A popup menu that has just closed is no window in front.
+    if (active == nullptr || !active->isVisible() || active->windowType() == Qt::Popup)
+        active = this;
+    const QString tool = active->property("kalvoraToolWindow").toString();
     const std::wstring activeClass =
-        active == this ? std::wstring(L"MainWindow")
-                       : QString::fromLatin1(active->metaObject()->className()).toStdWString();
+        active == this    ? std::wstring(L"MainWindow")
+        : !tool.isEmpty() ? tool.toStdWString()
+                          : QString::fromLatin1(active->metaObject()->className()).toStdWString();
     lines.push_back(control::WindowStateLine(activeClass, L"desktop",
                                              active->windowTitle().toStdWString(), graph_->width(),
                                              graph_->height(), isFullScreen()));
@@ -387,6 +382,7 @@ std::vector<std::wstring> MainWindow::StateLines() const {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    CloseToolWindows();
     if (!SaveAtExit()) statusBar()->showMessage(Q(kStrSaveRegistryError));
     event->accept();
     if (onClosed) onClosed();
@@ -398,6 +394,7 @@ void MainWindow::ShowPointer(double x, double y) {
 
 // --- the command table's screen ---
 void MainWindow::RunDialog(Dialog dialog) {
+    if (RunToolDialog(dialog)) return;
     if (dialog == Dialog::Help) {
         ShowHelp();
         return;

@@ -3,6 +3,7 @@
 // beside the graph, the menu bar from the command table, the status bar.
 #pragma once
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -16,7 +17,9 @@
 #include "state/settings.h"
 
 class QAction;
+class QDialog;
 class QLabel;
+class QPlainTextEdit;
 class QSplitter;
 
 namespace desktop {
@@ -63,6 +66,16 @@ public:
     bool CanUndo() const { return history_.canUndo(); }
     bool CanRedo() const { return history_.canRedo(); }
 
+    // --- trace, the context menu and the tool windows (main_window_tools.cpp) ---
+    // The trace read-out as the status bar shows it, its lines joined by " | ";
+    // empty outside trace.
+    std::wstring ReadoutShown() const;
+    // The tool window in front (analysis, table of values, calculator, Go to x,
+    // view window), nullptr when the main window is.
+    QWidget* ActiveToolWindow() const;
+    // The tool windows open now, for `close`.
+    void CloseToolWindows();
+
     // What Help > About says: the program's name and version.
     std::wstring aboutText;
     // Told once the window has closed (Quit, its close button): the program ends.
@@ -97,13 +110,23 @@ private:
     void ExportPicture() override {}
     void CopyPicture() override;
     void Exit() override;
-    void EnterTrace() override {}
-    void LeaveExactPointer() override {}
-    void GoToX() override {}
-    void CopyCoordinates() override {}
-    void Analyze() override {}
+    void EnterTrace() override;
+    void LeaveExactPointer() override;
+    void GoToX() override;
+    void CopyCoordinates() override;
+    void Analyze() override;
 
     void BuildMenus();
+    // --- trace, the context menu and the tool windows (main_window_tools.cpp) ---
+    void BuildToolMenus(QMenu* edit, QMenu* view);
+    // The window of a tool, made once and shown beside the graph, not modal.
+    QDialog* ToolWindow(QPointer<QDialog>& window, const wchar_t* className, const QString& title);
+    // Dialogs of the command table shown as tool windows; false for the others.
+    bool RunToolDialog(Dialog dialog);
+    void ShowTrace();
+    void ShowTable();
+    void ShowCalculator();
+    void ShowViewWindow();
     // The menu item of command `commandId`; the first of `keys` is the one it shows.
     QAction* AddCommand(QMenu* menu, int textId, int commandId, const QList<QKeySequence>& keys);
     QAction* AddOption(QMenu* menu, int textId, bool AppStateRec::*option);
@@ -128,6 +151,9 @@ private:
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
     QWidget* help_ = nullptr;
+    // --- trace and the tool windows ---
+    QLabel* readout_ = nullptr;
+    QPointer<QDialog> goTo_, analysis_, table_, calculator_, viewWindow_;
     std::vector<std::wstring> stepNames_;  // of the steps in the history, oldest first
     int editedRow_ = -1;                   // the row whose edit session is the last step
     bool panelSized_ = false;

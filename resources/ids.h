@@ -543,6 +543,26 @@ constexpr int kStrStepChangeRow = 2026;  // "Change Row %d": its check box, colo
 constexpr int kStrMenuContents = 2027;   // Help > Contents: the help page
 constexpr int kStrMenuPrint = 2028;
 constexpr int kStrMenuPrintPreview = 2029;
+// The desktop window's trace, context menu and tool windows.
+constexpr int kStrMenuTools = 2130;
+constexpr int kStrMenuTrace = 2131;
+constexpr int kStrMenuAnalysis = 2132;
+constexpr int kStrMenuTableOfValues = 2133;
+constexpr int kStrMenuCalculator = 2134;
+constexpr int kStrMenuGoToX = 2135;
+constexpr int kStrMenuCopyCoordinates = 2136;
+constexpr int kStrMenuViewWindow = 2137;
+constexpr int kStrCtxTraceHere = 2138;  // the graph's context menu
+constexpr int kStrCtxGoToX = 2139;
+constexpr int kStrCtxCopyCoordinates = 2140;
+constexpr int kStrCtxAnalysis = 2141;
+constexpr int kStrCtxTableOfValues = 2142;
+constexpr int kStrCtxZoomIn = 2143;
+constexpr int kStrCtxZoomOut = 2144;
+constexpr int kStrCtxStandardView = 2145;
+constexpr int kStrTraceReadoutName = 2146;  // the status bar's read-out, for a screen reader
+constexpr int kStrAnalysisWindow = 2147;    // the analysis tool window's title
+constexpr int kStrNothingTraced = 2148;     // a traced-row command without a traced row
 // Parameters: the offer after an unknown name, the refusals of bad data, the dialog.
 constexpr int kStrAddParameter = 2060;  // "Add parameter %s?"
 constexpr int kStrParameterReserved = 2061;

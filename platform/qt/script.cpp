@@ -8,13 +8,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -36,6 +39,7 @@
 #include "platform/shell.h"
 #include "platform/work.h"
 #include "resources/escape.h"
+#include "resources/ids.h"
 
 // QtGui's own path of a key through the shortcuts, as the window system's keys
 // take it (a key sent to a widget never reaches a shortcut); QTest uses it too.
@@ -258,10 +262,56 @@ QWidget* DesktopChild(const char* property, const QVariant& value) {
     return nullptr;
 }
 
+// The main window's tool window in front (analysis, table, "Go to x"), if any.
+QWidget* DesktopToolWindow() {
+    QWidget* active = QApplication::activeWindow();
+    return active && active->isVisible() && active->property("kalvoraToolWindow").isValid()
+               ? active
+               : nullptr;
+}
+
+// In the tool window in front the control shown (of a tabbed report: the
+// current page's); else the main window's.
 QWidget* DesktopControl(int id) {
+    if (QWidget* tool = DesktopToolWindow()) {
+        QWidget* found = nullptr;
+        for (QWidget* w : tool->findChildren<QWidget*>())
+            if (w->property("kalvoraControlId") == id && (!found || w->isVisible())) found = w;
+        if (!found) Fail(gLine, L"the tool window has no control " + std::to_wstring(id));
+        return found;
+    }
     QWidget* c = DesktopChild("kalvoraControlId", id);
     if (!c) Fail(gLine, L"the main window has no control " + std::to_wstring(id));
     return c;
+}
+
+// The desktop's popup menu just opened takes the script's choice: an item by its
+// text without the mnemonic, or cancel.
+void DesktopPopup() {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    QPointer<QMenu> m = menu;
+    int id = 0;
+    bool cancel = true;
+    std::wstring text;
+    ScriptTakePopupChoice(id, text, cancel);
+    QAction* chosen = nullptr;
+    if (!cancel) {
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && !a->menu() && a->text().remove(QLatin1Char('&')) == ToQ(text))
+                chosen = a;
+        if (!chosen) {
+            menu->close();
+            return Fail(gLine, L"the popup menu has no such item");
+        }
+        if (!chosen->isEnabled()) {
+            menu->close();
+            return Fail(gLine, L"the chosen popup item is disabled");
+        }
+    }
+    LogLine(L"popup: graph -> " + (chosen ? text : std::wstring(L"cancel")));
+    menu->close();
+    if (chosen) chosen->trigger();
 }
 
 void TypeInto(QWidget* target, const std::wstring& text) {
@@ -365,6 +415,12 @@ void Stylus(const std::wstring& verb, int x, int y, Qt::KeyboardModifiers mods) 
     if (verb == L"down") return SendMouse(t, QEvent::MouseButtonPress, p, Qt::LeftButton, mods);
     if (verb == L"move") return SendMouse(t, QEvent::MouseMove, p, Qt::LeftButton, mods);
     if (verb == L"up") return SendMouse(t, QEvent::MouseButtonRelease, p, Qt::NoButton, mods);
+    if (verb == L"hold" && DesktopInFront()) {
+        // A press held on a desktop is its context menu, as a right click.
+        QContextMenuEvent e(QContextMenuEvent::Mouse, p, t->mapToGlobal(p));
+        QApplication::sendEvent(t, &e);
+        return DesktopPopup();
+    }
     if (verb == L"hold") {
         gHold = true;
         SendMouse(t, QEvent::MouseButtonPress, p, Qt::LeftButton);
@@ -569,6 +625,15 @@ void DesktopRead(int id) {
     std::wstring text;
     if (auto* edit = qobject_cast<QLineEdit*>(c))
         text = ToW(edit->text());
+    else if (auto* list = qobject_cast<QListWidget*>(c)) {
+        for (int i = 0; i < list->count(); ++i) {
+            if (i) text += L"\n";
+            text += (i == list->currentRow() ? L"*" : L"") + ToW(list->item(i)->text());
+        }
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(c))
+        text = ToW(plain->toPlainText());
+    else if (auto* label = qobject_cast<QLabel*>(c))
+        text = ToW(label->text());
     else if (auto* b = qobject_cast<QAbstractButton*>(c))
         text = ToW(b->text()) + (b->isChecked() ? L" [x]" : L" [ ]");
     LogLine(L"text: " + std::to_wstring(id) + L" " + EscapeLogText(text));
@@ -650,9 +715,14 @@ void Select(const Action& a, int id) {
 }
 
 void Press(int id) {
-    WindowRec* c = DialogControl(id);
-    if (!c) return;
-    auto* b = qobject_cast<QAbstractButton*>(c->widget);
+    QWidget* widget = nullptr;
+    if (DesktopInFront()) {
+        widget = DesktopControl(id);
+    } else if (WindowRec* c = DialogControl(id)) {
+        widget = c->widget;
+    }
+    if (!widget) return;
+    auto* b = qobject_cast<QAbstractButton*>(widget);
     if (!b) return Fail(gLine, L"the control is not a button");
     if (!b->isEnabled() || !b->isVisible()) return Fail(gLine, L"the button is disabled");
     b->click();
@@ -765,6 +835,10 @@ void Carry(const Action& a) {
         LogRect(x);
     else if (v == L"focus") {
         if (DesktopInFront()) {
+            // A row of the panel makes the main window the one in front again.
+            const bool row = x >= kCtlRowEditBase && x < kCtlRowEditBase + 9;
+            if (row && DesktopToolWindow()) DesktopWindow()->activateWindow();
+            if (row) QApplication::setActiveWindow(DesktopWindow());
             if (QWidget* c = DesktopControl(x)) c->setFocus(Qt::OtherFocusReason);
             return;
         }

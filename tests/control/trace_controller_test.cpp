@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "control/live_row.h"
 #include "graph/viewport.h"
 #include "state/app_state.h"
 
@@ -135,6 +136,101 @@ TEST_F(TraceStepping, ATapOutsideTheCurveTakesItsNearestEnd) {
     EXPECT_EQ(graph.pointer.screenX, 20);
     trace.PointerToColumn(-3);
     EXPECT_EQ(graph.pointer.index, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Two curves across the picture: a flat one in row 2 at pixel row 100, and a
+// steep one in row 5 that climbs 40 pixels a column from column 50; an implicit
+// row in between that trace cannot follow.
+class TraceByClick : public TraceStepping {
+protected:
+    void SetUp() override {
+        TraceStepping::SetUp();
+        Samples(kWidth);
+        for (CurveSample& s : graph.rows[2].samples) s.screenY = 100;
+        FunctionSlot& steep = doc.Slots[5];
+        steep.type = Cartesian;
+        steep.selected = 1;
+        RowSamples& row = graph.rows[5];
+        row.samples.clear();
+        for (int i = 0; i < 4; ++i)
+            row.samples.push_back(CurveSample{50 + i, 240 - 40 * i, 5.0 + i, double(i), 0, 0});
+        row.count = 4;
+        doc.Slots[4].type = Implicit;
+        doc.Slots[4].selected = 1;
+        graph.rows[4].samples.assign(kWidth, CurveSample{120, 150, 0, 0, 0, 0});
+        graph.rows[4].count = kWidth;
+        graph.traceSlot = 0;
+        graph.mode = Normal;
+    }
+};
+
+TEST_F(TraceByClick, AClickTracesTheCurveNearestToItWithinReach) {
+    struct Case {
+        const char* name;
+        int x, y;
+        bool traces;
+        int slot, index;
+    } cases[] = {
+        {"on the flat curve", 30, 100, true, 2, 29},
+        {"a few pixels off it", 30, 106, true, 2, 29},
+        {"between two columns of the steep one", 51, 180, true, 5, 1},
+        {"nearer the steep one's upper sample", 52, 130, true, 5, 3},
+        {"too far from both", 150, 40, false, 0, 0},
+        {"on the implicit row only", 120, 150, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        graph.mode = Normal;
+        graph.traceSlot = 0;
+        graph.pointer = PointerRec{};
+        trace.exactPointer = true;
+        EXPECT_EQ(trace.TraceNearest(c.x, c.y, 8), c.traces);
+        if (!c.traces) {
+            EXPECT_EQ(graph.mode, Normal);  // nothing changed
+            EXPECT_TRUE(trace.exactPointer);
+            continue;
+        }
+        EXPECT_EQ(graph.mode, Trace);
+        EXPECT_EQ(graph.traceSlot, c.slot);
+        EXPECT_EQ(graph.pointer.index, c.index);
+        EXPECT_EQ(graph.pointer.x, graph.rows[c.slot].samples[c.index].x);
+        EXPECT_EQ(graph.tracedX, graph.pointer.x);
+        EXPECT_FALSE(trace.exactPointer);
+    }
+}
+
+TEST_F(TraceByClick, GoToXPutsThePointerOnTheCurveItselfAndPansToShowIt) {
+    FunctionSlot& s = doc.Slots[2];
+    s.text = L"x^2";
+    ASSERT_TRUE(control::CheckRowAsTyped(s, L"x^2").accepted());
+    graph.mode = Trace;
+    graph.traceSlot = 2;
+    EXPECT_FALSE(trace.GoToX(3, kWidth, 268));  // inside the view
+    EXPECT_TRUE(trace.exactPointer);
+    EXPECT_EQ(trace.exactPoint.y, 9);
+    EXPECT_EQ(graph.pointer.index, 3);  // the nearest sample, for the keys after it
+    trace.PlaceExactPointer();
+    EXPECT_EQ(graph.pointer.x, 3);
+    EXPECT_EQ(graph.pointer.y, 9);
+    EXPECT_TRUE(trace.GoToX(25, kWidth, 268));  // outside: the view moves, same width
+    EXPECT_DOUBLE_EQ(doc.ViewWindow.Xmin, 15);
+    EXPECT_DOUBLE_EQ(doc.ViewWindow.Xmax, 35);
+    EXPECT_TRUE(graph.keepTrace);
+    EXPECT_EQ(trace.CoordinatesText(), L"25\t625");
+    // The read-out of the exact point, as the handheld draws it.
+    EXPECT_NE(trace.ReadoutText(kWidth).find(L"y=625"), std::wstring::npos)
+        << std::string(trace.ReadoutText(kWidth).begin(), trace.ReadoutText(kWidth).end());
+    double x = 0;
+    std::wstring why;
+    EXPECT_TRUE(control::ReadGoToX(L"2*pi", x, why));
+    EXPECT_DOUBLE_EQ(x, 2 * 3.14159265358979323846);
+    EXPECT_FALSE(control::ReadGoToX(L"1/0", x, why));
+    EXPECT_FALSE(control::ReadGoToX(L"sin(", x, why));
+    EXPECT_FALSE(why.empty());
 }
 
 }  // namespace

@@ -215,7 +215,7 @@ TEST_F(DesktopWindow, AControlDragZoomsToItsBoxAndTheContextMenuZoomsAboutItsPoi
     ASSERT_NE(menu, nullptr);
     QAction* zoomIn = nullptr;
     for (QAction* item : menu->actions())
-        if (item->text().remove(QLatin1Char('&')) == QStringLiteral("Zoom In")) zoomIn = item;
+        if (item->text().remove(QLatin1Char('&')) == QStringLiteral("Zoom in")) zoomIn = item;
     ASSERT_NE(zoomIn, nullptr);
     zoomIn->trigger();
     EXPECT_NEAR(doc.ViewWindow.Xmax - doc.ViewWindow.Xmin, 10, 1e-9);
