@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "approx/fit_report.h"
 #include "control/graph_controller.h"
 
 namespace control {
@@ -12,6 +13,10 @@ namespace control {
 // `rowTexts` are the texts the rows' fields show, in row order.
 std::vector<std::wstring> DocumentStateLines(const GraphController& graph,
                                              const std::wstring (&rowTexts)[SLOT_COUNT]);
+
+// A File row's fit: its coefficients from the constant term up, its pieces, R²
+// and the residual sum of squares; a field that does not apply is empty.
+std::wstring FitStateLine(int slot, const FitReport& report);
 
 // The last line: the window that takes the input, the layout, the graph's size.
 std::wstring WindowStateLine(const std::wstring& activeClass, const std::wstring& layout,
