@@ -410,6 +410,12 @@ FitReport MakeFitReport(const FunctionSlot& slot, const std::vector<double>& t,
             Pieces(slot, t, y, r);
             break;
     }
+    // Coefficients past the double range say nothing: none rather than inf.
+    for (double c : r.coefficients)
+        if (!std::isfinite(c)) {
+            r.coefficients.clear();
+            break;
+        }
     r.ok = true;
     return r;
 }

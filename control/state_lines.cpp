@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "control/state_lines.h"
 
+#include <cmath>
+
 #include "approx/fit_report.h"
 #include "resources/format.h"
 
@@ -49,7 +51,7 @@ std::wstring FitStateLine(int slot, const FitReport& r) {
         coefficients += (k ? L"," : L"") + WFormat(std::wstring(L"%.17g"), r.coefficients[k]);
     if (r.ok && r.pieces >= 0) pieces = WFormat(std::wstring(L"%d"), r.pieces);
     if (r.ok && r.hasR2) r2 = WFormat(std::wstring(L"%.17g"), r.r2);
-    if (r.ok) rss = WFormat(std::wstring(L"%.17g"), r.rss);
+    if (r.ok) rss = std::isnan(r.rss) ? L"nan" : WFormat(std::wstring(L"%.17g"), r.rss);
     return WFormat(std::wstring(L"state: fit=%d approx=%u coefficients=%s pieces=%s r2=%s rss=%s"),
                    slot + 1, static_cast<uint32_t>(r.method), coefficients, pieces, r2, rss);
 }
