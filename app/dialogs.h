@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialogs, the calculator, help and About, each run modally over `owner`.
 #pragma once
+#include <string>
+
 #include "platform/handles.h"
 
 void ShowOptionsDialog(plat::Window owner);     // template 139
@@ -10,6 +12,11 @@ void ShowCalculatorDialog(plat::Window owner);  // template 140
 // The document's parameters: name list, value, range and step; Left and Right
 // in the list step the chosen one.
 void ShowParametersDialog(plat::Window owner);
+struct FunctionSlot;
+// The fit of a File row: its drawn points, or those of `dataPath` read anew
+// when it has none; a message for any other row.
+void ShowFitReportDialog(plat::Window owner, const FunctionSlot* slot,
+                         const std::wstring& dataPath = std::wstring());
 // The table of values of the selected rows (template 34820).
 void ShowTableDialog(plat::Window owner);
 // Asks for the trace pointer's x, showing `x` first; false when cancelled.
