@@ -19,6 +19,7 @@ struct FitCase {
     const char* name;
     int terms;
     bool origin;
+    double rss;  // of the exact fit
     std::vector<double> x, y, coefficients;
 };
 #include "fit_reference.inc"
@@ -40,8 +41,16 @@ FunctionSlot Slot(ApproximationMethod method, int val = 0, int val2 = 0) {
 }
 
 TEST(FitCoefficients, LeastSquaresMatchExactReferences) {
-    for (const FitCase& c : kFitCases)
+    for (const FitCase& c : kFitCases) {
         ExpectDigits(LeastSquaresCoefficients(c.x, c.y, c.terms, c.origin), c.coefficients, c.name);
+        // The curve drawn (Forsythe's recurrence, or the fit's own powers through
+        // the origin) leaves the exact fit's residuals to six digits.
+        FunctionSlot s = Slot(LeastSquares, c.terms);
+        s.throughOrigin = c.origin;
+        const FitReport r = MakeFitReport(s, c.x, c.y);
+        ASSERT_TRUE(r.ok) << c.name;
+        EXPECT_NEAR(r.rss, c.rss, 1e-6 * c.rss) << c.name;
+    }
 }
 
 TEST(FitCoefficients, InterpolationMatchesExactReference) {

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Writes fit_reference.inc: exact least-squares and interpolation
 coefficients of double data, in powers of x from the constant term up,
-correctly rounded to doubles. The exact solution comes from the normal
+correctly rounded to doubles, and the fits' exact residual sums of squares. The exact solution comes from the normal
 equations in rational arithmetic (fractions) and is checked against mpmath's
 QR at 120 digits.
 
@@ -86,7 +86,10 @@ for name, xs, ys, terms, origin in CASES:
     exact = exact_least_squares(xs, ys, terms, origin)
     check(exact, mp_least_squares(xs, ys, terms, origin))
     coef = ([0.0] if origin else []) + [float(c) for c in exact]
-    print('    {"%s", %d, %s,' % (name, terms, "true" if origin else "false"))
+    off = 1 if origin else 0
+    rss = sum((Fraction(y) - sum(c * Fraction(x) ** (j + off) for j, c in enumerate(exact))) ** 2
+              for x, y in zip(xs, ys))
+    print('    {"%s", %d, %s, %s,' % (name, terms, "true" if origin else "false", num(float(rss))))
     print("     {" + ", ".join(num(x) for x in xs) + "},")
     print("     {" + ", ".join(num(y) for y in ys) + "},")
     print("     {" + ", ".join(num(c) for c in coef) + "}},")
@@ -96,7 +99,7 @@ print("};")
 xs = [-9.0 + 0.75 * k for k in range(9)]
 ys = [math.sin(x) for x in xs]
 exact = exact_interpolation(xs, ys)
-print("const FitCase kInterpolationCase = {\"interp9_left\", 9, false,")
+print("const FitCase kInterpolationCase = {\"interp9_left\", 9, false, 0,")
 print("     {" + ", ".join(num(x) for x in xs) + "},")
 print("     {" + ", ".join(num(y) for y in ys) + "},")
 print("     {" + ", ".join(num(float(c)) for c in exact) + "}};")
