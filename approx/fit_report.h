@@ -31,8 +31,10 @@ struct FitReport {
 
 // The coefficients, constant term first, of the least-squares polynomial with
 // `terms` terms (x^0 ... x^(terms-1), or x^1 ... x^terms through the origin),
-// each the exact least-squares value of the double data correctly rounded
-// where ball arithmetic proves it, else to the best the extended solver gives.
+// each within a unit in the last place of the exact least-squares value of the
+// double data where ball arithmetic proves it (the normal equations solved at
+// rising precision); past the sizes the balls afford, a long double QR in
+// centred, scaled powers, which can lose digits on ill-conditioned data.
 // Empty when the data cannot determine them.
 std::vector<double> LeastSquaresCoefficients(const std::vector<double>& t,
                                              const std::vector<double>& y, int terms,
