@@ -36,7 +36,8 @@ std::wstring Number(double v) { return WFormat(std::wstring(L"%.17g"), v); }
 std::wstring MethodName(ApproximationMethod method) {
     const control::ListCommand* c =
         control::FindListCommand(kCmdApproxBase + static_cast<int>(method));
-    return c != nullptr && c->text != nullptr ? c->text : std::to_wstring(static_cast<unsigned>(method));
+    return c != nullptr && c->text != nullptr ? c->text
+                                              : std::to_wstring(static_cast<unsigned>(method));
 }
 
 std::wstring FitReportText(const FitReport& r) {
@@ -123,9 +124,9 @@ void ShowFitReportDialog(plat::Window owner, const FunctionSlot* slot,
     std::vector<DataPoint> points;
     if (slot != nullptr && slot->type == File) {
         if (slot->pointCount > 0)
-            points.assign(slot->points.begin(),
-                          slot->points.begin() + std::min<size_t>(slot->pointCount,
-                                                                   slot->points.size()));
+            points.assign(
+                slot->points.begin(),
+                slot->points.begin() + std::min<size_t>(slot->pointCount, slot->points.size()));
         else if (!dataPath.empty() && ReadDataFile(dataPath, points) != DataFileOk)
             points.clear();
     }
