@@ -73,9 +73,11 @@ bool OnApproxInit(plat::Window dialog, int templateId) {
     if (!dlg::InitSmallDialog(dialog)) return false;
     const FunctionSlot& slot = EditedSlot();
     dlg::LimitNumberFields(dialog, {kCtlApproxValue, kCtlApproxValue2});
-    if (templateId == kDlgLeastSquares)
+    if (templateId == kDlgLeastSquares) {
         plat::SetDlgItemText(dialog, kCtlApproxValue,
                              WFormat(LoadStr(kStrFormatInt), slot.approxVal));
+        plat::SetChecked(plat::GetDlgItem(dialog, kCtlLeastOrigin), slot.throughOrigin);
+    }
     if (templateId == kDlgBetaSpline) {
         dlg::SetFieldNumber(dialog, kCtlApproxValue, slot.beta1);
         dlg::SetFieldNumber(dialog, kCtlApproxValue2, slot.beta2);
@@ -86,7 +88,10 @@ bool OnApproxInit(plat::Window dialog, int templateId) {
 
 void OnApproxSave(plat::Window dialog, int command) {
     FunctionSlot& slot = EditedSlot();
-    if (command == kCtlLeastSave) slot.approxVal = FieldLong(dialog, kCtlApproxValue);
+    if (command == kCtlLeastSave) {
+        slot.approxVal = FieldLong(dialog, kCtlApproxValue);
+        slot.throughOrigin = plat::IsChecked(plat::GetDlgItem(dialog, kCtlLeastOrigin));
+    }
     if (command == kCtlBetaSave || command == kCtlCubicSave) {
         slot.beta1 = dlg::FieldNumber(dialog, kCtlApproxValue);
         slot.beta2 = dlg::FieldNumber(dialog, kCtlApproxValue2);

@@ -12,6 +12,11 @@ void ShowCalculatorDialog(plat::Window owner);  // template 140
 // The document's parameters: name list, value, range and step; Left and Right
 // in the list step the chosen one.
 void ShowParametersDialog(plat::Window owner);
+struct FunctionSlot;
+// The fit of a File row: its drawn points, or those of `dataPath` read anew
+// when it has none; a message for any other row.
+void ShowFitReportDialog(plat::Window owner, const FunctionSlot* slot,
+                         const std::wstring& dataPath = std::wstring());
 // The table of values of the selected rows (template 34820).
 void ShowTableDialog(plat::Window owner);
 // The tab stop, in average characters of `cells`, that holds the longest cell of

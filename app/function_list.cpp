@@ -149,6 +149,13 @@ public:
                 [templateId] { ShowApproxOptionsDialog(templateId, Screens().MainDialog); });
     }
     void RepaintRow(int row) override { ::RepaintRow(row); }
+    void ShowFitReport(int row) override {
+        plat::Window dialog = dialog_;
+        const FunctionSlot* slot = row >= 0 && row < SLOT_COUNT ? &Doc().Slots[row] : nullptr;
+        const std::wstring path =
+            slot != nullptr ? plat::GetWindowText(Screens().RowEdits[row]) : std::wstring();
+        KeepingFocus([dialog, slot, path] { ShowFitReportDialog(dialog, slot, path); });
+    }
     void ShowRowKind(int row) override {
         plat::SetWindowText(Screens().RowLabels[row], TypePrefix(Doc().Slots[row].type));
     }

@@ -362,6 +362,7 @@ public:
     void GoToX() override { ::GoToX(window_); }
     void CopyCoordinates() override { ::CopyCoordinates(); }
     void Analyze() override { AnalyzeAndReport(window_); }
+    void ShowFitReport() override { ShowFitReportDialog(window_, Graph().TracedSlot()); }
 
 private:
     // A settings dialog over the window, then the picture anew.

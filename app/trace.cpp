@@ -274,7 +274,8 @@ void ShowTraceContextMenu(plat::Window window, int column, int row) {
             ? plat::TrackPopupMenu(menu, column, row, plat::AlignCenter | plat::AlignBottom, window)
             : 0;
     plat::DestroyMenu(resource);
-    if (id == kCmdGoToX || id == kCmdCopyCoordinates) RunGraphCommand(window, id);
+    if (id == kCmdGoToX || id == kCmdCopyCoordinates || id == kCmdFitReport)
+        RunGraphCommand(window, id);
 }
 
 void LeaveExactPointer() { Tracer().exactPointer = false; }

@@ -68,6 +68,13 @@ MethodDataProblem CheckMethodData(const FunctionSlot& slot) {
     switch (slot.approx) {
         case LeastSquares: {
             int distinct = slot.distinctX >= 0 ? slot.distinctX : CountDistinct(n, t.data(), 0.0);
+            if (slot.throughOrigin) {
+                // Without a constant the abscissa 0 determines nothing.
+                std::vector<double> nonzero;
+                for (double x : t)
+                    if (x != 0) nonzero.push_back(x);
+                distinct = CountDistinct(static_cast<int>(nonzero.size()), nonzero.data(), 0.0);
+            }
             if (slot.approxVal >= 1 && distinct < slot.approxVal)
                 return {MethodDataIssue::FewDistinct, slot.approxVal, distinct};
             return {};

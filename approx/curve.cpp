@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "approx/fit_report.h"
 #include "approx/methods.h"
 #include "expr/cpu_state.h"
 #include "expr/eval.h"
@@ -68,6 +69,21 @@ ApproxValue Prepare(const FunctionSlot& slot, const std::vector<double>& t,
         case LeastSquares: {
             const int m = slot.approxVal;
             if (m < 1) return {};
+            if (slot.throughOrigin) {
+                // Forsythe's recurrence has no form without a constant term: the
+                // fitted powers of x, by Horner.
+                d->a = LeastSquaresCoefficients(t, y, m, true);
+                if (d->a.empty()) {
+                    failure = ApproxFailure::FewDistinct;
+                    return {};
+                }
+                return [d](double tv, double& v) {
+                    double r = 0;
+                    for (size_t k = d->a.size(); k-- > 0;) r = r * tv + d->a[k];
+                    v = r;
+                    return true;
+                };
+            }
             std::vector<double> w(n, 1.0);
             d->a.resize(m);
             d->b.resize(m);

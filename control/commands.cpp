@@ -66,6 +66,7 @@ void Escape(CommandContext& c) {
 void GoTo(CommandContext& c) { c.screen.GoToX(); }
 void CopyXY(CommandContext& c) { c.screen.CopyCoordinates(); }
 void Analyze(CommandContext& c) { c.screen.Analyze(); }
+void FitReportOfTraced(CommandContext& c) { c.screen.ShowFitReport(); }
 void AtHeldPoint(CommandContext& c, bool zoomOut) {
     c.screen.ApplyView(ZoomAtPoint(c.graph, c.column, c.row, zoomOut));
 }
@@ -116,6 +117,7 @@ constexpr Command kGraphCommands[] = {
     {kCmdAnalyze, L"Analyze", 0, L"F2", TracedAnalysable, Analyze},
     {kCmdGoToX, L"Go to x...", 0, L"=", InTrace, GoTo},
     {kCmdCopyCoordinates, L"Copy coordinates", 0, nullptr, InTrace, CopyXY},
+    {kCmdFitReport, nullptr, kStrFitReportMenu, nullptr, InTrace, FitReportOfTraced},
     // The graph's tap-and-hold menu: they act at the held pixel.
     {kCmdCtxFullScreen, L"Full Screen", 0, nullptr, Always, FullScreen},
     {kCmdCtxZoomIn, L"Zoom In", 0, nullptr, Always, HeldZoomIn},
@@ -188,6 +190,8 @@ void Method(ListCommandContext& c) {
                                                               : 0);
 }
 
+void ShowFit(ListCommandContext& c) { c.screen.ShowFitReport(c.row); }
+
 // clang-format off
 constexpr ListCommand kListCommands[] = {
     {kCmdSelect, L"Select", nullptr, false, ListAlways, Select},
@@ -196,6 +200,7 @@ constexpr ListCommand kListCommands[] = {
     {kCmdOptions, L"Options", nullptr, false, ListAlways, ListDialogCommand<ListDialog::Options>},
     {kCmdParameters, L"Parameters...", nullptr, false, ListAlways,
      ListDialogCommand<ListDialog::Parameters>},
+    {kCmdFitReport, L"Fit report...", nullptr, false, ListAlways, ShowFit},
     {kCmdHelp, L"Help", nullptr, false, ListAlways, ListDialogCommand<ListDialog::Help>},
     {kCmdAbout, L"About", nullptr, false, ListAlways, ListDialogCommand<ListDialog::About>},
     {kCmdExit, L"Exit", nullptr, false, ListAlways, ListExit},

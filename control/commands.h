@@ -36,6 +36,8 @@ public:
     virtual void GoToX() = 0;
     virtual void CopyCoordinates() = 0;
     virtual void Analyze() = 0;
+    // "Fit report..." of the traced File row; a screen without the dialog ignores it.
+    virtual void ShowFitReport() {}
 };
 
 // What a command acts on: the graph's controller, the screen, and for the context
@@ -88,6 +90,8 @@ public:
     virtual bool RowHasText(int row) const = 0;
     // Data files can be chosen on this device.
     virtual bool PicksFiles() const = 0;
+    // "Fit report..." for row `row`, -1 for none; a screen without the dialog ignores it.
+    virtual void ShowFitReport(int /*row*/) {}
 };
 
 // What a function-list command acts on: the list's controller, its screen and

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "control/state_lines.h"
 
+#include <cmath>
+
+#include "approx/fit_report.h"
 #include "resources/format.h"
 
 namespace control {
@@ -34,6 +37,10 @@ std::vector<std::wstring> DocumentStateLines(const GraphController& graph,
         lines.push_back(WFormat(std::wstring(L"state: param=%s value=%.17g min=%.17g max=%.17g "
                                              L"step=%.17g playing=0"),
                                 q.name, q.value, q.min, q.max, q.step));
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        const FunctionSlot& s = doc.Slots[i];
+        if (s.type == File && s.pointCount > 0) lines.push_back(FitStateLine(i, MakeFitReport(s)));
+    }
     lines.push_back(WFormat(
         std::wstring(L"state: options Axex=%d ColorText=%d Diff=%d Coord=%d Setka=%d Label=%d "
                      L"Screen=%u TextSize=%u InterpolationType=%u Wight=%u MaxAngle=%.17g "
@@ -43,6 +50,17 @@ std::vector<std::wstring> DocumentStateLines(const GraphController& graph,
         doc.textSize, doc.interpolation, doc.lineWidth, doc.polarTurns, doc.parameterMin,
         doc.parameterMax));
     return lines;
+}
+
+std::wstring FitStateLine(int slot, const FitReport& r) {
+    std::wstring coefficients, pieces, r2, rss;
+    for (size_t k = 0; k < r.coefficients.size(); ++k)
+        coefficients += (k ? L"," : L"") + WFormat(std::wstring(L"%.17g"), r.coefficients[k]);
+    if (r.ok && r.pieces >= 0) pieces = WFormat(std::wstring(L"%d"), r.pieces);
+    if (r.ok && r.hasR2) r2 = WFormat(std::wstring(L"%.17g"), r.r2);
+    if (r.ok) rss = std::isnan(r.rss) ? L"nan" : WFormat(std::wstring(L"%.17g"), r.rss);
+    return WFormat(std::wstring(L"state: fit=%d approx=%u coefficients=%s pieces=%s r2=%s rss=%s"),
+                   slot + 1, static_cast<uint32_t>(r.method), coefficients, pieces, r2, rss);
 }
 
 std::wstring WindowStateLine(const std::wstring& activeClass, const std::wstring& layout,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "approx/fit_report.h"
 #include "control/graph_controller.h"
 #include "model/parse.h"
 
@@ -20,6 +21,10 @@ std::vector<std::wstring> DocumentStateLines(const GraphController& graph,
 // in the string table, the position from 1 (0 when the fault has no place); empty
 // for a valid row.
 std::wstring RowErrorField(const Rejection& rejection);
+
+// A File row's fit: its coefficients from the constant term up, its pieces, R²
+// and the residual sum of squares; a field that does not apply is empty.
+std::wstring FitStateLine(int slot, const FitReport& report);
 
 // The last line: the window that takes the input, the layout, the graph's size.
 std::wstring WindowStateLine(const std::wstring& activeClass, const std::wstring& layout,

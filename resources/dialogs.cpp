@@ -224,13 +224,15 @@ DialogTemplate Table() {
 }
 
 DialogTemplate LeastSquares() {
-    return Small(kDlgLeastSquares, L"Options", 220, 120,
+    return Small(kDlgLeastSquares, L"Options", 220, 142,
                  {
                      Ctl(K::Static, kCtlStatic,
                          L"Enter the number of terms to use in the approximating polynomial.", 6, 6,
                          208, 46),
                      Ctl(K::Edit, kCtlApproxValue, L"", 6, 56, 208, 22, kNumeric),
-                     Ctl(K::Button, kCtlLeastSave, L"Save", 70, 88, 80, 24,
+                     Ctl(K::CheckBox, kCtlLeastOrigin, LoadStr(kStrFitThroughOrigin).c_str(), 6, 84,
+                         208, 18, StyleTabStop),
+                     Ctl(K::Button, kCtlLeastSave, L"Save", 70, 110, 80, 24,
                          StyleTabStop | StyleDefaultButton),
                  });
 }
@@ -312,6 +314,17 @@ DialogTemplate Donate() {
                       });
 }
 
+DialogTemplate FitReportDialog() {
+    return Small(kDlgFitReport, LoadStr(kStrFitReportTitle).c_str(), 240, 250,
+                 {
+                     Ctl(K::MultiLineEdit, kCtlFitText, L"", 2, 2, 236, 212, kReport),
+                     Ctl(K::Button, kCtlFitExport, LoadStr(kStrFitExport).c_str(), 6, 220, 100, 24,
+                         StyleTabStop),
+                     Ctl(K::Button, kCtlFitClose, LoadStr(kStrFitClose).c_str(), 134, 220, 100, 24,
+                         StyleTabStop | StyleDefaultButton),
+                 });
+}
+
 DialogTemplate ReportPage(int id, const wchar_t* title) {
     // Placed again at run time: (2, 2), page width - 4, 92 % of its height - 4.
     return FullScreen(id, title, 0,
@@ -330,6 +343,7 @@ std::map<int, DialogTemplate> BuildDialogs() {
     add(Calculator());
     add(GoToX());
     add(Parameters());
+    add(FitReportDialog());
     add(Table());
     add(Factor());
     add(ExportSize());

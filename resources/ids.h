@@ -617,3 +617,30 @@ constexpr int kStrNoRecentFiles = 2124;
 constexpr int kStrUnsavedCaption = 2125;
 // The proof of calculator results (2190-2199).
 constexpr int kStrCalcUndecided = 2190;
+// The fit report of a File row ("Fit report..." in the function list's Menu and
+// in trace) and the least-squares dialog's fit through the origin.
+constexpr int kStrFitReportMenu = 2150;  // "Fit report..."
+constexpr int kStrFitReportTitle = 2151;
+constexpr int kStrFitMethod = 2152;        // "Method: %s"
+constexpr int kStrFitCoefficients = 2153;  // heading of the coefficient lines
+constexpr int kStrFitCoefficient = 2154;   // "  x^%d: %s"
+constexpr int kStrFitPieces = 2155;        // "Pieces: %d"
+constexpr int kStrFitRss = 2156;           // "Residual sum of squares: %s"
+constexpr int kStrFitR2 = 2157;            // "R²: %s"
+constexpr int kStrFitExport = 2158;
+constexpr int kStrFitClose = 2159;
+constexpr int kStrFitNoCurve = 2160;
+constexpr int kStrFitNotFile = 2161;  // a row with no readable data file
+constexpr int kStrFitOverflow = 2162;
+constexpr int kStrFitThroughOrigin = 2163;
+constexpr int kStrFitFilter = 2164;     // "csv (*.csv)"
+constexpr int kStrFitPattern = 2165;    // "*.csv"
+constexpr int kStrFitFileName = 2166;   // the suggested file name
+constexpr int kStrFitExtension = 2167;  // "csv"
+constexpr int kStrFitExportTitle = 2168;
+constexpr int kCmdFitReport = 21500;
+constexpr int kDlgFitReport = 21501;
+constexpr int kCtlFitText = 21502;
+constexpr int kCtlFitExport = 21503;
+constexpr int kCtlFitClose = 21504;
+constexpr int kCtlLeastOrigin = 21505;

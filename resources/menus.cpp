@@ -66,6 +66,7 @@ MenuTemplate FunctionListMenu() {
                           // "Approx. type" is inserted here for a File row.
                           Item(kCmdOptions, L"Options"),
                           Item(kCmdParameters, L"Parameters..."),
+                          Item(kCmdFitReport, LoadStr(kStrFitReportMenu)),
                           Separator(),
                           Item(kCmdHelp, L"Help"),
                           Item(kCmdAbout, L"About"),
@@ -205,6 +206,7 @@ MenuTemplate TraceContextMenu() {
                       {
                           Item(kCmdGoToX, L"Go to x..."),
                           Item(kCmdCopyCoordinates, L"Copy coordinates"),
+                          Item(kCmdFitReport, LoadStr(kStrFitReportMenu)),
                       }),
             }};
 }

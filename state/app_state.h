@@ -48,6 +48,7 @@ struct FunctionSlot {
     int32_t approxVal2 = 0;         // cubic spline: right boundary flag
     double beta1 = 0;               // beta spline B1; cubic spline: left value
     double beta2 = 0;               // beta spline B2; cubic spline: right value
+    bool throughOrigin = false;     // least squares: no constant term; for the session only
 };
 
 struct AppStateRec {

@@ -405,6 +405,14 @@ TEST_F(DataFiles, MethodDataCheckedBeforeDrawing) {
     doc.Slots[6].approxVal = 3;
     ASSERT_TRUE(ReadDataFiles(doc));
     expect(CheckMethodData(doc.Slots[6]), {MethodDataIssue::FewDistinct, 3, 2});
+    // Through the origin the abscissa 0 does not count: two terms need two others.
+    UseFile(6, Write("o.txt", "0 0\n1 2\n1 3\n"), LeastSquares);
+    doc.Slots[6].approxVal = 2;
+    ASSERT_TRUE(ReadDataFiles(doc));
+    expect(CheckMethodData(doc.Slots[6]), {});
+    doc.Slots[6].throughOrigin = true;
+    expect(CheckMethodData(doc.Slots[6]), {MethodDataIssue::FewDistinct, 2, 1});
+    doc.Slots[6].throughOrigin = false;
     // The cubic spline's boundary flags, found for row 7.
     doc.Slots[6].approx = SplineCubic;
     doc.Slots[6].approxVal = 2;

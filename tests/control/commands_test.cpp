@@ -53,6 +53,7 @@ public:
     void GoToX() override { Call("go to x"); }
     void CopyCoordinates() override { Call("copy coordinates"); }
     void Analyze() override { Call("analyze"); }
+    void ShowFitReport() override { Call("fit report"); }
 
 private:
     void Call(const std::string& what) {
@@ -154,7 +155,8 @@ TEST_F(CommandTable, EveryCommandIsEnabledWhenItShouldBeInEveryMode) {
                     expected = scene.tracedType >= 0 && scene.tracedType != Implicit;
                 if (c.id == kCmdAnalyze)
                     expected = scene.tracedType != Polar && scene.tracedType != Parametric;
-                if (c.id == kCmdGoToX || c.id == kCmdCopyCoordinates) expected = mode == Trace;
+                if (c.id == kCmdGoToX || c.id == kCmdCopyCoordinates || c.id == kCmdFitReport)
+                    expected = mode == Trace;
                 EXPECT_EQ(c.enabled(graph), expected)
                     << scene.name << ", mode " << mode << ", " << c.id;
             }
@@ -202,6 +204,7 @@ TEST_F(CommandTable, CommandsAskTheScreenInTheWindowsOrder) {
         {kCmdGoToX, {"go to x " + t}, Trace},
         {kCmdCopyCoordinates, {"copy coordinates " + t}, Trace},
         {kCmdAnalyze, {"analyze " + t}, Trace},
+        {kCmdFitReport, {"fit report " + t}, Trace},
         {kCmdTangent, {"repaint " + t}, Trace},  // trace draws the line at once
         {kCmdNormal, {"repaint " + t}, Trace},
     };

@@ -46,6 +46,7 @@ public:
     void Exit() override { calls.push_back("exit"); }
     bool RowHasText(int) const override { return rowHasText; }
     bool PicksFiles() const override { return picksFiles; }
+    void ShowFitReport(int row) override { calls.push_back("fit " + std::to_string(row)); }
 };
 
 class ListCommands : public ::testing::Test {
@@ -136,6 +137,9 @@ TEST_F(ListCommands, CommandsChangeTheRowAndAskTheScreenInTheListsOrder) {
     EXPECT_EQ(Run(kCmdDraw, -1), Calls{"draw"});
     EXPECT_EQ(Run(kCmdDelete, -1), Calls{"clear"});  // the focused field, a row's or not
     EXPECT_EQ(Run(kCmdSelect, -1), Calls{});         // no row: nothing to select
+    // "Fit report..." of the focused row; the screen tells a row without a fit.
+    EXPECT_EQ(Run(kCmdFitReport, 4), Calls{"fit 4"});
+    EXPECT_EQ(Run(kCmdFitReport, -1), Calls{"fit -1"});
 
     // "Select" toggles the row alone; "Unselect All" clears and repaints every row.
     EXPECT_EQ(Run(kCmdSelect, 2), Calls{"repaint 2"});
