@@ -8,7 +8,9 @@
 #include "app/device.h"
 #include "app/dialog_common.h"
 #include "app/dialogs.h"
+#include "app/screens.h"
 #include "app/store_messages.h"
+#include "control/row_links.h"
 #include "expr/calcformat.h"
 #include "expr/eval.h"
 #include "model/parameters.h"
@@ -109,6 +111,7 @@ void OnCalculate(plat::Window dialog) {
     const std::wstring typed = Calc.text;
     // "a=2" sets the document's parameter a to the value of the right side.
     const ParameterAssignment assignment = SplitAssignment(typed);
+    control::UseRowsOf(Doc());  // row calls read the rows as last drawn
     ParsedText parsed =
         Parse(std::wstring_view(typed).substr(assignment.start), RowKind::Cartesian);
     Calc.text = parsed.normalized;
@@ -116,8 +119,7 @@ void OnCalculate(plat::Window dialog) {
         // Where it went wrong, and that token selected in the field afterwards.
         Rejection place = parsed.rejection;
         if (place.position >= 0) place.position += static_cast<int>(assignment.start);
-        std::wstring text =
-            WFormat(LoadStr(kStrCalcError), LoadStr(ProblemMessageId(place.problem)));
+        std::wstring text = WFormat(LoadStr(kStrCalcError), RejectionWords(place));
         if (place.position >= 0)
             text += L"\n" + WFormat(LoadStr(kStrAtCharacter), place.position + 1);
         plat::MessageBox(nullptr, text, LoadStr(kStrError), plat::MbIconStop);

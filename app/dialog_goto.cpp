@@ -52,7 +52,7 @@ bool ReadValue(plat::Window dialog, double& out) {
     const ParsedText parsed = Parse(typed, RowKind::Cartesian);
     std::wstring why;
     if (!parsed.accepted()) {
-        why = LoadStr(ProblemMessageId(parsed.rejection.problem));
+        why = RejectionWords(parsed.rejection);
     } else {
         const double at = 0;
         const std::vector<EvalResult> r = EvaluateAt(&at, 1, parsed.compiled.get());

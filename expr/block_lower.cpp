@@ -188,6 +188,11 @@ Src Apply(Lowering& L, int op, Src left, Src right) {
         }
         return Emit(L, op, std::move(src));
     }
+    // A row's function is another tree: the walk calls it, so the whole tree runs there.
+    if (IsRowCall(op)) {
+        L.ok = false;
+        return left;
+    }
     if (IsFunction1(op)) return Emit(L, op, {right});
     // A square is a product (see the power built-in).
     if (op == kOpPow && IsNumber(L, right, 2)) return Emit(L, kOpMul, {left, left});

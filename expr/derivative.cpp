@@ -319,6 +319,21 @@ Dual Apply(int op, Dual left, Dual right, WalkState& w) {
             return r;
         }
     }
+    if (IsRowCall(op)) {  // the chain rule over the called row's own derivative
+        if (right.d == 0) return r;
+        if (OrderOfCall(op) == 2) {
+            w.missing = true;
+            return r;
+        }
+        const double s = ApplyOperator(RowCallOp(RowOfCall(op), OrderOfCall(op) + 1), 0.0, right.v);
+        if (g_currentError != 0 || !Finite(s)) {
+            g_currentError = 0;
+            w.missing = true;
+            return r;
+        }
+        r.d = s * right.d;
+        return r;
+    }
     if (IsFunction1(op)) {
         if (right.d == 0) return r;
         double s;

@@ -53,6 +53,23 @@ EvalResult EvaluateOnce(const CompiledExpr* tree) {
     return {value, 0};
 }
 
+}  // namespace
+
+EvalResult EvaluateNested(const CompiledExpr* tree, double x) {
+    const ArgumentStack stack = g_arguments;
+    const EvalError error = g_currentError;
+    double& cell = Variables().entries[0].value;
+    const double bound = cell;
+    cell = x;
+    const EvalResult r = EvaluateOnce(tree);
+    cell = bound;
+    g_arguments = stack;
+    g_currentError = error;
+    return r;
+}
+
+namespace {
+
 struct KindText {
     const wchar_t* name;
     int explanationId;

@@ -576,3 +576,8 @@ constexpr int kCtlParamStepLabel = 20612;
 constexpr int kCtlParamDelete = 20613;
 constexpr int kStrParameterClose = 2076;
 constexpr int kStrParameterDelete = 2077;
+
+// Row calls (2170-2189).
+constexpr int kStrRowsUnavailable = 2170;     // "Rows are not available here"
+constexpr int kStrRowWithoutFunction = 2171;  // "Row %d has no valid function"
+constexpr int kStrRowCycle = 2172;            // "The rows call each other in a cycle: %s"
