@@ -33,9 +33,11 @@ LiveCheck CheckRowAsTyped(FunctionSlot& slot, const std::wstring& typed) {
     // The rows that calls read take this text first, so that a call back to it is a
     // cycle and the rows calling it read what it is now.
     const int row = RowNumberOf(slot);
-    if (row > 0 && RowFunctionsInUse())
-        RowFunctionsInUse()->Bind(row, slot.type == Cartesian ? typed : std::wstring(),
-                                  slot.type == Cartesian);
+    RowFunctions* const rows = row > 0 ? RowFunctionsInUse() : nullptr;
+    if (rows) {
+        NoteTypedRow(slot, typed);
+        rows->Bind(row, slot.type == Cartesian ? typed : std::wstring(), slot.type == Cartesian);
+    }
     if (typed.empty()) {
         out.changed = slot.tree != nullptr || slot.tree2 != nullptr || !slot.text.empty();
         ReleaseSlotData(slot);
@@ -76,7 +78,13 @@ LiveCheck CheckRowAsTyped(FunctionSlot& slot, const std::wstring& typed) {
     const CheckingRow checking(row);
     ParsedText parsed = Parse(typed, kind);
     out.rejection = parsed.rejection;
-    if (!parsed.accepted()) return out;
+    if (!parsed.accepted()) {
+        // The rows that call it go on with its last accepted form, as it is drawn.
+        if (rows)
+            rows->Bind(row, slot.type == Cartesian ? slot.text : std::wstring(),
+                       slot.type == Cartesian);
+        return out;
+    }
     slot.text = typed;
     slot.expr = parsed.normalized;
     Replace(slot.tree, parsed.compiled);

@@ -4,18 +4,37 @@
 #include <map>
 #include <memory>
 
+#include "expr/checker.h"
 #include "expr/row_calls.h"
+#include "expr/tokens.h"
 
 namespace control {
 namespace {
 
 AppStateRec* g_document = nullptr;
 
-RowFunctions& RowsFor(AppStateRec& doc) {
-    static std::map<const AppStateRec*, std::unique_ptr<RowFunctions>> rows;
-    std::unique_ptr<RowFunctions>& r = rows[&doc];
-    if (!r) r = std::make_unique<RowFunctions>();
+// A document's rows, and the texts last typed into its rows, refused or not: a
+// refused row still waits for the rows it calls.
+struct DocumentRows {
+    RowFunctions rows;
+    std::array<std::wstring, SLOT_COUNT> typed;
+    std::array<bool, SLOT_COUNT> checked{};
+};
+
+DocumentRows& RowsOfDocument(AppStateRec& doc) {
+    static std::map<const AppStateRec*, std::unique_ptr<DocumentRows>> rows;
+    std::unique_ptr<DocumentRows>& r = rows[&doc];
+    if (!r) r = std::make_unique<DocumentRows>();
     return *r;
+}
+
+RowFunctions& RowsFor(AppStateRec& doc) { return RowsOfDocument(doc).rows; }
+
+unsigned CallsOf(const std::wstring& typed) {
+    std::wstring text = typed;
+    std::vector<int> origin;
+    Normalize(text, CheckMode::Explicit, origin);
+    return RowsCalledBy(Tokenize(text));
 }
 
 }  // namespace
@@ -47,12 +66,33 @@ int RowNumberOf(const FunctionSlot& slot) {
     return 0;
 }
 
+void NoteTypedRow(const FunctionSlot& slot, const std::wstring& typed) {
+    const int row = RowNumberOf(slot);
+    if (row == 0) return;
+    DocumentRows& rows = RowsOfDocument(*g_document);
+    rows.typed[row - 1] = typed;
+    rows.checked[row - 1] = true;
+}
+
 std::vector<std::pair<int, LiveCheck>> RecheckDependants(AppStateRec& doc, int row) {
     std::vector<std::pair<int, LiveCheck>> out;
-    RowFunctions& rows = UseRowsOf(doc);
-    for (int d : rows.Dependants(row)) {
+    UseRowsOf(doc);
+    DocumentRows& rows = RowsOfDocument(doc);
+    // The rows whose typed texts reach `row`, found by widening the set until it holds.
+    unsigned calls[SLOT_COUNT + 1] = {};
+    for (int r = 1; r <= SLOT_COUNT && r <= kCallableRows; ++r)
+        if (doc.Slots[r - 1].type == Cartesian || rows.checked[r - 1])
+            calls[r] = CallsOf(rows.checked[r - 1] ? rows.typed[r - 1] : doc.Slots[r - 1].text);
+    unsigned reach = 1u << row;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (int r = 1; r <= SLOT_COUNT; ++r)
+            if (!(reach >> r & 1u) && (calls[r] & reach)) reach |= 1u << r, grew = true;
+    }
+    for (int d = 1; d <= SLOT_COUNT; ++d) {
+        if (d == row || !(reach >> d & 1u)) continue;
         FunctionSlot& slot = doc.Slots[d - 1];
-        const std::wstring text = slot.text;
+        const std::wstring text = rows.checked[d - 1] ? rows.typed[d - 1] : slot.text;
         out.emplace_back(d, CheckRowAsTyped(slot, text));
     }
     return out;

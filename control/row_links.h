@@ -22,8 +22,11 @@ RowFunctions& UseRowsOf(AppStateRec& doc, const std::array<std::wstring, SLOT_CO
 // Which row of the document in use `slot` is, 1..9; 0 when it is none of them.
 int RowNumberOf(const FunctionSlot& slot);
 
+// The text last typed into a row of the document in use (CheckRowAsTyped notes it).
+void NoteTypedRow(const FunctionSlot& slot, const std::wstring& typed);
+
 // After a row's text changed: the rows that call it, directly or through others,
-// checked again as their texts stand, each with its check. Their drawn forms
+// checked again as last typed, each with its check. Their drawn forms
 // follow the row at once (a call reads the row when evaluated); this brings their
 // messages up to date.
 std::vector<std::pair<int, LiveCheck>> RecheckDependants(AppStateRec& doc, int row);
