@@ -203,7 +203,11 @@ double CallRow(int row, int order, double x) {
     if (order == 0) {
         const EvalResult r = EvaluateNested(tree, x);
         value = r.value, kind = r.kind;
-    } else if (!(order == 1 ? FirstAt(tree, x, value) : SecondAt(tree, x, value))) {
+    } else if (order == 1) {
+        if (!FirstAt(tree, x, value)) kind = kEvalUnknown;
+    } else if (const DerivativeResult d = SecondDerivativeByRules(tree, x); d.defined) {
+        value = d.value;
+    } else if (!SecondAt(tree, x, value)) {
         kind = kEvalUnknown;
     }
     --g_callDepth;

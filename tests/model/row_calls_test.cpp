@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -83,6 +84,42 @@ TEST(RowCalls, ValuesAndDerivativesMatchClosedForms) {
         EXPECT_NEAR(r.value, c.expected, c.tolerance)
             << std::string(c.text, c.text + std::wcslen(c.text));
     }
+}
+
+TEST(RowCalls, SecondDerivativesByRulesMatchClosedForms) {
+    struct Case {
+        const wchar_t* text;
+        double x, expected;
+    } cases[] = {
+        {L"x^3", 2, 12},
+        {L"sin(x)*exp(x)", 0.5, 2 * std::cos(0.5) * std::exp(0.5)},
+        {L"1/x", 2, 0.25},
+        {L"x^x", 2, 4 * ((std::log(2.0) + 1) * (std::log(2.0) + 1) + 0.5)},
+        {L"sqrt(x)", 4, -1.0 / 32},
+        {L"ln(x)/x", 1, -3},
+        {L"atg(x)", 1, -0.5},
+        {L"tg(x)-x", 0.3, 2 * std::tan(0.3) / (std::cos(0.3) * std::cos(0.3))},
+    };
+    for (const Case& c : cases) {
+        const ParsedText p = Parse(c.text, RowKind::Cartesian);
+        ASSERT_TRUE(p.accepted());
+        const DerivativeResult d = SecondDerivativeByRules(p.compiled.get(), c.x);
+        const std::string name(c.text, c.text + std::wcslen(c.text));
+        EXPECT_TRUE(d.defined && d.exact) << name;
+        EXPECT_NEAR(d.value, c.expected, 1e-12 * std::max(1.0, std::fabs(c.expected))) << name;
+    }
+    // No rule, or no second derivative: the row call takes differences instead.
+    for (const wchar_t* text : {L"Gamma(x)", L"abs(x)", L"J(0,x)"}) {
+        const ParsedText p = Parse(text, RowKind::Cartesian);
+        ASSERT_TRUE(p.accepted());
+        EXPECT_FALSE(SecondDerivativeByRules(p.compiled.get(), 0).defined);
+    }
+    const Rows rows({L"Gamma(x)", L"J(0,x)"});
+    // Gamma''(1) = Gamma(1) (Psi(1)^2 + Psi'(1)) = gamma^2 + pi^2/6.
+    EXPECT_NEAR(At(L"Y1''(1)", 0).value, 0.5772156649015329 * 0.5772156649015329 + kPi * kPi / 6,
+                1e-9);
+    // J0'' = -J0 + J1/x at 1.
+    EXPECT_NEAR(At(L"Y2''(1)", 0).value, -0.7651976865579666 + 0.4400505857449335, 1e-9);
 }
 
 TEST(RowCalls, CallsReadTheRowAsItIsNowSoALaterRowMayBeCalled) {
