@@ -185,7 +185,8 @@ CheckResult RowCallVerdict(const TokenStream& stream) {
         if (t.row == 0) continue;
         RowFunctions* rows = RowFunctionsInUse();
         if (!rows) return Verdict(kCheckRowsUnavailable, kStrRowsUnavailable, t.start, t.length);
-        const int self = RowBeingChecked();
+        // Only a Cartesian row can be called, so only its calls can lead back to it.
+        const int self = rows->IsCartesian(RowBeingChecked()) ? RowBeingChecked() : 0;
         std::vector<int> cycle;
         if (self == t.row)
             cycle = {self, self};

@@ -124,6 +124,10 @@ const CompiledExpr* RowFunctions::Function(int row) const {
     return row >= 1 && row <= kCallableRows ? rows_[row - 1].tree : nullptr;
 }
 
+bool RowFunctions::IsCartesian(int row) const {
+    return row >= 1 && row <= kCallableRows && rows_[row - 1].cartesian;
+}
+
 bool RowFunctions::HasFunction(int row) {
     if (row < 1 || row > kCallableRows) return false;
     Row& r = rows_[row - 1];

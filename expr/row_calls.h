@@ -32,6 +32,8 @@ public:
 
     // The row's compiled function, nullptr when it has no valid one.
     const CompiledExpr* Function(int row) const;
+    // The row is bound as a Cartesian row, whatever its text.
+    bool IsCartesian(int row) const;
     // The row has an accepted, non-empty Cartesian text (checked on first need).
     bool HasFunction(int row);
     // The rows from `from` to `to` by the calls of the bound texts (both ends

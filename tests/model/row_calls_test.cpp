@@ -147,6 +147,9 @@ TEST(RowCalls, CyclesAreRefusedNamingTheirRows) {
     EXPECT_FALSE(rows.rows.HasFunction(2));
     EXPECT_EQ(Refusal(L"Y2(x)", 4), L"Row 2 has no valid function");
     EXPECT_EQ(Refusal(L"Y4(x)", 5), L"accepted");
+    // A polar row calling itself calls a row with no function, not a cycle.
+    rows.rows.Bind(4, L"", false);
+    EXPECT_EQ(Refusal(L"Y4(x)", 4), L"Row 4 has no valid function");
 }
 
 TEST(RowCalls, CallsThatCannotBeMadeAreRefusedWithTheirWords) {
