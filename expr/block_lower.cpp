@@ -61,6 +61,7 @@ struct VInstr {
 };
 
 struct Lowering {
+    bool callsRows = false;  // a row call: the called tree binds the shared x
     std::vector<VInstr> code;
     std::vector<const double*> cells;
     std::unordered_map<const double*, int> cellIndex;
@@ -188,10 +189,10 @@ Src Apply(Lowering& L, int op, Src left, Src right) {
         }
         return Emit(L, op, std::move(src));
     }
-    // A row's function is another tree: the walk calls it, so the whole tree runs there.
+    // A row's function is another tree: each point calls it as the walk does.
     if (IsRowCall(op)) {
-        L.ok = false;
-        return left;
+        L.callsRows = true;
+        return Emit(L, op, {right});
     }
     if (IsFunction1(op)) return Emit(L, op, {right});
     // A square is a product (see the power built-in).
@@ -515,6 +516,7 @@ BlockProgram* LowerToBlock(const CompiledExpr* tree) {
     AllocateRegisters(L, result, *program);
     PlanRows(*program);
     program->flat = program->registers + program->uniforms + program->xonly <= kMaxRegisters;
+    program->callsRows = L.callsRows;
     static uint64_t serial = 0;
     program->serial = ++serial;
     return program;
@@ -523,3 +525,5 @@ BlockProgram* LowerToBlock(const CompiledExpr* tree) {
 void ReleaseBlockProgram(BlockProgram* program) { delete program; }
 
 bool BlockProgramIsFlat(const BlockProgram* program) { return program && program->flat; }
+
+bool BlockProgramCallsRows(const BlockProgram* program) { return program && program->callsRows; }

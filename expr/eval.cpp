@@ -210,7 +210,7 @@ EvalErrorText DescribeEvalError(EvalError kind) {
 const std::string& LastRaisedMessage() { return g_lastRaised; }
 
 bool EvaluationIsReentrant(const CompiledExpr* tree) {
-    return tree && BlockProgramIsFlat(tree->block);
+    return tree && BlockProgramIsFlat(tree->block) && !BlockProgramCallsRows(tree->block);
 }
 
 WorkerEvaluation::WorkerEvaluation() { g_bindsSharedCells = false; }

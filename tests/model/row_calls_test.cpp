@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "expr/block.h"
+#include "expr/compiled.h"
 #include "expr/derivative.h"
 #include "expr/eval.h"
 #include "model/parse.h"
@@ -178,12 +180,15 @@ TEST(RowCalls, CallsThatCannotBeMadeAreRefusedWithTheirWords) {
 }
 
 TEST(RowCalls, BlockEntriesGiveTheWalksBits) {
-    const Rows rows({L"x^2-1/x", L"sin(x)*exp(x/3)", L"Y1(x)-Y2(x)"});
-    std::vector<double> xs;
+    const Rows rows({L"x^2-1/x", L"sin(x)*exp(x/3)", L"Y1(x)-Y2(x)", L"ln(x)+Gamma(x)"});
+    std::vector<double> xs{0};  // 1/0 fails inside the call
     for (int i = 0; i < 100; ++i) xs.push_back(-3.7 + i * 0.0731);
-    for (const wchar_t* text : {L"Y1(x)-Y2(x)", L"Y1'(x)*x", L"Y3(2x)+Y2''(x)", L"Y1(Y2(x))"}) {
+    for (const wchar_t* text : {L"Y1(x)-Y2(x)", L"Y1'(x)*x", L"Y3(2x)+Y2''(x)", L"Y1(Y2(x))",
+                                L"sin(x)^2+Y4(x)/x", L"Y4'(x)-Y1''(3)"}) {
         const ParsedText p = Parse(text, RowKind::Cartesian);
         ASSERT_TRUE(p.accepted());
+        // The block program runs the rest of the tree, calling the rows point by point.
+        EXPECT_TRUE(BlockProgramIsFlat(p.compiled.get()->block));
         EvalRow row;
         EvaluateAtRow(xs.data(), static_cast<int>(xs.size()), p.compiled.get(), row);
         const std::vector<EvalResult> records =
@@ -195,7 +200,8 @@ TEST(RowCalls, BlockEntriesGiveTheWalksBits) {
             EXPECT_EQ(row.Kind(i), walk[i].kind) << i;
             EXPECT_TRUE(SameBits(records[i].value, walk[i].value)) << i;
         }
-        // The caller's x is its own after the calls.
+        EXPECT_TRUE(row.failed);
+        // The called trees bind the shared x: one thread only.
         EXPECT_FALSE(EvaluationIsReentrant(p.compiled.get()));
     }
 }
