@@ -8,8 +8,10 @@
 #include "app/device.h"
 #include "app/dialog_common.h"
 #include "app/dialogs.h"
+#include "app/screens.h"
 #include "app/store_messages.h"
 #include "control/calculation.h"
+#include "control/row_links.h"
 #include "expr/ball_eval.h"
 #include "expr/calcformat.h"
 #include "expr/eval.h"
@@ -120,6 +122,7 @@ void OnCalculate(plat::Window dialog) {
         return;
     }
     const std::wstring typed = Calc.text;
+    control::UseRowsOf(Doc());  // row calls read the rows as last drawn
     const control::Calculation c = control::Calculate(typed, HandheldControllers().parameters);
     if (!c.done) {
         if (c.error.empty()) return;

@@ -2,6 +2,7 @@
 #include "app/function_list.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <utility>
 
@@ -14,7 +15,9 @@
 #include "app/screens.h"
 #include "app/store_messages.h"
 #include "control/commands.h"
+#include "control/row_links.h"
 #include "expr/compiler.h"
+#include "expr/row_calls.h"
 #include "model/parameters.h"
 #include "model/parse.h"
 #include "platform/app.h"
@@ -277,7 +280,7 @@ bool OfferParameter(const std::wstring& name) {
 void ShowRejection(int row, const Rejection& rejection) {
     LastDrawRejections[row] = rejection;
     std::wstring text = WFormat(LoadStr(kStrErrorInFunction), row + 1, Doc().Slots[row].text,
-                                LoadStr(ProblemMessageId(rejection.problem)));
+                                RejectionWords(rejection));
     if (rejection.position >= 0)
         text += L"\n" + WFormat(LoadStr(kStrAtCharacter), rejection.position + 1);
     plat::MessageBox(nullptr, text, LoadStr(kStrError), plat::MbIconStop);
@@ -329,6 +332,7 @@ bool PrepareRow(int i, bool& stored) {
         slot.expr = parsed.x.normalized;
         if (!CompileHalf(i, parsed.x, parsed.rejection, slot.tree)) return false;
     } else if (slot.selected && slot.type < File) {
+        const CheckingRow checking(i + 1);
         ParsedText parsed = Parse(typed, slot.type == Polar ? RowKind::Polar : RowKind::Cartesian);
         slot.expr = parsed.normalized;
         if (!CompileHalf(i, parsed, parsed.rejection, slot.tree)) return false;
@@ -352,6 +356,11 @@ void DrawSequence(plat::Window dialog) {
     for (Rejection& r : LastDrawRejections) r = Rejection{};
     bool stored = true;
     StoreTransaction store;  // the rows and their settings replace the store once
+    // Every row's text is known to the row calls before any is checked, so a row may
+    // call a later one.
+    std::array<std::wstring, SLOT_COUNT> typed;
+    for (int i = 0; i < SLOT_COUNT; ++i) typed[i] = plat::GetWindowText(Screens().RowEdits[i]);
+    control::UseRowsOf(Doc(), typed);
     for (int i = 0; i < SLOT_COUNT; ++i) {
         bool rowStored = false;
         if (!PrepareRow(i, rowStored)) {

@@ -19,7 +19,7 @@ Calculation Calculate(const std::wstring& typed, ParameterController& parameters
     if (!parsed.accepted()) {
         c.place = parsed.rejection;
         if (c.place.position >= 0) c.place.position += static_cast<int>(assignment.start);
-        c.error = WFormat(LoadStr(kStrCalcError), LoadStr(ProblemMessageId(c.place.problem)));
+        c.error = WFormat(LoadStr(kStrCalcError), RejectionWords(c.place));
         if (c.place.position >= 0)
             c.error += L"\n" + WFormat(LoadStr(kStrAtCharacter), c.place.position + 1);
         return c;

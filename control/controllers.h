@@ -4,6 +4,7 @@
 #include "control/function_list_controller.h"
 #include "control/graph_controller.h"
 #include "control/parameter_controller.h"
+#include "control/row_links.h"
 #include "control/table_controller.h"
 #include "control/trace_controller.h"
 
@@ -11,7 +12,10 @@ namespace control {
 
 // Over one document, which outlives them.
 struct Controllers {
-    explicit Controllers(AppStateRec& doc) : graph(doc), table(doc), list(doc), parameters(doc) {}
+    // The document's rows are the ones row calls read from now on.
+    explicit Controllers(AppStateRec& doc) : graph(doc), table(doc), list(doc), parameters(doc) {
+        UseRowsOf(doc);
+    }
     GraphController graph;
     TraceController trace{graph};
     TableController table;

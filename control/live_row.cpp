@@ -2,7 +2,9 @@
 #include "control/live_row.h"
 
 #include "approx/reader.h"
+#include "control/row_links.h"
 #include "expr/compiler.h"
+#include "expr/row_calls.h"
 #include "model/store.h"
 #include "resources/format.h"
 #include "resources/ids.h"
@@ -28,6 +30,14 @@ void TakeFilePath(FunctionSlot& slot, const std::wstring& typed) {
 
 LiveCheck CheckRowAsTyped(FunctionSlot& slot, const std::wstring& typed) {
     LiveCheck out;
+    // The rows that calls read take this text first, so that a call back to it is a
+    // cycle and the rows calling it read what it is now.
+    const int row = RowNumberOf(slot);
+    RowFunctions* const rows = row > 0 ? RowFunctionsInUse() : nullptr;
+    if (rows) {
+        NoteTypedRow(slot, typed);
+        rows->Bind(row, slot.type == Cartesian ? typed : std::wstring(), slot.type == Cartesian);
+    }
     if (typed.empty()) {
         out.changed = slot.tree != nullptr || slot.tree2 != nullptr || !slot.text.empty();
         ReleaseSlotData(slot);
@@ -65,9 +75,16 @@ LiveCheck CheckRowAsTyped(FunctionSlot& slot, const std::wstring& typed) {
     const RowKind kind = slot.type == Implicit ? RowKind::Implicit
                          : slot.type == Polar  ? RowKind::Polar
                                                : RowKind::Cartesian;
+    const CheckingRow checking(row);
     ParsedText parsed = Parse(typed, kind);
     out.rejection = parsed.rejection;
-    if (!parsed.accepted()) return out;
+    if (!parsed.accepted()) {
+        // The rows that call it go on with its last accepted form, as it is drawn.
+        if (rows)
+            rows->Bind(row, slot.type == Cartesian ? slot.text : std::wstring(),
+                       slot.type == Cartesian);
+        return out;
+    }
     slot.text = typed;
     slot.expr = parsed.normalized;
     Replace(slot.tree, parsed.compiled);
@@ -79,7 +96,7 @@ LiveCheck CheckRowAsTyped(FunctionSlot& slot, const std::wstring& typed) {
 
 std::wstring RejectionText(const Rejection& rejection) {
     if (rejection.problem == ParseProblem::None) return {};
-    std::wstring text = LoadStr(ProblemMessageId(rejection.problem));
+    std::wstring text = RejectionWords(rejection);
     if (rejection.position >= 0)
         text += L"\n" + WFormat(LoadStr(kStrAtCharacter), rejection.position + 1);
     return text;

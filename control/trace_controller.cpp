@@ -68,7 +68,7 @@ bool PanToShow(GraphController& g, double x, double y, bool bothAxes, int width,
 bool ReadGoToX(const std::wstring& typed, double& out, std::wstring& why) {
     const ParsedText parsed = Parse(typed, RowKind::Cartesian);
     if (!parsed.accepted()) {
-        why = LoadStr(ProblemMessageId(parsed.rejection.problem));
+        why = RejectionWords(parsed.rejection);
         return false;
     }
     const double at = 0;

@@ -159,6 +159,10 @@ void FunctionRow::Check(bool tell) {
     if (tell && check.changed && onChanged) onChanged(index_);
 }
 
+void FunctionRow::ShowCheck(const control::LiveCheck& check) {
+    ShowRejection(check.rejection, control::CheckText(check));
+}
+
 void FunctionRow::ShowRejection(const Rejection& rejection, const std::wstring& text) {
     rejection_ = rejection;
     message_->setText(Q(text));

@@ -36,6 +36,8 @@ public:
     int FaultLength() const { return faultLength_; }
     // What the last check refused; problem None when the text is accepted.
     const Rejection& LastRejection() const { return rejection_; }
+    // Shows a check made elsewhere (a row this one calls changed).
+    void ShowCheck(const control::LiveCheck& check);
 
     // Told when the picture is out of date: the drawn form, the colour, the kind
     // or the check box changed.

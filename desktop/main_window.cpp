@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "control/row_links.h"
 #include "control/state_lines.h"
 #include "desktop/documents.h"
 #include "desktop/function_row.h"
@@ -61,6 +62,13 @@ MainWindow::MainWindow(AppStateRec& doc, QWidget* parent)
         rows_[i]->onChanged = [this](int) { redraw_.start(); };
         rows_[i]->onEdited = [this](int row) {
             Step(WFormat(LoadStr(kStrStepEditRow), row + 1), row);
+            // Rows that call this one take its new form: their messages follow.
+            bool redraw = false;
+            for (const auto& [dependant, check] : control::RecheckDependants(doc_, row + 1)) {
+                rows_[dependant - 1]->ShowCheck(check);
+                redraw = redraw || check.changed;
+            }
+            if (redraw) redraw_.start();
         };
         rows_[i]->onEditEnded = [this](int) {
             history_.EndRowEdit();

@@ -29,6 +29,7 @@
 
 #include "analysis/report.h"
 #include "control/calculation.h"
+#include "control/row_links.h"
 #include "control/traced_analysis.h"
 #include "desktop/function_row.h"
 #include "desktop/graph_widget.h"
@@ -502,6 +503,7 @@ void MainWindow::ShowCalculator() {
             [recall, list](QListWidgetItem* item) { recall(list->row(item)); });
     connect(calc, &QPushButton::clicked, this, [this, session, field, fault, show] {
         const std::wstring typed = field->text().toStdWString();
+        control::UseRowsOf(doc_);  // row calls read the rows as they are drawn
         const control::Calculation c = control::Calculate(typed, controllers_.parameters);
         fault->setText(Q(c.error));
         fault->setVisible(!c.done && !c.error.empty());

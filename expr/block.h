@@ -13,6 +13,9 @@ BlockProgram* LowerToBlock(const CompiledExpr* tree);
 void ReleaseBlockProgram(BlockProgram* program);
 // False when the program defers to the tree walk (trees of unchecked text only).
 bool BlockProgramIsFlat(const BlockProgram* program);
+// True when the program calls rows (expr/row_calls.h): their trees are walked, so
+// it runs on one thread only.
+bool BlockProgramCallsRows(const BlockProgram* program);
 
 // Evaluates n points in order with a flat program: x from xs; y is the scalar y when
 // bindY, else the y cell as it stands. The values go to values[0 .. n-1], ERROR_VALUE

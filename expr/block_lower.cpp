@@ -61,6 +61,7 @@ struct VInstr {
 };
 
 struct Lowering {
+    bool callsRows = false;  // a row call: the called tree binds the shared x
     std::vector<VInstr> code;
     std::vector<const double*> cells;
     std::unordered_map<const double*, int> cellIndex;
@@ -187,6 +188,11 @@ Src Apply(Lowering& L, int op, Src left, Src right) {
             src[j] = L.slots[k - 1 - j];
         }
         return Emit(L, op, std::move(src));
+    }
+    // A row's function is another tree: each point calls it as the walk does.
+    if (IsRowCall(op)) {
+        L.callsRows = true;
+        return Emit(L, op, {right});
     }
     if (IsFunction1(op)) return Emit(L, op, {right});
     // A square is a product (see the power built-in).
@@ -512,6 +518,7 @@ BlockProgram* LowerToBlock(const CompiledExpr* tree) {
     AllocateRegisters(L, result, *program);
     PlanRows(*program);
     program->flat = program->registers + program->uniforms + program->xonly <= kMaxRegisters;
+    program->callsRows = L.callsRows;
     static uint64_t serial = 0;
     program->serial = ++serial;
     return program;
@@ -520,3 +527,5 @@ BlockProgram* LowerToBlock(const CompiledExpr* tree) {
 void ReleaseBlockProgram(BlockProgram* program) { delete program; }
 
 bool BlockProgramIsFlat(const BlockProgram* program) { return program && program->flat; }
+
+bool BlockProgramCallsRows(const BlockProgram* program) { return program && program->callsRows; }

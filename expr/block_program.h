@@ -61,6 +61,7 @@ struct BlockInstr {
 
 struct BlockProgram {
     bool flat = false;
+    bool callsRows = false;  // runs the walk of other rows' trees, which binds the shared x
     std::vector<BlockInstr> code;
     std::vector<ChainCode> chains;
     std::vector<const double*> cells;  // read once per run and broadcast

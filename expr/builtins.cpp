@@ -10,6 +10,7 @@
 #include "expr/elementary.h"
 #include "expr/evalstate.h"
 #include "expr/power.h"
+#include "expr/row_calls.h"
 #include "specfun/catalogue.h"
 #include "specfun/specfun.h"
 
@@ -213,5 +214,6 @@ double ApplyOperator(int op, double left, double right) {
     }
     if (IsFunction1(op)) return ApplyFunction1(op, right);
     if (IsFunctionN(op)) return CallWithArguments(op, right);
+    if (IsRowCall(op)) return CallRow(RowOfCall(op), OrderOfCall(op), right);
     return std::numeric_limits<double>::quiet_NaN();
 }

@@ -8,7 +8,9 @@
 
 #include "expr/lexicon.h"
 #include "expr/parameters.h"
+#include "expr/row_calls.h"
 #include "expr/tokens.h"
+#include "resources/format.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
 
@@ -54,10 +56,17 @@ bool EndsConstant(const std::wstring& t, size_t i) {
     return true;
 }
 
+// t[i] is the digit of a row call's name "Y1".."Y9".
+bool EndsRowName(const std::wstring& t, size_t i) {
+    return i > 0 && t[i - 1] == L'Y' && t[i] >= L'1' && t[i] <= L'9' &&
+           (i < 2 || !IsLetterChar(t[i - 2]));
+}
+
 // The pass-1 rule: does a "*" go between t[i] and t[i+1]?
 bool NeedsTimes(const std::wstring& t, size_t i, CheckMode mode) {
     const bool implicit = mode == CheckMode::Implicit;
     const wchar_t p = t[i], q = t[i + 1];
+    if (q == L'(' && EndsRowName(t, i)) return false;
     if (IsDigitChar(p) && (IsLetterChar(q) || q == L'(') && !EndsName(t, i)) {
         // "1.5e5" is one number and "2exp(x)" a product; "1e" and "1e+" are neither
         // and stay together, to be refused as an unknown lexeme.
@@ -133,7 +142,8 @@ void NormalizeText(std::wstring& text, CheckMode mode, std::vector<int>& origin)
 }
 
 CheckResult Verdict(int32_t code, int id, size_t position = 0, size_t length = 0) {
-    CheckResult r{LoadStr(id).c_str(), code, id};
+    CheckResult r;
+    r.message = LoadStr(id).c_str(), r.code = code, r.messageId = id;
     if (length > 0)
         r.position = static_cast<int32_t>(position), r.length = static_cast<int32_t>(length);
     return r;
@@ -157,6 +167,46 @@ bool IsParameterLexeme(const std::wstring& text, const Lexeme& l) {
     const size_t end = l.start + l.length;
     return (end >= text.size() || text[end] != L'(') &&
            DefinedParameterCell(LexemeText(text, l)) != nullptr;
+}
+
+// A row call's name ("Y1", "Y1'", "Y1''") with its "(" after it.
+bool IsRowCallLexeme(const std::wstring& text, const Lexeme& l) {
+    const size_t end = l.start + l.length;
+    if (end >= text.size() || text[end] != L'(' || l.length < 2 || l.length > 4) return false;
+    if (!EndsRowName(text, l.start + 1)) return false;
+    for (size_t i = l.start + 2; i < end; ++i)
+        if (text[i] != L'\'') return false;
+    return true;
+}
+
+// Row calls that cannot be made, in the order of the text; code 0 when all can.
+CheckResult RowCallVerdict(const TokenStream& stream) {
+    for (const Token& t : stream.tokens) {
+        if (t.row == 0) continue;
+        RowFunctions* rows = RowFunctionsInUse();
+        if (!rows) return Verdict(kCheckRowsUnavailable, kStrRowsUnavailable, t.start, t.length);
+        // Only a Cartesian row can be called, so only its calls can lead back to it.
+        const int self = rows->IsCartesian(RowBeingChecked()) ? RowBeingChecked() : 0;
+        std::vector<int> cycle;
+        if (self == t.row)
+            cycle = {self, self};
+        else if (self > 0 && !(cycle = rows->Path(t.row, self)).empty())
+            cycle.insert(cycle.begin(), self);
+        if (!cycle.empty()) {
+            CheckResult r = Verdict(kCheckRowCycle, kStrRowCycle, t.start, t.length);
+            std::wstring names;
+            for (int row : cycle) names += (names.empty() ? L"Y" : L" -> Y") + std::to_wstring(row);
+            r.detail = WFormat(LoadStr(kStrRowCycle), names);
+            return r;
+        }
+        if (!rows->HasFunction(t.row)) {
+            CheckResult r =
+                Verdict(kCheckRowWithoutFunction, kStrRowWithoutFunction, t.start, t.length);
+            r.detail = WFormat(LoadStr(kStrRowWithoutFunction), t.row);
+            return r;
+        }
+    }
+    return Verdict(0, 42);
 }
 
 // Placement codes of the tokens: an operand, a call by its arity, or punctuation.
@@ -351,7 +401,8 @@ CheckResult CheckTokens(const std::wstring& text, const TokenStream& stream, Che
     for (const Lexeme& l : stream.lexemes) {
         const std::wstring_view lexeme = LexemeText(text, l);
         if (lexeme == L"=" ? l.start != eq
-                           : !IsKnownLexeme(lexeme, mode) && !IsParameterLexeme(text, l))
+                           : !IsKnownLexeme(lexeme, mode) && !IsParameterLexeme(text, l) &&
+                                 !IsRowCallLexeme(text, l))
             return Verdict(-6, 43, l.start, l.length);
     }
     // 6. Signs next to brackets.
@@ -389,7 +440,8 @@ CheckResult CheckTokens(const std::wstring& text, const TokenStream& stream, Che
         return PlacementVerdict(placed, -8, 51);
     // 10. Placement of operands, operators, calls and commas.
     if (!PlacementHolds(placed)) return PlacementVerdict(placed, -8, 53);
-    return Verdict(0, 42);
+    // 11. Rows that the row calls can reach.
+    return RowCallVerdict(stream);
 }
 
 TypedPlace PlaceInTyped(const std::wstring& typed, CheckMode mode, const CheckResult& verdict) {

@@ -18,6 +18,12 @@ inline constexpr size_t kMaxExpressionSymbols = 255;
 // The code of an equation with a second "=" at its top level.
 inline constexpr int32_t kCheckSecondEquals = -12;
 
+// The codes of row calls that cannot be made: no rows here, a cycle back to the
+// row being checked, a row without a valid function.
+inline constexpr int32_t kCheckRowsUnavailable = -13;
+inline constexpr int32_t kCheckRowCycle = -14;
+inline constexpr int32_t kCheckRowWithoutFunction = -15;
+
 struct CheckResult {
     const wchar_t* message = nullptr;  // string-table text, not owned
     int32_t code = 0;                  // negative: rejected
@@ -26,6 +32,9 @@ struct CheckResult {
     // character (0-based) and its length; -1 and 0 when there is none (empty text).
     int32_t position = -1;
     int32_t length = 0;
+    // The whole message where it names rows ("Row 2 has no valid function"); empty
+    // where `message` says it all.
+    std::wstring detail;
 };
 
 void NormalizeExplicit(std::wstring& text);

@@ -66,12 +66,20 @@ enum OpCode : int32_t {
     kOpCot = 48,
     // A call of a name the lexicon lacks (only unchecked text has one): NaN.
     kOpUnknownFunction = 49,
-    kOpCount = 50,
+    // Y1(x)..Y9(x), then Y1'..Y9' and Y1''..Y9'': the function of a row, its first
+    // and second derivative, at the argument (expr/row_calls.h).
+    kOpRowCall = 50,
+    kOpRowCallLast = kOpRowCall + 27 - 1,
+    kOpCount = kOpRowCallLast + 1,
 };
 
 inline constexpr bool IsFunction1(int op) {
     return (op >= kOpSin && op <= kOpLi) || (op >= kOpSqrt && op <= kOpCot);
 }
+inline constexpr bool IsRowCall(int op) { return op >= kOpRowCall && op <= kOpRowCallLast; }
+inline constexpr int RowCallOp(int row, int order) { return kOpRowCall + order * 9 + row - 1; }
+inline constexpr int RowOfCall(int op) { return (op - kOpRowCall) % 9 + 1; }
+inline constexpr int OrderOfCall(int op) { return (op - kOpRowCall) / 9; }
 inline constexpr bool IsFunctionN(int op) { return op >= kOpBeta && op <= kOpLeg; }
 // The operators and elementary functions: no routine of theirs raises.
 inline constexpr bool IsElementary(int op) {
@@ -117,6 +125,9 @@ inline constexpr int8_t kOpArity[kOpCount] = {
     2, 2, 2, 2, 2, 4, 2, 3, 2, 2, 2,              // Beta .. Leg
     1, 1, 1,                                      // sqrt cbrt cot
     1,                                            // unknown name: NaN, its operand unread
+    1, 1, 1, 1, 1, 1, 1, 1, 1,                    // Y1 .. Y9
+    1, 1, 1, 1, 1, 1, 1, 1, 1,                    // Y1' .. Y9'
+    1, 1, 1, 1, 1, 1, 1, 1, 1,                    // Y1'' .. Y9''
 };
 static_assert(kOpArity[kOpHyper] == 4 && kOpArity[kOpCheb] == 3 && kOpArity[kOpLeg] == 2 &&
               kOpArity[kOpCot] == 1);

@@ -319,6 +319,21 @@ Dual Apply(int op, Dual left, Dual right, WalkState& w) {
             return r;
         }
     }
+    if (IsRowCall(op)) {  // the chain rule over the called row's own derivative
+        if (right.d == 0) return r;
+        if (OrderOfCall(op) == 2) {
+            w.missing = true;
+            return r;
+        }
+        const double s = ApplyOperator(RowCallOp(RowOfCall(op), OrderOfCall(op) + 1), 0.0, right.v);
+        if (g_currentError != 0 || !Finite(s)) {
+            g_currentError = 0;
+            w.missing = true;
+            return r;
+        }
+        r.d = s * right.d;
+        return r;
+    }
     if (IsFunction1(op)) {
         if (right.d == 0) return r;
         double s;
@@ -448,7 +463,171 @@ DerivativeResult BothSides(const CompiledExpr* tree, double x, double fx, double
     return r;
 }
 
+// A value with its first and second derivative with respect to x.
+struct Dual2 {
+    double v = 0, d = 0, dd = 0;
+};
+
+// g'(u) and g''(u) of the elementary one-argument functions, v = g(u); false
+// where there is no rule or no second derivative.
+bool Slopes2(int op, double u, double v, double& s1, double& s2) {
+    switch (op) {
+        case kOpSin:
+            s1 = std::cos(u), s2 = -v;
+            return true;
+        case kOpCos:
+            s1 = -std::sin(u), s2 = -v;
+            return true;
+        case kOpTg:
+            s1 = 1 + v * v, s2 = 2 * v * s1;
+            return true;
+        case kOpCot:
+            s1 = -(1 + v * v), s2 = -2 * v * s1;
+            return true;
+        case kOpLn:
+            s1 = 1 / u, s2 = -1 / (u * u);
+            return true;
+        case kOpLg:
+            s1 = 1 / (u * std::log(10.0)), s2 = -s1 / u;
+            return true;
+        case kOpSh:
+            s1 = std::cosh(u), s2 = v;
+            return true;
+        case kOpCh:
+            s1 = std::sinh(u), s2 = v;
+            return true;
+        case kOpTh:
+            s1 = 1 - v * v, s2 = -2 * v * s1;
+            return true;
+        case kOpExp:
+            s1 = v, s2 = v;
+            return true;
+        case kOpAsin:
+        case kOpAcos: {
+            const double w = 1 - u * u;
+            s1 = 1 / std::sqrt(w), s2 = u / (w * std::sqrt(w));
+            if (op == kOpAcos) s1 = -s1, s2 = -s2;
+            return w > 0;
+        }
+        case kOpAtg: {
+            const double w = 1 + u * u;
+            s1 = 1 / w, s2 = -2 * u / (w * w);
+            return true;
+        }
+        case kOpSqrt:
+            s1 = 0.5 / v, s2 = -0.25 / (v * v * v);
+            return u > 0;
+        case kOpCbrt:
+            s1 = 1 / (3 * v * v), s2 = -2 / (9 * v * v * v * v * v);
+            return u != 0;
+        case kOpAbs:
+            s1 = u > 0 ? 1 : -1, s2 = 0;
+            return u != 0;
+        case kOpInt:
+        case kOpFrac:
+            s1 = op == kOpInt ? 0 : 1, s2 = 0;
+            return !IsInteger(u);
+    }
+    return false;
+}
+
+Dual2 Apply2(int op, Dual2 a, Dual2 b, bool& missing) {
+    Dual2 r;
+    r.v = ApplyOperator(op, a.v, b.v);
+    if (g_currentError != 0) return r;
+    switch (op) {
+        case kOpAdd:
+            return {r.v, a.d + b.d, a.dd + b.dd};
+        case kOpSub:
+            return {r.v, a.d - b.d, a.dd - b.dd};
+        case kOpMul:
+            return {r.v, a.d * b.v + a.v * b.d, a.dd * b.v + 2 * a.d * b.d + a.v * b.dd};
+        case kOpDiv: {
+            const double q1 = (a.d - r.v * b.d) / b.v;
+            return {r.v, q1, (a.dd - 2 * q1 * b.d - r.v * b.dd) / b.v};
+        }
+        case kOpPow: {
+            if (b.d == 0 && b.dd == 0) {
+                const double e = b.v;
+                if (e == 0 || (a.d == 0 && a.dd == 0)) return {r.v, 0, 0};
+                if (e == 2) return {r.v, 2 * a.v * a.d, 2 * a.d * a.d + 2 * a.v * a.dd};
+                if (a.v == 0 && e < 2) break;
+                const double p1 = e * std::pow(a.v, e - 1);
+                const double p2 = e * (e - 1) * std::pow(a.v, e - 2);
+                return {r.v, p1 * a.d, p2 * a.d * a.d + p1 * a.dd};
+            }
+            if (a.v <= 0) break;
+            const double la = std::log(a.v);
+            const double l1 = b.d * la + b.v * a.d / a.v;
+            const double l2 =
+                b.dd * la + 2 * b.d * a.d / a.v + b.v * (a.dd / a.v - a.d * a.d / (a.v * a.v));
+            return {r.v, r.v * l1, r.v * (l1 * l1 + l2)};
+        }
+        default:
+            if (!IsElementary(op)) break;  // commas, special functions, row calls
+            if (b.d == 0 && b.dd == 0) return r;
+            double s1, s2;
+            if (!Slopes2(op, b.v, r.v, s1, s2)) break;
+            return {r.v, s1 * b.d, s2 * b.d * b.d + s1 * b.dd};
+    }
+    missing = true;
+    return r;
+}
+
+// The walk of the evaluator once more, carrying two derivatives.
+Dual2 Walk2(const ExprNode* node, const Dual2* inherited, int depth, bool& missing) {
+    if (g_currentError != 0 || missing) return {1.0, 0, 0};
+    if (depth > kMaxWalkDepth) {
+        g_currentError = kEvalUnknown;
+        return {1.0, 0, 0};
+    }
+    Dual2 mine;
+    const Dual2* own = inherited;
+    if (node->operand) {
+        mine = {*node->operand, node->operand == &Variables().entries[0].value ? 1.0 : 0.0, 0};
+        own = &mine;
+    }
+    if (node->sub && node->next) {
+        const Dual2 t = Walk2(node->sub, own, depth + 1, missing);
+        return Walk2(node->next, &t, depth + 1, missing);
+    }
+    if (node->sub) return Walk2(node->sub, own, depth + 1, missing);
+    if (node->op >= kOpSin || (own && node->next)) {
+        const Dual2 right = node->next ? Walk2(node->next, nullptr, depth + 1, missing) : Dual2{};
+        if (g_currentError != 0 || missing) return right;
+        return Apply2(node->op, own ? *own : Dual2{}, right, missing);
+    }
+    if (node->next) return Walk2(node->next, nullptr, depth + 1, missing);
+    return own ? *own : Dual2{};
+}
+
 }  // namespace
+
+DerivativeResult SecondDerivativeByRules(const CompiledExpr* tree, double x) {
+    DerivativeResult r;
+    if (!tree || !tree->root || !std::isfinite(x)) return r;
+    VariableEntry& cell = Variables().entries[0];
+    const double bound = cell.value;
+    const EvalError error = g_currentError;
+    const ArgumentStack stack = g_arguments;
+    const std::string raised = g_lastRaised;
+    bool missing = false;
+    try {
+        cell.value = x;
+        g_currentError = 0;
+        g_arguments.count = 0;
+        const Dual2 d = Walk2(tree->root, nullptr, 0, missing);
+        if (g_currentError == 0 && !missing && Finite(d.v) && std::isfinite(d.dd))
+            r = {true, d.dd, true, d.v};
+    } catch (...) {
+        r = {};
+    }
+    cell.value = bound;
+    g_currentError = error;
+    g_arguments = stack;
+    g_lastRaised = raised;
+    return r;
+}
 
 DerivativeResult DerivativeAt(const CompiledExpr* tree, double x, double scale) {
     DerivativeResult r;

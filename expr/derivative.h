@@ -17,3 +17,8 @@ struct DerivativeResult {
 // pixels of the view); the differences start from it. x is the variable's value
 // (the parameter T of parametric and the angle of polar equations).
 DerivativeResult DerivativeAt(const CompiledExpr* tree, double x, double scale);
+
+// The second derivative at x by second-order rules of the operators and the
+// elementary functions; `defined` false where a node on the way lacks one or has
+// no second derivative (the caller then takes differences of DerivativeAt).
+DerivativeResult SecondDerivativeByRules(const CompiledExpr* tree, double x);

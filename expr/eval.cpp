@@ -54,6 +54,23 @@ EvalResult EvaluateOnce(const CompiledExpr* tree) {
     return {value, 0};
 }
 
+}  // namespace
+
+EvalResult EvaluateNested(const CompiledExpr* tree, double x) {
+    const ArgumentStack stack = g_arguments;
+    const EvalError error = g_currentError;
+    double& cell = Variables().entries[0].value;
+    const double bound = cell;
+    cell = x;
+    const EvalResult r = EvaluateOnce(tree);
+    cell = bound;
+    g_arguments = stack;
+    g_currentError = error;
+    return r;
+}
+
+namespace {
+
 struct KindText {
     const wchar_t* name;
     int explanationId;
@@ -263,7 +280,7 @@ EvalErrorText DescribeEvalError(EvalError kind) {
 const std::string& LastRaisedMessage() { return g_lastRaised; }
 
 bool EvaluationIsReentrant(const CompiledExpr* tree) {
-    return tree && BlockProgramIsFlat(tree->block);
+    return tree && BlockProgramIsFlat(tree->block) && !BlockProgramCallsRows(tree->block);
 }
 
 WorkerEvaluation::WorkerEvaluation() { g_bindsSharedCells = false; }

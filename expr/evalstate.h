@@ -21,5 +21,9 @@ extern thread_local std::string g_lastRaised;
 // calling thread left them.
 extern thread_local bool g_bindsSharedCells;
 
+// Evaluates `tree` at x in the middle of another evaluation (a row call): the
+// walk in progress keeps its x, its error and its argument stack.
+EvalResult EvaluateNested(const CompiledExpr* tree, double x);
+
 // Applies operator or function `op` (an OpCode) to the left and the right operand.
 double ApplyOperator(int op, double left, double right);

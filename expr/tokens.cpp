@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "expr/codes.h"
 #include "expr/lexicon.h"
 #include "expr/parameters.h"
 
@@ -35,6 +36,19 @@ size_t CallAt(std::wstring_view text, size_t pos, int& function, int& arity) {
         }
     });
     return found;
+}
+
+// A row call "Y1(", "Y1'(" or "Y1''(" at text[pos]: its length, row and order, or 0.
+size_t RowCallAt(std::wstring_view text, size_t pos, int& row, int& order) {
+    if (text[pos] != L'Y' || pos + 2 >= text.size() || text[pos + 1] < L'1' || text[pos + 1] > L'9')
+        return 0;
+    if (pos > 0 && IsLetterChar(text[pos - 1])) return 0;
+    size_t end = pos + 2;
+    while (end < text.size() && text[end] == L'\'' && end - pos < 4) ++end;
+    if (end >= text.size() || text[end] != L'(') return 0;
+    row = text[pos + 1] - L'0';
+    order = static_cast<int>(end - pos - 2);
+    return end - pos + 1;
 }
 
 // The cell of a defined parameter whose whole letter run starts at text[pos] and
@@ -77,6 +91,11 @@ bool TokenAt(std::wstring_view text, size_t pos, Token& t) {
     } else if (size_t m = CallAt(text, pos, t.function, t.arity)) {
         t.kind = TokenKind::Call, t.symbol = 0;
         t.length = static_cast<uint32_t>(m);
+    } else if (int order = 0; size_t r = RowCallAt(text, pos, t.row, order)) {
+        t.kind = TokenKind::Call, t.symbol = 0;
+        t.length = static_cast<uint32_t>(r);
+        t.function = RowCallOp(t.row, order) - kOpSin;
+        t.arity = 1;
     } else if (size_t p = 0; (t.cell = ParameterAt(text, pos, p)) != nullptr) {
         t.kind = TokenKind::Parameter, t.symbol = 0;
         t.length = static_cast<uint32_t>(p);

@@ -11,7 +11,7 @@ enum class TokenKind : uint8_t {
     Number,    // digits with fraction and exponent, leading blanks included
     Constant,  // "pi", "e"
     Variable,  // "x", "y", "t" (another name of x)
-    Call,      // a function name with its "("
+    Call,      // a function name with its "(", or a row call with its "("
     Operator,  // + - * / ^
     Comma,
     Open,
@@ -30,6 +30,7 @@ struct Token {
     int function = -1;       // a call's function index (expr/lexicon.h); -1: an unknown name
     int arity = 0;           // a call's number of arguments
     double* cell = nullptr;  // a parameter's cell
+    int row = 0;             // a row call's row, 1 to 9 ("Y2(", "Y2'(", "Y2''(")
 };
 
 // A run of characters between the delimiters "*^()+-/.,=": the names and numbers

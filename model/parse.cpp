@@ -8,6 +8,7 @@
 #include "expr/parameters.h"
 #include "expr/tokens.h"
 #include "resources/ids.h"
+#include "resources/strings.h"
 
 namespace {
 
@@ -33,6 +34,9 @@ constexpr ProblemEntry kProblems[] = {
     {ParseProblem::MisplacedSymbol, -8, 53},
     {ParseProblem::ParametricWithoutSemicolon, 0, kStrParametricOne},
     {ParseProblem::SecondEquals, kCheckSecondEquals, kStrOnlyOneEquals},
+    {ParseProblem::RowsUnavailable, kCheckRowsUnavailable, kStrRowsUnavailable},
+    {ParseProblem::RowCycle, kCheckRowCycle, kStrRowCycle},
+    {ParseProblem::RowWithoutFunction, kCheckRowWithoutFunction, kStrRowWithoutFunction},
 };
 
 const ProblemEntry& EntryOf(ParseProblem problem) {
@@ -93,6 +97,11 @@ std::wstring OfferedName(const std::wstring& checked, const CheckResult& verdict
 int ProblemMessageId(ParseProblem problem) { return EntryOf(problem).messageId; }
 int ProblemCheckerCode(ParseProblem problem) { return EntryOf(problem).checkerCode; }
 
+std::wstring RejectionWords(const Rejection& rejection) {
+    return rejection.message.empty() ? LoadStr(ProblemMessageId(rejection.problem))
+                                     : rejection.message;
+}
+
 CompiledRow& CompiledRow::operator=(CompiledRow&& other) noexcept {
     if (this != &other) {
         ReleaseExpression(tree_);
@@ -120,6 +129,7 @@ ParsedText Parse(std::wstring_view typed, RowKind kind) {
     if (verdict.code < 0) {
         out.rejection = InTyped(typed, ProblemOf(verdict), PlaceInTyped(origin, verdict));
         out.rejection.name = OfferedName(out.normalized, verdict);
+        out.rejection.message = verdict.detail;
         return out;
     }
     out.compiled = CompiledRow(CompileTokens(tokens));

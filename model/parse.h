@@ -31,7 +31,10 @@ enum class ParseProblem : uint8_t {
     WrongNumberOfCommas,
     MisplacedSymbol,
     ParametricWithoutSemicolon,
-    SecondEquals,  // an equation with a second "=" at its top level
+    SecondEquals,        // an equation with a second "=" at its top level
+    RowsUnavailable,     // a row call where there are no rows (kalvora-calc)
+    RowCycle,            // a row call that leads back to the row
+    RowWithoutFunction,  // a call of an empty, refused or not Cartesian row
 };
 
 // The string-table number of the words the screens show for a problem ("Sucsses!"
@@ -49,7 +52,13 @@ struct Rejection {
     // An unknown name that could become a parameter (letters, not reserved, no
     // "(" after it), so that a screen can offer it; empty otherwise.
     std::wstring name;
+    // The words where they name rows ("Row 2 has no valid function"); empty when
+    // the problem's words say it all.
+    std::wstring message;
 };
+
+// The words the screens show for a rejection: its own message, or its problem's.
+std::wstring RejectionWords(const Rejection& rejection);
 
 // Owns a compiled expression and releases it.
 class CompiledRow {

@@ -644,3 +644,7 @@ constexpr int kCtlFitText = 21502;
 constexpr int kCtlFitExport = 21503;
 constexpr int kCtlFitClose = 21504;
 constexpr int kCtlLeastOrigin = 21505;
+// Row calls (2170-2189).
+constexpr int kStrRowsUnavailable = 2170;     // "Rows are not available here"
+constexpr int kStrRowWithoutFunction = 2171;  // "Row %d has no valid function"
+constexpr int kStrRowCycle = 2172;            // "The rows call each other in a cycle: %s"

@@ -221,7 +221,7 @@ bool RunExpression(const std::string& input, CalcOptions& options) {
     ParsedText parsed = Parse(typed, options.implicit ? RowKind::Implicit : RowKind::Cartesian);
     const std::wstring& text = parsed.normalized;
     const Rejection& rejection = parsed.rejection;
-    const std::wstring message = LoadStr(ProblemMessageId(rejection.problem));
+    const std::wstring message = RejectionWords(rejection);
     const bool accepted = parsed.accepted();
     // A terminal counts characters, not UTF-16 units.
     TypedPlace place;

@@ -85,6 +85,14 @@ TEST(CliCalc, RejectedExpressionGivesTheCheckerMessageWhereAndStatusOne) {
               "Error Empty string\n");
 }
 
+TEST(CliCalc, RowCallsAreRefusedForWantOfADocument) {
+    const RunResult r = RunCalc({"Y1(2)", "3+Y2'(x)", "Y(0,1)"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "Error Rows are not available here at character 1: Y1(\n"
+              "Error Rows are not available here at character 3: Y2'(\n0.08825696421567696\n");
+}
+
 TEST(CliCalc, BindsXAndYOfImplicitEquations) {
     EXPECT_EQ(RunCalc({"--implicit", "--x", "2", "--y=3", "y^2-x"}).out, "7\n");
     EXPECT_EQ(RunCalc({"--x=-0.5", "x"}).out, "-0.5\n");

@@ -9,6 +9,9 @@
 #include <fstream>
 
 #include "approx/reader.h"
+#include "control/row_links.h"
+#include "expr/eval.h"
+#include "expr/row_calls.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
 
@@ -117,3 +120,39 @@ TEST(LiveRow, TheMessageIsTheHandheldsWordsWithThePlaceCountedFromOne) {
 }
 
 }  // namespace
+
+// Rows of one document calling each other as they are typed: a cycle is refused
+// and leaves the callers drawing the last accepted form; the rows that call a
+// changed row are checked again.
+TEST(LiveRow, RowsCallingRowsAreCheckedAgainstTheDocumentsRows) {
+    static AppStateRec doc;
+    for (FunctionSlot& s : doc.Slots) s.type = Cartesian;
+    control::UseRowsOf(doc);
+    const auto at = [](const FunctionSlot& s, double x) { return EvaluateAt(&x, 1, s.tree)[0]; };
+    ASSERT_TRUE(control::CheckRowAsTyped(doc.Slots[0], L"x^2").accepted());
+    ASSERT_TRUE(control::CheckRowAsTyped(doc.Slots[1], L"Y1'(x)").accepted());
+    EXPECT_EQ(at(doc.Slots[1], 3).value, 6);
+
+    const control::LiveCheck cycle = control::CheckRowAsTyped(doc.Slots[0], L"Y2(x)");
+    EXPECT_EQ(cycle.rejection.problem, ParseProblem::RowCycle);
+    EXPECT_EQ(control::RejectionText(cycle.rejection),
+              L"The rows call each other in a cycle: Y1 -> Y2 -> Y1\nAt character 1.");
+    EXPECT_EQ(at(doc.Slots[1], 3).value, 6);  // row 1 still draws x^2
+
+    // A row calling a later row waits for it.
+    const control::LiveCheck early = control::CheckRowAsTyped(doc.Slots[2], L"Y4(x)+1");
+    EXPECT_EQ(control::RejectionText(early.rejection),
+              L"Row 4 has no valid function\nAt character 1.");
+    ASSERT_TRUE(control::CheckRowAsTyped(doc.Slots[3], L"2*x").accepted());
+    const auto redone = control::RecheckDependants(doc, 4);
+    ASSERT_EQ(redone.size(), 1u);
+    EXPECT_EQ(redone[0].first, 3);
+    EXPECT_TRUE(redone[0].second.accepted());
+    EXPECT_EQ(at(doc.Slots[2], 5).value, 11);
+
+    // Row 1 changes: row 2 follows without a compile of its own.
+    ASSERT_TRUE(control::CheckRowAsTyped(doc.Slots[0], L"x^3").accepted());
+    EXPECT_EQ(at(doc.Slots[1], 2).value, 12);
+    for (FunctionSlot& s : doc.Slots) ReleaseSlotData(s);
+    UseRowFunctions(nullptr);
+}
