@@ -115,10 +115,68 @@ bool GapPoints(const std::vector<double>& xs, const std::vector<CurvePoint>& pts
     return true;
 }
 
+// The sign the bounds prove at x: 1 or -1, 0 for an exact zero, 2 when they do
+// not decide it, 3 when there are no bounds there.
+int ProvenSign(const CurveBounds& bounds, double x) {
+    double lo = 0, hi = 0;
+    if (!bounds(x, &lo, &hi) || std::isnan(lo) || std::isnan(hi)) return 3;
+    if (lo > 0) return 1;
+    if (hi < 0) return -1;
+    if (lo == 0 && hi == 0) return 0;
+    return 2;
+}
+
+// Each root enclosed where the bounds prove its sign change.
+void EncloseRoots(const CurveBounds& bounds, double spacing, std::vector<double>& roots,
+                  std::vector<double>& dxs) {
+    dxs.assign(roots.size(), 0.0);
+    if (!bounds) return;
+    for (size_t k = 0; k < roots.size(); ++k) {
+        const RootEnclosure e = EncloseRoot(bounds, roots[k], spacing);
+        roots[k] = e.x;
+        dxs[k] = e.dx;
+    }
+}
+
 }  // namespace
 
+RootEnclosure EncloseRoot(const CurveBounds& bounds, double x0, double spacing) {
+    RootEnclosure out{x0, 0};
+    if (!bounds || !std::isfinite(x0)) return out;
+    const double ulp = std::nextafter(std::fabs(x0), kInf) - std::fabs(x0);
+    // A quarter unit of the sixth decimal either side, the root then shows in "%f";
+    // wider where the bounds cannot tell the sign so near the root.
+    double h = std::max(2.5e-7, 4 * ulp);
+    const double reach = std::max(spacing, h);
+    double a = 0, b = 0;
+    int sa = 2, sb = 2;
+    for (;; h *= 4) {
+        if (h > reach) return out;
+        a = x0 - h;
+        b = x0 + h;
+        sa = ProvenSign(bounds, a);
+        sb = ProvenSign(bounds, b);
+        if (sa == 3 || sb == 3) return out;
+        if (sa == 0) return {a, 0};
+        if (sb == 0) return {b, 0};
+        if ((sa == 1 && sb == -1) || (sa == -1 && sb == 1)) break;
+    }
+    // Bisection while the sign at the midpoint is proven.
+    const double target = std::max(1e-9 * std::max(1.0, std::fabs(x0)), 4 * ulp);
+    for (int i = 0; i < 80 && b - a > target; ++i) {
+        const double m = a + 0.5 * (b - a);
+        if (m <= a || m >= b) break;
+        const int sm = ProvenSign(bounds, m);
+        if (sm == 0) return {m, 0};
+        if (sm != 1 && sm != -1) break;
+        (sm == sa ? a : b) = m;
+    }
+    if (x0 >= a && x0 <= b) return {x0, std::max(x0 - a, b - x0)};
+    return {a + 0.5 * (b - a), 0.5 * (b - a)};
+}
+
 void AnalyzeFunction(const CurveSample* s, int n, double Xmin, double Xmax,
-                     const CurveValues& values, AnalysisResultRec& r) {
+                     const CurveValues& values, AnalysisResultRec& r, const CurveBounds& bounds) {
     // 1. Empty lists; the interval is the view's.
     r = AnalysisResultRec{};
     r.low = Xmin;
@@ -146,6 +204,7 @@ void AnalyzeFunction(const CurveSample* s, int n, double Xmin, double Xmax,
     const CurveFindings found = ScanCurve(xs, pts, f);
     r.roots = found.roots;
     r.rootCount = static_cast<int>(r.roots.size());
+    EncloseRoots(bounds, n > 1 ? (xs.back() - xs.front()) / (n - 1) : 0.0, r.roots, r.rootsDx);
     r.tangentRoots = found.tangentRoots;
     r.zeroRuns = found.zeroRuns;
     for (const CurvePole& p : found.poles) r.poles.push_back(p.x);
@@ -197,7 +256,8 @@ void AnalyzeFunction(const CurveSample* s, int n, double Xmin, double Xmax,
 }
 
 void AnalyzeIntersections(const CurveSample* s, int n, const CurveValues& values,
-                          const std::vector<OtherCurve>& others, AnalysisResultRec& r) {
+                          const std::vector<OtherCurve>& others, AnalysisResultRec& r,
+                          const CurveBounds& bounds) {
     r.intersections.clear();
     r.coincidences.clear();
     r.intersectionCount = 0;
@@ -226,10 +286,24 @@ void AnalyzeIntersections(const CurveSample* s, int n, const CurveValues& values
             return diff(a, b);
         };
         const CurveFindings found = ScanCurve(xs, pts, d);
-        for (double x : found.roots) {
-            double y = ERROR_VALUE;
+        // Bounds of the difference, rounded outwards, where both curves have them.
+        CurveBounds db;
+        if (bounds && other.bounds) {
+            const CurveBounds gb = other.bounds;
+            db = [&bounds, gb](double x, double* lo, double* hi) {
+                double fl, fh, gl, gh;
+                if (!bounds(x, &fl, &fh) || !gb(x, &gl, &gh)) return false;
+                *lo = std::nextafter(fl - gh, -kInf);
+                *hi = std::nextafter(fh - gl, kInf);
+                return true;
+            };
+        }
+        std::vector<double> at = found.roots, dxs;
+        EncloseRoots(db, n > 1 ? (xs.back() - xs.front()) / (n - 1) : 0.0, at, dxs);
+        for (size_t k = 0; k < at.size(); ++k) {
+            double x = at[k], y = ERROR_VALUE;
             values(&x, 1, &y);
-            if (HasValue(y)) r.intersections.push_back({x, y, other.slot});
+            if (HasValue(y)) r.intersections.push_back({x, y, other.slot, dxs[k]});
         }
         for (const auto& run : found.zeroRuns)
             r.coincidences.push_back({run.first, run.second, other.slot});

@@ -11,11 +11,15 @@
 
 // Values of a curve at n abscissas into ys; ERROR_VALUE where it has none.
 using CurveValues = std::function<void(const double* xs, int n, double* ys)>;
+// Proven bounds lo <= f(x) <= hi at x; false where the curve has no such bound
+// (no ball form, a File row, a pole).
+using CurveBounds = std::function<bool(double x, double* lo, double* hi)>;
 
 struct IntersectionRec {
     double x = 0;
     double y = 0;
-    int slot = 0;  // row index of the other curve
+    int slot = 0;   // row index of the other curve
+    double dx = 0;  // proven half-width of the enclosure of x; 0 when not proven
 };
 
 struct CoincidenceRec {
@@ -35,6 +39,9 @@ struct AnalysisResultRec {
     double low = 0;   // left end of the analysed interval
     double high = 0;  // right end
     std::vector<double> roots;
+    // Proven half-width of an enclosure of each root (same order); 0 where the
+    // bounds could not prove a sign change, and the double root stands alone.
+    std::vector<double> rootsDx;
     int rootCount = 0;
     std::vector<CurveSample> minima;
     int minimumCount = 0;
@@ -76,13 +83,25 @@ struct AnalysisResultRec {
 // Analyses the n samples of a curve over the view Xmin..Xmax, refining on `values`.
 // n <= 0 gives an empty result whose integral is not defined.
 void AnalyzeFunction(const CurveSample* samples, int n, double Xmin, double Xmax,
-                     const CurveValues& values, AnalysisResultRec& result);
+                     const CurveValues& values, AnalysisResultRec& result,
+                     const CurveBounds& bounds = {});
 
 struct OtherCurve {
     int slot = 0;
     CurveValues values;
+    CurveBounds bounds;
 };
 
 // Where the curve of `samples` and `values` meets each of `others` on its abscissas.
 void AnalyzeIntersections(const CurveSample* samples, int n, const CurveValues& values,
-                          const std::vector<OtherCurve>& others, AnalysisResultRec& result);
+                          const std::vector<OtherCurve>& others, AnalysisResultRec& result,
+                          const CurveBounds& bounds = {});
+
+// An enclosure [x - dx, x + dx] of the root near x0 proven by a sign change of
+// `bounds`, bisected while the bounds decide, to below 1e-9 or `spacing`/2^40;
+// dx = 0 when no sign change is proven within `spacing` of x0.
+struct RootEnclosure {
+    double x = 0;
+    double dx = 0;
+};
+RootEnclosure EncloseRoot(const CurveBounds& bounds, double x0, double spacing);

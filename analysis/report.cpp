@@ -216,7 +216,9 @@ std::wstring ReportGeneralText(const AnalysisResultRec& r, const FunctionSlot& s
 std::wstring ReportRootsText(const AnalysisResultRec& r, const FunctionSlot& slot) {
     std::wstring out = Header(kStrRootsFound, kStrRootsNone, r.rootCount, r, slot.text);
     for (int i = 0; i < r.rootCount && i < static_cast<int>(r.roots.size()); ++i)
-        out += RFormat(LoadStr(kStrRootLine), At{r.roots[i]});
+        out += RFormat(
+            LoadStr(kStrRootLine),
+            Uncertain{r.roots[i], i < static_cast<int>(r.rootsDx.size()) ? r.rootsDx[i] : 0});
     return out + Lines(RootNotes(r, slot));
 }
 
@@ -236,7 +238,7 @@ std::wstring ReportIntersectionsText(const AppStateRec& doc, const AnalysisResul
     std::wstring out = Header(kStrIntersectionsFound, kStrIntersectionsNone, count, r, slot.text);
     for (int i = 0; i < r.intersectionCount && i < static_cast<int>(r.intersections.size()); ++i) {
         const IntersectionRec& p = r.intersections[i];
-        out += RFormat(LoadStr(kStrIntersectionLine), At{p.x}, Y(r, p.y), p.slot + 1,
+        out += RFormat(LoadStr(kStrIntersectionLine), Uncertain{p.x, p.dx}, Y(r, p.y), p.slot + 1,
                        RowText(doc, p.slot));
     }
     for (const CoincidenceRec& c : r.coincidences)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "expr/ball_eval.h"
 #include "expr/eval.h"
 #include "state/app_state.h"
 
@@ -73,6 +74,17 @@ CurveValues SlotCurve(const FunctionSlot& slot, const RowSamples& row,
     return FileCurve(slot, hooks);
 }
 
+// Proven bounds of a Cartesian row's values, from its tree in balls; none for
+// the other kinds.
+CurveBounds SlotBounds(const FunctionSlot& slot, const std::function<bool()>& stopped) {
+    if (slot.type != Cartesian || !slot.tree) return {};
+    const CompiledExpr* tree = slot.tree;
+    return [tree, stopped](double x, double* lo, double* hi) {
+        if (stopped && stopped()) return false;
+        return BoundsAt(tree, x, lo, hi);
+    };
+}
+
 // Evaluations that let long work be watched and stopped; once stopped they give
 // no values, so that the analysis ends at once (and is thrown away).
 CurveValues Polled(CurveValues values, const std::function<bool()>& stopped) {
@@ -100,17 +112,19 @@ std::optional<AnalysisResultRec> AnalyzeTraced(const GraphViewState& g,
     values = Polled(std::move(values), hooks.stopped);
     if (hooks.part) hooks.part(0, 0.8);
     AnalysisResultRec result;
-    AnalyzeFunction(row.samples.data(), n, doc.ViewWindow.Xmin, doc.ViewWindow.Xmax, values,
-                    result);
+    const CurveBounds bounds = SlotBounds(slot, hooks.stopped);
+    AnalyzeFunction(row.samples.data(), n, doc.ViewWindow.Xmin, doc.ViewWindow.Xmax, values, result,
+                    bounds);
     std::vector<OtherCurve> others;
     for (int k = 0; k < SLOT_COUNT; ++k) {
         const FunctionSlot& other = doc.Slots[k];
         if (k == g.traceSlot || !other.selected) continue;
         if (CurveValues c = SlotCurve(other, g.rows[k], hooks))
-            others.push_back({k, Polled(std::move(c), hooks.stopped)});
+            others.push_back(
+                {k, Polled(std::move(c), hooks.stopped), SlotBounds(other, hooks.stopped)});
     }
     if (hooks.part) hooks.part(0.8, 1);
-    AnalyzeIntersections(row.samples.data(), n, values, others, result);
+    AnalyzeIntersections(row.samples.data(), n, values, others, result, bounds);
     return result;
 }
 

@@ -519,3 +519,34 @@ ProvenResult ProveXY(const CompiledExpr* tree, double x, double y, const EvalRes
     Variables().entries[1].value = y;
     return Prove(tree, computed);
 }
+
+bool BoundsAt(const CompiledExpr* tree, double x, double* lo, double* hi, long capBits) {
+    if (!tree || !std::isfinite(x)) return false;
+    const std::string raised = g_lastRaised;
+    const double saved = Variables().entries[0].value;
+    Variables().entries[0].value = x;
+    arb_t ball;
+    arb_init(ball);
+    arf_t a, b;
+    arf_init(a);
+    arf_init(b);
+    bool found = false;
+    for (long prec = kProofFirstBits; prec <= capBits; prec *= 2) {
+        if (!Evaluate(tree, prec, ball)) break;
+        if (!arb_is_finite(ball)) continue;
+        arb_get_lbound_arf(a, ball, 2 * kProofCapBits);
+        arb_get_ubound_arf(b, ball, 2 * kProofCapBits);
+        *lo = arf_get_d(a, ARF_RND_FLOOR);
+        *hi = arf_get_d(b, ARF_RND_CEIL);
+        found = true;
+        if (arb_is_positive(ball) || arb_is_negative(ball) || arb_is_zero(ball)) break;
+    }
+    arf_clear(a);
+    arf_clear(b);
+    arb_clear(ball);
+    Variables().entries[0].value = saved;
+    g_currentError = 0;
+    g_arguments.count = 0;
+    g_lastRaised = raised;
+    return found;
+}

@@ -40,3 +40,8 @@ struct ProvenResult {
 // the same point; its error kinds and overflows stand as they are.
 ProvenResult ProveAt(const CompiledExpr* tree, double x, const EvalResult& computed);
 ProvenResult ProveXY(const CompiledExpr* tree, double x, double y, const EvalResult& computed);
+
+// Proven bounds lo <= f(x) <= hi of the tree at the double x, the precision
+// rising up to `capBits` until the ball settles the sign; false where the walk
+// fails or gives no finite ball (a pole, a domain edge).
+bool BoundsAt(const CompiledExpr* tree, double x, double* lo, double* hi, long capBits = 1024);

@@ -45,3 +45,18 @@ for name, f, points, closed in improper:
 # The roots of x sin(1/x) are the 1/(k pi); the flat minimum of (x-0.3)^6+1 is 0.3,
 # and it is 1 to the last bit wherever |x-0.3|^6 < 2^-53, some 0.0023 around it.
 print("flat half-width:", lit(mp.mpf(2) ** (mp.mpf(-53) / 6)))
+
+# The enclosed roots and intersections (enclosure_test.cpp): each closed form against
+# mpmath's own root finding of the curve as typed.
+mp.mp.dps = 50
+enclosed = [
+    ("x^2-2", lambda t: t**2 - 2, [-1.4, 1.4], [-mp.sqrt(2), mp.sqrt(2)]),
+    ("sin x", mp.sin, [-3.1, 3.1], [-mp.pi, mp.pi]),
+    ("1/(x-1)-1000", lambda t: 1 / (t - 1) - 1000, [(1.0009, 1.0011)], [mp.mpf(1001) / 1000]),
+    ("sin x - cos x", lambda t: mp.sin(t) - mp.cos(t), [-5.5, -2.4, 0.8, 3.9],
+     [-7 * mp.pi / 4, -3 * mp.pi / 4, mp.pi / 4, 5 * mp.pi / 4]),
+]
+for name, f, starts, closed in enclosed:
+    for s, c in zip(starts, closed):
+        assert abs(mp.findroot(f, s) - c) < mp.mpf(10) ** -40, (name, s)
+    print("roots of %s:" % name, ", ".join(lit(c) for c in closed))
