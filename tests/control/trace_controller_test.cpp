@@ -31,7 +31,8 @@ protected:
         graph.traceSlot = 2;
     }
     void TearDown() override {
-        for (FunctionSlot& s : doc.Slots) s = FunctionSlot{};
+        // A row checked as typed owns its compiled tree.
+        for (FunctionSlot& s : doc.Slots) ReleaseSlotData(s), s = FunctionSlot{};
     }
     // The traced row with `count` samples: sample i at x = i, column i + 1.
     void Samples(int count) {
