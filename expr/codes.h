@@ -114,7 +114,9 @@ enum EvalErrorKind : int32_t {
     kEvalHi = 19,
     kEvalLag = 20,
     kEvalLeg = 21,
-    kEvalLastKind = kEvalLeg,
+    // A point where a restriction or the pieces of a piecewise function do not hold.
+    kEvalOutsideDomain = 22,
+    kEvalLastKind = kEvalOutsideDomain,
 };
 
 // Arguments of each operator, by code.

@@ -9,6 +9,7 @@
 #include "expr/cpu_state.h"
 #include "expr/evalstate.h"
 #include "resources/format.h"
+#include "resources/ids.h"
 #include "resources/strings.h"
 
 namespace {
@@ -82,7 +83,8 @@ const KindText kKindTexts[] = {
     {L"Y", 67},      {L"K", 68},   {L"I", 68},   {L"Hyper", 69}, {L"log", 58},  {L"Cheb", 70},
     {L"Hi", 71},     {L"Lag", 72}, {L"Leg", 73},
 };
-static_assert(sizeof(kKindTexts) / sizeof(kKindTexts[0]) == kEvalLastKind);
+// The kinds past the built-ins' have a title of their own, not "%s error".
+static_assert(sizeof(kKindTexts) / sizeof(kKindTexts[0]) == kEvalOutsideDomain - 1);
 
 }  // namespace
 
@@ -272,6 +274,8 @@ void EvaluateXYRow(const double* xs, double y, int n, const CompiledExpr* tree, 
 
 EvalErrorText DescribeEvalError(EvalError kind) {
     constexpr int count = sizeof(kKindTexts) / sizeof(kKindTexts[0]);
+    if (kind == kEvalOutsideDomain)
+        return {LoadStr(kStrOutsideDomain), LoadStr(kStrOutsideDomainExplanation)};
     if (kind < 1 || kind > count) return {WFormat(LoadStr(56), L"Unknown"), L""};
     const KindText& text = kKindTexts[kind - 1];
     return {WFormat(LoadStr(56), text.name), LoadStr(text.explanationId)};

@@ -648,3 +648,6 @@ constexpr int kCtlLeastOrigin = 21505;
 constexpr int kStrRowsUnavailable = 2170;     // "Rows are not available here"
 constexpr int kStrRowWithoutFunction = 2171;  // "Row %d has no valid function"
 constexpr int kStrRowCycle = 2172;            // "The rows call each other in a cycle: %s"
+// Points outside a row's domain (error kind 22).
+constexpr int kStrOutsideDomain = 2203;             // "Outside the domain"
+constexpr int kStrOutsideDomainExplanation = 2204;  // "The function is not defined here"

@@ -18,6 +18,7 @@
 #include "expr/checker.h"
 #include "expr/compiled.h"
 #include "expr/compiler.h"
+#include "resources/ids.h"
 #include "resources/strings.h"
 
 namespace {
@@ -439,14 +440,19 @@ struct DescribeCase {
 
 TEST(ExprEval, DescribesEveryKind) {
     const DescribeCase cases[] = {
-        {1, L"Devide error", 57}, {2, L"Pow error", 61},     {3, L"ln error", 58},
-        {4, L"lg error", 58},     {5, L"acos error", 59},    {6, L"asin error", 60},
-        {7, L"Ci error", 62},     {8, L"Chi error", 63},     {9, L"Psi error", 64},
-        {10, L"Ei error", 65},    {11, L"Beta error", 66},   {12, L"J error", 67},
-        {13, L"Y error", 67},     {14, L"K error", 68},      {15, L"I error", 68},
-        {16, L"Hyper error", 69}, {17, L"log error", 58},    {18, L"Cheb error", 70},
-        {19, L"Hi error", 71},    {20, L"Lag error", 72},    {21, L"Leg error", 73},
-        {0, L"Unknown error", 0}, {22, L"Unknown error", 0}, {-1, L"Unknown error", 0},
+        {1, L"Devide error", 57},  {2, L"Pow error", 61},
+        {3, L"ln error", 58},      {4, L"lg error", 58},
+        {5, L"acos error", 59},    {6, L"asin error", 60},
+        {7, L"Ci error", 62},      {8, L"Chi error", 63},
+        {9, L"Psi error", 64},     {10, L"Ei error", 65},
+        {11, L"Beta error", 66},   {12, L"J error", 67},
+        {13, L"Y error", 67},      {14, L"K error", 68},
+        {15, L"I error", 68},      {16, L"Hyper error", 69},
+        {17, L"log error", 58},    {18, L"Cheb error", 70},
+        {19, L"Hi error", 71},     {20, L"Lag error", 72},
+        {21, L"Leg error", 73},    {22, L"Outside the domain", kStrOutsideDomainExplanation},
+        {0, L"Unknown error", 0},  {23, L"Unknown error", 0},
+        {-1, L"Unknown error", 0},
     };
     for (const DescribeCase& c : cases) {
         const EvalErrorText text = DescribeEvalError(c.kind);
