@@ -123,6 +123,7 @@ void ParameterPanel::Refresh() {
         r.message->setWordWrap(true);
         r.message->setStyleSheet(QStringLiteral("color: #c00000"));
         r.message->setVisible(false);
+        r.message->setProperty("kalvoraControlId", kCtlParamMessageBase + row);
         grid->addWidget(r.message, 2, 1, 1, 4);
         list_->addWidget(box);
         rows_.push_back(r);
@@ -158,9 +159,8 @@ void ParameterPanel::ShowRow(int row) {
 
 void ParameterPanel::Refuse(int row, ParameterProblem problem) {
     Row& r = rows_[row];
-    r.message->setText(problem == ParameterProblem::None
-                           ? QString()
-                           : Q(ParameterMessage(problem, r.name)));
+    r.message->setText(problem == ParameterProblem::None ? QString()
+                                                         : Q(ParameterMessage(problem, r.name)));
     r.message->setVisible(problem != ParameterProblem::None);
 }
 

@@ -661,10 +661,12 @@ constexpr int kStrParamMax = 2228;
 constexpr int kStrParamStep = 2229;
 constexpr int kStrParamNotNumber = 2230;  // a field that does not read as a number
 // Controls of the parameter panel for scripts: the row's "Add slider" button of
-// rows 0-8, then per parameter row (0-19) its value, minimum, maximum, step and Play.
+// rows 0-8, then per parameter row (0-19) its value, minimum, maximum, step, Play
+// and the message under it.
 constexpr int kCtlAddSliderBase = 22200;
 constexpr int kCtlParamValueBase = 22220;
 constexpr int kCtlParamMinBase = 22240;
 constexpr int kCtlParamMaxBase = 22260;
 constexpr int kCtlParamStepBase = 22280;
 constexpr int kCtlParamPlayBase = 22300;
+constexpr int kCtlParamMessageBase = 22320;
