@@ -670,3 +670,5 @@ constexpr int kCtlParamMaxBase = 22260;
 constexpr int kCtlParamStepBase = 22280;
 constexpr int kCtlParamPlayBase = 22300;
 constexpr int kCtlParamMessageBase = 22320;
+// The handheld "Parameters..." dialog's Play: the chosen one played in the graph window.
+constexpr int kCtlParamPlay = 22340;

@@ -60,8 +60,8 @@ TEST(ParameterPanelWindow, AddSliderTakesTheRowAndAValueRedrawsWithoutAParse) {
 
     Enter(panel, 0, Field::Value, QStringLiteral("3"));
     EXPECT_EQ(FindParameter(doc.parameters, L"a")->value, 3);
-    EXPECT_FALSE(window.RedrawPending());      // no pause: drawn at once
-    EXPECT_EQ(doc.Slots[0].tree, compiled);    // and not parsed again
+    EXPECT_FALSE(window.RedrawPending());    // no pause: drawn at once
+    EXPECT_EQ(doc.Slots[0].tree, compiled);  // and not parsed again
     EXPECT_NE(window.Graph()->Picture(), before);
     // A slider tick: the value on the parameter's steps.
     panel.SliderOf(0)->setValue(750);
