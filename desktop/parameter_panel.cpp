@@ -111,6 +111,7 @@ void ParameterPanel::Refresh() {
             auto* edit = new QLineEdit;
             edit->setAccessibleName(f == Value ? Q(p.name) : Q(labels[f]));
             if (f != Value) edit->setPlaceholderText(Q(labels[f]));
+            edit->setToolTip(edit->accessibleName());  // the filled fields have no label
             connect(edit, &QLineEdit::editingFinished, this,
                     [this, row, f] { Commit(row, static_cast<Field>(f)); });
             const int ids[4] = {kCtlParamValueBase, kCtlParamMinBase, kCtlParamMaxBase,
