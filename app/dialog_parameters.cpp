@@ -34,6 +34,7 @@ struct ParametersRec {
     plat::Brush brush = nullptr;
 };
 ParametersRec Params;
+std::wstring PlayAsked;  // Play: the one to play once the dialog has closed
 
 control::ParameterController& Controller() { return HandheldControllers().parameters; }
 
@@ -132,6 +133,13 @@ void Close(plat::Window dialog) {
     plat::EndDialog(dialog, plat::IdCancel);
 }
 
+void Play(plat::Window dialog) {
+    const std::vector<Parameter>& list = Controller().List();
+    if (Params.chosen < 0 || Params.chosen >= static_cast<int>(list.size())) return;
+    PlayAsked = list[Params.chosen].name;
+    Close(dialog);
+}
+
 bool ParametersProc(plat::Window dialog, plat::Message& msg) {
     switch (msg.kind) {
         case plat::MessageKind::Create:
@@ -139,6 +147,7 @@ bool ParametersProc(plat::Window dialog, plat::Message& msg) {
         case plat::MessageKind::Command:
             if (msg.id == kCtlParamApply || msg.id == plat::IdOk) Apply(dialog);
             if (msg.id == kCtlParamDelete) Delete(dialog);
+            if (msg.id == kCtlParamPlay) Play(dialog);
             if (msg.id == kCtlParamClose || msg.id == plat::IdCancel) Close(dialog);
             return true;
         case plat::MessageKind::Notify:
@@ -161,7 +170,9 @@ bool ParametersProc(plat::Window dialog, plat::Message& msg) {
 
 }  // namespace
 
-void ShowParametersDialog(plat::Window owner) {
+std::wstring ShowParametersDialog(plat::Window owner) {
     Params = ParametersRec{};
+    PlayAsked.clear();
     plat::DialogBox(kDlgParameters, owner, ParametersProc);
+    return std::move(PlayAsked);
 }

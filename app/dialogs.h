@@ -11,7 +11,8 @@ void ShowFactorDialog(plat::Window owner);      // template 141
 void ShowCalculatorDialog(plat::Window owner);  // template 140
 // The document's parameters: name list, value, range and step; Left and Right
 // in the list step the chosen one.
-void ShowParametersDialog(plat::Window owner);
+// The name of the parameter its Play asked to play; empty when closed otherwise.
+std::wstring ShowParametersDialog(plat::Window owner);
 struct FunctionSlot;
 // The fit of a File row: its drawn points, or those of `dataPath` read anew
 // when it has none; a message for any other row.

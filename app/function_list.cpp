@@ -11,6 +11,7 @@
 #include "app/dialogs.h"
 #include "app/entry.h"
 #include "app/file_checks.h"
+#include "app/graph_play.h"
 #include "app/graph_window.h"
 #include "app/screens.h"
 #include "app/store_messages.h"
@@ -143,7 +144,16 @@ public:
         if (d == Dialog::Options) KeepingFocus([dialog] { ShowOptionsDialog(dialog); });
         if (d == Dialog::Help) KeepingFocus([dialog] { ShowHelp(dialog); });
         if (d == Dialog::About) KeepingFocus([dialog] { ShowAbout(dialog); });
-        if (d == Dialog::Parameters) KeepingFocus([dialog] { ShowParametersDialog(dialog); });
+        if (d == Dialog::Parameters) {
+            std::wstring play;
+            KeepingFocus([dialog, &play] { play = ShowParametersDialog(dialog); });
+            // Play: the graph window opens with the chosen one playing.
+            if (!play.empty()) {
+                PlayParameterInGraph(play);
+                DrawSequence(dialog);
+                ForgetUnstartedPlay();  // no graph window: nothing plays
+            }
+        }
     }
     void EditApproxOptions(int row, int templateId) override {
         Screens().EditSlot = static_cast<uint32_t>(row);

@@ -15,6 +15,7 @@
 #include "app/export_picture.h"
 #include "app/file_checks.h"
 #include "app/function_list.h"
+#include "app/graph_play.h"
 #include "app/graph_window_input.h"
 #include "app/screens.h"
 #include "app/store_messages.h"
@@ -250,6 +251,7 @@ void ShowCheckedItems() {
 
 void OnCreate(plat::Window window) {
     GraphWindow = window;
+    GraphPlayStart(window);  // a play asked for in "Parameters..." starts here
     TraceMenuBar = plat::CreateSoftKeyBar(window, IsPocketPC() ? kMenuTrace : kMenuTraceKeypad);
     MainMenuBar = plat::CreateSoftKeyBar(window, kMenuGraph);
     WorkMenuBar = plat::CreateSoftKeyBar(window, kMenuCancelWork);
@@ -376,6 +378,7 @@ private:
 
 void OnDestroy() {
     MainMenuBar = TraceMenuBar = ErrorTip = WorkMenuBar = nullptr;
+    GraphPlayEnd();
     GraphWindow = nullptr;
     DeleteBackBuffer();
     plat::PostQuitMessage(0);
@@ -418,6 +421,7 @@ bool GraphWindowProc(plat::Window window, plat::Message& msg) {
             Repaint(window);  // what the menu covered comes back from the cached picture
             return true;
         case plat::MessageKind::KeyDown:
+            if (GraphPlayKey(window, msg.key)) return true;  // Back or Escape pauses a play
             return GraphKeyDown(window, msg.key);
         case plat::MessageKind::Char:
             if (Graph().mode == Trace && msg.ch == L'=')  // the value at a typed x
@@ -450,6 +454,7 @@ bool GraphWindowProc(plat::Window window, plat::Message& msg) {
         case plat::MessageKind::Timer:
             if (msg.id == kPictureTimer) TellPictureSaved(window, OnPictureTimer(window));
             if (msg.id == kMemoryTimer) ShowMemoryShortRows(window);
+            GraphPlayTimer(window, msg.id);
             return true;
         case plat::MessageKind::Close:  // the window system's close is "Exit"
             ExitFromGraph(window);

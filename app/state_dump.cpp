@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/controllers.h"
 #include "app/function_list.h"
+#include "app/graph_play.h"
 #include "app/graph_window.h"
 #include "app/screens.h"
 #include "app/startup.h"
@@ -14,7 +15,8 @@ void DumpState() {
     std::wstring texts[SLOT_COUNT];
     for (int i = 0; i < SLOT_COUNT; ++i)
         if (Screens().RowEdits[i] != nullptr) texts[i] = plat::GetWindowText(Screens().RowEdits[i]);
-    for (const std::wstring& line : control::DocumentStateLines(Graph(), texts, LastDrawRejections))
+    for (const std::wstring& line :
+         control::DocumentStateLines(Graph(), texts, LastDrawRejections, PlayingParameter()))
         plat::LogLine(line);
     if (Graph().mode == Trace || Graph().mode == Box || Graph().mode == ZoomCentre)
         plat::LogLine(L"state: readout=" + TraceReadoutShown());

@@ -9,8 +9,9 @@
 // in the settings of a new store, smooth drawing on), plain/{waves,heart}/WIDTH
 // (the same frames, smoothing off), file/METHOD/POINTS (a repaint),
 // approx/METHOD/POINTS (the method alone), analysis/9_decart/SLOT, typing/row/254
-// (a row typed key by key), soak/cycles (bench/soak.h). Every frame ends with the
-// window's copy of it to its screen.
+// (a row typed key by key), param/{step_9,repaint_9}/1280 (nine curves of a
+// parameter after a slider step, and unchanged), soak/cycles (bench/soak.h). Every frame ends with
+// the window's copy of it to its screen.
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
@@ -263,6 +264,20 @@ void Repaint(benchmark::State& state, int width, int height, bool smooth) {
     for (auto _ : state) ComposeRepaint(width, height);
 }
 
+// The nine curves of a*(...) in the settings of a new store: one slider step
+// (through the parameters' controller, as a drag ends) and the frame drawn anew,
+// or the same frame drawn anew with nothing changed.
+void ParameterRepaint(benchmark::State& state, bool step) {
+    if (!PrepareRepaint(true, true)) return state.SkipWithError("a curve is refused");
+    ReserveFrame(1280, 800);
+    control::ParameterController& params = HandheldControllers().parameters;
+    bool up = false;
+    for (auto _ : state) {
+        if (step) params.Set(L"a", (up = !up) ? 1.1 : 1.0);
+        ComposeRepaint(1280, 800);
+    }
+}
+
 // A frame of a drag over an implicit curve as the graph window composes it, in the
 // settings of a new store (smooth) or with smoothing off.
 void ImplicitFrame(benchmark::State& state, const wchar_t* text, int width, int height,
@@ -386,6 +401,10 @@ void RegisterAll() {
             ->Unit(benchmark::kMillisecond);
     Add(benchmark::RegisterBenchmark("default/repaint_9_decart/1280", Repaint, 1280, 800, true))
         ->Unit(benchmark::kMillisecond);
+    for (bool step : {true, false})
+        Add(benchmark::RegisterBenchmark(step ? "param/step_9/1280" : "param/repaint_9/1280",
+                                         ParameterRepaint, step))
+            ->Unit(benchmark::kMillisecond);
     // The implicit frames in a desktop window and full screen on a 4K display.
     for (const auto& [name, text, w, h] : {std::tuple{"waves", kImplicit[1][1], 1280, 800},
                                            std::tuple{"heart", kImplicit[2][1], 1280, 800},

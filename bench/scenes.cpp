@@ -173,13 +173,20 @@ void UseSetupSettings(bool smooth) {
     Graph().keepTrace = false;
 }
 
-bool PrepareRepaint(bool smooth) {
+bool PrepareRepaint(bool smooth, bool parameter) {
     UseSetupSettings(smooth);
     SetView(-10, 10, -10, 10);
+    if (parameter) {
+        control::ParameterController& params = HandheldControllers().parameters;
+        if (params.Find(L"a") == nullptr && params.Add(L"a") != ParameterProblem::None)
+            return false;
+        if (params.Set(L"a", 1) != ParameterProblem::None) return false;
+    }
     for (int i = 0; i < SLOT_COUNT; ++i) {
         FunctionSlot& slot = Doc().Slots[i];
         ReleaseSlotData(slot);
-        slot.text = kRepaintCurves[i];
+        slot.text = parameter ? L"a*(" + std::wstring(kRepaintCurves[i]) + L")"
+                              : std::wstring(kRepaintCurves[i]);
         ParsedText parsed = Parse(slot.text, RowKind::Cartesian);
         if (!parsed.accepted()) return false;
         slot.expr = parsed.normalized;

@@ -37,8 +37,9 @@ void UseSetupSettings(bool smooth);
 // analysis read them) and their names, as the settings ask; then the one copy of
 // the back buffer into the window-sized screen image at the display's device pixel
 // ratio. PrepareRepaint selects nine Cartesian curves with the setup's settings,
-// smoothing off unless `smooth`.
-bool PrepareRepaint(bool smooth = false);
+// smoothing off unless `smooth`; with `parameter` each curve is a*(...), a
+// parameter of value 1.
+bool PrepareRepaint(bool smooth = false, bool parameter = false);
 void ComposeRepaint(int width = kScreenWidth, int height = kScreenHeight);
 // Row 1 alone holds the implicit curve `text`, in the setup's settings (smooth
 // drawing as given); false when the text is refused.

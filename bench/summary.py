@@ -161,6 +161,8 @@ def main():
         ("smooth_vs_plain_heart_1280", "default/heart/1280", "plain/heart/1280"),
         ("smooth_vs_plain_repaint_9_1280", "default/repaint_9_decart/1280",
          "repaint/9_decart/1280"),
+        # A slider step redraws without a parse: against the same frame unchanged.
+        ("param_step_vs_repaint_9_1280", "param/step_9/1280", "param/repaint_9/1280"),
     ]
     ms = [
         ("default_waves_1280", "default/waves/1280"),

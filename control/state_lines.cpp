@@ -16,7 +16,8 @@ std::wstring RowErrorField(const Rejection& rejection) {
 
 std::vector<std::wstring> DocumentStateLines(const GraphController& graph,
                                              const std::wstring (&rowTexts)[SLOT_COUNT],
-                                             const Rejection (&rowErrors)[SLOT_COUNT]) {
+                                             const Rejection (&rowErrors)[SLOT_COUNT],
+                                             const std::wstring& playing) {
     const AppStateRec& doc = graph.doc();
     const ViewWindow& v = doc.ViewWindow;
     const PointerRec& p = graph.pointer;
@@ -35,8 +36,8 @@ std::vector<std::wstring> DocumentStateLines(const GraphController& graph,
     }
     for (const Parameter& q : doc.parameters)
         lines.push_back(WFormat(std::wstring(L"state: param=%s value=%.17g min=%.17g max=%.17g "
-                                             L"step=%.17g playing=0"),
-                                q.name, q.value, q.min, q.max, q.step));
+                                             L"step=%.17g playing=%d"),
+                                q.name, q.value, q.min, q.max, q.step, int(q.name == playing)));
     for (int i = 0; i < SLOT_COUNT; ++i) {
         const FunctionSlot& s = doc.Slots[i];
         if (s.type == File && s.pointCount > 0) lines.push_back(FitStateLine(i, MakeFitReport(s)));

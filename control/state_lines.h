@@ -12,10 +12,12 @@
 namespace control {
 
 // `rowTexts` are the texts the rows' fields show, in row order; `rowErrors` what
-// each row's check refused (problem None: the row is valid).
+// each row's check refused (problem None: the row is valid); `playing` the name of
+// the parameter being played, empty when none is.
 std::vector<std::wstring> DocumentStateLines(const GraphController& graph,
                                              const std::wstring (&rowTexts)[SLOT_COUNT],
-                                             const Rejection (&rowErrors)[SLOT_COUNT]);
+                                             const Rejection (&rowErrors)[SLOT_COUNT],
+                                             const std::wstring& playing = {});
 
 // A slot line's `error=` value: "CODE,POSITION,LENGTH" with the number of its message
 // in the string table, the position from 1 (0 when the fault has no place); empty

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTextCharFormat>
 #include <QToolButton>
 
@@ -168,6 +169,19 @@ void FunctionRow::ShowRejection(const Rejection& rejection, const std::wstring& 
     message_->setText(Q(text));
     message_->setVisible(!text.empty());
     editor_->setAccessibleDescription(Q(text));
+    // --- a name that could be a parameter is offered as a slider ---
+    if (addSlider_ == nullptr && !rejection.name.empty() && onAddParameter) {
+        addSlider_ = new QPushButton(this);
+        addSlider_->setProperty("kalvoraControlId", kCtlAddSliderBase + index_);
+        static_cast<QGridLayout*>(layout())->addWidget(addSlider_, 2, 3, Qt::AlignLeft);
+        connect(addSlider_, &QPushButton::clicked, this, [this] {
+            if (!rejection_.name.empty() && onAddParameter) onAddParameter(index_, rejection_.name);
+        });
+    }
+    if (addSlider_ != nullptr) {
+        addSlider_->setText(Q(WFormat(LoadStr(kStrParamAddSlider), rejection.name)));
+        addSlider_->setVisible(!rejection.name.empty());
+    }
     const int length = editor_->text().size();
     if (rejection.problem == ParseProblem::None || rejection.position < 0) return Underline(0, 0);
     const int start = std::min(rejection.position, length);

@@ -14,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 
 namespace desktop {
@@ -49,6 +50,12 @@ public:
     // Told when the check box, the colour or the kind was changed by the user.
     std::function<void(int row)> onSettingChanged;
 
+    // --- a name that could be a parameter: "Add slider NAME" in the message area ---
+    // Told when that button is pressed; the owner adds it and calls Recheck.
+    std::function<void(int row, const std::wstring& name)> onAddParameter;
+    QPushButton* AddSliderButton() const { return addSlider_; }
+    void Recheck() { Check(true); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -70,6 +77,7 @@ private:
     Rejection rejection_;  // of the last check
     int faultStart_ = 0;
     int faultLength_ = 0;
+    QPushButton* addSlider_ = nullptr;  // made at the first name it offers
 };
 
 }  // namespace desktop

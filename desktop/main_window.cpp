@@ -27,6 +27,7 @@
 #include "desktop/documents.h"
 #include "desktop/function_row.h"
 #include "desktop/graph_widget.h"
+#include "desktop/parameter_panel.h"
 #include "desktop/print.h"
 #include "model/store.h"
 #include "resources/format.h"
@@ -106,6 +107,7 @@ MainWindow::MainWindow(AppStateRec& doc, QWidget* parent)
     splitter_->setChildrenCollapsible(false);
     setCentralWidget(splitter_);
     splitter_->installEventFilter(this);
+    BuildParameterPanel();  // desktop/main_window_parameters.cpp
 
     pointer_ = new QLabel;
     statusBar()->addPermanentWidget(pointer_);
@@ -301,6 +303,7 @@ void MainWindow::ShowDocument(const Document& doc) {
         rows_[i]->SetText(doc.rows[i].text);
         rows_[i]->ShowSlot();
     }
+    if (parameters_) parameters_->Refresh();  // the document's own parameters
     redraw_.stop();
     graph_->Redraw();
     UpdateUndoActions();
@@ -342,6 +345,7 @@ void MainWindow::ShowLoaded(const SettingsLoaded& loaded) {
     if (loaded.writeBack == StoreWriteBack::Foreign) statusBar()->showMessage(Q(kStrForeignStore));
     if (loaded.writeBack == StoreWriteBack::ReadOnly)
         statusBar()->showMessage(Q(kStrReadOnlyStore));
+    parameters_->Refresh();  // the store's parameters
     // What was loaded is where undo stops.
     history_ = History(Shown());
     stepNames_.clear();
@@ -370,8 +374,9 @@ std::vector<std::wstring> MainWindow::StateLines() const {
         texts[i] = rows_[i]->Text();
         errors[i] = rows_[i]->LastRejection();
     }
-    std::vector<std::wstring> lines =
-        control::DocumentStateLines(controllers_.graph, texts, errors);
+    std::vector<std::wstring> lines = control::DocumentStateLines(
+        controllers_.graph, texts, errors,
+        parameters_->Player().Playing() ? parameters_->Player().Name() : std::wstring());
     if (controllers_.graph.mode == Trace) lines.push_back(L"state: readout=" + ReadoutShown());
     // The window in front: this one, a tool window, or a window of its own such as the help.
     const QWidget* active = QApplication::activeWindow();

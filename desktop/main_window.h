@@ -27,6 +27,7 @@ namespace desktop {
 class Documents;
 class FunctionRow;
 class GraphWidget;
+class ParameterPanel;
 
 class MainWindow final : public QMainWindow, private control::GraphScreen {
 public:
@@ -90,6 +91,11 @@ public:
     // `doc` shown as where undo stops (the start's rows as last shown).
     void ShowAsStart(const Document& doc);
     QSplitter* Splitter() const { return splitter_; }
+
+    // --- the parameter panel (main_window_parameters.cpp) ---
+    ParameterPanel* Parameters() const { return parameters_; }
+    // The automation's `param`: as the end of a slider drag; false with the reason.
+    bool SetParameter(const std::wstring& name, double value, std::wstring& why);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -160,6 +166,9 @@ private:
     bool saved_ = false;
     bool savedOk_ = true;
     std::unique_ptr<Documents> documents_;
+    // --- the parameter panel ---
+    void BuildParameterPanel();
+    ParameterPanel* parameters_ = nullptr;
 };
 
 }  // namespace desktop

@@ -200,6 +200,8 @@ DialogTemplate Parameters() {
                 StyleTabStop),
             Ctl(K::Button, kCtlParamClose, LoadStr(kStrParameterClose).c_str(), 162, 130, 72, 26,
                 StyleTabStop),
+            Ctl(K::Button, kCtlParamPlay, LoadStr(kStrParamPlay).c_str(), 6, 162, 72, 26,
+                StyleTabStop),
         });
 }
 

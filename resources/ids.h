@@ -651,3 +651,27 @@ constexpr int kStrRowCycle = 2172;            // "The rows call each other in a 
 // Points outside a row's domain (error kind 22).
 constexpr int kStrOutsideDomain = 2203;             // "Outside the domain"
 constexpr int kStrOutsideDomainExplanation = 2204;  // "The function is not defined here"
+// The desktop's parameter panel and playing a parameter (2220-2239).
+constexpr int kStrParamPanelTitle = 2220;  // "Parameters"
+constexpr int kStrParamPlay = 2221;
+constexpr int kStrParamPause = 2222;
+constexpr int kStrParamLoop = 2223;
+constexpr int kStrParamBounce = 2224;
+constexpr int kStrParamSpeed = 2225;      // "Steps per second:"
+constexpr int kStrParamAddSlider = 2226;  // "Add slider %s"
+constexpr int kStrParamMin = 2227;
+constexpr int kStrParamMax = 2228;
+constexpr int kStrParamStep = 2229;
+constexpr int kStrParamNotNumber = 2230;  // a field that does not read as a number
+// Controls of the parameter panel for scripts: the row's "Add slider" button of
+// rows 0-8, then per parameter row (0-19) its value, minimum, maximum, step, Play
+// and the message under it.
+constexpr int kCtlAddSliderBase = 22200;
+constexpr int kCtlParamValueBase = 22220;
+constexpr int kCtlParamMinBase = 22240;
+constexpr int kCtlParamMaxBase = 22260;
+constexpr int kCtlParamStepBase = 22280;
+constexpr int kCtlParamPlayBase = 22300;
+constexpr int kCtlParamMessageBase = 22320;
+// The handheld "Parameters..." dialog's Play: the chosen one played in the graph window.
+constexpr int kCtlParamPlay = 22340;

@@ -29,6 +29,11 @@ void DumpDesktopState() {
     for (const std::wstring& line : Shown->StateLines()) plat::LogLine(line);
 }
 
+bool SetDesktopParameter(const std::wstring& name, double value, std::wstring& why) {
+    if (Shown == nullptr) return false;
+    return Shown->SetParameter(name, value, why);
+}
+
 void RaiseDesktopWindow() {
     if (Shown == nullptr) return;
     Shown->showNormal();
@@ -94,6 +99,7 @@ int DesktopProgramMain() {
         window.aboutText = plat::ProgramVersion();
         window.onClosed = [] { plat::PostQuitMessage(0); };
         plat::SetStateDumper(DumpDesktopState);
+        plat::SetParameterSetter(SetDesktopParameter);
         plat::SetRaiseHandler(RaiseDesktopWindow);
         window.resize(StartSize());
         window.show();
@@ -118,6 +124,7 @@ int DesktopProgramMain() {
         }
         plat::SetRaiseHandler(nullptr);
         plat::SetStateDumper(nullptr);
+        plat::SetParameterSetter(nullptr);
         Shown = nullptr;
     }
     plat::CloseInstanceLock(lock);

@@ -42,6 +42,7 @@ RUN = [
     frame("default/waves/1280/real_time", 150.0), frame("plain/waves/1280/real_time", 10.0),
     frame("default/heart/1280/real_time", 9.0), frame("plain/heart/1280/real_time", 6.0),
     frame("default/repaint_9_decart/1280", 3.0), frame("repaint/9_decart/1280", 2.0),
+    frame("param/step_9/1280", 3.3), frame("param/repaint_9/1280", 3.0),
 ]
 
 
@@ -104,7 +105,8 @@ class WorstWorkloads(unittest.TestCase):
     def test_single_scene_ratios_have_no_worst(self):
         for name, value in [("smooth_vs_plain_waves_1280", 15.0),
                             ("smooth_vs_plain_heart_1280", 1.5),
-                            ("smooth_vs_plain_repaint_9_1280", 1.5)]:
+                            ("smooth_vs_plain_repaint_9_1280", 1.5),
+                            ("param_step_vs_repaint_9_1280", 1.1)]:
             with self.subTest(name=name):
                 self.assertEqual(self.figures[name], value)
                 self.assertNotIn(name + "_worst", self.figures)
