@@ -17,7 +17,9 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QWheelEvent>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "desktop/function_row.h"
 #include "desktop/graph_widget.h"
@@ -256,6 +258,41 @@ TEST_F(DesktopWindow, TheViewMenuRunsTheCommandTableWithStandardShortcuts) {
     ASSERT_TRUE(grid && grid->isCheckable());
     grid->trigger();
     EXPECT_TRUE(doc.showGrid);
+}
+
+// The top row of the curve's solid pixels in each device column, -1 where it has none.
+std::vector<int> CurveTops(const QImage& picture, QRgb colour) {
+    std::vector<int> tops(picture.width(), -1);
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < picture.height() && tops[x] < 0; ++y)
+            if (picture.pixel(x, y) == colour) tops[x] = y;
+    return tops;
+}
+
+// At a scale of 2 a curve sampled per client pixel climbs a gentle stretch in
+// stair blocks of two device pixels: level for two columns, then up two rows in
+// the next two. Sampled per device pixel, it climbs one row at a time, the level
+// columns between.
+TEST_F(DesktopWindow, ASmoothCurveClimbsWithoutStairBlocks) {
+    if (Graph().devicePixelRatioF() < 2) GTEST_SKIP() << "stair blocks need two device pixels";
+    doc.smooth = true;
+    Type(0, QStringLiteral("x^2/2"));
+    QTest::qWait(desktop::MainWindow::kRedrawDelayMs + 100);
+    const QImage& picture = Graph().Picture();
+    const std::vector<int> top = CurveTops(picture, kRed);
+    int climbs = 0, paired = 0;
+    for (int x = 8; x + 9 < picture.width(); ++x) {
+        if (top[x - 8] < 0 || top[x + 8] < 0 || top[x - 1] < 0 || top[x] < 0 || top[x + 1] < 0 ||
+            top[x + 2] < 0)
+            continue;
+        // A stretch climbing a row in two columns or less often.
+        const double slope = std::abs(top[x + 8] - top[x - 8]) / 16.0;
+        if (slope < 0.2 || slope > 0.5 || top[x + 1] == top[x]) continue;
+        ++climbs;
+        if (top[x] != top[x - 1] || top[x + 2] != top[x + 1]) ++paired;
+    }
+    ASSERT_GT(climbs, 10);
+    EXPECT_LT(paired, climbs / 4);
 }
 
 }  // namespace
