@@ -648,3 +648,12 @@ constexpr int kCtlLeastOrigin = 21505;
 constexpr int kStrRowsUnavailable = 2170;     // "Rows are not available here"
 constexpr int kStrRowWithoutFunction = 2171;  // "Row %d has no valid function"
 constexpr int kStrRowCycle = 2172;            // "The rows call each other in a cycle: %s"
+// Desktop exports and preferences (2240-2259).
+constexpr int kStrMenuExportPicture = 2240;   // "Export Picture..."
+constexpr int kStrMenuExportTable = 2241;     // "Export Table..."
+constexpr int kStrExportKindDesktop = 2242;   // the extensions that choose the format
+constexpr int kStrFilterBmp = 2243;           // "BMP picture (*.bmp)"
+constexpr int kStrPatternBmp = 2244;          // "*.bmp"
+constexpr int kStrExportTableTitle = 2245;    // "Export table"
+constexpr int kStrTableNotSaved = 2248;       // "The table could not be saved:\n%s"
+constexpr int kStrExportTableDefault = 2249;  // "Kalvora.csv"
