@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window's File > Export Picture... and Export Table...
+// The main window's File > Export Picture... and Export Table..., and the
+// accessible names of the panel and the status bar's read-outs.
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 
 #include "desktop/exports.h"
 #include "desktop/graph_widget.h"
@@ -25,11 +28,16 @@ void MainWindow::BuildPreferenceMenus(QMenu* file, QAction* print, QMenu*) {
         graph_->Redraw();
     });
     auto* table = new QAction(Q(kStrMenuExportTable), file);
-    connect(table, &QAction::triggered, this,
-            [this] { ExportTableCommand(controllers_.table); });
+    connect(table, &QAction::triggered, this, [this] { ExportTableCommand(controllers_.table); });
     file->insertAction(print, picture);
     file->insertAction(print, table);
     file->insertSeparator(print);
+
+    // What a screen reader says of the panel and the status bar's read-outs.
+    for (QScrollArea* panel : findChildren<QScrollArea*>())
+        panel->setAccessibleName(Q(kStrFunctionListName));
+    if (pointer_ != nullptr) pointer_->setAccessibleName(Q(kStrPointerName));
+    if (readout_ != nullptr) readout_->setAccessibleName(Q(kStrReadoutName));
 }
 
 }  // namespace desktop

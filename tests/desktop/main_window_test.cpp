@@ -295,4 +295,26 @@ TEST_F(DesktopWindow, ASmoothCurveClimbsWithoutStairBlocks) {
     EXPECT_LT(paired, climbs / 4);
 }
 
+// A screen reader names every control the keyboard reaches: the rows' parts by
+// their row, the graph, the read-out.
+TEST_F(DesktopWindow, EveryControlTheKeyboardReachesHasAName) {
+    QStringList unnamed;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(window.get())) continue;
+        if (w->accessibleName().isEmpty())
+            unnamed << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
+                           w->objectName();
+    }
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
+    // Each row's parts say which row they belong to.
+    desktop::FunctionRow& row = *window->Row(2);
+    for (QWidget* part : row.findChildren<QWidget*>())
+        if (part->focusPolicy() != Qt::NoFocus)
+            EXPECT_TRUE(part->accessibleName().startsWith(QStringLiteral("Row 3 ")))
+                << part->accessibleName().toStdString();
+    EXPECT_EQ(Editor(2).accessibleName(), QStringLiteral("Row 3 function"));
+    Type(2, QStringLiteral("tann(1)"));
+    EXPECT_FALSE(Editor(2).accessibleDescription().isEmpty());  // the fault, read with the row
+}
+
 }  // namespace
