@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QStringList>
 #include <QSaveFile>
+#include <QStringList>
 #include <cwctype>
 
 #include "graph/picture.h"
@@ -93,8 +93,8 @@ bool ExportGraphPicture(AppStateRec& doc, const std::wstring& path, int width, i
     ComposePicture(g, picture);
     doc.ViewWindow = kept;
     if (kind == PictureFormat::Svg) return plat::DestroySurfaceChecked(picture);
-    const bool written = kind == PictureFormat::Png ? plat::SaveSurfacePng(picture, path)
-                                                    : WriteBmp(path, picture);
+    const bool written =
+        kind == PictureFormat::Png ? plat::SaveSurfacePng(picture, path) : WriteBmp(path, picture);
     plat::DestroySurface(picture);
     return written;
 }

@@ -44,4 +44,9 @@ ExportPrompts& ExportAsks();
 void ExportPictureCommand(AppStateRec& doc, int width, int height);
 void ExportTableCommand(control::TableController& table);
 
+// The widgets' palette for Edit > Preferences...' theme: the system's, a light
+// or a dark one.
+enum class Theme;
+void ApplyTheme(Theme theme);
+
 }  // namespace desktop

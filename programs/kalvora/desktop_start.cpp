@@ -134,6 +134,7 @@ int DesktopProgramMain() {
         {
             RegistryStore store;
             window.Files().Restore(desktop::LoadDesktopSettings(store));
+            desktop::ApplyTheme(window.Files().CurrentTheme());
         }
         // --screen sizes the window whatever it was last.
         int w = 0, h = 0;

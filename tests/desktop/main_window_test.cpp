@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "desktop/documents.h"
+#include "desktop/exports.h"
 #include "desktop/function_row.h"
 #include "desktop/graph_widget.h"
 #include "graph/viewport.h"
@@ -315,6 +317,19 @@ TEST_F(DesktopWindow, EveryControlTheKeyboardReachesHasAName) {
     EXPECT_EQ(Editor(2).accessibleName(), QStringLiteral("Row 3 function"));
     Type(2, QStringLiteral("tann(1)"));
     EXPECT_FALSE(Editor(2).accessibleDescription().isEmpty());  // the fault, read with the row
+}
+
+// A dark theme darkens the widgets and is kept with the desktop's settings; the
+// graph keeps the document's white.
+TEST_F(DesktopWindow, TheDarkThemeLeavesTheGraphItsColours) {
+    window->Files().SetTheme(desktop::Theme::Dark);
+    desktop::ApplyTheme(desktop::Theme::Dark);
+    EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 100);
+    EXPECT_EQ(window->Files().Settings().theme, desktop::Theme::Dark);
+    Graph().Redraw();
+    EXPECT_EQ(Graph().Picture().pixel(2, 2), 0xFFFFFFFFu);
+    desktop::ApplyTheme(desktop::Theme::System);
+    EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 100);
 }
 
 }  // namespace
