@@ -65,6 +65,9 @@ public:
     void Restore(const std::optional<DesktopSettings>& settings);
     DesktopSettings Settings() const;
     const std::vector<std::wstring>& Recent() const { return settings_.recent; }
+    // Edit > Preferences...' theme, kept with the settings.
+    Theme CurrentTheme() const { return settings_.theme; }
+    void SetTheme(Theme theme) { settings_.theme = theme; }
     QMenu* RecentMenu() const { return recentMenu_; }
 
 protected:

@@ -57,12 +57,12 @@ QString Q(const std::wstring& s) { return QString::fromStdWString(s); }
 FunctionRow::FunctionRow(int index, FunctionSlot& slot, QWidget* parent)
     : QWidget(parent), index_(index), slot_(slot) {
     shown_ = new QCheckBox(this);
-    shown_->setAccessibleName(Q(LoadStr(kStrRowShown)));
+    shown_->setAccessibleName(Q(WFormat(LoadStr(kStrRowShownName), index + 1)));
     shown_->setToolTip(Q(LoadStr(kStrRowShown)));
     shown_->setProperty("kalvoraControlId", kCtlRowLabelBase + index);
 
     swatch_ = new QToolButton(this);
-    swatch_->setAccessibleName(Q(LoadStr(kStrRowColour)));
+    swatch_->setAccessibleName(Q(WFormat(LoadStr(kStrRowColourName), index + 1)));
     swatch_->setToolTip(Q(LoadStr(kStrRowColour)));
     swatch_->setPopupMode(QToolButton::InstantPopup);
     auto* colours = new QMenu(swatch_);
@@ -74,19 +74,21 @@ FunctionRow::FunctionRow(int index, FunctionSlot& slot, QWidget* parent)
     swatch_->setMenu(colours);
 
     kind_ = new QComboBox(this);
-    kind_->setAccessibleName(Q(LoadStr(kStrRowKind)));
+    kind_->setAccessibleName(Q(WFormat(LoadStr(kStrRowKindName), index + 1)));
     kind_->setToolTip(Q(LoadStr(kStrRowKind)));
     for (int id : kKindCommands) kind_->addItem(CommandText(id));
 
     editor_ = new QLineEdit(this);
     editor_->setMaxLength(static_cast<int>(kEquationChars));
-    editor_->setAccessibleName(Q(WFormat(LoadStr(kStrRowName), index + 1)));
+    // A screen reader names each part by its row.
+    editor_->setAccessibleName(Q(WFormat(LoadStr(kStrRowFunctionName), index + 1)));
     editor_->setProperty("kalvoraControlId", kCtlRowEditBase + index);
 
     message_ = new QLabel(this);
     message_->setWordWrap(true);
     message_->setStyleSheet(QStringLiteral("color: #c00000"));
     message_->setVisible(false);
+    message_->setAccessibleName(Q(WFormat(LoadStr(kStrRowMessageName), index + 1)));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(2, 2, 2, 2);
@@ -168,6 +170,8 @@ void FunctionRow::ShowRejection(const Rejection& rejection, const std::wstring& 
     rejection_ = rejection;
     message_->setText(Q(text));
     message_->setVisible(!text.empty());
+    // The editor's own description, so the fault is read with the row.
+    editor_->setAccessibleDescription(Q(text));
     editor_->setAccessibleDescription(Q(text));
     // --- a name that could be a parameter is offered as a slider ---
     if (addSlider_ == nullptr && !rejection.name.empty() && onAddParameter) {

@@ -39,13 +39,26 @@ void GraphWidget::Redraw() {
     const int w = std::max(width(), 1), h = std::max(height(), 1);
     UpdateViewScale(graph_, w, h);
     // The new picture replaces the shown one only once it is whole.
-    plat::Surface surface = plat::CreateSurfaceAtRatio(w, h, devicePixelRatioF());
+    const double ratio = devicePixelRatioF();
+    // Smooth curves on a HiDPI screen are sampled per device pixel; the client-size
+    // composition still gives trace its samples.
+    const bool device = graph_.doc().smooth && ratio != 1.0;
+    plat::Surface surface =
+        device ? plat::CreateSurface(w, h) : plat::CreateSurfaceAtRatio(w, h, ratio);
     plat::SetSmooth(surface, graph_.doc().smooth);
     // In trace the picture keeps the traced row and finds the traced x again.
     const bool tracing = graph_.mode == Trace;
     if (tracing) graph_.keepTrace = true;
     ComposePicture(graph_, surface);
+    if (device) {
+        plat::DestroySurface(surface);
+        surface = plat::CreateSurface(static_cast<int>(std::lround(w * ratio)),
+                                      static_cast<int>(std::lround(h * ratio)));
+        plat::SetSmooth(surface, true);
+        ComposeDevicePicture(graph_, ratio, surface);
+    }
     picture_ = plat::SurfaceImage(surface);
+    if (device) picture_.setDevicePixelRatio(ratio);
     plat::DestroySurface(surface);
     if (tracing) {
         const FunctionSlot* slot = graph_.TracedSlot();

@@ -241,6 +241,8 @@ void MainWindow::BuildMenus() {
     full->setCheckable(true);
 
     BuildToolMenus(edit, view);  // trace and the tool windows: main_window_tools.cpp
+    // --- exports and preferences: main_window_prefs.cpp ---
+    BuildPreferenceMenus(file, print, edit);
 
     QMenu* help = menuBar()->addMenu(Q(kStrMenuHelp));
     AddCommand(help, kStrMenuContents, kCmdGraphHelp,

@@ -125,6 +125,12 @@ private:
     void BuildMenus();
     // --- trace, the context menu and the tool windows (main_window_tools.cpp) ---
     void BuildToolMenus(QMenu* edit, QMenu* view);
+    // --- exports and preferences (main_window_prefs.cpp) ---
+    // Export Picture... and Export Table... before `print`, Preferences... in `edit`.
+    void BuildPreferenceMenus(QMenu* file, QAction* print, QMenu* edit);
+    // Edit > Preferences...: the theme and the handheld Options' drawing settings.
+    void ShowPreferences();
+    QPointer<QDialog> preferences_;
     // The window of a tool, made once and shown beside the graph, not modal.
     QDialog* ToolWindow(QPointer<QDialog>& window, const wchar_t* className, const QString& title);
     // Dialogs of the command table shown as tool windows; false for the others.

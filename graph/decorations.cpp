@@ -73,8 +73,9 @@ constexpr int kLabelGap = 8;                // pixels between neighbouring label
 constexpr int kLabelBackAlpha = 170;        // label boxes let what is under them show
 constexpr double kMaxLabelMantissa = 9e15;  // beyond, n x step is no longer exact
 
+// A picture drawn at device pixels asks for up to four times the largest size.
 int SmoothLabelPixels(uint32_t t) {
-    return t >= 8 && t <= 29 ? static_cast<int>(t) : kLabelFontPixels;
+    return t >= 8 && t <= 4 * 29 ? static_cast<int>(t) : kLabelFontPixels;
 }
 
 struct PlacedLabel {

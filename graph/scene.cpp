@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graph/scene.h"
 
+#include <cmath>
+
 #include "graph/decorations.h"
 #include "graph/plot_row.h"
+#include "graph/viewport.h"
 
 void DrawDecorations(const AppStateRec& doc, ViewWindow view, PictureSize size,
                      plat::Surface surface) {
@@ -35,4 +38,21 @@ void ComposePicture(GraphViewState& g, plat::Surface surface) {
         PlotRow(g, view, i, surface);
     }
     if (g.doc().showNames) DrawNames(g.doc(), size, surface);
+}
+
+void ComposeDevicePicture(GraphViewState& g, double ratio, plat::Surface surface) {
+    AppStateRec& doc = g.doc();
+    const uint32_t textSize = doc.textSize, lineWidth = doc.lineWidth;
+    const PictureSize client = g.ClientSize();
+    // A window of its own over the same document, so that trace keeps its samples.
+    GraphViewState device = ViewOf(doc);
+    UpdateViewScale(device, static_cast<int>(std::lround(client.width * ratio)),
+                    static_cast<int>(std::lround(client.height * ratio)));
+    const uint32_t text = textSize >= 8 && textSize <= 29 ? textSize : 10;
+    doc.textSize = static_cast<uint32_t>(std::lround(text * ratio));
+    doc.lineWidth = static_cast<uint32_t>(std::lround(std::max<uint32_t>(lineWidth, 1) * ratio));
+    ComposePicture(device, surface);
+    doc.textSize = textSize;
+    doc.lineWidth = lineWidth;
+    UpdateViewScale(g, client.width, client.height);
 }

@@ -23,3 +23,9 @@ bool RowDrawable(const FunctionSlot& slot);
 // (UpdateViewScale set): white, the decorations, each selected drawable row by its
 // kind (the first that can be traced becomes the traced row), then the names.
 void ComposePicture(GraphViewState& g, plat::Surface surface);
+
+// The picture of `g`'s document at `ratio` device pixels a client pixel on `surface`,
+// of the device size: sampled and drawn per device pixel, so a curve has no stair
+// steps of `ratio` pixels, its lines and text as wide as at the client size. `g`'s
+// samples, traced row and scale stay those of its client size (ComposePicture's).
+void ComposeDevicePicture(GraphViewState& g, double ratio, plat::Surface surface);

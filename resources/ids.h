@@ -675,3 +675,24 @@ constexpr int kCtlParamPlayBase = 22300;
 constexpr int kCtlParamMessageBase = 22320;
 // The handheld "Parameters..." dialog's Play: the chosen one played in the graph window.
 constexpr int kCtlParamPlay = 22340;
+// Desktop exports and preferences (2240-2259).
+constexpr int kStrMenuExportPicture = 2240;   // "Export Picture..."
+constexpr int kStrMenuExportTable = 2241;     // "Export Table..."
+constexpr int kStrExportKindDesktop = 2242;   // the extensions that choose the format
+constexpr int kStrFilterBmp = 2243;           // "BMP picture (*.bmp)"
+constexpr int kStrPatternBmp = 2244;          // "*.bmp"
+constexpr int kStrExportTableTitle = 2245;    // "Export table"
+constexpr int kStrTableNotSaved = 2248;       // "The table could not be saved:\n%s"
+constexpr int kStrExportTableDefault = 2249;  // "Kalvora.csv"
+constexpr int kStrRowFunctionName = 2250;     // "Row %d function"
+constexpr int kStrRowShownName = 2251;        // "Row %d shown"
+constexpr int kStrRowColourName = 2252;       // "Row %d colour"
+constexpr int kStrRowKindName = 2253;         // "Row %d kind"
+constexpr int kStrRowMessageName = 2254;      // "Row %d message"
+constexpr int kStrFunctionListName = 2255;    // "Function list"
+constexpr int kStrPointerName = 2256;         // "Pointer coordinates"
+constexpr int kStrReadoutName = 2257;         // "Trace read-out"
+constexpr int kStrMenuPreferences = 2246;     // "Preferences..."
+constexpr int kStrThemeSystem = 2247;         // "Theme: follow the system"
+constexpr int kStrThemeLight = 2258;          // "Theme: light"
+constexpr int kStrThemeDark = 2259;           // "Theme: dark"

@@ -8,12 +8,14 @@
 #include "cli/setup/first_store.h"
 #include "desktop/desktop_settings.h"
 #include "desktop/documents.h"
+#include "desktop/exports.h"
 #include "desktop/main_window.h"
 #include "platform/app.h"
 #include "platform/filedlg.h"
 #include "platform/lock.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
+#include "resources/format.h"
 #include "resources/ids.h"
 #include "resources/strings.h"
 #include "state/app_state.h"
@@ -76,6 +78,35 @@ void UsePlatformPrompts(desktop::Documents& files) {
         if (chosen) path = dialog.fileName;
         return chosen;
     };
+    // The exports' save dialog and boxes, which a script answers as it answers the documents'.
+    desktop::ExportAsks().chooseFile =
+        [](const std::wstring& title,
+           const std::vector<std::pair<std::wstring, std::wstring>>& filters,
+           const std::wstring& ext, std::wstring& path) {
+            plat::FileDialog dialog;
+            dialog.title = title;
+            for (const auto& f : filters) dialog.filters.push_back({f.first, f.second});
+            dialog.defaultExt = ext;
+            dialog.fileName = path;
+            dialog.maxLength = plat::kMaxPathLength + 1;
+            dialog.confirmReplace = true;
+            if (!plat::GetSaveFileName(dialog)) {
+                if (dialog.tooLong)
+                    plat::MessageBox(
+                        nullptr,
+                        WFormat(LoadStr(kStrPathTooLong), static_cast<int>(plat::kMaxPathLength)),
+                        LoadStr(kStrError), plat::MbIconStop);
+                return false;
+            }
+            path = dialog.fileName;
+            return true;
+        };
+    desktop::ExportAsks().tell = [](const std::wstring& text, bool error) {
+        if (error)
+            plat::MessageBox(nullptr, text, LoadStr(kStrError), plat::MbIconStop);
+        else
+            plat::MessageBox(nullptr, text, LoadStr(kStrInfo), plat::MbIconExclamation);
+    };
     files.prompts.tell = [](const std::wstring& text) {
         plat::MessageBox(nullptr, text, LoadStr(kStrError), plat::MbOk | plat::MbIconStop);
     };
@@ -109,6 +140,7 @@ int DesktopProgramMain() {
         {
             RegistryStore store;
             window.Files().Restore(desktop::LoadDesktopSettings(store));
+            desktop::ApplyTheme(window.Files().CurrentTheme());
         }
         // --screen sizes the window whatever it was last.
         int w = 0, h = 0;

@@ -17,8 +17,12 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QWheelEvent>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
+#include "desktop/documents.h"
+#include "desktop/exports.h"
 #include "desktop/function_row.h"
 #include "desktop/graph_widget.h"
 #include "graph/viewport.h"
@@ -256,6 +260,76 @@ TEST_F(DesktopWindow, TheViewMenuRunsTheCommandTableWithStandardShortcuts) {
     ASSERT_TRUE(grid && grid->isCheckable());
     grid->trigger();
     EXPECT_TRUE(doc.showGrid);
+}
+
+// The top row of the curve's solid pixels in each device column, -1 where it has none.
+std::vector<int> CurveTops(const QImage& picture, QRgb colour) {
+    std::vector<int> tops(picture.width(), -1);
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < picture.height() && tops[x] < 0; ++y)
+            if (picture.pixel(x, y) == colour) tops[x] = y;
+    return tops;
+}
+
+// At a scale of 2 a curve sampled per client pixel climbs a gentle stretch in
+// stair blocks of two device pixels: level for two columns, then up two rows in
+// the next two. Sampled per device pixel, it climbs one row at a time, the level
+// columns between.
+TEST_F(DesktopWindow, ASmoothCurveClimbsWithoutStairBlocks) {
+    if (Graph().devicePixelRatioF() < 2) GTEST_SKIP() << "stair blocks need two device pixels";
+    doc.smooth = true;
+    Type(0, QStringLiteral("x^2/2"));
+    QTest::qWait(desktop::MainWindow::kRedrawDelayMs + 100);
+    const QImage& picture = Graph().Picture();
+    const std::vector<int> top = CurveTops(picture, kRed);
+    int climbs = 0, paired = 0;
+    for (int x = 8; x + 9 < picture.width(); ++x) {
+        if (top[x - 8] < 0 || top[x + 8] < 0 || top[x - 1] < 0 || top[x] < 0 || top[x + 1] < 0 ||
+            top[x + 2] < 0)
+            continue;
+        // A stretch climbing a row in two columns or less often.
+        const double slope = std::abs(top[x + 8] - top[x - 8]) / 16.0;
+        if (slope < 0.2 || slope > 0.5 || top[x + 1] == top[x]) continue;
+        ++climbs;
+        if (top[x] != top[x - 1] || top[x + 2] != top[x + 1]) ++paired;
+    }
+    ASSERT_GT(climbs, 10);
+    EXPECT_LT(paired, climbs / 4);
+}
+
+// A screen reader names every control the keyboard reaches: the rows' parts by
+// their row, the graph, the read-out.
+TEST_F(DesktopWindow, EveryControlTheKeyboardReachesHasAName) {
+    QStringList unnamed;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(window.get())) continue;
+        if (w->accessibleName().isEmpty())
+            unnamed << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
+                           w->objectName();
+    }
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
+    // Each row's parts say which row they belong to.
+    desktop::FunctionRow& row = *window->Row(2);
+    for (QWidget* part : row.findChildren<QWidget*>())
+        if (part->focusPolicy() != Qt::NoFocus)
+            EXPECT_TRUE(part->accessibleName().startsWith(QStringLiteral("Row 3 ")))
+                << part->accessibleName().toStdString();
+    EXPECT_EQ(Editor(2).accessibleName(), QStringLiteral("Row 3 function"));
+    Type(2, QStringLiteral("tann(1)"));
+    EXPECT_FALSE(Editor(2).accessibleDescription().isEmpty());  // the fault, read with the row
+}
+
+// A dark theme darkens the widgets and is kept with the desktop's settings; the
+// graph keeps the document's white.
+TEST_F(DesktopWindow, TheDarkThemeLeavesTheGraphItsColours) {
+    window->Files().SetTheme(desktop::Theme::Dark);
+    desktop::ApplyTheme(desktop::Theme::Dark);
+    EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 100);
+    EXPECT_EQ(window->Files().Settings().theme, desktop::Theme::Dark);
+    Graph().Redraw();
+    EXPECT_EQ(Graph().Picture().pixel(2, 2), 0xFFFFFFFFu);
+    desktop::ApplyTheme(desktop::Theme::System);
+    EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 100);
 }
 
 }  // namespace

@@ -28,11 +28,12 @@
 #   --fifo-store                  the settings store is a FIFO (no kalvora-setup)
 #   --files                       finally print "file: NAME SIZE" for the documents folder
 #   --bmp NAME                    finally print "bmp: NAME width height bits offset" of a picture
+#   --text NAME                   finally print "text: NAME" and each line of that documents file
 #   --same-pixels A B             finally print "same pixels: A B" when the pictures at paths A
 #                                 and B (from the work folder) hold the same pixels
 #   --pixel FILE X Y              finally print "pixel: FILE X Y RRGGBB" of a 24-bit BMP (from
 #                                 the work folder), row 0 at the top
-fifos="" keeps="" copies="" kalvora="" setup="" store=1 storefile="" thens="" second="" plain=0 ownstore=0 term="" counts="" files=0
+texts="" fifos="" keeps="" copies="" kalvora="" setup="" store=1 storefile="" thens="" second="" plain=0 ownstore=0 term="" counts="" files=0
 session=0 filelimit="" readonly=0 asnobody=""
 termdelay=0 person=0 started=""
 bmps="" pairs="" pixels=""
@@ -63,6 +64,7 @@ while [ "$1" != "--end" ]; do
         --copy) copies="$copies $2"; shift 2 ;;
         --fifo-store) store=fifo; shift ;;
         --bmp) bmps="$bmps $2"; shift 2 ;;
+        --text) texts="$texts $2"; shift 2 ;;
         --same-pixels) pairs="$pairs $2:$3"; shift 3 ;;
         --pixel) pixels="$pixels $2:$3:$4"; shift 4 ;;
         --settings) settings="$2"; set -- "$@" "$1" "$2"; shift 2 ;;
@@ -226,6 +228,10 @@ for name in $bmps; do
     f="$documents/$name"
     echo "bmp: $name $(od -An -t d4 -j 18 -N 8 "$f" | tr -s ' ' | sed 's/^ //') \
 $(od -An -t d2 -j 28 -N 2 "$f" | tr -d ' ') $(od -An -t d4 -j 10 -N 4 "$f" | tr -d ' ')"
+done
+for name in $texts; do
+    echo "text: $name"
+    sed 's/^/| /' "$documents/$name"
 done
 for pair in $pairs; do
     a="${pair%%:*}" b="${pair#*:}"
