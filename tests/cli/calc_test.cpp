@@ -284,7 +284,7 @@ TEST(CliCalc, ParametersFromOptionsAndAssignments) {
     r = RunCalc({"--raw", "--param", "a=0.5"}, "a=a*4\na+x\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "a=a*4\t0\tSucsses!\t2\t0\t-\t-\t-\t0\na+x\t0\tSucsses!\t3\t0\t-\t-\t-\t0\n");
-    // Without parameters the language is the specified one.
+    // Without parameters the language is the original one.
     r = RunCalc({"a*3"});
     EXPECT_EQ(r.out, "Error There is an unknown lexeme at character 1: a\n");
 }

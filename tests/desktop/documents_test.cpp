@@ -46,7 +46,7 @@ TEST(DesktopSettingsStore, KeepsEveryPartAsOneValueOfTheMainKey) {
     for (const DesktopSettings& s : {Full(), DesktopSettings{}}) {
         MemoryStore store = MemoryStore::Installed();
         ASSERT_TRUE(desktop::SaveDesktopSettings(store, s));
-        // One value beside the specified ones, and no key of its own.
+        // One value beside the store's own, and no key of its own.
         EXPECT_NE(store.Find(kMainKey, desktop::kDesktopValue), nullptr);
         EXPECT_EQ(store.keys.size(), MemoryStore::Installed().keys.size());
         EXPECT_EQ(desktop::LoadDesktopSettings(store), s);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The language beyond the specified one, as rows of each kind take it: the names
-// of the variable and an implicit row's "left=right". A new form is held to the
-// specified text it stands for, bit for bit, on the walk and on the block path.
+// The forms added to the original language, as rows of each kind take them: the
+// names of the variable and an implicit row's "left=right". A new form is held to
+// the original text it stands for, bit for bit, on the walk and on the block path.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -73,7 +73,7 @@ std::vector<double> Values(const ParsedText& p, RowKind kind) {
 struct Written {
     RowKind kind;
     const wchar_t* text;
-    const wchar_t* specified;  // the same function in the specified language
+    const wchar_t* original;  // the same function in the original language
 };
 
 void PrintTo(const Written& c, std::ostream* os) {
@@ -82,11 +82,11 @@ void PrintTo(const Written& c, std::ostream* os) {
 
 class AsWritten : public testing::TestWithParam<Written> {};
 
-TEST_P(AsWritten, IsTheSpecifiedFunction) {
+TEST_P(AsWritten, IsTheOriginalFunction) {
     const Written& c = GetParam();
     const ParsedText p = Parse(c.text, c.kind);
     ASSERT_TRUE(p.accepted()) << "refused at " << p.rejection.position;
-    const ParsedText ref = Parse(c.specified, c.kind);
+    const ParsedText ref = Parse(c.original, c.kind);
     ASSERT_TRUE(ref.accepted());
     const std::vector<double> a = Values(p, c.kind), b = Values(ref, c.kind);
     ASSERT_EQ(a.size(), b.size());

@@ -122,7 +122,7 @@ TEST(ParameterLanguage, ChangedValueIsReadWithoutRecompiling) {
     }
 }
 
-// A name that is no parameter keeps the specified rejection, and tells the screens
+// A name that is no parameter keeps the unknown-lexeme rejection, and tells the screens
 // the name when it could become one; reserved names never become parameters.
 TEST(ParameterLanguage, UnknownAndReservedNames) {
     const struct {
@@ -160,7 +160,7 @@ TEST(ParameterLanguage, UnknownAndReservedNames) {
     ASSERT_TRUE(ax.accepted());
     const double at = 3;
     EXPECT_EQ(EvaluateAt(&at, 1, ax.compiled.get())[0].value, 8);
-    // Not defined any longer: the specified rejection again.
+    // Not defined any longer: the unknown-lexeme rejection again.
     BindParameters(std::vector<Parameter>{});
     EXPECT_EQ(Parse(L"ax+x", RowKind::Cartesian).rejection.problem, ParseProblem::UnknownLexeme);
 }
@@ -238,7 +238,7 @@ Document WithParameters() {
     return doc;
 }
 
-TEST(ParameterStore, RoundTripBesideTheSpecifiedValues) {
+TEST(ParameterStore, RoundTripBesideTheStoresOwnValues) {
     MemoryStore store = MemoryStore::Installed();
     const Document doc = WithParameters();
     ASSERT_TRUE(SaveDocument(store, doc).ok());
