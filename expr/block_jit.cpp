@@ -64,6 +64,21 @@ struct Emitter : Xbyak::CodeGenerator {
         : Xbyak::CodeGenerator(size, Xbyak::DontSetProtectRWE) {}
 };
 
+// One arithmetic link, d = a op b, in 4 lanes (Ymm) or 8 (Zmm).
+template <typename Reg>
+void EmitArithmetic(Emitter& e, int op, const Reg& d, const Reg& a, const Xbyak::Operand& b) {
+    switch (op) {
+        case kOpAdd:
+            return e.vaddpd(d, a, b);
+        case kOpSub:
+            return e.vsubpd(d, a, b);
+        case kOpMul:
+            return e.vmulpd(d, a, b);
+        default:
+            return e.vdivpd(d, a, b);
+    }
+}
+
 }  // namespace
 
 struct Kernel {
@@ -301,16 +316,7 @@ bool Emit(const BlockProgram& p, const Plan& plan, const std::vector<int>& slots
                 }
             }
             const auto apply = [&](int op, const Ymm& d, const Ymm& a, const Operand& b) {
-                switch (op) {
-                    case kOpAdd:
-                        return e.vaddpd(d, a, b);
-                    case kOpSub:
-                        return e.vsubpd(d, a, b);
-                    case kOpMul:
-                        return e.vmulpd(d, a, b);
-                    default:
-                        return e.vdivpd(d, a, b);
-                }
+                EmitArithmetic(e, op, d, a, b);
             };
             for (const ChainLink& l : chain.links) {
                 if (l.op < kOpAdd || l.op > kOpDiv) return false;
@@ -682,16 +688,7 @@ bool Emit8(const BlockProgram& p, const Plan8& plan, const std::vector<int>& slo
                 }
             }
             const auto apply = [&](int op, const Zmm& d, const Zmm& a, const Operand& b) {
-                switch (op) {
-                    case kOpAdd:
-                        return e.vaddpd(d, a, b);
-                    case kOpSub:
-                        return e.vsubpd(d, a, b);
-                    case kOpMul:
-                        return e.vmulpd(d, a, b);
-                    default:
-                        return e.vdivpd(d, a, b);
-                }
+                EmitArithmetic(e, op, d, a, b);
             };
             for (const ChainLink& l : chain.links) {
                 int reciprocalAt = -1;

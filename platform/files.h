@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Files the program writes for the user (pictures, reports, function files).
 #pragma once
+#include <cerrno>
 #include <cstddef>
 #include <string>
 
@@ -39,6 +40,28 @@ struct FileStatus {
     int systemError = 0;  // the system's error number when there is one
     bool ok() const { return error == FileError::None; }
 };
+
+// The reason of a system error number (errno), as both platforms report it.
+inline FileStatus FileStatusOfError(int error) {
+    switch (error) {
+        case 0:
+            return {};
+        case ENOENT:
+        case ENOTDIR:
+            return {FileError::NotFound, error};
+        case EISDIR:
+            return {FileError::NotAFile, error};
+        case EACCES:
+        case EPERM:
+            return {FileError::NoPermission, error};
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return {FileError::NoSpace, error};
+        default:
+            return {FileError::Other, error};
+    }
+}
 
 // As WriteFileWhole, but never rewriting a file in place: when no new file can
 // be made beside it, the write fails and the old file stays whole.

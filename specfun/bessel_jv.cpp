@@ -337,24 +337,7 @@ void HankelPhase(double v, double x, double* sn, double* cs) {
     double e = sl - (a - sh);
     double sa = std::sin(a), ca = std::cos(a);
     double s = sa + e * ca, c = ca - e * sa;
-    switch (static_cast<int>(std::fmod(k, 4.0) + 4) % 4) {
-        case 0:
-            *sn = s;
-            *cs = c;
-            break;
-        case 1:
-            *sn = c;
-            *cs = -s;
-            break;
-        case 2:
-            *sn = -s;
-            *cs = -c;
-            break;
-        default:
-            *sn = -c;
-            *cs = s;
-            break;
-    }
+    RotateQuarterTurns(k, s, c, sn, cs);
 }
 
 void HankelSums(double v, double x, double* p, double* q) {

@@ -93,24 +93,7 @@ void AiryPhase(double hi, double lo, double* sn, double* cs) {
     r = std::fma(-n, kP2, r);
     r = std::fma(-n, kP3, r) + lo - kPi / 4;
     double s = std::sin(r), c = std::cos(r);
-    switch (static_cast<int>(std::fmod(n, 4.0) + 4) % 4) {
-        case 0:
-            *sn = s;
-            *cs = c;
-            break;
-        case 1:
-            *sn = c;
-            *cs = -s;
-            break;
-        case 2:
-            *sn = -s;
-            *cs = -c;
-            break;
-        default:
-            *sn = -c;
-            *cs = s;
-            break;
-    }
+    specfun::RotateQuarterTurns(n, s, c, sn, cs);
 }
 
 // The library's Airy functions are 0 and 1e300 beyond this x.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Shared constants and helpers of the real-order Bessel and hypergeometric routines.
 #pragma once
+#include <cmath>
 
 namespace specfun {
 
@@ -57,6 +58,24 @@ constexpr double kReducedPhaseX = 1e3;
 void HankelPhase(double v, double x, double* sn, double* cs);
 // Hankel's sums P and Q (AMS55 9.2.9, 9.2.10) to their smallest term.
 void HankelSums(double v, double x, double* p, double* q);
+// sin and cos of r + k*pi/2, from s = sin(r) and c = cos(r): the quadrant of a
+// reduced argument.
+inline void RotateQuarterTurns(double k, double s, double c, double* sn, double* cs) {
+    switch (static_cast<int>(std::fmod(k, 4.0) + 4) % 4) {
+        case 0:
+            *sn = s, *cs = c;
+            break;
+        case 1:
+            *sn = c, *cs = -s;
+            break;
+        case 2:
+            *sn = -s, *cs = -c;
+            break;
+        default:
+            *sn = -c, *cs = s;
+            break;
+    }
+}
 
 }  // namespace specfun
 

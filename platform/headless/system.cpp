@@ -143,27 +143,6 @@ NewFileResult WriteNewFile(const std::wstring& path, const std::string& bytes) {
 
 namespace {
 
-FileStatus StatusOf(int error) {
-    switch (error) {
-        case 0:
-            return {};
-        case ENOENT:
-        case ENOTDIR:
-            return {FileError::NotFound, error};
-        case EISDIR:
-            return {FileError::NotAFile, error};
-        case EACCES:
-        case EPERM:
-            return {FileError::NoPermission, error};
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:
-            return {FileError::NoSpace, error};
-        default:
-            return {FileError::Other, error};
-    }
-}
-
 bool Encodable(const std::wstring& path) {
     for (wchar_t c : path)
         if (c == 0 || static_cast<uint32_t>(c) > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
@@ -181,7 +160,7 @@ FileStatus SaveFileWhole(const std::wstring& path, const std::string& bytes) {
         return {FileError::NotAFile, S_ISDIR(st.st_mode) ? EISDIR : EINVAL};
     std::string temp = target + ".XXXXXX";
     const int fd = mkstemp(temp.data());
-    if (fd < 0) return StatusOf(errno);
+    if (fd < 0) return FileStatusOfError(errno);
     int error = 0;
     size_t done = 0;
     while (done < bytes.size() && error == 0) {
@@ -196,13 +175,13 @@ FileStatus SaveFileWhole(const std::wstring& path, const std::string& bytes) {
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && std::rename(temp.c_str(), target.c_str()) != 0) error = errno;
     if (error != 0) std::remove(temp.c_str());
-    return StatusOf(error);
+    return FileStatusOfError(error);
 }
 
 FileStatus ReadFileWhole(const std::wstring& path, size_t maxBytes, std::string& bytes) {
     if (!Encodable(path)) return {FileError::NotFound, ENOENT};
     const int fd = open(EncodeUtf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return StatusOf(errno);
+    if (fd < 0) return FileStatusOfError(errno);
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -216,7 +195,7 @@ FileStatus ReadFileWhole(const std::wstring& path, size_t maxBytes, std::string&
         if (n < 0) {
             const int error = errno;
             ::close(fd);
-            return StatusOf(error);
+            return FileStatusOfError(error);
         }
         if (n == 0) break;
         if (read.size() + static_cast<size_t>(n) > maxBytes) {

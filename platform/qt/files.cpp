@@ -201,27 +201,6 @@ bool WriteFileWhole(const std::wstring& path, const std::string& bytes) {
 
 namespace {
 
-FileStatus StatusOf(int error) {
-    switch (error) {
-        case 0:
-            return {};
-        case ENOENT:
-        case ENOTDIR:
-            return {FileError::NotFound, error};
-        case EISDIR:
-            return {FileError::NotAFile, error};
-        case EACCES:
-        case EPERM:
-            return {FileError::NoPermission, error};
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:
-            return {FileError::NoSpace, error};
-        default:
-            return {FileError::Other, error};
-    }
-}
-
 // The name as UTF-8, as the data files are opened: no locale decides how it
 // converts. False for what is no character.
 bool SystemName(const std::wstring& path, std::string& name) {
@@ -244,7 +223,7 @@ FileStatus SaveFileWhole(const std::wstring& path, const std::string& bytes) {
         case ReplaceResult::NotAFile:
             return {FileError::NotAFile, why};
         default:
-            return StatusOf(why != 0 ? why : EIO);
+            return FileStatusOfError(why != 0 ? why : EIO);
     }
 }
 
@@ -253,7 +232,7 @@ FileStatus ReadFileWhole(const std::wstring& path, size_t maxBytes, std::string&
     if (!SystemName(path, name)) return {FileError::NotFound, ENOENT};
     // Non-blocking, so that a FIFO opens at once and is refused by its type.
     const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return StatusOf(errno);
+    if (fd < 0) return FileStatusOfError(errno);
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const bool folder = S_ISDIR(st.st_mode);
@@ -272,7 +251,7 @@ FileStatus ReadFileWhole(const std::wstring& path, size_t maxBytes, std::string&
         if (n < 0) {
             const int error = errno;
             close(fd);
-            return StatusOf(error);
+            return FileStatusOfError(error);
         }
         if (n == 0) break;
         if (read.size() + static_cast<size_t>(n) > maxBytes) {  // it grew while read
